@@ -1,0 +1,57 @@
+# Tessarka: `make run` builds and starts the program, `make test` builds everything and runs every suite.
+# Both install what is missing first (scripts/install-deps).
+
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+JOBS       ?= $(shell nproc)
+CMAKE_ARGS ?=
+GEN        := -G Ninja
+
+.PHONY: all deps web native native-asan test test-native test-asan test-web test-e2e run bench clean
+
+all: native
+
+deps:
+	@scripts/install-deps
+
+web: deps
+	@cd web && npm run --silent build
+
+$(BUILD)/build.ninja: CMakeLists.txt
+	cmake -S . -B $(BUILD) $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARKA_WERROR=ON $(CMAKE_ARGS)
+
+$(ASAN_BUILD)/build.ninja: CMakeLists.txt
+	cmake -S . -B $(ASAN_BUILD) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DTESSARKA_SANITIZE=ON -DTESSARKA_WERROR=ON \
+	  -DTESSARKA_WITH_BENCH=OFF $(CMAKE_ARGS)
+
+native: web $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+native-asan: web $(ASAN_BUILD)/build.ninja
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+test-native: native
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+
+test-asan: native-asan
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure --no-tests=error -j $(JOBS) -LE no-sanitize
+
+test-web: web
+	@cd web && npm run --silent test
+
+test-e2e: native
+	@scripts/run-e2e $(BUILD)
+
+# Every suite, then one closing count over all of them.
+test: deps
+	@scripts/run-tests
+
+run: native
+	@scripts/run $(BUILD)
+
+bench: native
+	@scripts/run-bench $(BUILD)
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) web/dist

@@ -1,0 +1,11 @@
+import { defineConfig } from 'vitest/config';
+
+export default defineConfig({
+  test: {
+    name: 'shell',
+    environment: 'jsdom',
+    globals: true,
+    include: ['src/**/*.test.{ts,js}'],
+    passWithNoTests: true,
+  },
+});
