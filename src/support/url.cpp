@@ -5,6 +5,7 @@
 
 #include <unicode/uidna.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <limits>
@@ -94,8 +95,17 @@ void append_encoded(std::string& out, unsigned char b, const ByteSet& set) {
     }
 }
 
+// Appends runs of bytes outside the set in one go: most text needs no encoding at all.
 void append_encoded(std::string& out, std::string_view text, const ByteSet& set) {
-    for (char ch : text) append_encoded(out, static_cast<unsigned char>(ch), set);
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto b = static_cast<unsigned char>(text[i]);
+        if (!set[b]) continue;
+        out.append(text.data() + run, i - run);
+        append_encoded(out, b, set);
+        run = i + 1;
+    }
+    out.append(text.data() + run, text.size() - run);
 }
 
 bool equals_ignore_case(std::string_view a, std::string_view lower) {
@@ -164,6 +174,10 @@ std::size_t utf8_sequence_length(std::string_view s, std::size_t i) {
 
 bool is_valid_utf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         std::size_t len = utf8_sequence_length(s, i);
         if (len == 0) return false;
         i += len;
@@ -731,7 +745,14 @@ std::optional<Failure> Parser::run(Url& url, std::string_view in, const Url* bas
                     buffer.clear();
                     state = State::Host;
                 } else {
-                    buffer += static_cast<char>(c);
+                    std::ptrdiff_t end = p;
+                    while (end < n) {
+                        char ch = in[static_cast<std::size_t>(end)];
+                        if (ch == '@' || ch == '/' || ch == '?' || ch == '#' || (ch == '\\' && url.special())) break;
+                        ++end;
+                    }
+                    buffer.append(in.substr(static_cast<std::size_t>(p), static_cast<std::size_t>(end - p)));
+                    p = end - 1;
                 }
                 break;
 
@@ -752,9 +773,18 @@ std::optional<Failure> Parser::run(Url& url, std::string_view in, const Url* bas
                     buffer.clear();
                     state = State::PathStart;
                 } else {
-                    if (c == '[') inside_brackets = true;
-                    if (c == ']') inside_brackets = false;
-                    buffer += static_cast<char>(c);
+                    std::ptrdiff_t end = p;
+                    while (end < n) {
+                        char ch = in[static_cast<std::size_t>(end)];
+                        if ((ch == ':' && !inside_brackets) || ch == '/' || ch == '?' || ch == '#' ||
+                            (ch == '\\' && url.special()))
+                            break;
+                        if (ch == '[') inside_brackets = true;
+                        if (ch == ']') inside_brackets = false;
+                        ++end;
+                    }
+                    buffer.append(in.substr(static_cast<std::size_t>(p), static_cast<std::size_t>(end - p)));
+                    p = end - 1;
                 }
                 break;
 
@@ -895,7 +925,17 @@ std::optional<Failure> Parser::run(Url& url, std::string_view in, const Url* bas
                         state = State::Fragment;
                     }
                 } else {
-                    append_encoded(buffer, static_cast<unsigned char>(c), kPathSet);
+                    // The rest of the segment in one go.
+                    std::ptrdiff_t end = p;
+                    while (end < n) {
+                        char ch = in[static_cast<std::size_t>(end)];
+                        if (ch == '/' || (ch == '\\' && url.special()) || (!overriding && (ch == '?' || ch == '#')))
+                            break;
+                        ++end;
+                    }
+                    append_encoded(buffer, in.substr(static_cast<std::size_t>(p), static_cast<std::size_t>(end - p)),
+                                   kPathSet);
+                    p = end - 1;
                 }
                 break;
 
@@ -909,7 +949,10 @@ std::optional<Failure> Parser::run(Url& url, std::string_view in, const Url* bas
                     url.fragment_.clear();
                     state = State::Fragment;
                 } else if (c != kEof) {
-                    append_encoded(url.path_, static_cast<unsigned char>(c), kC0ControlSet);
+                    std::size_t end = std::min(in.find_first_of("?#", static_cast<std::size_t>(p)), in.size());
+                    append_encoded(url.path_, in.substr(static_cast<std::size_t>(p), end - static_cast<std::size_t>(p)),
+                                   kC0ControlSet);
+                    p = static_cast<std::ptrdiff_t>(end) - 1;
                 }
                 break;
 
@@ -923,12 +966,17 @@ std::optional<Failure> Parser::run(Url& url, std::string_view in, const Url* bas
                         state = State::Fragment;
                     }
                 } else {
-                    buffer += static_cast<char>(c);
+                    std::size_t end = overriding ? in.size() : std::min(in.find('#', static_cast<std::size_t>(p)), in.size());
+                    buffer.append(in.substr(static_cast<std::size_t>(p), end - static_cast<std::size_t>(p)));
+                    p = static_cast<std::ptrdiff_t>(end) - 1;
                 }
                 break;
 
             case State::Fragment:
-                if (c != kEof) append_encoded(url.fragment_, static_cast<unsigned char>(c), kFragmentSet);
+                if (c != kEof) {
+                    append_encoded(url.fragment_, in.substr(static_cast<std::size_t>(p)), kFragmentSet);
+                    p = n - 1;
+                }
                 break;
         }
         if (p >= n) break;
@@ -947,8 +995,13 @@ bool is_tab_or_newline(char ch) { return ch == '\t' || ch == '\n' || ch == '\r';
 std::string clean_input(std::string_view input) {
     std::string out;
     out.reserve(input.size());
-    for (char ch : input)
-        if (!is_tab_or_newline(ch)) out += ch;
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        if (!is_tab_or_newline(input[i])) continue;
+        out.append(input.data() + run, i - run);
+        run = i + 1;
+    }
+    out.append(input.data() + run, input.size() - run);
     if (!is_valid_utf8(out)) out = repair_utf8(out);
     return out;
 }
