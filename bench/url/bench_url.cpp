@@ -1,7 +1,5 @@
 // URL parsing throughput over the generated cases of the differential test (the same inputs
 // that bench/url/node_bench.mjs times with Node's URL).
-#include "support/url.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "support/url.h"
 
 namespace url = tessarka::url;
 
@@ -25,11 +25,13 @@ struct Case {
 
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = [] {
-        const std::filesystem::path out = std::filesystem::path(TESSARKA_BINARY_DIR) / "bench/url/url-cases.jsonl";
+        const std::filesystem::path out =
+            std::filesystem::path(TESSARKA_BINARY_DIR) / "bench/url/url-cases.jsonl";
         if (!std::filesystem::exists(out)) {
             std::filesystem::create_directories(out.parent_path());
             const std::string command = "node '" + std::string(TESSARKA_SOURCE_DIR) +
-                                        "/tests/fixtures/url/generate-cases.mjs' 4000 > '" + out.string() + "'";
+                                        "/tests/fixtures/url/generate-cases.mjs' 4000 > '" + out.string() +
+                                        "'";
             if (std::system(command.c_str()) != 0) throw std::runtime_error("could not run: " + command);
         }
         std::vector<Case> list;
@@ -67,8 +69,12 @@ void run(benchmark::State& state, bool valid_only) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
-void BM_ParseGeneratedCases(benchmark::State& state) { run(state, false); }
-void BM_ParseValidCases(benchmark::State& state) { run(state, true); }
+void BM_ParseGeneratedCases(benchmark::State& state) {
+    run(state, false);
+}
+void BM_ParseValidCases(benchmark::State& state) {
+    run(state, true);
+}
 
 // Typical addresses of the program: own pages, loopback routes, deep links, update feeds.
 void BM_ParseTypicalAndSerialize(benchmark::State& state) {

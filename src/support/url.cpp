@@ -30,15 +30,24 @@ enum class Failure {
 
 const char* failure_text(Failure f) {
     switch (f) {
-        case Failure::EmptyHost: return "empty host";
-        case Failure::InvalidPort: return "invalid port number";
-        case Failure::InvalidIpv4: return "invalid IPv4 address";
-        case Failure::InvalidIpv6: return "invalid IPv6 address";
-        case Failure::InvalidDomainCharacter: return "invalid domain character";
-        case Failure::Idna: return "invalid international domain name";
-        case Failure::RelativeWithoutBase: return "relative URL without a base";
-        case Failure::RelativeWithOpaqueBase: return "relative URL with a cannot-be-a-base base";
-        case Failure::Overflow: return "URLs more than 4 GB are not supported";
+        case Failure::EmptyHost:
+            return "empty host";
+        case Failure::InvalidPort:
+            return "invalid port number";
+        case Failure::InvalidIpv4:
+            return "invalid IPv4 address";
+        case Failure::InvalidIpv6:
+            return "invalid IPv6 address";
+        case Failure::InvalidDomainCharacter:
+            return "invalid domain character";
+        case Failure::Idna:
+            return "invalid international domain name";
+        case Failure::RelativeWithoutBase:
+            return "relative URL without a base";
+        case Failure::RelativeWithOpaqueBase:
+            return "relative URL with a cannot-be-a-base base";
+        case Failure::Overflow:
+            return "URLs more than 4 GB are not supported";
     }
     return "invalid URL";
 }
@@ -77,11 +86,21 @@ constexpr ByteSet make_forbidden_domain_set() {
 }
 constexpr ByteSet kForbiddenDomainSet = make_forbidden_domain_set();
 
-constexpr bool is_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-constexpr bool is_digit(int c) { return c >= '0' && c <= '9'; }
-constexpr bool is_hex(int c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-constexpr int hex_value(int c) { return is_digit(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
-constexpr char to_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+constexpr bool is_alpha(int c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+constexpr bool is_digit(int c) {
+    return c >= '0' && c <= '9';
+}
+constexpr bool is_hex(int c) {
+    return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+constexpr int hex_value(int c) {
+    return is_digit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
+}
+constexpr char to_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
@@ -115,7 +134,9 @@ bool equals_ignore_case(std::string_view a, std::string_view lower) {
     return true;
 }
 
-bool is_single_dot(std::string_view s) { return s == "." || equals_ignore_case(s, "%2e"); }
+bool is_single_dot(std::string_view s) {
+    return s == "." || equals_ignore_case(s, "%2e");
+}
 
 bool is_double_dot(std::string_view s) {
     return s == ".." || equals_ignore_case(s, ".%2e") || equals_ignore_case(s, "%2e.") ||
@@ -225,7 +246,9 @@ struct HostResult {
     std::optional<Failure> failure;
 };
 
-HostResult host_failure(Failure f) { return {{}, f}; }
+HostResult host_failure(Failure f) {
+    return {{}, f};
+}
 
 // Parses an IPv4 number: decimal, "0x" hexadecimal or "0" octal. Values above 2^32 saturate,
 // which is enough to refuse them.
@@ -438,9 +461,9 @@ const UIDNA* uts46() {
     return idna;
 }
 
-constexpr std::uint32_t kIgnoredIdnaErrors =
-    UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG | UIDNA_ERROR_DOMAIN_NAME_TOO_LONG |
-    UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
+constexpr std::uint32_t kIgnoredIdnaErrors = UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG |
+                                             UIDNA_ERROR_DOMAIN_NAME_TOO_LONG | UIDNA_ERROR_LEADING_HYPHEN |
+                                             UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
 
 std::optional<std::string> uts46_to_ascii(const std::string& domain) {
     const UIDNA* idna = uts46();
@@ -470,7 +493,8 @@ std::optional<std::string> domain_to_ascii(const std::string& domain) {
     if (ascii) {
         bool ace = false;
         for (std::size_t start = 0; start <= domain.size() && !ace;) {
-            ace = domain.size() - start >= 4 && equals_ignore_case(std::string_view(domain).substr(start, 4), "xn--");
+            ace = domain.size() - start >= 4 &&
+                  equals_ignore_case(std::string_view(domain).substr(start, 4), "xn--");
             std::size_t dot = domain.find('.', start);
             if (dot == std::string::npos) break;
             start = dot + 1;
@@ -488,7 +512,8 @@ std::optional<std::string> domain_to_ascii(const std::string& domain) {
 
 HostResult parse_opaque_host(std::string_view input) {
     for (char ch : input)
-        if (kForbiddenHostSet[static_cast<unsigned char>(ch)]) return host_failure(Failure::InvalidDomainCharacter);
+        if (kForbiddenHostSet[static_cast<unsigned char>(ch)])
+            return host_failure(Failure::InvalidDomainCharacter);
     HostResult result;
     append_encoded(result.host, input, kC0ControlSet);
     return result;
@@ -508,7 +533,8 @@ HostResult parse_host(std::string_view input, bool opaque) {
     auto ascii = domain_to_ascii(domain);
     if (!ascii) return host_failure(Failure::Idna);
     for (char ch : *ascii)
-        if (kForbiddenDomainSet[static_cast<unsigned char>(ch)]) return host_failure(Failure::InvalidDomainCharacter);
+        if (kForbiddenDomainSet[static_cast<unsigned char>(ch)])
+            return host_failure(Failure::InvalidDomainCharacter);
     if (ends_in_a_number(*ascii)) {
         auto address = parse_ipv4(*ascii);
         if (!address) return host_failure(Failure::InvalidIpv4);
@@ -546,13 +572,13 @@ enum class State {
 };
 
 class Parser {
-public:
+  public:
     // Runs the machine over `input` (already stripped as the caller requires). With an
     // override state the machine edits `url` in place, as the setters need.
     static std::optional<Failure> run(Url& url, std::string_view input, const Url* base,
                                       std::optional<State> override_state);
 
-private:
+  private:
     static void set_scheme(Url& url, std::string scheme) {
         url.special_port_ = special_default_port(scheme);
         url.scheme_ = std::move(scheme);
@@ -592,11 +618,15 @@ std::optional<Failure> Parser::run(Url& url, std::string_view in, const Url* bas
     bool at_sign_seen = false, inside_brackets = false, password_token_seen = false;
     const bool overriding = override_state.has_value();
 
-    auto byte_at = [&](std::ptrdiff_t i) { return i < n && i >= 0 ? static_cast<unsigned char>(in[i]) : kEof; };
+    auto byte_at = [&](std::ptrdiff_t i) {
+        return i < n && i >= 0 ? static_cast<unsigned char>(in[i]) : kEof;
+    };
 
     for (std::ptrdiff_t p = 0;; ++p) {
         const int c = byte_at(p);
-        auto remaining = [&] { return p + 1 <= n ? in.substr(static_cast<std::size_t>(p + 1)) : std::string_view(); };
+        auto remaining = [&] {
+            return p + 1 <= n ? in.substr(static_cast<std::size_t>(p + 1)) : std::string_view();
+        };
         auto rest = [&] { return p <= n ? in.substr(static_cast<std::size_t>(p)) : std::string_view(); };
 
         switch (state) {
@@ -748,7 +778,8 @@ std::optional<Failure> Parser::run(Url& url, std::string_view in, const Url* bas
                     std::ptrdiff_t end = p;
                     while (end < n) {
                         char ch = in[static_cast<std::size_t>(end)];
-                        if (ch == '@' || ch == '/' || ch == '?' || ch == '#' || (ch == '\\' && url.special())) break;
+                        if (ch == '@' || ch == '/' || ch == '?' || ch == '#' || (ch == '\\' && url.special()))
+                            break;
                         ++end;
                     }
                     buffer.append(in.substr(static_cast<std::size_t>(p), static_cast<std::size_t>(end - p)));
@@ -848,7 +879,8 @@ std::optional<Failure> Parser::run(Url& url, std::string_view in, const Url* bas
                     if (base && base->scheme_ == "file") {
                         url.host_ = base->host_;
                         std::string_view first = first_segment(*base);
-                        if (!starts_with_windows_drive_letter(rest()) && is_normalized_windows_drive_letter(first)) {
+                        if (!starts_with_windows_drive_letter(rest()) &&
+                            is_normalized_windows_drive_letter(first)) {
                             url.path_ += '/';
                             url.path_ += first;
                         }
@@ -929,11 +961,13 @@ std::optional<Failure> Parser::run(Url& url, std::string_view in, const Url* bas
                     std::ptrdiff_t end = p;
                     while (end < n) {
                         char ch = in[static_cast<std::size_t>(end)];
-                        if (ch == '/' || (ch == '\\' && url.special()) || (!overriding && (ch == '?' || ch == '#')))
+                        if (ch == '/' || (ch == '\\' && url.special()) ||
+                            (!overriding && (ch == '?' || ch == '#')))
                             break;
                         ++end;
                     }
-                    append_encoded(buffer, in.substr(static_cast<std::size_t>(p), static_cast<std::size_t>(end - p)),
+                    append_encoded(buffer,
+                                   in.substr(static_cast<std::size_t>(p), static_cast<std::size_t>(end - p)),
                                    kPathSet);
                     p = end - 1;
                 }
@@ -949,8 +983,10 @@ std::optional<Failure> Parser::run(Url& url, std::string_view in, const Url* bas
                     url.fragment_.clear();
                     state = State::Fragment;
                 } else if (c != kEof) {
-                    std::size_t end = std::min(in.find_first_of("?#", static_cast<std::size_t>(p)), in.size());
-                    append_encoded(url.path_, in.substr(static_cast<std::size_t>(p), end - static_cast<std::size_t>(p)),
+                    std::size_t end =
+                        std::min(in.find_first_of("?#", static_cast<std::size_t>(p)), in.size());
+                    append_encoded(url.path_,
+                                   in.substr(static_cast<std::size_t>(p), end - static_cast<std::size_t>(p)),
                                    kC0ControlSet);
                     p = static_cast<std::ptrdiff_t>(end) - 1;
                 }
@@ -966,7 +1002,9 @@ std::optional<Failure> Parser::run(Url& url, std::string_view in, const Url* bas
                         state = State::Fragment;
                     }
                 } else {
-                    std::size_t end = overriding ? in.size() : std::min(in.find('#', static_cast<std::size_t>(p)), in.size());
+                    std::size_t end = overriding
+                                          ? in.size()
+                                          : std::min(in.find('#', static_cast<std::size_t>(p)), in.size());
                     buffer.append(in.substr(static_cast<std::size_t>(p), end - static_cast<std::size_t>(p)));
                     p = static_cast<std::ptrdiff_t>(end) - 1;
                 }
@@ -988,8 +1026,12 @@ namespace {
 
 constexpr std::size_t kMaxLength = std::size_t{1} << 32;
 
-bool is_c0_or_space(char ch) { return static_cast<unsigned char>(ch) <= 0x20; }
-bool is_tab_or_newline(char ch) { return ch == '\t' || ch == '\n' || ch == '\r'; }
+bool is_c0_or_space(char ch) {
+    return static_cast<unsigned char>(ch) <= 0x20;
+}
+bool is_tab_or_newline(char ch) {
+    return ch == '\t' || ch == '\n' || ch == '\r';
+}
 
 // Drops every tab and newline, and makes the text valid UTF-8.
 std::string clean_input(std::string_view input) {
@@ -1019,8 +1061,12 @@ Result<Url> parse_with(std::string_view input, const Url* base) {
 
 }  // namespace
 
-Result<Url> parse(std::string_view input) { return parse_with(input, nullptr); }
-Result<Url> parse(std::string_view input, const Url& base) { return parse_with(input, &base); }
+Result<Url> parse(std::string_view input) {
+    return parse_with(input, nullptr);
+}
+Result<Url> parse(std::string_view input, const Url& base) {
+    return parse_with(input, &base);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Serialization and the setters
@@ -1103,11 +1149,17 @@ std::string Url::host() const {
     return *host_ + ":" + std::to_string(port_);
 }
 
-std::string Url::port() const { return port_ < 0 ? std::string() : std::to_string(port_); }
+std::string Url::port() const {
+    return port_ < 0 ? std::string() : std::to_string(port_);
+}
 
-std::string Url::search() const { return has_query_ && !query_.empty() ? "?" + query_ : std::string(); }
+std::string Url::search() const {
+    return has_query_ && !query_.empty() ? "?" + query_ : std::string();
+}
 
-std::string Url::hash() const { return has_fragment_ && !fragment_.empty() ? "#" + fragment_ : std::string(); }
+std::string Url::hash() const {
+    return has_fragment_ && !fragment_.empty() ? "#" + fragment_ : std::string();
+}
 
 void Url::set_pathname(std::string_view value) {
     if (opaque_path_) return;

@@ -27,7 +27,7 @@
 namespace tessarka::url {
 
 class Url {
-public:
+  public:
     // The record.
     std::string_view scheme() const { return scheme_; }  // lower case, without ":"
     bool special() const { return special_port_ != kNotSpecial; }
@@ -63,13 +63,10 @@ public:
     void set_search(std::string_view value);
     void set_hash(std::string_view value);
 
-    friend bool operator==(const Url&, const Url&) = default;
-
-private:
+  private:
     friend class Parser;
     void strip_trailing_spaces_from_opaque_path();
     static constexpr int kNotSpecial = -2;
-    static constexpr int kNoDefaultPort = -1;
 
     std::string scheme_;
     std::string username_;
@@ -78,8 +75,8 @@ private:
     std::string path_;                 // serialized path: "/seg/seg", or the opaque path
     std::string query_;
     std::string fragment_;
-    int port_ = -1;                    // -1: none
-    int special_port_ = kNotSpecial;   // default port of a special scheme, kNoDefaultPort for file
+    int port_ = -1;                   // -1: none
+    int special_port_ = kNotSpecial;  // default port of a special scheme, -1 for file
     bool opaque_path_ = false;
     bool has_query_ = false;
     bool has_fragment_ = false;

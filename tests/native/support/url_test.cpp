@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 #include <unicode/uidna.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <algorithm>
-#include <cctype>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -56,7 +56,7 @@ TEST(Url, FailureTexts) {
         {"http://\xC2\xAD/", "", "invalid international domain name"},  // maps to nothing
         {"http://%ff/", "", "invalid international domain name"},
         {"http://xn--bcher-.de/", "", "invalid international domain name"},  // an ACE label of ASCII only
-        {"http://\xD9\xA1.com/", "", "invalid international domain name"},  // bidi rule: starts with a digit
+        {"http://\xD9\xA1.com/", "", "invalid international domain name"},   // bidi rule: starts with a digit
         {"http://a\xD7\x90.com/", "", "invalid international domain name"},  // bidi rule: mixed directions
         {"latest.json", "", "relative URL without a base"},
         {"", "", "relative URL without a base"},
@@ -99,23 +99,26 @@ TEST(Url, RecordOfAppAndDeepLinkAddresses) {
         {"tessarka-app://localhost/index.html?__tessarka_route=%2Fapp%2Fsearch",
          "tessarka-app://localhost/index.html?__tessarka_route=%2Fapp%2Fsearch", "tessarka-app", "localhost",
          nullopt, "/index.html", "__tessarka_route=%2Fapp%2Fsearch", nullopt},
-        {"asset://localhost/C%3A/files/a b.pdf", "asset://localhost/C%3A/files/a%20b.pdf", "asset", "localhost",
-         nullopt, "/C%3A/files/a%20b.pdf", nullopt, nullopt},
+        {"asset://localhost/C%3A/files/a b.pdf", "asset://localhost/C%3A/files/a%20b.pdf", "asset",
+         "localhost", nullopt, "/C%3A/files/a%20b.pdf", nullopt, nullopt},
         {"http://127.0.0.1:9090/app/search?q=1#top", "http://127.0.0.1:9090/app/search?q=1#top", "http",
          "127.0.0.1", 9090, "/app/search", "q=1", "top"},
-        {"https://127.0.0.1:9090", "https://127.0.0.1:9090/", "https", "127.0.0.1", 9090, "/", nullopt, nullopt},
+        {"https://127.0.0.1:9090", "https://127.0.0.1:9090/", "https", "127.0.0.1", 9090, "/", nullopt,
+         nullopt},
         {"http://127.0.0.1/x", "http://127.0.0.1/x", "http", "127.0.0.1", 80, "/x", nullopt, nullopt},
         {"HTTPS://Example.COM:443/a/./b/../c#x", "https://example.com/a/c#x", "https", "example.com", 443,
          "/a/c", nullopt, "x"},
-        {"https://updates.example.org/packages/latest.json", "https://updates.example.org/packages/latest.json",
-         "https", "updates.example.org", 443, "/packages/latest.json", nullopt, nullopt},
+        {"https://updates.example.org/packages/latest.json",
+         "https://updates.example.org/packages/latest.json", "https", "updates.example.org", 443,
+         "/packages/latest.json", nullopt, nullopt},
     };
     for (const auto& c : cases) {
         auto u = must_parse(c.input);
         EXPECT_EQ(u.href(), c.href) << c.input;
         EXPECT_EQ(u.scheme(), c.scheme) << c.input;
         EXPECT_EQ(u.has_host() ? Opt(u.hostname()) : nullopt, c.host) << c.input;
-        EXPECT_EQ(u.port_or_default() ? std::optional<int>(*u.port_or_default()) : nullopt, c.port) << c.input;
+        EXPECT_EQ(u.port_or_default() ? std::optional<int>(*u.port_or_default()) : nullopt, c.port)
+            << c.input;
         EXPECT_EQ(u.pathname(), c.path) << c.input;
         EXPECT_EQ(u.query(), c.query) << c.input;
         EXPECT_EQ(u.fragment(), c.fragment) << c.input;
@@ -124,10 +127,12 @@ TEST(Url, RecordOfAppAndDeepLinkAddresses) {
 
 TEST(Url, SerializationWithoutFragmentIgnoresSpellingDifferences) {
     const std::string_view same[] = {
-        "http://example.com/a/b?q=1",        "HTTP://EXAMPLE.com/a/b?q=1#top", "http://example.com:80/a/b?q=1",
-        "http://example.com/a/./x/../b?q=1", "http://example.com/a/b?q=1#",
+        "http://example.com/a/b?q=1",    "HTTP://EXAMPLE.com/a/b?q=1#top",
+        "http://example.com:80/a/b?q=1", "http://example.com/a/./x/../b?q=1",
+        "http://example.com/a/b?q=1#",
     };
-    for (auto input : same) EXPECT_EQ(must_parse(input).serialize(true), "http://example.com/a/b?q=1") << input;
+    for (auto input : same)
+        EXPECT_EQ(must_parse(input).serialize(true), "http://example.com/a/b?q=1") << input;
 }
 
 TEST(Url, HostForms) {
@@ -143,12 +148,16 @@ TEST(Url, HostForms) {
         {"http://[1:0:0:2:0:0:0:3]/", "[1:0:0:2::3]"},
         {"http://[0:0:1:0:0:0:0:0]/", "[0:0:1::]"},
         {"http://[::ffff:1.2.3.4]/", "[::ffff:102:304]"},
-        {"http://B\xC3\xBC" "cher.de/", "xn--bcher-kva.de"},
+        {"http://B\xC3\xBC"
+         "cher.de/",
+         "xn--bcher-kva.de"},
         {"http://\xE2\x98\x83.net/", "xn--n3h.net"},
         {"http://ab--\xC3\xBC.com/", "xn--ab---3ra.com"},  // no hyphen checks
-        {"http://fa\xC3\x9F.de/", "xn--fa-hia.de"},         // non-transitional: ß stays
+        {"http://fa\xC3\x9F.de/", "xn--fa-hia.de"},        // non-transitional: ß stays
         {"http://a%C3%BC.com/", "xn--a-eha.com"},
-        {"http://\xEF\xBD\x81\xEF\xBD\x82\xEF\xBD\x83\xE3\x80\x82" "com/", "abc.com"},
+        {"http://\xEF\xBD\x81\xEF\xBD\x82\xEF\xBD\x83\xE3\x80\x82"
+         "com/",
+         "abc.com"},
         {"sc://%C3%BC/", "%C3%BC"},
         {"sc://\xC3\xBC/", "%C3%BC"},
     };
@@ -197,7 +206,8 @@ TEST(Url, OriginReplacesPathQueryAndFragment) {
          "tessarka-app://localhost/index.html?__tessarka_route=%2Fapp%2Fsearch"},
         {"http://127.0.0.1:9090/app?q#f", "/shell/blank.html", nullopt, nullopt,
          "http://127.0.0.1:9090/shell/blank.html"},
-        {"tessarka-app://localhost/", "/assets/index.js", "v=2", "x", "tessarka-app://localhost/assets/index.js?v=2#x"},
+        {"tessarka-app://localhost/", "/assets/index.js", "v=2", "x",
+         "tessarka-app://localhost/assets/index.js?v=2#x"},
         {"https://h/", "/a/../b c/./d", "", "", "https://h/b%20c/d?#"},
         {"https://h/", "/x", "a b'#", "a b#", "https://h/x?a%20b%27%23#a%20b#"},
         {"foo:/?q#f", "//x", "q", "f", "foo:/.//x?q#f"},
@@ -217,7 +227,9 @@ TEST(Url, OriginReplacesPathQueryAndFragment) {
 
 namespace {
 
-bool is_alpha_char(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
+bool is_alpha_char(char ch) {
+    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+}
 
 std::string describe(const nlohmann::json& c) {
     std::string out = nlohmann::json(c.value("input", "")).dump();
@@ -230,11 +242,12 @@ std::string describe(const nlohmann::json& c) {
 bool hostname_fails_only_the_bidi_rule(const std::string& hostname) {
     auto to_ascii = [&](uint32_t options) {
         UErrorCode status = U_ZERO_ERROR;
-        UIDNA* idna = uidna_openUTS46(UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_CHECK_CONTEXTJ | options, &status);
+        UIDNA* idna =
+            uidna_openUTS46(UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_CHECK_CONTEXTJ | options, &status);
         char out[1024];
         UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-        uidna_nameToASCII_UTF8(idna, hostname.data(), static_cast<int32_t>(hostname.size()), out, sizeof out, &info,
-                               &status);
+        uidna_nameToASCII_UTF8(idna, hostname.data(), static_cast<int32_t>(hostname.size()), out, sizeof out,
+                               &info, &status);
         uidna_close(idna);
         return U_SUCCESS(status) ? info.errors & ~(UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LEADING_HYPHEN |
                                                    UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4)
@@ -301,17 +314,20 @@ std::optional<std::string> known_node_deviation(const nlohmann::json& c, const s
         if (reparsed && reparsed->href() == ours->href()) return "dot segments left in the path";
     }
     const std::string node_path = c["pathname"];
-    if (ours->scheme() == "file" && node_path.size() > 3 && is_alpha_char(node_path[1]) && node_path[2] == ':' &&
-        node_path[3] != '/' && !ours->pathname().starts_with(node_path.substr(0, node_path.find('/', 1))))
+    if (ours->scheme() == "file" && node_path.size() > 3 && is_alpha_char(node_path[1]) &&
+        node_path[2] == ':' && node_path[3] != '/' &&
+        !ours->pathname().starts_with(node_path.substr(0, node_path.find('/', 1))))
         return "'x:...' taken for a drive letter";
     return std::nullopt;
 }
 
 std::optional<std::string> known_setter_deviation(const url::Url& changed, const nlohmann::json& set) {
     const std::string node_href = set["href"];
-    if (set["name"] == "pathname" && differs_only_by_emptied_path(changed, node_href)) return "'..' empties the path";
+    if (set["name"] == "pathname" && differs_only_by_emptied_path(changed, node_href))
+        return "'..' empties the path";
     if (set["name"] == "pathname" && !changed.has_host() && changed.pathname().starts_with("//") &&
-        changed.serialize(true).starts_with(node_href) && node_href == changed.protocol() + "/." + std::string(changed.pathname()))
+        changed.serialize(true).starts_with(node_href) &&
+        node_href == changed.protocol() + "/." + std::string(changed.pathname()))
         return "path setter drops query and fragment";
     return std::nullopt;
 }
@@ -380,7 +396,8 @@ Outcome compare_case(const nlohmann::json& c) {
 TEST(UrlDifferential, AgreesWithNodeOnGeneratedCases) {
     const std::filesystem::path script =
         std::filesystem::path(TESSARKA_SOURCE_DIR) / "tests/fixtures/url/generate-cases.mjs";
-    const std::filesystem::path out = std::filesystem::path(TESSARKA_BINARY_DIR) / "tests/url/url-cases.jsonl";
+    const std::filesystem::path out =
+        std::filesystem::path(TESSARKA_BINARY_DIR) / "tests/url/url-cases.jsonl";
     std::filesystem::create_directories(out.parent_path());
     const std::string command = "node '" + script.string() + "' 4000 > '" + out.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << "could not run: " << command;
@@ -401,8 +418,10 @@ TEST(UrlDifferential, AgreesWithNodeOnGeneratedCases) {
     EXPECT_EQ(total, 4000u);
     std::ostringstream report;
     for (std::size_t i = 0; i < mismatches.size() && i < 40; ++i) report << mismatches[i] << "\n";
-    EXPECT_TRUE(mismatches.empty()) << mismatches.size() << " of " << total << " cases differ:\n" << report.str();
+    EXPECT_TRUE(mismatches.empty()) << mismatches.size() << " of " << total << " cases differ:\n"
+                                    << report.str();
     std::ostringstream summary;
     for (const auto& [what, n] : deviations) summary << " " << what << ": " << n << ";";
-    std::cout << "[ url      ] " << total << " cases, Node departs from the standard in" << summary.str() << "\n";
+    std::cout << "[ url      ] " << total << " cases, Node departs from the standard in" << summary.str()
+              << "\n";
 }
