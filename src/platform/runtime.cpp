@@ -42,7 +42,7 @@ struct Runtime::Impl {
             }
             ++pending;
         }
-        auto guard = std::make_shared<Pending>(Pending{this});
+        auto guard = std::make_shared<Pending>(this);
         asio::post(pool, [aborted, guard, job = std::move(job)]() {
             if (aborted->load()) return;
             try {
