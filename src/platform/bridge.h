@@ -40,7 +40,7 @@ public:
     CommandBody() : v_(Json{"{}"}) {}
 
     bool is_bytes() const { return v_.index() == 1; }
-    // The JSON text; "{}" for a raw body is never returned: check is_bytes() first.
+    // The JSON text; only for a body that is not raw bytes (check is_bytes() first).
     const std::string& json_text() const { return std::get<0>(v_).text; }
     const std::vector<std::uint8_t>& raw() const { return std::get<1>(v_); }
 

@@ -241,6 +241,7 @@ void HeadlessApp::deliver_event(WebView& view, const std::string& event, const s
 
 void HeadlessApp::observe_emit(const std::string& event, const std::string& payload) {
     emitted_.emplace_back(event, payload);
+    if (emit_observer_) emit_observer_(event, payload);
 }
 
 // ---- simulators

@@ -232,6 +232,10 @@ public:
     std::vector<std::string> webview_labels() const;
     // Native emit-to-all, in order: (event, payload JSON).
     const std::vector<std::pair<std::string, std::string>>& emitted() const { return emitted_; }
+    // Called for every native emit-to-all as it happens (the harness prints them).
+    void set_emit_observer(std::function<void(const std::string& event, const std::string& payload)> observer) {
+        emit_observer_ = std::move(observer);
+    }
     const std::optional<Menu>& menu() const { return menu_; }
     const std::vector<std::string>& opened_urls() const { return opened_urls_; }
     const std::vector<RgbaImage>& clipboard_images() const { return clipboard_; }
@@ -271,6 +275,7 @@ private:
     std::optional<int> exit_code_;
     std::optional<SecondLaunch> handed_over_;
     std::vector<std::pair<std::string, std::string>> emitted_;
+    std::function<void(const std::string&, const std::string&)> emit_observer_;
     std::optional<Menu> menu_;
     std::vector<std::string> opened_urls_;
     std::vector<RgbaImage> clipboard_;
