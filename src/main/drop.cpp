@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "main/text.h"
@@ -217,33 +218,39 @@ Result<std::vector<DroppedFile>> read_dropped_files_inline(const std::vector<std
 }
 
 std::string dropped_files_json(const std::vector<DroppedFile>& files) {
-    // Decimal digits of every byte value, so the answer's size is known before it is written.
-    static const auto digits = [] {
-        std::array<std::uint8_t, 256> d{};
-        for (int i = 0; i < 256; ++i) d[i] = static_cast<std::uint8_t>(i < 10 ? 1 : i < 100 ? 2 : 3);
-        return d;
+    // Each byte value's decimal digits and the comma after it, looked up instead of computed:
+    // the answer is several times the size of the files, so this loop is the command's hot path.
+    struct Digits {
+        char text[4];
+        std::uint8_t len;  // digits plus the comma
+    };
+    static const auto table = [] {
+        std::array<Digits, 256> t{};
+        for (int i = 0; i < 256; ++i) {
+            const std::string s = std::to_string(i) + ",";
+            std::memcpy(t[i].text, s.data(), s.size());
+            t[i].len = static_cast<std::uint8_t>(s.size());
+        }
+        return t;
     }();
-    std::size_t size = 2;
-    for (const auto& f : files) {
-        size += f.name.size() * 6 + 24;
-        for (std::uint8_t b : f.bytes) size += digits[b] + 1u;
-    }
-    std::string out;
-    out.reserve(size);
-    out += '[';
+
+    std::string out = "[";
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (i) out += ',';
         out += "{\"name\":";
         text::append_json_string(out, files[i].name);
         out += ",\"bytes\":[";
         const auto& bytes = files[i].bytes;
-        for (std::size_t j = 0; j < bytes.size(); ++j) {
-            if (j) out += ',';
-            const unsigned b = bytes[j];
-            if (b >= 100) out += static_cast<char>('0' + b / 100);
-            if (b >= 10) out += static_cast<char>('0' + b / 10 % 10);
-            out += static_cast<char>('0' + b % 10);
+        std::size_t size = 0;
+        for (std::uint8_t b : bytes) size += table[b].len;
+        const std::size_t start = out.size();
+        out.resize(start + size + 3);  // slack for the last four-byte copy
+        char* p = out.data() + start;
+        for (std::uint8_t b : bytes) {
+            std::memcpy(p, table[b].text, 4);  // copies past the comma are overwritten by the next value
+            p += table[b].len;
         }
+        out.resize(start + (size ? size - 1 : 0));  // drops the slack and the last comma
         out += "]}";
     }
     out += ']';

@@ -305,9 +305,11 @@ Result<std::optional<UpdateCandidate>> Updater::check() const {
 
     std::optional<Release> release;
     std::string last_error = "Updater does not have any endpoints set.";
+    auto options = http_options(config_, "feed request", "application/json");
+    options.total_timeout = config_.feed_timeout;
     for (const auto& endpoint : endpoints_) {
         std::string body;
-        auto got = http_get(endpoint, http_options(config_, "feed request", "application/json"),
+        auto got = http_get(endpoint, options,
                             [&](std::string_view piece, std::optional<std::uint64_t>) {
                                 body.append(piece);
                                 return true;
