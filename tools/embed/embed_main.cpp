@@ -4,8 +4,8 @@
 //
 // Writes <output.cpp> and, beside it, <output>.bin with the brotli streams of every file. The
 // source pulls the .bin into read-only data with the assembler's .incbin, so compiling it
-// costs the same for 30 KB as for 30 MB (a hex array of 10 MB takes g++ tens of seconds and
-// gigabytes of memory). The source defines `tessarka::embedded::<NAME>`, an EmbeddedFileData
+// takes well under a second even for 9 MB of streams (the same bytes as a hex array cost g++
+// about 3 s and 120 MB of memory per megabyte). The source defines `tessarka::embedded::<NAME>`, an EmbeddedFileData
 // (context/embedded_layout.h): entries reached through a perfect hash, the decompressed sizes,
 // and the SHA-256 digests of the ".js" files as CSP source expressions.
 #include <openssl/evp.h>
