@@ -6,7 +6,8 @@ extern const EmbeddedFileData web_files;  // generated from web/dist at build ti
 
 namespace tessarka {
 
-AppContext::AppContext(CompiledConfig config, EmbeddedFileTable files, PackageInfo package, CommandGrantTable grants)
+AppContext::AppContext(CompiledConfig config, EmbeddedFileTable files, PackageInfo package,
+                       CommandGrantTable grants)
     : config_(std::move(config)), files_(files), package_(std::move(package)), grants_(std::move(grants)) {}
 
 AppContext app_context_with_files(const EmbeddedFileData& files) {
@@ -17,6 +18,8 @@ AppContext app_context_with_files(const EmbeddedFileData& files) {
     return AppContext(std::move(config), table, std::move(package), std::move(grants));
 }
 
-AppContext app_context() { return app_context_with_files(embedded::web_files); }
+AppContext app_context() {
+    return app_context_with_files(embedded::web_files);
+}
 
 }  // namespace tessarka

@@ -23,7 +23,7 @@ struct WindowIcon {
 WindowIcon default_window_icon() noexcept;
 
 class AppContext {
-public:
+  public:
     AppContext(CompiledConfig config, EmbeddedFileTable files, PackageInfo package, CommandGrantTable grants);
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
@@ -36,7 +36,7 @@ public:
     const PackageInfo& package() const noexcept { return package_; }
     const CommandGrantTable& grants() const noexcept { return grants_; }
 
-private:
+  private:
     CompiledConfig config_;
     EmbeddedFileTable files_;
     PackageInfo package_;

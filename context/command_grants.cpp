@@ -15,47 +15,108 @@ using namespace std::string_view_literals;
 // close go through the program's own commands).
 constexpr std::array kGranted = {
     // application (7)
-    "builtin:app.name"sv, "builtin:app.version"sv, "builtin:app.identifier"sv, "builtin:app.shell_version"sv,
-    "builtin:app.bundle_type"sv, "builtin:app.register_listener"sv, "builtin:app.remove_listener"sv,
+    "builtin:app.name"sv,
+    "builtin:app.version"sv,
+    "builtin:app.identifier"sv,
+    "builtin:app.shell_version"sv,
+    "builtin:app.bundle_type"sv,
+    "builtin:app.register_listener"sv,
+    "builtin:app.remove_listener"sv,
     // events (4)
-    "builtin:event.emit"sv, "builtin:event.emit_to"sv, "builtin:event.listen"sv, "builtin:event.unlisten"sv,
+    "builtin:event.emit"sv,
+    "builtin:event.emit_to"sv,
+    "builtin:event.listen"sv,
+    "builtin:event.unlisten"sv,
     // images (5)
-    "builtin:image.from_rgba"sv, "builtin:image.from_bytes"sv, "builtin:image.from_path"sv, "builtin:image.rgba"sv,
+    "builtin:image.from_rgba"sv,
+    "builtin:image.from_bytes"sv,
+    "builtin:image.from_path"sv,
+    "builtin:image.rgba"sv,
     "builtin:image.size"sv,
     // menus (22)
-    "builtin:menu.new"sv, "builtin:menu.create_default"sv, "builtin:menu.append"sv, "builtin:menu.prepend"sv,
-    "builtin:menu.insert"sv, "builtin:menu.remove"sv, "builtin:menu.remove_at"sv, "builtin:menu.get"sv,
-    "builtin:menu.items"sv, "builtin:menu.text"sv, "builtin:menu.set_text"sv, "builtin:menu.is_enabled"sv,
-    "builtin:menu.set_enabled"sv, "builtin:menu.is_checked"sv, "builtin:menu.set_checked"sv,
-    "builtin:menu.set_accelerator"sv, "builtin:menu.set_icon"sv, "builtin:menu.popup"sv,
-    "builtin:menu.set_as_app_menu"sv, "builtin:menu.set_as_window_menu"sv, "builtin:menu.set_as_help_menu"sv,
+    "builtin:menu.new"sv,
+    "builtin:menu.create_default"sv,
+    "builtin:menu.append"sv,
+    "builtin:menu.prepend"sv,
+    "builtin:menu.insert"sv,
+    "builtin:menu.remove"sv,
+    "builtin:menu.remove_at"sv,
+    "builtin:menu.get"sv,
+    "builtin:menu.items"sv,
+    "builtin:menu.text"sv,
+    "builtin:menu.set_text"sv,
+    "builtin:menu.is_enabled"sv,
+    "builtin:menu.set_enabled"sv,
+    "builtin:menu.is_checked"sv,
+    "builtin:menu.set_checked"sv,
+    "builtin:menu.set_accelerator"sv,
+    "builtin:menu.set_icon"sv,
+    "builtin:menu.popup"sv,
+    "builtin:menu.set_as_app_menu"sv,
+    "builtin:menu.set_as_window_menu"sv,
+    "builtin:menu.set_as_help_menu"sv,
     "builtin:menu.set_as_windows_menu"sv,
     // paths (8)
-    "builtin:path.resolve_directory"sv, "builtin:path.resolve"sv, "builtin:path.normalize"sv, "builtin:path.join"sv,
-    "builtin:path.dirname"sv, "builtin:path.extname"sv, "builtin:path.basename"sv, "builtin:path.is_absolute"sv,
+    "builtin:path.resolve_directory"sv,
+    "builtin:path.resolve"sv,
+    "builtin:path.normalize"sv,
+    "builtin:path.join"sv,
+    "builtin:path.dirname"sv,
+    "builtin:path.extname"sv,
+    "builtin:path.basename"sv,
+    "builtin:path.is_absolute"sv,
     // resources (1)
     "builtin:resources.close"sv,
     // tray (11)
-    "builtin:tray.new"sv, "builtin:tray.get_by_id"sv, "builtin:tray.remove_by_id"sv, "builtin:tray.set_icon"sv,
-    "builtin:tray.set_icon_as_template"sv, "builtin:tray.set_menu"sv, "builtin:tray.set_show_menu_on_left_click"sv,
-    "builtin:tray.set_temp_dir_path"sv, "builtin:tray.set_title"sv, "builtin:tray.set_tooltip"sv,
+    "builtin:tray.new"sv,
+    "builtin:tray.get_by_id"sv,
+    "builtin:tray.remove_by_id"sv,
+    "builtin:tray.set_icon"sv,
+    "builtin:tray.set_icon_as_template"sv,
+    "builtin:tray.set_menu"sv,
+    "builtin:tray.set_show_menu_on_left_click"sv,
+    "builtin:tray.set_temp_dir_path"sv,
+    "builtin:tray.set_title"sv,
+    "builtin:tray.set_tooltip"sv,
     "builtin:tray.set_visible"sv,
     // updater (4)
-    "builtin:updater.check"sv, "builtin:updater.download"sv, "builtin:updater.install"sv,
+    "builtin:updater.check"sv,
+    "builtin:updater.download"sv,
+    "builtin:updater.install"sv,
     "builtin:updater.download_and_install"sv,
     // web views (4)
-    "builtin:webview.get_all"sv, "builtin:webview.position"sv, "builtin:webview.size"sv,
+    "builtin:webview.get_all"sv,
+    "builtin:webview.position"sv,
+    "builtin:webview.size"sv,
     "builtin:webview.toggle_devtools"sv,
     // windows (27)
-    "builtin:window.get_all"sv, "builtin:window.available_monitors"sv, "builtin:window.current_monitor"sv,
-    "builtin:window.primary_monitor"sv, "builtin:window.monitor_from_point"sv, "builtin:window.cursor_position"sv,
-    "builtin:window.inner_position"sv, "builtin:window.outer_position"sv, "builtin:window.inner_size"sv,
-    "builtin:window.outer_size"sv, "builtin:window.scale_factor"sv, "builtin:window.theme"sv,
-    "builtin:window.title"sv, "builtin:window.is_always_on_top"sv, "builtin:window.is_closable"sv,
-    "builtin:window.is_decorated"sv, "builtin:window.is_enabled"sv, "builtin:window.is_focused"sv,
-    "builtin:window.is_fullscreen"sv, "builtin:window.is_maximizable"sv, "builtin:window.is_maximized"sv,
-    "builtin:window.is_minimizable"sv, "builtin:window.is_minimized"sv, "builtin:window.is_resizable"sv,
-    "builtin:window.is_visible"sv, "builtin:window.toggle_maximize"sv, "builtin:window.start_dragging"sv,
+    "builtin:window.get_all"sv,
+    "builtin:window.available_monitors"sv,
+    "builtin:window.current_monitor"sv,
+    "builtin:window.primary_monitor"sv,
+    "builtin:window.monitor_from_point"sv,
+    "builtin:window.cursor_position"sv,
+    "builtin:window.inner_position"sv,
+    "builtin:window.outer_position"sv,
+    "builtin:window.inner_size"sv,
+    "builtin:window.outer_size"sv,
+    "builtin:window.scale_factor"sv,
+    "builtin:window.theme"sv,
+    "builtin:window.title"sv,
+    "builtin:window.is_always_on_top"sv,
+    "builtin:window.is_closable"sv,
+    "builtin:window.is_decorated"sv,
+    "builtin:window.is_enabled"sv,
+    "builtin:window.is_focused"sv,
+    "builtin:window.is_fullscreen"sv,
+    "builtin:window.is_maximizable"sv,
+    "builtin:window.is_maximized"sv,
+    "builtin:window.is_minimizable"sv,
+    "builtin:window.is_minimized"sv,
+    "builtin:window.is_resizable"sv,
+    "builtin:window.is_visible"sv,
+    "builtin:window.toggle_maximize"sv,
+    "builtin:window.start_dragging"sv,
 };
 static_assert(kGranted.size() == 93);
 
@@ -69,12 +130,13 @@ bool granted_twice(std::string_view name) {
 constexpr std::array kAudience = {"app"sv, "ext*"sv, "tabbar"sv};
 constexpr std::array kDevOrigins = {"http://127.0.0.1:9090"sv, "http://localhost:9090"sv};
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool iequals(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return lower(x) == lower(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
 }
 
 struct Origin {
@@ -90,8 +152,8 @@ std::optional<Origin> origin_of(std::string_view url) {
     Origin o;
     o.scheme = url.substr(0, colon);
     const bool scheme_ok = std::all_of(o.scheme.begin(), o.scheme.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
-               c == '.';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
+               c == '-' || c == '.';
     });
     if (!scheme_ok || url.substr(colon + 1, 2) != "//") return std::nullopt;
     std::string_view authority = url.substr(colon + 3);
@@ -131,15 +193,21 @@ std::optional<Origin> origin_of(std::string_view url) {
 
 }  // namespace
 
-std::span<const std::string_view> granted_builtin_commands() noexcept { return kGranted; }
+std::span<const std::string_view> granted_builtin_commands() noexcept {
+    return kGranted;
+}
 
-bool is_builtin_command(std::string_view name) noexcept { return name.starts_with(kBuiltinCommandPrefix); }
+bool is_builtin_command(std::string_view name) noexcept {
+    return name.starts_with(kBuiltinCommandPrefix);
+}
 
 std::string command_not_allowed_text(std::string_view name) {
     return "Command " + std::string(name) + " not allowed by ACL";
 }
 
-std::string command_not_found_text(std::string_view name) { return "Command " + std::string(name) + " not found"; }
+std::string command_not_found_text(std::string_view name) {
+    return "Command " + std::string(name) + " not found";
+}
 
 bool label_matches(std::string_view pattern, std::string_view label) noexcept {
     std::size_t p = 0, l = 0;
@@ -216,9 +284,8 @@ bool CommandGrantTable::admits_own_command(std::string_view webview_label, const
                                       [&](std::string_view p) { return label_matches(p, webview_label); });
     if (!audience) return false;
     if (page.local) return true;
-    return admit_dev_origins_ && std::any_of(kDevOrigins.begin(), kDevOrigins.end(), [&](std::string_view o) {
-               return url_has_origin(page.url, o);
-           });
+    return admit_dev_origins_ && std::any_of(kDevOrigins.begin(), kDevOrigins.end(),
+                                             [&](std::string_view o) { return url_has_origin(page.url, o); });
 }
 
 }  // namespace tessarka

@@ -85,7 +85,7 @@ bool label_matches(std::string_view pattern, std::string_view label) noexcept;
 bool url_has_origin(std::string_view url, std::string_view origin) noexcept;
 
 class CommandGrantTable {
-public:
+  public:
     // `admit_dev_origins` adds the loopback development origins to every grant and to the own
     // commands' rule. It follows the build unless a test asks otherwise.
     explicit CommandGrantTable(bool admit_dev_origins = kDevBuild);
@@ -94,7 +94,8 @@ public:
     // Refusals are consulted first; then an entry admits when its context matches the page and
     // one of its web-view patterns matches `webview_label` or one of its window patterns
     // matches `window_label`.
-    std::vector<const GrantEntry*> check_command_access(std::string_view command, std::string_view window_label,
+    std::vector<const GrantEntry*> check_command_access(std::string_view command,
+                                                        std::string_view window_label,
                                                         std::string_view webview_label,
                                                         const PageContext& page) const;
 
@@ -107,7 +108,7 @@ public:
     const GrantMap& grants() const noexcept { return grants_; }
     const GrantMap& refusals() const noexcept { return refusals_; }
 
-private:
+  private:
     bool context_matches(const GrantContext& context, const PageContext& page) const;
 
     bool admit_dev_origins_;

@@ -1,7 +1,6 @@
 #include "context/config.h"
 
 #include <nlohmann/json.hpp>
-
 #include <sstream>
 #include <stdexcept>
 
@@ -60,11 +59,7 @@ PackageInfo package_info() {
     auto version = SemVer::parse(kVersion);
     if (!version) throw std::logic_error(version.error());  // a constant of the build
     return PackageInfo{
-        "Tessarka",
-        std::move(*version),
-        "Corvane",
-        "Find, read and keep scholarly papers",
-        "tessarka",
+        "Tessarka", std::move(*version), "Corvane", "Find, read and keep scholarly papers", "tessarka",
     };
 }
 

@@ -18,7 +18,7 @@ struct SecurityConfig {
     std::optional<std::string> csp;      // none: pages are served without a policy header
     std::optional<std::string> dev_csp;  // none
     bool freeze_prototype = false;
-    bool bridge_isolation = false;       // pages talk to the command bridge directly
+    bool bridge_isolation = false;                     // pages talk to the command bridge directly
     std::map<std::string, std::string> extra_headers;  // none
     // The local-file protocol (asset://localhost/<path>): on, limited to these glob patterns.
     // "$APPDATA" and "$APPLOCALDATA" stand for the application's data folder (the same folder

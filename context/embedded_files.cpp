@@ -30,7 +30,8 @@ struct DecoderDeleter {
 
 std::optional<std::vector<std::uint8_t>> decompress(const EmbeddedEntry& e, std::size_t raw_size) {
     std::vector<std::uint8_t> out(raw_size);
-    std::unique_ptr<BrotliDecoderState, DecoderDeleter> state(BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
+    std::unique_ptr<BrotliDecoderState, DecoderDeleter> state(
+        BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
     if (!state) throw std::bad_alloc();
     std::size_t avail_in = e.value_len;
     const std::uint8_t* next_in = e.value;
@@ -58,7 +59,7 @@ namespace {
 // Scratch space for the candidate keys: on the stack for every path of sensible length, so
 // serving a page allocates nothing but the answer's bytes.
 class Scratch {
-public:
+  public:
     explicit Scratch(std::size_t n) {
         if (n > sizeof small_) {
             big_.resize(n);
@@ -71,7 +72,7 @@ public:
     Scratch& operator=(const Scratch&) = delete;
     char* data() noexcept { return p_; }
 
-private:
+  private:
     char small_[2048];
     std::string big_;
     char* p_;
@@ -241,7 +242,8 @@ bool iequals_ascii(std::string_view a, std::string_view b) {
 }
 
 bool starts_with(std::span<const std::uint8_t> bytes, std::size_t at, std::string_view magic) {
-    return bytes.size() >= at + magic.size() && std::memcmp(bytes.data() + at, magic.data(), magic.size()) == 0;
+    return bytes.size() >= at + magic.size() &&
+           std::memcmp(bytes.data() + at, magic.data(), magic.size()) == 0;
 }
 
 std::optional<std::string_view> signature_type(std::span<const std::uint8_t> b) {
@@ -252,7 +254,8 @@ std::optional<std::string_view> signature_type(std::span<const std::uint8_t> b) 
     if (starts_with(b, 0, "GIF87a"sv) || starts_with(b, 0, "GIF89a"sv)) return "image/gif";
     if (starts_with(b, 0, "\x00\x00\x01\x00"sv)) return "image/vnd.microsoft.icon";
     if (starts_with(b, 0, "wOFF"sv) || starts_with(b, 0, "wOF2"sv)) return "application/font-woff";
-    if (starts_with(b, 0, "\x00\x01\x00\x00\x00"sv) || starts_with(b, 0, "OTTO"sv)) return "application/font-sfnt";
+    if (starts_with(b, 0, "\x00\x01\x00\x00\x00"sv) || starts_with(b, 0, "OTTO"sv))
+        return "application/font-sfnt";
     return std::nullopt;
 }
 
@@ -262,10 +265,12 @@ struct ExtensionType {
 };
 
 constexpr ExtensionType kExtensionTypes[] = {
-    {"js", "text/javascript"},  {"mjs", "text/javascript"},         {"css", "text/css"},
-    {"html", "text/html"},      {"txt", "text/plain"},              {"svg", "image/svg+xml"},
-    {"json", "application/json"}, {"ico", "image/vnd.microsoft.icon"}, {"csv", "text/csv"},
-    {"rtf", "application/rtf"}, {"mp4", "video/mp4"},              {"bin", "application/octet-stream"},
+    {"js", "text/javascript"},    {"mjs", "text/javascript"},
+    {"css", "text/css"},          {"html", "text/html"},
+    {"txt", "text/plain"},        {"svg", "image/svg+xml"},
+    {"json", "application/json"}, {"ico", "image/vnd.microsoft.icon"},
+    {"csv", "text/csv"},          {"rtf", "application/rtf"},
+    {"mp4", "video/mp4"},         {"bin", "application/octet-stream"},
 };
 
 std::string_view last_extension(std::string_view key) {

@@ -30,7 +30,7 @@ struct ServedFile {
 };
 
 class EmbeddedFileTable {
-public:
+  public:
     constexpr explicit EmbeddedFileTable(const EmbeddedFileData& data) noexcept : data_(&data) {}
 
     std::size_t size() const noexcept { return data_->entry_count; }
@@ -54,9 +54,7 @@ public:
     Result<ServedFile> serve(std::string_view path) const;
 
     // Every entry, in slot order.
-    std::span<const EmbeddedEntry> entries() const noexcept {
-        return {data_->entries, data_->entry_count};
-    }
+    std::span<const EmbeddedEntry> entries() const noexcept { return {data_->entries, data_->entry_count}; }
     // "'sha256-<base64>'" for every ".js" file, ordered by key. Carried for a content security
     // policy; none is configured, so nothing applies them.
     std::span<const ScriptDigest> script_digests() const noexcept {
@@ -67,7 +65,7 @@ public:
         return {data_->inline_digests, data_->inline_digest_count};
     }
 
-private:
+  private:
     const EmbeddedFileData* data_;
 };
 

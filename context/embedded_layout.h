@@ -13,7 +13,7 @@ namespace tessarka {
 
 // One file of the table: four words, all pointing into read-only data.
 struct EmbeddedEntry {
-    const char* key;             // URL path, e.g. "/assets/index-1a2b.js"
+    const char* key;  // URL path, e.g. "/assets/index-1a2b.js"
     std::size_t key_len;
     const unsigned char* value;  // one brotli stream
     std::size_t value_len;
@@ -43,8 +43,8 @@ struct EmbeddedFileData {
     std::uint64_t hash_key;
     const EmbeddedDisplacement* displacements;
     std::size_t displacement_count;
-    const EmbeddedEntry* entries;    // in slot order
-    const std::size_t* raw_sizes;    // decompressed size of each entry, same order
+    const EmbeddedEntry* entries;  // in slot order
+    const std::size_t* raw_sizes;  // decompressed size of each entry, same order
     std::size_t entry_count;
     const ScriptDigest* script_digests;  // one per ".js" key, ordered by key
     std::size_t script_digest_count;
@@ -93,8 +93,7 @@ constexpr EmbeddedHash embedded_hash(std::uint64_t hash_key, std::string_view ke
 
 // The slot of a key whose bucket has displacement d, in a table of n entries (n > 0).
 constexpr std::uint32_t embedded_slot(EmbeddedHash h, EmbeddedDisplacement d, std::uint32_t n) noexcept {
-    const std::uint64_t v = static_cast<std::uint64_t>(h.f1) +
-                            static_cast<std::uint64_t>(d.d0) * h.f2 + d.d1;
+    const std::uint64_t v = static_cast<std::uint64_t>(h.f1) + static_cast<std::uint64_t>(d.d0) * h.f2 + d.d1;
     return static_cast<std::uint32_t>(v % n);
 }
 

@@ -5,11 +5,15 @@
 namespace tessarka {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 bool is_identifier_char(char c) {
     return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
 }
-bool all_digits(std::string_view s) { return std::all_of(s.begin(), s.end(), is_digit); }
+bool all_digits(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), is_digit);
+}
 
 Err invalid(std::string_view text, std::string_view reason) {
     return Err("invalid semantic version \"" + std::string(text) + "\": " + std::string(reason));
@@ -17,8 +21,10 @@ Err invalid(std::string_view text, std::string_view reason) {
 
 // One numeric part; `name` is "major", "minor" or "patch".
 Result<std::uint64_t> parse_number(std::string_view text, std::string_view part, std::string_view name) {
-    if (part.empty() || !all_digits(part)) return invalid(text, std::string(name) + " version is not a number");
-    if (part.size() > 1 && part[0] == '0') return invalid(text, std::string(name) + " version has a leading zero");
+    if (part.empty() || !all_digits(part))
+        return invalid(text, std::string(name) + " version is not a number");
+    if (part.size() > 1 && part[0] == '0')
+        return invalid(text, std::string(name) + " version has a leading zero");
     std::uint64_t v = 0;
     for (char c : part) {
         const auto d = static_cast<std::uint64_t>(c - '0');
@@ -34,7 +40,8 @@ Result<std::vector<std::string>> parse_identifiers(std::string_view text, std::s
     std::size_t start = 0;
     while (true) {
         const std::size_t dot = part.find('.', start);
-        const std::string_view id = part.substr(start, dot == std::string_view::npos ? part.npos : dot - start);
+        const std::string_view id =
+            part.substr(start, dot == std::string_view::npos ? part.npos : dot - start);
         if (id.empty()) return invalid(text, "empty " + std::string(what) + " identifier");
         if (!std::all_of(id.begin(), id.end(), is_identifier_char))
             return invalid(text, "invalid character in " + std::string(what));
@@ -114,13 +121,16 @@ std::string SemVer::to_string() const {
     return out;
 }
 
-bool SemVer::is_newer_than(const SemVer& other) const { return compare_precedence(*this, other) > 0; }
+bool SemVer::is_newer_than(const SemVer& other) const {
+    return compare_precedence(*this, other) > 0;
+}
 
 std::strong_ordering compare_precedence(const SemVer& a, const SemVer& b) {
     if (auto c = a.major <=> b.major; c != 0) return c;
     if (auto c = a.minor <=> b.minor; c != 0) return c;
     if (auto c = a.patch <=> b.patch; c != 0) return c;
-    if (a.pre.empty() != b.pre.empty()) return a.pre.empty() ? std::strong_ordering::greater : std::strong_ordering::less;
+    if (a.pre.empty() != b.pre.empty())
+        return a.pre.empty() ? std::strong_ordering::greater : std::strong_ordering::less;
     return compare_lists(a.pre, b.pre);
 }
 
@@ -132,6 +142,8 @@ std::strong_ordering operator<=>(const SemVer& a, const SemVer& b) {
     return a.build.size() <=> b.build.size();
 }
 
-bool operator==(const SemVer& a, const SemVer& b) { return (a <=> b) == 0; }
+bool operator==(const SemVer& a, const SemVer& b) {
+    return (a <=> b) == 0;
+}
 
 }  // namespace tessarka

@@ -4,12 +4,12 @@
 // per iteration. A lookup must show 0; serving a file shows 1 (the answer's buffer). The brotli
 // decoder keeps its state in malloc'd memory, which this count does not see.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <malloc.h>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -33,8 +33,12 @@ __attribute__((noinline)) void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p) noexcept {
+    std::free(p);
+}
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -46,14 +50,14 @@ const EmbeddedFileTable kBench(tessarka::embedded::bench_site);
 constexpr std::string_view kScript = "/assets/app-1mb.js";
 
 class NewCounter {
-public:
+  public:
     explicit NewCounter(benchmark::State& state) : state_(state), start_(g_news.load()) {}
     ~NewCounter() {
         state_.counters["news"] = benchmark::Counter(static_cast<double>(g_news.load() - start_),
                                                      benchmark::Counter::kAvgIterations);
     }
 
-private:
+  private:
     benchmark::State& state_;
     std::uint64_t start_;
 };
@@ -102,9 +106,13 @@ void copy(benchmark::State& state, const EmbeddedFileTable& table, std::string_v
 }
 
 // "/app/search" misses three candidates and is answered with "/index.html".
-void BM_ServeAppSearch(benchmark::State& state) { serve(state, kWeb, "/app/search"); }
+void BM_ServeAppSearch(benchmark::State& state) {
+    serve(state, kWeb, "/app/search");
+}
 BENCHMARK(BM_ServeAppSearch);
-void BM_MemcpyIndexHtml(benchmark::State& state) { copy(state, kWeb, "/index.html"); }
+void BM_MemcpyIndexHtml(benchmark::State& state) {
+    copy(state, kWeb, "/index.html");
+}
 BENCHMARK(BM_MemcpyIndexHtml);
 
 // The same with a log sink installed: the three debug lines are formatted.
@@ -115,9 +123,13 @@ void BM_ServeAppSearchLogged(benchmark::State& state) {
 }
 BENCHMARK(BM_ServeAppSearchLogged);
 
-void BM_ServeScript1MiB(benchmark::State& state) { serve(state, kBench, kScript); }
+void BM_ServeScript1MiB(benchmark::State& state) {
+    serve(state, kBench, kScript);
+}
 BENCHMARK(BM_ServeScript1MiB);
-void BM_MemcpyScript1MiB(benchmark::State& state) { copy(state, kBench, kScript); }
+void BM_MemcpyScript1MiB(benchmark::State& state) {
+    copy(state, kBench, kScript);
+}
 BENCHMARK(BM_MemcpyScript1MiB);
 
 // glibc hands large blocks back to the kernel on free, so every call above pays page faults
@@ -130,7 +142,9 @@ void BM_ServeScript1MiBRetainedHeap(benchmark::State& state) {
     serve(state, kBench, kScript);
 }
 BENCHMARK(BM_ServeScript1MiBRetainedHeap);
-void BM_ServeAppSearchRetainedHeap(benchmark::State& state) { serve(state, kWeb, "/app/search"); }
+void BM_ServeAppSearchRetainedHeap(benchmark::State& state) {
+    serve(state, kWeb, "/app/search");
+}
 BENCHMARK(BM_ServeAppSearchRetainedHeap);
 
 void print_sizes(const char* name, const EmbeddedFileTable& table) {
@@ -146,9 +160,12 @@ void print_sizes(const char* name, const EmbeddedFileTable& table) {
             largest_key = key;
         }
     }
-    std::printf("%s: %zu files, %zu bytes raw, %zu bytes as brotli streams (%.1f %%); largest script %.*s (%zu bytes)\n",
-                name, table.size(), raw, compressed, raw ? 100.0 * static_cast<double>(compressed) / static_cast<double>(raw) : 0.0,
-                static_cast<int>(largest_key.size()), largest_key.data(), largest_js);
+    std::printf(
+        "%s: %zu files, %zu bytes raw, %zu bytes as brotli streams (%.1f %%); largest script %.*s (%zu "
+        "bytes)\n",
+        name, table.size(), raw, compressed,
+        raw ? 100.0 * static_cast<double>(compressed) / static_cast<double>(raw) : 0.0,
+        static_cast<int>(largest_key.size()), largest_key.data(), largest_js);
 }
 
 }  // namespace

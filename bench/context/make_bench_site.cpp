@@ -1,10 +1,10 @@
 // Writes the benchmark's page folder: a small workspace document and a 1 MiB script under
 // /assets/ that reads like minified front-end code (identifiers, literals and punctuation in
 // proportions that brotli compresses about as well as a real bundle). Deterministic.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,29 +24,38 @@ int main(int argc, char** argv) {
 
     std::mt19937 rng(20240601);
     auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
-    const char* const words[] = {"props", "state", "value", "children", "className", "onClick", "useState",
-                                 "useEffect", "dispatch", "payload", "length", "push", "map", "filter",
-                                 "return", "function", "const", "let", "if", "else", "null", "undefined",
-                                 "true", "false", "this", "new", "Promise", "then", "catch", "default",
-                                 "export", "import", "createElement", "Object", "Array", "String", "key"};
+    const char* const words[] = {
+        "props",         "state",   "value",   "children", "className", "onClick",   "useState", "useEffect",
+        "dispatch",      "payload", "length",  "push",     "map",       "filter",    "return",   "function",
+        "const",         "let",     "if",      "else",     "null",      "undefined", "true",     "false",
+        "this",          "new",     "Promise", "then",     "catch",     "default",   "export",   "import",
+        "createElement", "Object",  "Array",   "String",   "key"};
     std::vector<std::string> idents;
     for (int i = 0; i < 1500; ++i) {
         std::string id;
         const int len = 1 + static_cast<int>(pick(3));
-        for (int j = 0; j < len; ++j) id += "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_$"[pick(54)];
+        for (int j = 0; j < len; ++j)
+            id += "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_$"[pick(54)];
         idents.push_back(id);
     }
-    const char* const punct[] = {"(", ")", "{", "}", ";", ",", ".", "=", "=>", "&&", "||", "?", ":", "[", "]",
-                                 "+", "!", "===", "!=="};
+    const char* const punct[] = {"(",  ")", "{", "}", ";", ",", ".", "=",   "=>", "&&",
+                                 "||", "?", ":", "[", "]", "+", "!", "===", "!=="};
     // Real bundles repeat the same phrases (call patterns, property chains) over and over with
     // fresh short identifiers in between: build a pool of phrases and draw from it, favouring
     // the first ones, with random names and numbers between them.
     auto token = [&]() -> std::string {
         switch (pick(8)) {
-            case 0: case 1: case 2: return idents[pick(idents.size())];
-            case 3: case 4: return words[pick(std::size(words))];
-            case 5: return std::to_string(pick(1000));
-            default: return punct[pick(std::size(punct))];
+            case 0:
+            case 1:
+            case 2:
+                return idents[pick(idents.size())];
+            case 3:
+            case 4:
+                return words[pick(std::size(words))];
+            case 5:
+                return std::to_string(pick(1000));
+            default:
+                return punct[pick(std::size(punct))];
         }
     };
     std::vector<std::string> phrases;

@@ -76,8 +76,7 @@ PerfectHash build_perfect_hash(const std::vector<std::string>& keys) {
         return result;
     }
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-        if (try_build(keys, hash_key_for_attempt(static_cast<std::uint64_t>(attempt)), result))
-            return result;
+        if (try_build(keys, hash_key_for_attempt(static_cast<std::uint64_t>(attempt)), result)) return result;
     }
     throw std::runtime_error("no perfect hash found for " + std::to_string(keys.size()) + " keys");
 }

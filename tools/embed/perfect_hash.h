@@ -26,6 +26,8 @@ struct PerfectHash {
 PerfectHash build_perfect_hash(const std::vector<std::string>& keys);
 
 // Number of buckets used for n keys: five keys per bucket on average.
-constexpr std::size_t bucket_count_for(std::size_t n) { return (n + 4) / 5; }
+constexpr std::size_t bucket_count_for(std::size_t n) {
+    return (n + 4) / 5;
+}
 
 }  // namespace tessarka::embed

@@ -13,7 +13,7 @@ TEST(CommandGrants, AdmitsTheProgramsPagesOnly) {
     struct Case {
         std::string_view command;  // "builtin:..." or one of the program's own commands
         std::string_view webview;
-        std::string_view page;     // kLocal or the page's address
+        std::string_view page;  // kLocal or the page's address
         bool release;
         bool dev;
     };
@@ -41,7 +41,8 @@ TEST(CommandGrants, AdmitsTheProgramsPagesOnly) {
         {"write_frontend_log", "tabbar", kLocal, true, true},
         {"open_tab", "devtools", kLocal, false, false},
         // The loopback development origins: any path and query, only in a development build.
-        {"builtin:window.start_dragging", "tabbar", "http://localhost:9090/shell/tabs.html?x=1#y", false, true},
+        {"builtin:window.start_dragging", "tabbar", "http://localhost:9090/shell/tabs.html?x=1#y", false,
+         true},
         {"builtin:window.start_dragging", "splash", "http://localhost:9090/", false, false},
         {"builtin:event.listen", "app", "http://127.0.0.1:9090", false, true},
         {"builtin:event.listen", "app", "HTTP://LOCALHOST:9090/", false, true},
@@ -64,10 +65,12 @@ TEST(CommandGrants, AdmitsTheProgramsPagesOnly) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.command) + " " + std::string(c.webview) + " " + std::string(c.page) +
                          (dev ? " (dev)" : " (release)"));
-            const PageContext page = c.page == kLocal ? PageContext::local_content() : PageContext::remote(c.page);
-            const bool admitted = is_builtin_command(c.command)
-                                      ? !table.check_command_access(c.command, "main", c.webview, page).empty()
-                                      : table.admits_own_command(c.webview, page);
+            const PageContext page =
+                c.page == kLocal ? PageContext::local_content() : PageContext::remote(c.page);
+            const bool admitted =
+                is_builtin_command(c.command)
+                    ? !table.check_command_access(c.command, "main", c.webview, page).empty()
+                    : table.admits_own_command(c.webview, page);
             EXPECT_EQ(admitted, dev ? c.dev : c.release);
         }
     }
@@ -90,8 +93,11 @@ TEST(CommandGrants, TableShape) {
         }
         EXPECT_EQ(doubled, 27u);
         // The entries that admit a call are handed to the command: both copies for a query.
-        EXPECT_EQ(table.check_command_access("builtin:window.is_maximized", "main", "app",
-                                             PageContext::local_content()).size(), 2u);
+        EXPECT_EQ(table
+                      .check_command_access("builtin:window.is_maximized", "main", "app",
+                                            PageContext::local_content())
+                      .size(),
+                  2u);
     }
     EXPECT_EQ(CommandGrantTable().admits_dev_origins(), kDevBuild);
 }

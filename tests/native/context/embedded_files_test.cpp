@@ -27,10 +27,12 @@ std::vector<std::pair<LogLevel, std::string>>& captured() {
     return lines;
 }
 
-void capture(LogLevel level, std::string_view line) { captured().emplace_back(level, std::string(line)); }
+void capture(LogLevel level, std::string_view line) {
+    captured().emplace_back(level, std::string(line));
+}
 
 class EmbeddedFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         captured().clear();
         set_context_log_sink(&capture);
@@ -40,7 +42,9 @@ protected:
     EmbeddedFileTable site{embedded::fixture_site};
 };
 
-std::vector<std::uint8_t> bytes_of(std::string_view s) { return {s.begin(), s.end()}; }
+std::vector<std::uint8_t> bytes_of(std::string_view s) {
+    return {s.begin(), s.end()};
+}
 
 std::vector<std::uint8_t> read_disk(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -162,7 +166,7 @@ struct Tampered {
     EmbeddedFileData data;
 
     Tampered(std::string_view key, std::vector<std::uint8_t> (*tamper)(std::span<const std::uint8_t> own,
-                                                                      std::span<const std::uint8_t> other)) {
+                                                                       std::span<const std::uint8_t> other)) {
         const EmbeddedFileData& src = embedded::fixture_site;
         entries.assign(src.entries, src.entries + src.entry_count);
         const EmbeddedEntry* other = EmbeddedFileTable(src).find("/secret.txt");
@@ -186,7 +190,8 @@ TEST_F(EmbeddedFiles, CorruptedStreamCountsAsMissing) {
     };
     const Case cases[] = {
         {"truncated", [](Span own, Span) { return Bytes(own.begin(), own.begin() + own.size() / 2); }},
-        {"trailing byte", [](Span own, Span) {
+        {"trailing byte",
+         [](Span own, Span) {
              Bytes b(own.begin(), own.end());
              b.push_back(0);
              return b;

@@ -15,7 +15,8 @@ namespace {
 
 std::vector<std::string> make_keys(std::size_t n, unsigned seed) {
     // Names shaped like a front-end build: shared prefixes, hashed suffixes.
-    static const char* const kPrefixes[] = {"/assets/index-", "/_next/static/chunks/", "/base/assets/", "/en/", "/"};
+    static const char* const kPrefixes[] = {"/assets/index-", "/_next/static/chunks/", "/base/assets/",
+                                            "/en/", "/"};
     std::mt19937 rng(seed);
     std::set<std::string> keys;
     while (keys.size() < n) {
@@ -46,8 +47,16 @@ TEST(PerfectHash, EveryKeyGetsItsOwnSlotAndIsFoundAgain) {
             entries[ph.slot_of[i]] = {keys[i].data(), keys[i].size(), nullptr, 0};
         }
         EXPECT_EQ(slots.size(), n);
-        const EmbeddedFileData data{ph.hash_key, ph.displacements.data(), ph.displacements.size(), entries.data(),
-                                    sizes.data(), n, nullptr, 0, nullptr, 0};
+        const EmbeddedFileData data{ph.hash_key,
+                                    ph.displacements.data(),
+                                    ph.displacements.size(),
+                                    entries.data(),
+                                    sizes.data(),
+                                    n,
+                                    nullptr,
+                                    0,
+                                    nullptr,
+                                    0};
         const EmbeddedFileTable table(data);
         for (const auto& k : keys) EXPECT_EQ(table.find(k), &entries[ph.slot_of[&k - keys.data()]]) << k;
         for (const auto& k : make_keys(50, 99999)) {

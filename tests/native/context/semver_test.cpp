@@ -18,8 +18,8 @@ TEST(SemVer, FeedVersionAgainstTheRunningOne) {
         bool newer;
     };
     const Case cases[] = {
-        {"0.1.19", true},  {"0.1.18", false},       {"0.1.17", false},        {"0.2.0", true},
-        {"1.0.0", true},   {"0.0.99", false},       {"0.1.18-beta.1", false}, {"0.1.19-rc.1", true},
+        {"0.1.19", true},          {"0.1.18", false}, {"0.1.17", false},        {"0.2.0", true},
+        {"1.0.0", true},           {"0.0.99", false}, {"0.1.18-beta.1", false}, {"0.1.19-rc.1", true},
         {"0.1.18+build.7", false}, {"0.1.100", true},
     };
     for (const auto& c : cases) EXPECT_EQ(v(c.feed).is_newer_than(running), c.newer) << c.feed;
@@ -27,9 +27,19 @@ TEST(SemVer, FeedVersionAgainstTheRunningOne) {
 
 TEST(SemVer, PrecedenceOrder) {
     // Ascending, from semver.org's own example plus numeric edge cases.
-    const char* const ascending[] = {"1.0.0-alpha", "1.0.0-alpha.1", "1.0.0-alpha.beta", "1.0.0-beta",
-                                     "1.0.0-beta.2", "1.0.0-beta.11", "1.0.0-rc.1", "1.0.0",
-                                     "1.0.1", "1.2.0", "1.10.0", "2.0.0", "18446744073709551615.0.0"};
+    const char* const ascending[] = {"1.0.0-alpha",
+                                     "1.0.0-alpha.1",
+                                     "1.0.0-alpha.beta",
+                                     "1.0.0-beta",
+                                     "1.0.0-beta.2",
+                                     "1.0.0-beta.11",
+                                     "1.0.0-rc.1",
+                                     "1.0.0",
+                                     "1.0.1",
+                                     "1.2.0",
+                                     "1.10.0",
+                                     "2.0.0",
+                                     "18446744073709551615.0.0"};
     for (std::size_t i = 0; i + 1 < std::size(ascending); ++i) {
         EXPECT_TRUE(compare_precedence(v(ascending[i]), v(ascending[i + 1])) < 0) << ascending[i];
         EXPECT_TRUE(compare_precedence(v(ascending[i + 1]), v(ascending[i])) > 0) << ascending[i];
@@ -72,7 +82,8 @@ TEST(SemVer, ParsesStrictlyAndPrintsBack) {
     for (const auto& b : bad) {
         auto parsed = SemVer::parse(b.text);
         ASSERT_FALSE(parsed.ok()) << b.text;
-        EXPECT_EQ(parsed.error(), "invalid semantic version \"" + std::string(b.text) + "\": " + std::string(b.reason));
+        EXPECT_EQ(parsed.error(),
+                  "invalid semantic version \"" + std::string(b.text) + "\": " + std::string(b.reason));
     }
 }
 
