@@ -169,11 +169,25 @@ std::size_t to_key(std::string_view in, char* out) {
     return n;
 }
 
+// Paths come from pages: control characters (a decoded "%0A", say) are written back as
+// percent-escapes so that a request can never start a forged line of its own in the log.
 void log_line(LogLevel level, std::initializer_list<std::string_view> parts) {
     const LogSink sink = context_log_sink();
     if (!sink) return;
     std::string line;
-    for (auto p : parts) line += p;
+    for (auto p : parts) {
+        for (char c : p) {
+            const auto u = static_cast<unsigned char>(c);
+            if (u < 0x20 || u == 0x7f) {
+                static constexpr char kHex[] = "0123456789ABCDEF";
+                line += '%';
+                line += kHex[u >> 4];
+                line += kHex[u & 15];
+            } else {
+                line += c;
+            }
+        }
+    }
     sink(level, line);
 }
 

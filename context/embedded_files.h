@@ -44,13 +44,18 @@ class EmbeddedFileTable {
     // nullopt.
     std::optional<std::vector<std::uint8_t>> get(std::string_view key) const;
 
-    // Serves a request path of the own origin (see the .cpp for the steps):
-    //   "/" -> "/index.html"; "/en/feeds-landing/" -> "/en/feeds-landing.html";
-    //   "/base/" -> "/base/index.html"; "/app/search" and any other unknown path -> "/index.html".
-    // `path` is the request's path; a query or fragment still attached ("?...", "#...") is cut
-    // off here, so callers may pass either. Percent-escapes are decoded; ".." is never resolved.
-    // Each miss writes a debug line to the context log sink; when not even "/index.html"
-    // exists the answer is the error "not found", with an error line.
+    // Serves a request path of the own origin (tessarka-app://localhost<path>):
+    //  1. a query or fragment still attached ("?...", "#...") is cut off here, so the caller
+    //     may pass the URI's path with or without them; one trailing "/" is removed;
+    //  2. percent-escapes are decoded; invalid UTF-8 becomes U+FFFD;
+    //  3. key form: "/" and "\" separate, empty folder names collapse, ".." is kept as a
+    //     name (never resolved, so a climbing path matches no key); "" means "/index.html";
+    //  4. candidates: key, key + ".html", key + "/index.html", "/index.html"; the first that
+    //     exists and decompresses answers. Each miss writes a debug line to the context log
+    //     sink; when none answers, an error line and the error "not found".
+    // So "/" and "/app/search" give "/index.html", "/en/feeds-landing/" gives
+    // "/en/feeds-landing.html", "/base/" gives "/base/index.html". For paths under 288 bytes
+    // it allocates only the answer's bytes (and the log lines, when a sink is installed).
     Result<ServedFile> serve(std::string_view path) const;
 
     // Every entry, in slot order.

@@ -113,6 +113,10 @@ TEST_F(EmbeddedFiles, LogsEachMissAndTheTotalMiss) {
     EXPECT_EQ(captured(), route);
 
     captured().clear();
+    ASSERT_TRUE(site.serve("/a%0Ab").ok());
+    EXPECT_EQ(captured()[0].second, "[assets] no file /a%0Ab, trying /a%0Ab.html");
+
+    captured().clear();
     auto missing = EmbeddedFileTable(embedded::fixture_no_index).serve("/nope?x=1");
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error(), "not found");
