@@ -2,7 +2,7 @@
 //
 // Two kinds of command reach the command bridge:
 //  - built-in commands of the shell layer (events, window and web-view queries, menus, ...),
-//    named "builtin:<facility>.<operation>" (e.g. "builtin:event.listen"); they are admitted
+//    named "tessarka:<facility>.<operation>" (e.g. "tessarka:event.listen"); they are admitted
 //    by the grant table, command by command;
 //  - the program's own commands (the dispatcher's snake_case names); they share one rule,
 //    `admits_own_command`.
@@ -54,17 +54,17 @@ struct GrantEntry {
 
 using GrantMap = std::map<std::string, std::vector<GrantEntry>, std::less<>>;
 
-inline constexpr std::string_view kBuiltinCommandPrefix = "builtin:";
+inline constexpr std::string_view kBuiltinCommandPrefix = "tessarka:";
 
 // Names of the built-in commands the program's pages and injected scripts use.
 namespace builtin {
-inline constexpr std::string_view event_emit = "builtin:event.emit";
-inline constexpr std::string_view event_emit_to = "builtin:event.emit_to";
-inline constexpr std::string_view event_listen = "builtin:event.listen";
-inline constexpr std::string_view event_unlisten = "builtin:event.unlisten";
-inline constexpr std::string_view window_start_dragging = "builtin:window.start_dragging";
-inline constexpr std::string_view window_toggle_maximize = "builtin:window.toggle_maximize";
-inline constexpr std::string_view window_is_maximized = "builtin:window.is_maximized";
+inline constexpr std::string_view event_emit = "tessarka:event.emit";
+inline constexpr std::string_view event_emit_to = "tessarka:event.emit_to";
+inline constexpr std::string_view event_listen = "tessarka:event.listen";
+inline constexpr std::string_view event_unlisten = "tessarka:event.unlisten";
+inline constexpr std::string_view window_start_dragging = "tessarka:window.start_dragging";
+inline constexpr std::string_view window_toggle_maximize = "tessarka:window.toggle_maximize";
+inline constexpr std::string_view window_is_maximized = "tessarka:window.is_maximized";
 }  // namespace builtin
 
 // Every granted built-in command (93), in facility order.

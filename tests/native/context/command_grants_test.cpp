@@ -11,7 +11,7 @@ namespace {
 TEST(CommandGrants, AdmitsTheProgramsPagesOnly) {
     constexpr std::string_view kLocal = "local";
     struct Case {
-        std::string_view command;  // "builtin:..." or one of the program's own commands
+        std::string_view command;  // "tessarka:..." or one of the program's own commands
         std::string_view webview;
         std::string_view page;  // kLocal or the page's address
         bool release;
@@ -19,21 +19,21 @@ TEST(CommandGrants, AdmitsTheProgramsPagesOnly) {
     };
     const Case cases[] = {
         // Granted built-ins for the program's own pages, in every web view of the audience.
-        {"builtin:event.listen", "app", kLocal, true, true},
-        {"builtin:event.listen", "tabbar", kLocal, true, true},
-        {"builtin:event.listen", "ext4", kLocal, true, true},
-        {"builtin:event.emit", "ext7", kLocal, true, true},
-        {"builtin:window.inner_size", "app", kLocal, true, true},
+        {"tessarka:event.listen", "app", kLocal, true, true},
+        {"tessarka:event.listen", "tabbar", kLocal, true, true},
+        {"tessarka:event.listen", "ext4", kLocal, true, true},
+        {"tessarka:event.emit", "ext7", kLocal, true, true},
+        {"tessarka:window.inner_size", "app", kLocal, true, true},
         // Labels outside the audience.
-        {"builtin:event.listen", "main", kLocal, false, false},
-        {"builtin:event.listen", "xext2", kLocal, false, false},
-        {"builtin:event.listen", "App", kLocal, false, false},
+        {"tessarka:event.listen", "main", kLocal, false, false},
+        {"tessarka:event.listen", "xext2", kLocal, false, false},
+        {"tessarka:event.listen", "App", kLocal, false, false},
         // Not granted to anyone: setting a window's title, the shell and link facilities.
-        {"builtin:window.set_title", "app", kLocal, false, false},
-        {"builtin:window.minimize", "tabbar", kLocal, false, false},
-        {"builtin:shell.open", "app", kLocal, false, false},
+        {"tessarka:window.set_title", "app", kLocal, false, false},
+        {"tessarka:window.minimize", "tabbar", kLocal, false, false},
+        {"tessarka:shell.open", "app", kLocal, false, false},
         // An outside web site in a pooled tab is refused everything, built-in or own.
-        {"builtin:event.listen", "ext4", "https://example.com/feeds", false, false},
+        {"tessarka:event.listen", "ext4", "https://example.com/feeds", false, false},
         {"open_tab", "ext4", "https://example.com/feeds", false, false},
         // The program's own commands from its own pages.
         {"open_tab", "app", kLocal, true, true},
@@ -41,21 +41,21 @@ TEST(CommandGrants, AdmitsTheProgramsPagesOnly) {
         {"write_frontend_log", "tabbar", kLocal, true, true},
         {"open_tab", "devtools", kLocal, false, false},
         // The loopback development origins: any path and query, only in a development build.
-        {"builtin:window.start_dragging", "tabbar", "http://localhost:9090/shell/tabs.html?x=1#y", false,
+        {"tessarka:window.start_dragging", "tabbar", "http://localhost:9090/shell/tabs.html?x=1#y", false,
          true},
-        {"builtin:window.start_dragging", "splash", "http://localhost:9090/", false, false},
-        {"builtin:event.listen", "app", "http://127.0.0.1:9090", false, true},
-        {"builtin:event.listen", "app", "HTTP://LOCALHOST:9090/", false, true},
+        {"tessarka:window.start_dragging", "splash", "http://localhost:9090/", false, false},
+        {"tessarka:event.listen", "app", "http://127.0.0.1:9090", false, true},
+        {"tessarka:event.listen", "app", "HTTP://LOCALHOST:9090/", false, true},
         {"open_tab", "app", "http://127.0.0.1:9090/app/search", false, true},
-        {"builtin:window.set_title", "app", "http://127.0.0.1:9090/", false, false},
+        {"tessarka:window.set_title", "app", "http://127.0.0.1:9090/", false, false},
         // Look-alikes of the development origins.
-        {"builtin:event.listen", "app", "http://127.0.0.1:9091/", false, false},
-        {"builtin:event.listen", "app", "http://127.0.0.1:4002/", false, false},
-        {"builtin:event.listen", "app", "http://127.0.0.1/", false, false},
-        {"builtin:event.listen", "app", "https://127.0.0.1:9090/", false, false},
-        {"builtin:event.listen", "app", "http://127.0.0.1:90900/", false, false},
-        {"builtin:event.listen", "app", "http://127.0.0.1:9090@evil.example/", false, false},
-        {"builtin:event.listen", "app", "http://evil.example/?u=http://127.0.0.1:9090", false, false},
+        {"tessarka:event.listen", "app", "http://127.0.0.1:9091/", false, false},
+        {"tessarka:event.listen", "app", "http://127.0.0.1:4002/", false, false},
+        {"tessarka:event.listen", "app", "http://127.0.0.1/", false, false},
+        {"tessarka:event.listen", "app", "https://127.0.0.1:9090/", false, false},
+        {"tessarka:event.listen", "app", "http://127.0.0.1:90900/", false, false},
+        {"tessarka:event.listen", "app", "http://127.0.0.1:9090@evil.example/", false, false},
+        {"tessarka:event.listen", "app", "http://evil.example/?u=http://127.0.0.1:9090", false, false},
         {"open_tab", "app", "http://127.0.0.1:9090.evil.example/", false, false},
         // A page address that only claims to be local is still remote.
         {"open_tab", "app", "tessarka-app://localhost/index.html", false, false},
@@ -94,7 +94,7 @@ TEST(CommandGrants, TableShape) {
         EXPECT_EQ(doubled, 27u);
         // The entries that admit a call are handed to the command: both copies for a query.
         EXPECT_EQ(table
-                      .check_command_access("builtin:window.is_maximized", "main", "app",
+                      .check_command_access("tessarka:window.is_maximized", "main", "app",
                                             PageContext::local_content())
                       .size(),
                   2u);
@@ -103,8 +103,8 @@ TEST(CommandGrants, TableShape) {
 }
 
 TEST(CommandGrants, RefusalTexts) {
-    EXPECT_EQ(command_not_allowed_text("builtin:window.set_title"),
-              "Command builtin:window.set_title not allowed by ACL");
+    EXPECT_EQ(command_not_allowed_text("tessarka:window.set_title"),
+              "Command tessarka:window.set_title not allowed by ACL");
     EXPECT_EQ(command_not_found_text("no_such_command"), "Command no_such_command not found");
 }
 
