@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "main/navigation.h"
 #include "support/url.h"
 
 namespace tessarka {
@@ -45,6 +46,21 @@ std::optional<std::string> deep_link_route(const std::vector<std::string>& addre
         if (path == kCallbackHost) return search_route(u);
     }
     return std::nullopt;
+}
+
+void handle_deep_link(TabsStateMutex& tabs, platform::App& app, const std::vector<std::string>& addresses) {
+    const auto route = deep_link_route(addresses);
+    if (!route) return;
+    (void)navigate_workspace(tabs, app, *route);
+}
+
+void handle_second_instance(platform::App& app, const platform::SecondLaunch& launch) {
+    app.hand_over_deep_link(launch.args);
+    if (const auto window = app.window("main")) {
+        (void)window->unminimize();
+        (void)window->show();
+        (void)window->focus();
+    }
 }
 
 }  // namespace tessarka

@@ -4,6 +4,7 @@
 
 #include "main/app_url.h"
 #include "support/json_args.h"
+#include "support/unicode.h"
 
 namespace tessarka {
 namespace {
@@ -180,6 +181,44 @@ Result<TabMetaPayload> read_tab_meta_payload(std::string_view json_text) {
     auto value = json::parse_json(json_text);
     if (!value.ok()) return Err(std::move(value).error());
     return json::decode_record(*value, "TabMetaPayload", kTabMetaFields, json::DuplicateKeys::Refuse);
+}
+
+void handle_tab_meta(TabsStateMutex& tabs, platform::App& emitter, const platform::Event& event) {
+    if (event.payload.empty()) return;
+    auto payload = read_tab_meta_payload(event.payload);
+    if (!payload.ok() || payload->label != event.source_label) return;
+    const auto id = parse_tab_label(payload->label);
+    if (!id) return;
+
+    TabsSnapshot snapshot;
+    {
+        auto guard = tabs.lock();
+        if (!guard.ok()) return;
+        TabsState& state = **guard;
+        const auto entry = state.tab_infos.find(*id);
+        if (entry == state.tab_infos.end()) return;
+        TabInfo& info = entry->second;
+
+        bool changed = false;
+        if (payload->url) {
+            const std::string_view url = trim_white_space(*payload->url);
+            if (!url.empty() && url != info.url) {
+                info.url = std::string(url);
+                changed = true;
+            }
+        }
+        if (*id != kWorkspaceTabId) {
+            const std::string_view title = payload->title ? trim_white_space(*payload->title) : std::string_view();
+            std::string candidate = title.empty() ? default_tab_title(info.url) : std::string(title);
+            if (candidate != info.title) {
+                info.title = std::move(candidate);
+                changed = true;
+            }
+        }
+        if (!changed) return;
+        snapshot = snapshot_tabs(state);
+    }
+    emit_tabs_changed(emitter, snapshot);
 }
 
 }  // namespace tessarka

@@ -18,6 +18,9 @@
 #include <string>
 #include <string_view>
 
+#include "main/tabs_state.h"
+#include "platform/app.h"
+#include "platform/events.h"
 #include "support/result.h"
 
 namespace tessarka {
@@ -60,5 +63,12 @@ struct TabMetaPayload {
 // once; other keys skipped) or an array [label, title, url] of exactly three elements. The label
 // is a string; title and url are strings, or null/absent for "not given".
 Result<TabMetaPayload> read_tab_meta_payload(std::string_view json_text);
+
+// The listener of "tessarka-tab-meta". The report is taken for the web view that emitted it: a
+// payload that names another view is dropped, so one page cannot retitle another's tab. An
+// unreadable payload, a label that names no tab, a tab without a TabInfo and a poisoned lock drop
+// the report silently. Trimmed title and url update the TabInfo (tab 1 keeps "workspace" as its
+// title); "tabs-changed" goes out only when something changed, after the lock is released.
+void handle_tab_meta(TabsStateMutex& tabs, platform::App& emitter, const platform::Event& event);
 
 }  // namespace tessarka

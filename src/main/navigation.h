@@ -1,0 +1,27 @@
+// Workspace navigation: sends the workspace tab (tab 1, web view "app") to an in-app route.
+//
+// Used for deep links (the sign-in callback lands on the search route) and for the sign-out
+// route when the workspace loads "/logout". It makes tab 1 active and records the route as its
+// address, brings the main window to the front, shows the workspace and hides every other tab,
+// loads the page that serves the route, lays the views out again and emits "tabs-changed".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "main/tabs_state.h"
+#include "platform/app.h"
+#include "support/result.h"
+
+namespace tessarka {
+
+// Answers "state poisoned", "main window not available", "workspace tab missing", "tabbar not
+// available" (all with the record unchanged), "failed to resolve packaged app origin", the text
+// of a refused UI job, or the layout's error; in the last three cases tab 1 stays active with the
+// new route and no "tabs-changed" goes out.
+Status navigate_workspace(TabsStateMutex& tabs, platform::App& app, std::string_view route);
+
+// The display text of a failed platform operation, which the tab commands answer unchanged.
+std::string error_to_message(Status error);
+
+}  // namespace tessarka
