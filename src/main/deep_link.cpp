@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "main/navigation.h"
+#include "main/shell.h"
 #include "support/url.h"
 
 namespace tessarka {
@@ -48,13 +49,14 @@ std::optional<std::string> deep_link_route(const std::vector<std::string>& addre
     return std::nullopt;
 }
 
-void handle_deep_link(TabsStateMutex& tabs, platform::App& app, const std::vector<std::string>& addresses) {
+void handle_deep_link(Shell& shell, const std::vector<std::string>& addresses) {
     const auto route = deep_link_route(addresses);
     if (!route) return;
-    (void)navigate_workspace(tabs, app, *route);
+    (void)navigate_workspace(shell, *route);
 }
 
-void handle_second_instance(platform::App& app, const platform::SecondLaunch& launch) {
+void handle_second_instance(Shell& shell, const platform::SecondLaunch& launch) {
+    platform::App& app = shell.app();
     app.hand_over_deep_link(launch.args);
     if (const auto window = app.window("main")) {
         (void)window->unminimize();

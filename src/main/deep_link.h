@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "main/tabs_state.h"
-#include "platform/app.h"
 #include "platform/deep_link.h"
 
 namespace tessarka {
+
+class Shell;
 
 // The in-app route of the first address in `addresses` that yields one, else none:
 //   host "callback", path "logout"           -> "/logout"
@@ -26,10 +26,10 @@ std::optional<std::string> deep_link_route(const std::vector<std::string>& addre
 
 // A deep link delivered while the program runs: the workspace goes to its route (failures are
 // dropped); addresses without a route change nothing.
-void handle_deep_link(TabsStateMutex& tabs, platform::App& app, const std::vector<std::string>& addresses);
+void handle_deep_link(Shell& shell, const std::vector<std::string>& addresses);
 
 // A second launch: its command line goes to the deep-link facility (which calls handle_deep_link
 // for a deep link), then the main window is restored, shown and focused, each failure dropped.
-void handle_second_instance(platform::App& app, const platform::SecondLaunch& launch);
+void handle_second_instance(Shell& shell, const platform::SecondLaunch& launch);
 
 }  // namespace tessarka

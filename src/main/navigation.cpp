@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "main/app_url.h"
+#include "main/shell.h"
 #include "main/tab_commands.h"
 #include "main/tab_layout.h"
 
@@ -28,7 +29,8 @@ void show_workspace_tab(platform::Window& window, platform::WebView& workspace, 
 
 std::string error_to_message(Status error) { return error.ok() ? std::string() : std::move(error).error(); }
 
-Status navigate_workspace(TabsStateMutex& tabs, platform::App& app, std::string_view route) {
+Status navigate_workspace(Shell& shell, std::string_view route) {
+    platform::App& app = shell.app();
     std::shared_ptr<platform::Window> window;
     std::shared_ptr<platform::WebView> workspace;
     std::shared_ptr<platform::WebView> tabbar;
@@ -36,7 +38,7 @@ Status navigate_workspace(TabsStateMutex& tabs, platform::App& app, std::string_
     bool tabbar_visible = false;
     TabsSnapshot snapshot;
     {
-        auto guard = tabs.lock();
+        auto guard = shell.tabs.lock();
         if (!guard.ok()) return Err(guard.error());
         TabsState& state = **guard;
         if (!state.main_window) return Err("main window not available");

@@ -9,17 +9,17 @@
 #include <string>
 #include <string_view>
 
-#include "main/tabs_state.h"
-#include "platform/app.h"
 #include "support/result.h"
 
 namespace tessarka {
+
+class Shell;
 
 // Answers "state poisoned", "main window not available", "workspace tab missing", "tabbar not
 // available" (all with the record unchanged), "failed to resolve packaged app origin", the text
 // of a refused UI job, or the layout's error; in the last three cases tab 1 stays active with the
 // new route and no "tabs-changed" goes out.
-Status navigate_workspace(TabsStateMutex& tabs, platform::App& app, std::string_view route);
+Status navigate_workspace(Shell& shell, std::string_view route);
 
 // The display text of a failed platform operation, which the tab commands answer unchanged.
 std::string error_to_message(Status error);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "main/app_url.h"
+#include "main/shell.h"
 #include "support/json_args.h"
 #include "support/unicode.h"
 
@@ -183,7 +184,7 @@ Result<TabMetaPayload> read_tab_meta_payload(std::string_view json_text) {
     return json::decode_record(*value, "TabMetaPayload", kTabMetaFields, json::DuplicateKeys::Refuse);
 }
 
-void handle_tab_meta(TabsStateMutex& tabs, platform::App& emitter, const platform::Event& event) {
+void handle_tab_meta(Shell& shell, const platform::Event& event) {
     if (event.payload.empty()) return;
     auto payload = read_tab_meta_payload(event.payload);
     if (!payload.ok() || payload->label != event.source_label) return;
@@ -192,7 +193,7 @@ void handle_tab_meta(TabsStateMutex& tabs, platform::App& emitter, const platfor
 
     TabsSnapshot snapshot;
     {
-        auto guard = tabs.lock();
+        auto guard = shell.tabs.lock();
         if (!guard.ok()) return;
         TabsState& state = **guard;
         const auto entry = state.tab_infos.find(*id);
@@ -218,7 +219,7 @@ void handle_tab_meta(TabsStateMutex& tabs, platform::App& emitter, const platfor
         if (!changed) return;
         snapshot = snapshot_tabs(state);
     }
-    emit_tabs_changed(emitter, snapshot);
+    emit_tabs_changed(shell.app(), snapshot);
 }
 
 }  // namespace tessarka

@@ -18,12 +18,12 @@
 #include <string>
 #include <string_view>
 
-#include "main/tabs_state.h"
-#include "platform/app.h"
 #include "platform/events.h"
 #include "support/result.h"
 
 namespace tessarka {
+
+class Shell;
 
 // Marks a document as running in the desktop shell. It begins with a line break and each of its
 // five lines ends with one.
@@ -69,6 +69,6 @@ Result<TabMetaPayload> read_tab_meta_payload(std::string_view json_text);
 // unreadable payload, a label that names no tab, a tab without a TabInfo and a poisoned lock drop
 // the report silently. Trimmed title and url update the TabInfo (tab 1 keeps "workspace" as its
 // title); "tabs-changed" goes out only when something changed, after the lock is released.
-void handle_tab_meta(TabsStateMutex& tabs, platform::App& emitter, const platform::Event& event);
+void handle_tab_meta(Shell& shell, const platform::Event& event);
 
 }  // namespace tessarka

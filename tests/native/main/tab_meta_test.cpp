@@ -7,6 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "main/tab_commands.h"
+#include "pooled_tabs.h"
+#include "shell_test_util.h"
 #include "temp_dir.h"
 
 namespace tessarka {
@@ -117,6 +120,59 @@ TEST(TabInitScripts, ReportTitlesAndAddressesInAPage) {
     while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
     const int status = ::pclose(pipe);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+}
+
+TEST(HandleTabMeta, UpdatesTheReportingTabAndEmitsOnlyOnAChange) {
+    struct Case {
+        const char* name;
+        const char* source;  // the emitting web view
+        const char* payload;
+        TabInfo tab1, tab7;   // afterwards
+        bool emitted;
+    };
+    const TabInfo ws{1, "workspace", "/app/search"};
+    const TabInfo seven{7, "example.test", "https://example.test/a"};
+    const Case cases[] = {
+        {"title and url, trimmed", "ext7", R"({"label":"ext7","title":" Hello ","url":"\u3000https://example.test/b "})",
+         ws, {7, "Hello", "https://example.test/b"}, true},
+        {"a report for another view is dropped", "ext6", R"({"label":"ext7","title":"Hello","url":"/x"})", ws, seven,
+         false},
+        {"an outside label is dropped", "tabbar", R"({"label":"tabbar","title":"x","url":"/x"})", ws, seven, false},
+        {"the same as stored", "ext7", R"({"label":"ext7","title":"example.test","url":"https://example.test/a"})", ws,
+         seven, false},
+        {"blank title falls back on the stored url", "ext7", R"({"label":"ext7","title":" ","url":null})", ws, seven,
+         false},
+        {"blank title with a paper address", "ext7", R"({"label":"ext7","title":"\t","url":"/paper/9"})", ws,
+         {7, "Paper", "/paper/9"}, true},
+        {"blank url keeps the stored one", "ext7", R"({"label":"ext7","title":"T","url":"  "})", ws,
+         {7, "T", "https://example.test/a"}, true},
+        {"array form", "ext7", R"(["ext7","From array",null])", ws, {7, "From array", "https://example.test/a"}, true},
+        {"workspace title is kept", "app", R"({"label":"app","title":"Search page","url":"/app/search"})", ws, seven,
+         false},
+        {"workspace url is taken", "app", R"({"label":"app","title":"Search page","url":"/app/library?x=1"})",
+         {1, "workspace", "/app/library?x=1"}, seven, true},
+        {"a pooled id without a tab", "ext6", R"({"label":"ext6","title":"New Tab","url":"/x"})", ws, seven, false},
+        {"duplicate key", "ext7", R"({"label":"ext7","title":"a","title":"b"})", ws, seven, false},
+        {"empty payload", "ext7", "", ws, seven, false},
+        {"null payload", "ext7", "null", ws, seven, false},
+    };
+    for (const auto& c : cases) {
+        testing::PooledTabs t;
+        ASSERT_EQ(open_tab(t.shell.tabs, t.app, t.main, "https://example.test/a").value_or(0), 7u);
+        const std::size_t events = t.tabs_changed().size();
+        handle_tab_meta(t.shell, platform::Event{"tessarka-tab-meta", c.payload, c.source});
+        const auto r = t.record();
+        EXPECT_EQ(r.infos.at(1), c.tab1) << c.name;
+        EXPECT_EQ(r.infos.at(7), c.tab7) << c.name;
+        EXPECT_EQ(t.tabs_changed().size(), events + (c.emitted ? 1 : 0)) << c.name;
+    }
+}
+
+TEST(HandleTabMeta, APoisonedLockDropsTheReport) {
+    testing::PooledTabs t;
+    testing::poison(t.shell.tabs);
+    handle_tab_meta(t.shell, platform::Event{"tessarka-tab-meta", R"({"label":"app","url":"/x"})", "app"});
+    EXPECT_TRUE(t.tabs_changed().empty());
 }
 
 }  // namespace
