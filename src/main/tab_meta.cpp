@@ -125,9 +125,9 @@ constexpr std::string_view kExternalReporterTail = R"JS(", { label: label, title
 
 std::string app_tab_init_script(std::string_view label) {
     std::string out;
-    out.reserve(kDesktopMarkerScript.size() + kAppReporterHead.size() + kAppReporterBeforeKey.size() +
+    out.reserve(DESKTOP_MARKER_SCRIPT.size() + kAppReporterHead.size() + kAppReporterBeforeKey.size() +
                 kAppReporterBeforeEvent.size() + kAppReporterTail.size() + label.size() + 64);
-    out.append(kDesktopMarkerScript)
+    out.append(DESKTOP_MARKER_SCRIPT)
         .append(kAppReporterHead)
         .append(json_string_literal(label))
         .append(kAppReporterBeforeKey)
@@ -140,9 +140,9 @@ std::string app_tab_init_script(std::string_view label) {
 
 std::string external_tab_init_script(std::string_view label) {
     std::string out;
-    out.reserve(kDesktopMarkerScript.size() + kExternalReporterHead.size() +
+    out.reserve(DESKTOP_MARKER_SCRIPT.size() + kExternalReporterHead.size() +
                 kExternalReporterBeforeEvent.size() + kExternalReporterTail.size() + label.size() + 32);
-    out.append(kDesktopMarkerScript)
+    out.append(DESKTOP_MARKER_SCRIPT)
         .append(kExternalReporterHead)
         .append(json_string_literal(label))
         .append(kExternalReporterBeforeEvent)

@@ -7,7 +7,7 @@
 // `TabInfo` up to date from those reports and announces each change with "tabs-changed".
 //
 //   web view      script
-//   "tabbar"      kDesktopMarkerScript
+//   "tabbar"      DESKTOP_MARKER_SCRIPT (desktop_marker.h)
 //   "app"         app_tab_init_script("app")       title + in-app route, also after history moves
 //   "extN"        external_tab_init_script("extN") title + address, when the title changes; also
 //                                                   keeps the page's window-open bridge off
@@ -18,22 +18,13 @@
 #include <string>
 #include <string_view>
 
+#include "main/desktop_marker.h"
 #include "platform/events.h"
 #include "support/result.h"
 
 namespace tessarka {
 
 class Shell;
-
-// Marks a document as running in the desktop shell. It begins with a line break and each of its
-// five lines ends with one.
-inline constexpr std::string_view kDesktopMarkerScript =
-    "\n"
-    "window.isTessarkaDesktop = true;\n"
-    "try {\n"
-    "  var html = document && document.documentElement;\n"
-    "  if (html && html.classList) html.classList.add(\"os-win\");\n"
-    "} catch (_) {}\n";
 
 inline constexpr std::string_view kTabMetaEvent = "tessarka-tab-meta";
 

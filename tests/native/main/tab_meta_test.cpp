@@ -93,11 +93,11 @@ TEST(ReadTabMetaPayload, RefusesEverythingElse) {
 }
 
 TEST(TabInitScripts, BeginWithTheMarkerAndCarryTheLabelAsAJsonString) {
-    EXPECT_EQ(kDesktopMarkerScript,
+    EXPECT_EQ(DESKTOP_MARKER_SCRIPT,
               "\nwindow.isTessarkaDesktop = true;\ntry {\n  var html = document && document.documentElement;\n"
               "  if (html && html.classList) html.classList.add(\"os-win\");\n} catch (_) {}\n");
     for (const std::string& script : {app_tab_init_script("a\"b\\\n"), external_tab_init_script("a\"b\\\n")}) {
-        EXPECT_TRUE(script.starts_with(kDesktopMarkerScript));
+        EXPECT_TRUE(script.starts_with(DESKTOP_MARKER_SCRIPT));
         EXPECT_NE(script.find(R"(const label = "a\"b\\\n";)"), std::string::npos);
         EXPECT_NE(script.find(R"("tessarka-tab-meta")"), std::string::npos);
     }
