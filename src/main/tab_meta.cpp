@@ -10,8 +10,6 @@
 namespace tessarka {
 namespace {
 
-constexpr std::string_view kTabMetaEventName = kTabMetaEvent;
-
 constexpr std::array<json::RecordField<TabMetaPayload>, 3> kTabMetaFields{
     json::field<&TabMetaPayload::label>("label"),
     json::field<&TabMetaPayload::title>("title"),
@@ -133,7 +131,7 @@ std::string app_tab_init_script(std::string_view label) {
         .append(kAppReporterBeforeKey)
         .append(kRouteQueryKey)
         .append(kAppReporterBeforeEvent)
-        .append(kTabMetaEventName)
+        .append(kTabMetaEvent)
         .append(kAppReporterTail);
     return out;
 }
@@ -146,7 +144,7 @@ std::string external_tab_init_script(std::string_view label) {
         .append(kExternalReporterHead)
         .append(json_string_literal(label))
         .append(kExternalReporterBeforeEvent)
-        .append(kTabMetaEventName)
+        .append(kTabMetaEvent)
         .append(kExternalReporterTail);
     return out;
 }
