@@ -306,6 +306,12 @@ export class HttpClient {
       onMessage?.(payload);
     };
 
+    // Aborted streams keep their booking: the run may still be going on the service.
+    const aborted = (): StreamOutcome => {
+      console.log('SSE connection was aborted');
+      return { outcome: 'aborted', doneReceived };
+    };
+
     try {
       const sent: Headers = { ...headers };
       setHeader(sent, 'Accept', 'text/event-stream');
@@ -337,12 +343,20 @@ export class HttpClient {
       }
 
       const reader = response.body.getReader();
+      // Cancelling the reader on abort ends a pending read whatever the body's source does.
+      const cancelOnAbort = () => void reader.cancel().catch(() => undefined);
+      signal?.addEventListener('abort', cancelOnAbort, { once: true });
       const decoder = new TextDecoder('utf-8');
       const splitter = new SseLineSplitter();
-      for (;;) {
-        const { done, value } = await reader.read();
-        if (done) break;
-        splitter.push(decoder.decode(value, { stream: true }), handleLine);
+      try {
+        for (;;) {
+          const { done, value } = await reader.read();
+          if (signal?.aborted) return aborted();
+          if (done) break;
+          splitter.push(decoder.decode(value, { stream: true }), handleLine);
+        }
+      } finally {
+        signal?.removeEventListener('abort', cancelOnAbort);
       }
       const tail = decoder.decode();
       if (tail) splitter.push(tail, handleLine);
@@ -350,11 +364,7 @@ export class HttpClient {
       this.releaseUnfinishedRuns(booked);
       return { outcome: 'ended', doneReceived };
     } catch (error) {
-      if (isAbortError(error) || signal?.aborted) {
-        // Aborted streams keep their booking: the run may still be going on the service.
-        console.log('SSE connection was aborted');
-        return { outcome: 'aborted', doneReceived };
-      }
+      if (isAbortError(error) || signal?.aborted) return aborted();
       this.releaseUnfinishedRuns(booked);
       console.error('SSE request error:', error);
       try {
