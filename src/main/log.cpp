@@ -6,7 +6,8 @@
 #include <cerrno>
 #include <system_error>
 
-#include "main/text.h"
+#include "platform/os_error.h"
+#include "support/unicode.h"
 
 namespace tessarka {
 namespace {
@@ -24,29 +25,15 @@ void write_all(int fd, std::string_view data) {
 
 std::string fs_error_text(const std::error_code& ec) {
     if (ec.category() == std::system_category() || ec.category() == std::generic_category()) {
-        return text::os_error_text(ec.value());
+        return platform::os_error_text(ec.value());
     }
     return ec.message();
 }
 
 }  // namespace
 
-std::string format_log_timestamp(std::chrono::system_clock::time_point t) {
-    using namespace std::chrono;
-    if (t.time_since_epoch().count() < 0) return "0.000";
-    const auto since = duration_cast<milliseconds>(t.time_since_epoch()).count();
-    const long long secs = since / 1000;
-    const long long millis = since % 1000;
-    std::string out = std::to_string(secs);
-    out += '.';
-    out += static_cast<char>('0' + millis / 100);
-    out += static_cast<char>('0' + millis / 10 % 10);
-    out += static_cast<char>('0' + millis % 10);
-    return out;
-}
-
 RuntimeLog::RuntimeLog(int stderr_fd, Clock clock) : stderr_fd_(stderr_fd), clock_(std::move(clock)) {
-    if (!clock_) clock_ = [] { return std::chrono::system_clock::now(); };
+    if (!clock_) clock_ = wall_clock_now;
 }
 
 Status RuntimeLog::init(const std::filesystem::path& app_data_dir) {
@@ -110,7 +97,7 @@ LogSink runtime_log_sink() {
 }
 
 void write_frontend_log(std::string_view level, std::string_view message, const LogSink& log) {
-    if (text::trim(message).empty()) return;
+    if (trim_white_space(message).empty()) return;
     std::string line = "[frontend/";
     line.append(level);
     line += "] ";
