@@ -59,6 +59,11 @@ void write_runtime_log(std::string_view message);
 // The process-wide log as a sink.
 LogSink runtime_log_sink();
 
+// Sends the application context's log lines (context/log_sink.h) to the process-wide log: its
+// informational, warning and error lines; its debug lines (every miss of the embedded-file
+// lookup) are dropped.
+void route_context_log_to_runtime_log();
+
 // Body of the write_frontend_log command: "[frontend/<level>] <message>", nothing at all when
 // the message is only white space. Level and message are used exactly as received.
 void write_frontend_log(std::string_view level, std::string_view message, const LogSink& log);

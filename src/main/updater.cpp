@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "context/semver.h"
 #include "main/minisign.h"
 #include "main/text.h"
-#include "context/semver.h"
 #include "support/unicode.h"
 #include "support/url.h"
 
