@@ -2,6 +2,8 @@
 
 namespace tessarka {
 
-UpdaterConfig updater_config_for(const AppContext& context) { return compiled_updater_config(context.config()); }
+UpdaterConfig updater_config_for(const AppContext& context) {
+    return compiled_updater_config(context.config());
+}
 
 }  // namespace tessarka

@@ -31,11 +31,16 @@ void relayout(Shell& shell, const std::shared_ptr<platform::Window>& window) {
 
 const char* phase_name(WindowEventKind kind) {
     switch (kind) {
-        case WindowEventKind::DragEnter: return "enter";
-        case WindowEventKind::DragOver: return "over";
-        case WindowEventKind::Drop: return "drop";
-        case WindowEventKind::DragLeave: return "leave";
-        default: return nullptr;
+        case WindowEventKind::DragEnter:
+            return "enter";
+        case WindowEventKind::DragOver:
+            return "over";
+        case WindowEventKind::Drop:
+            return "drop";
+        case WindowEventKind::DragLeave:
+            return "leave";
+        default:
+            return nullptr;
     }
 }
 
@@ -51,7 +56,8 @@ std::vector<std::string> drop_paths_to_strings(const std::vector<std::string>& p
 std::optional<std::string> file_drop_payload(const platform::WindowEvent& event) {
     const char* phase = phase_name(event.kind);
     if (!phase) return std::nullopt;
-    const bool carries_paths = event.kind == WindowEventKind::DragEnter || event.kind == WindowEventKind::Drop;
+    const bool carries_paths =
+        event.kind == WindowEventKind::DragEnter || event.kind == WindowEventKind::Drop;
     nlohmann::ordered_json payload = nlohmann::ordered_json::object();
     payload["eventType"] = phase;
     payload["paths"] = carries_paths ? drop_paths_to_strings(event.paths) : std::vector<std::string>{};
@@ -73,7 +79,8 @@ void handle_main_window_event(Shell& shell, const std::shared_ptr<platform::Wind
     if (!payload) return;
     // Only what a native drop delivered may be read back by read_dropped_files; the registry holds
     // the same texts the page receives.
-    if (event.kind == WindowEventKind::Drop) dropped_path_registry().record(drop_paths_to_strings(event.paths));
+    if (event.kind == WindowEventKind::Drop)
+        dropped_path_registry().record(drop_paths_to_strings(event.paths));
     const Status emitted = shell.app().emit(kFileDropEvent, *payload);
     if (!emitted) {
         log("[dnd/native] emit_failed event=" + std::string(kFileDropEvent) + " error=" + emitted.error());

@@ -26,11 +26,13 @@ Result<std::string> bool_json(Result<bool> value) {
 }  // namespace
 
 bool start_window_drag(Shell& shell, CommandCall& call) {
-    return with_calling_window(shell, call, [&](platform::Window& w) { return answer(call, tessarka::start_window_drag(w)); });
+    return with_calling_window(
+        shell, call, [&](platform::Window& w) { return answer(call, tessarka::start_window_drag(w)); });
 }
 
 bool minimize_window(Shell& shell, CommandCall& call) {
-    return with_calling_window(shell, call, [&](platform::Window& w) { return answer(call, tessarka::minimize_window(w)); });
+    return with_calling_window(
+        shell, call, [&](platform::Window& w) { return answer(call, tessarka::minimize_window(w)); });
 }
 
 bool toggle_window_maximize(Shell& shell, CommandCall& call) {
@@ -46,7 +48,8 @@ bool get_window_maximized(Shell& shell, CommandCall& call) {
 }
 
 bool close_window(Shell& shell, CommandCall& call) {
-    return with_calling_window(shell, call, [&](platform::Window& w) { return answer(call, tessarka::close_window(w)); });
+    return with_calling_window(shell, call,
+                               [&](platform::Window& w) { return answer(call, tessarka::close_window(w)); });
 }
 
 }  // namespace tessarka::bindings

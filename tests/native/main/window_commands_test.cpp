@@ -55,7 +55,9 @@ struct Program {
     std::string log_text() const { return testing::read_file(runtime_log().file().value_or("")); }
 };
 
-CommandBody json(std::string text) { return CommandBody::json(std::move(text)); }
+CommandBody json(std::string text) {
+    return CommandBody::json(std::move(text));
+}
 
 // The tab strip drives the frameless window; each answer follows from the one before.
 TEST(WindowCommands, TabStripControlsTheMainWindow) {
@@ -133,24 +135,38 @@ TEST(WindowCommands, SystemUrlClipboardDropAndUpdateBindings) {
     const Case cases[] = {
         {"open_system_url", R"({"url":" https://example.test/a "})", {true, "null"}},
         {"open_system_url", R"({"url":"ftp://example.test"})", {false, "Only http(s) URLs are supported"}},
-        {"open_system_url", "{}",
-         {false, "invalid args `url` for command `open_system_url`: command open_system_url missing required key url"}},
-        {"copy_image_to_clipboard", R"({"imageBytes":[256]})",
+        {"open_system_url",
+         "{}",
          {false,
-          "invalid args `imageBytes` for command `copy_image_to_clipboard`: invalid value: integer `256`, expected u8"}},
-        {"copy_image_to_clipboard", R"({"imageBytes":[]})",
+          "invalid args `url` for command `open_system_url`: command open_system_url missing required key "
+          "url"}},
+        {"copy_image_to_clipboard",
+         R"({"imageBytes":[256]})",
+         {false,
+          "invalid args `imageBytes` for command `copy_image_to_clipboard`: invalid value: integer `256`, "
+          "expected u8"}},
+        {"copy_image_to_clipboard",
+         R"({"imageBytes":[]})",
          {false, "The image format could not be determined"}},
-        {"read_dropped_files", "{}",
+        {"read_dropped_files",
+         "{}",
          {false,
-          "invalid args `paths` for command `read_dropped_files`: command read_dropped_files missing required key paths"}},
+          "invalid args `paths` for command `read_dropped_files`: command read_dropped_files missing "
+          "required key paths"}},
         {"read_dropped_files", R"({"paths":["/etc/hostname"]})", {true, "[]"}},  // never dropped
-        {"check_for_update", "[1]",
-         {false, "Desktop updater is not configured. Set TESSARKA_UPDATE_PUBKEY before building the desktop app."}},
-        {"download_and_install_update", R"({"expectedVersion":1})",
-         {false, "invalid args `expectedVersion` for command `download_and_install_update`: invalid type: integer "
-                 "`1`, expected a string"}},
-        {"download_and_install_update", R"({"expectedVersion":null})",
-         {false, "Desktop updater is not configured. Set TESSARKA_UPDATE_PUBKEY before building the desktop app."}},
+        {"check_for_update",
+         "[1]",
+         {false,
+          "Desktop updater is not configured. Set TESSARKA_UPDATE_PUBKEY before building the desktop app."}},
+        {"download_and_install_update",
+         R"({"expectedVersion":1})",
+         {false,
+          "invalid args `expectedVersion` for command `download_and_install_update`: invalid type: integer "
+          "`1`, expected a string"}},
+        {"download_and_install_update",
+         R"({"expectedVersion":null})",
+         {false,
+          "Desktop updater is not configured. Set TESSARKA_UPDATE_PUBKEY before building the desktop app."}},
     };
     if (!app_context().config().updater.pubkey.empty()) GTEST_SKIP() << "this build sets an update key";
     Program p;

@@ -44,7 +44,8 @@ struct Fixture {
         (*guard)->tabbar_visible = tabbar_visible;
     }
     void event(const WindowEvent& e) {
-        window->set_event_handler([this](const WindowEvent& ev) { handle_main_window_event(shell, window, ev, log); });
+        window->set_event_handler(
+            [this](const WindowEvent& ev) { handle_main_window_event(shell, window, ev, log); });
         app.simulate_window_event("main", e);
     }
     LogicalRect bounds(const char* label) const { return app.headless_webview(label)->bounds(); }
@@ -63,9 +64,15 @@ Result<std::string> as_json(Result<bool> r) {
 }
 
 const Command kDrag = [](platform::Window& w, const LogSink&) { return as_json(start_window_drag(w)); };
-const Command kMinimize = [](platform::Window& w, const LogSink& l) { return as_json(minimize_window(w, l)); };
-const Command kToggle = [](platform::Window& w, const LogSink& l) { return as_json(toggle_window_maximize(w, l)); };
-const Command kMaximized = [](platform::Window& w, const LogSink& l) { return as_json(get_window_maximized(w, l)); };
+const Command kMinimize = [](platform::Window& w, const LogSink& l) {
+    return as_json(minimize_window(w, l));
+};
+const Command kToggle = [](platform::Window& w, const LogSink& l) {
+    return as_json(toggle_window_maximize(w, l));
+};
+const Command kMaximized = [](platform::Window& w, const LogSink& l) {
+    return as_json(get_window_maximized(w, l));
+};
 const Command kClose = [](platform::Window& w, const LogSink& l) { return as_json(close_window(w, l)); };
 
 const std::string kToggleFalse = "[window-controls] toggle_window_maximize current_is_maximized=false";
@@ -86,8 +93,20 @@ TEST(WindowControls, AnswersLogLinesAndWindowOperations) {
         {"minimize", kMinimize, false, "null", {"[window-controls] minimize_window"}, {"minimize"}, false},
         {"toggle a normal window", kToggle, false, "true", {kToggleFalse}, {"maximize"}, true},
         {"toggle a maximised window", kToggle, true, "false", {kToggleTrue}, {"unmaximize"}, false},
-        {"query a normal window", kMaximized, false, "false", {"[window-controls] get_window_maximized"}, {}, false},
-        {"query a maximised window", kMaximized, true, "true", {"[window-controls] get_window_maximized"}, {}, true},
+        {"query a normal window",
+         kMaximized,
+         false,
+         "false",
+         {"[window-controls] get_window_maximized"},
+         {},
+         false},
+        {"query a maximised window",
+         kMaximized,
+         true,
+         "true",
+         {"[window-controls] get_window_maximized"},
+         {},
+         true},
         {"close", kClose, false, "null", {"[window-controls] close_window"}, {"close"}, false},
     };
     for (const auto& c : cases) {
@@ -170,7 +189,8 @@ TEST(WindowControls, CloseWithTheEventLoopGoneAnswersItsText) {
     EXPECT_EQ(f.lines, std::vector<std::string>{"[window-controls] close_window"});
 }
 
-WindowEvent drag(WindowEventKind kind, std::vector<std::string> paths, std::optional<PhysicalPosition> position) {
+WindowEvent drag(WindowEventKind kind, std::vector<std::string> paths,
+                 std::optional<PhysicalPosition> position) {
     WindowEvent e;
     e.kind = kind;
     e.paths = std::move(paths);
@@ -185,7 +205,8 @@ TEST(MainWindowEvents, DragPhasesReachThePagesAsFileDropEvents) {
         std::string payload;
     };
     const Case cases[] = {
-        {"enter", drag(WindowEventKind::DragEnter, {"/home/u/a.pdf", "/home/u/notes"}, PhysicalPosition{10.5, 20}),
+        {"enter",
+         drag(WindowEventKind::DragEnter, {"/home/u/a.pdf", "/home/u/notes"}, PhysicalPosition{10.5, 20}),
          R"({"eventType":"enter","paths":["/home/u/a.pdf","/home/u/notes"],"position":{"x":10.5,"y":20.0}})"},
         // Physical pixels as reported, at scale 2 too: no division, no offset.
         {"over", drag(WindowEventKind::DragOver, {}, PhysicalPosition{2500, 1500.25}),
@@ -194,7 +215,8 @@ TEST(MainWindowEvents, DragPhasesReachThePagesAsFileDropEvents) {
          R"({"eventType":"drop","paths":["/home/u/a.pdf","/home/u/\"q\".pdf"],"position":{"x":0.0,"y":0.0}})"},
         {"leave", drag(WindowEventKind::DragLeave, {}, std::nullopt),
          R"({"eventType":"leave","paths":[],"position":null})"},
-        {"a file name that is not UTF-8", drag(WindowEventKind::Drop, {"/tmp/\xff.pdf"}, PhysicalPosition{1, 2}),
+        {"a file name that is not UTF-8",
+         drag(WindowEventKind::Drop, {"/tmp/\xff.pdf"}, PhysicalPosition{1, 2}),
          "{\"eventType\":\"drop\",\"paths\":[\"/tmp/\xEF\xBF\xBD.pdf\"],\"position\":{\"x\":1.0,\"y\":2.0}}"},
     };
     for (const auto& c : cases) {
@@ -217,8 +239,8 @@ TEST(MainWindowEvents, FailedEmitIsLoggedAndTheNextPhaseStillGoesOut) {
     f.app.fail_next("app.emit", "no event loop");
     f.event(drag(WindowEventKind::DragEnter, {"/a.pdf"}, PhysicalPosition{1, 1}));
     f.event(drag(WindowEventKind::DragOver, {}, PhysicalPosition{2, 2}));
-    EXPECT_EQ(f.lines,
-              std::vector<std::string>{"[dnd/native] emit_failed event=tessarka-file-drop error=no event loop"});
+    EXPECT_EQ(f.lines, std::vector<std::string>{
+                           "[dnd/native] emit_failed event=tessarka-file-drop error=no event loop"});
     ASSERT_EQ(f.app.emitted().size(), 1u);
     EXPECT_EQ(f.app.emitted()[0].second, R"({"eventType":"over","paths":[],"position":{"x":2.0,"y":2.0}})");
 }
@@ -233,15 +255,27 @@ TEST(MainWindowEvents, ResizeAndScaleChangeLayTheViewsOutAgain) {
         bool tabbar_shown;
     };
     WindowEvent resize{.kind = WindowEventKind::Resized, .size = {1000, 600}};
-    WindowEvent rescale{.kind = WindowEventKind::ScaleFactorChanged, .size = {2000, 1200}, .scale_factor = 2.0};
+    WindowEvent rescale{
+        .kind = WindowEventKind::ScaleFactorChanged, .size = {2000, 1200}, .scale_factor = 2.0};
     WindowEvent minimised{.kind = WindowEventKind::Resized, .size = {0, 0}};
     const LogicalRect strip{{0, 0}, {1000, 44}}, content{{0, 44}, {1000, 556}};
     const Case cases[] = {
         {"before the strip is stored", Case::NotStored, resize, initial, initial, initial, true},
         {"resize", Case::Visible, resize, strip, content, content, true},
         {"scale change", Case::Visible, rescale, strip, content, content, true},
-        {"resize to nothing", Case::Visible, minimised, {{0, 0}, {0, 44}}, {{0, 44}, {0, 0}}, {{0, 44}, {0, 0}}, true},
-        {"hidden strip", Case::Hidden, resize, {{0, 0}, {1000, 0}}, {{0, 0}, {1000, 600}}, {{0, 0}, {1000, 600}},
+        {"resize to nothing",
+         Case::Visible,
+         minimised,
+         {{0, 0}, {0, 44}},
+         {{0, 44}, {0, 0}},
+         {{0, 44}, {0, 0}},
+         true},
+        {"hidden strip",
+         Case::Hidden,
+         resize,
+         {{0, 0}, {1000, 0}},
+         {{0, 0}, {1000, 600}},
+         {{0, 0}, {1000, 600}},
          false},
         {"poisoned state", Case::Poisoned, resize, initial, initial, initial, true},
     };
