@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "context/log_sink.h"
 #include "platform/os_error.h"
 #include "support/unicode.h"
 
@@ -94,6 +95,12 @@ void write_runtime_log(std::string_view message) { runtime_log().write(message);
 
 LogSink runtime_log_sink() {
     return [](std::string_view message) { write_runtime_log(message); };
+}
+
+void route_context_log_to_runtime_log() {
+    set_context_log_sink([](LogLevel level, std::string_view line) {
+        if (level != LogLevel::debug) write_runtime_log(line);
+    });
 }
 
 void write_frontend_log(std::string_view level, std::string_view message, const LogSink& log) {
