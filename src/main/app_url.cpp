@@ -147,12 +147,4 @@ std::string json_string_literal(std::string_view text) {
     return out;
 }
 
-std::string navigation_script(std::string_view target) {
-    const std::string j = json_string_literal(target);
-    std::string out;
-    out.reserve(2 * j.size() + 48);
-    out.append("try{location.replace(").append(j).append(");}catch(_){location.href=").append(j).append(";}");
-    return out;
-}
-
 }  // namespace tessarka

@@ -64,8 +64,4 @@ inline constexpr const char* kPackagedOriginFailed = "failed to resolve packaged
 // \u00xx (lower-case hex) for the other controls below 0x20, everything else unchanged.
 std::string json_string_literal(std::string_view text);
 
-// The script that sends a web view to `target` without adding a history entry:
-// try{location.replace(J);}catch(_){location.href=J;} with J the target's JSON literal.
-std::string navigation_script(std::string_view target);
-
 }  // namespace tessarka

@@ -27,6 +27,14 @@ void show_workspace_tab(platform::Window& window, platform::WebView& workspace, 
 
 }  // namespace
 
+std::string navigation_script(std::string_view target) {
+    const std::string j = json_string_literal(target);
+    std::string out;
+    out.reserve(2 * j.size() + 48);
+    out.append("try{location.replace(").append(j).append(");}catch(_){location.href=").append(j).append(";}");
+    return out;
+}
+
 std::string error_to_message(Status error) { return error.ok() ? std::string() : std::move(error).error(); }
 
 Status navigate_workspace(Shell& shell, std::string_view route) {

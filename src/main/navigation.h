@@ -21,6 +21,11 @@ class Shell;
 // new route and no "tabs-changed" goes out.
 Status navigate_workspace(Shell& shell, std::string_view route);
 
+// The script that every native navigation of a web view runs: it replaces the current page (no
+// new history entry) and assigns the address when the replacement throws:
+// try{location.replace(J);}catch(_){location.href=J;} with J = json_string_literal(target).
+std::string navigation_script(std::string_view target);
+
 // The display text of a failed platform operation, which the tab commands answer unchanged.
 std::string error_to_message(Status error);
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "main/navigation.h"
+
 namespace tessarka {
 namespace {
 

@@ -96,7 +96,7 @@ TEST(Dispatcher, AnswersThroughTheBridge) {
          err("invalid args `imageBytes` for command `copy_image_to_clipboard`: invalid value: integer `-1`, expected u8")},
         {"app", own, "open_system_url", J(R"({"url":"ftp://files.example/a"})"), err("Only http(s) URLs are supported")},
         {"app", own, "open_system_url", J(R"({"url":" https://example.com/x "})"), ok("null")},
-        {"ext2", own, "switch_tab", J(R"({"tabId":2})"), err("Command switch_tab not found")},  // no body yet
+        {"ext2", own, "switch_tab", J(R"({"tabId":2})"), ok("null")},
         {"app", own, "read_dropped_files", J("{}"),
          err("invalid args `paths` for command `read_dropped_files`: command read_dropped_files missing required key paths")},
         {"app", own, "read_dropped_files", J(R"({"paths":"a.pdf"})"),

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "main/app_url.h"
+#include "main/navigation.h"
 #include "pooled_tabs.h"
 #include "shell_test_util.h"
 

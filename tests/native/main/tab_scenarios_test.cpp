@@ -10,6 +10,7 @@
 #include "context/app_context.h"
 #include "main/app_main.h"
 #include "main/app_url.h"
+#include "main/navigation.h"
 #include "main/shell.h"
 #include "platform/headless/headless.h"
 #include "temp_dir.h"
