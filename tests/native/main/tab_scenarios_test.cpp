@@ -7,51 +7,29 @@
 #include <string>
 #include <vector>
 
-#include "context/app_context.h"
-#include "main/app_main.h"
 #include "main/app_url.h"
 #include "main/navigation.h"
-#include "main/shell.h"
-#include "platform/headless/headless.h"
-#include "temp_dir.h"
+#include "shell_test_util.h"
 
 namespace tessarka {
 namespace {
 
 using platform::Answer;
 using platform::CommandBody;
-using platform::headless::HeadlessApp;
 
-struct Desktop {
-    testing::TempDir dir;
-    Shell shell;
-    std::unique_ptr<HeadlessApp> app;
-
-    explicit Desktop(std::vector<std::string> args = {"/usr/bin/tessarka"}) {
-        shell.set_context(app_context());
-        app = std::make_unique<HeadlessApp>(shell_app_options(shell, std::move(args), "/"),
-                                            platform::headless::HeadlessOptions{.app_data_dir = dir.path()});
-        shell.attach(*app);
-        const Status started = app->start(shell_setup_hook(shell), shell_run_event_handler(shell));
+struct Desktop : testing::ShellApp {
+    explicit Desktop(std::vector<std::string> args = {"/usr/bin/tessarka"}) : ShellApp(std::move(args)) {
+        const Status started = start();
         EXPECT_TRUE(started.ok()) << started.error();
     }
-    ~Desktop() {
-        app.reset();
-        shell.detach();
-    }
 
-    Answer call(const std::string& label, const std::string& command, const std::string& args,
-                const std::string& origin = {}) {
-        auto pending = app->simulate_call(
-            {.label = label, .command = command, .body = CommandBody::json(args), .origin = origin});
-        EXPECT_TRUE(app->pump_until([&] { return pending->answered(); }));
-        return pending->answer().value_or(Answer{false, "no answer"});
+    Answer call(const std::string& label, const std::string& command, const std::string& args) {
+        return ShellApp::call({.label = label, .command = command, .body = CommandBody::json(args)});
     }
     Answer open(const std::string& url) { return call("app", "open_tab", R"({"url":)" + json(url) + "}"); }
     Answer close(std::uint32_t id) { return call("tabbar", "close_tab", R"({"tabId":)" + std::to_string(id) + "}"); }
     static std::string json(const std::string& text) { return json_string_literal(text); }
 
-    platform::headless::HeadlessWebView& view(const std::string& label) { return *app->headless_webview(label); }
     std::vector<std::string> shown() {
         std::vector<std::string> out;
         for (const char* label : {"app", "ext2", "ext3", "ext4", "ext5", "ext6", "ext7"}) {
