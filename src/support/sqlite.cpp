@@ -129,6 +129,25 @@ std::optional<std::string> utf8_fault(std::string_view bytes) {
            std::to_string(fault->valid_up_to);
 }
 
+std::string utf8_lossy(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    while (!bytes.empty()) {
+        auto fault = find_utf8_fault(bytes);
+        if (!fault) {
+            out += bytes;
+            break;
+        }
+        out += bytes.substr(0, fault->valid_up_to);
+        out += "\xEF\xBF\xBD";
+        // An unfinished sequence at the end is replaced as a whole.
+        const std::size_t bad = fault->error_len == 0 ? bytes.size() - fault->valid_up_to
+                                                      : static_cast<std::size_t>(fault->error_len);
+        bytes.remove_prefix(fault->valid_up_to + bad);
+    }
+    return out;
+}
+
 std::string_view value_class_name(ValueClass c) {
     switch (c) {
         case ValueClass::Null: return "Null";
@@ -151,7 +170,7 @@ Result<Connection> Connection::open(const std::string& path, OpenMode mode) {
     std::string text = message_of(db, rc);
     if ((rc & 0xFF) == SQLITE_CANTOPEN) {
         text += ": ";
-        text += path;
+        text += utf8_lossy(path);
     }
     sqlite3_close(db);
     return Err(std::move(text));
