@@ -57,7 +57,8 @@ inline sqlite::Connection open_migrated(const std::filesystem::path& file) {
     return conn;
 }
 
-// The tables of version 1 without NOT NULL: the rows another writer could have left behind.
+// The tables of version 1 without NOT NULL and with foreign keys unchecked: the rows another writer
+// could have left behind.
 inline sqlite::Connection open_lax(const std::filesystem::path& file) {
     std::string schema(db::kSchemaV1);
     for (auto pos = schema.find(" NOT NULL"); pos != std::string::npos; pos = schema.find(" NOT NULL")) {
@@ -65,6 +66,7 @@ inline sqlite::Connection open_lax(const std::filesystem::path& file) {
     }
     auto conn = open_db(file);
     exec(conn, schema);
+    exec(conn, "PRAGMA foreign_keys = OFF");
     return conn;
 }
 
@@ -74,6 +76,44 @@ inline std::int64_t count(sqlite::Connection& conn, const std::string& sql) {
     auto n = sqlite::query_single_integer(*stmt);
     EXPECT_TRUE(n.ok()) << n.error();
     return n.value_or(-1);
+}
+
+}  // namespace tessarka::testing
+
+#include "records/item_record.h"
+#include "records/library_record.h"
+
+namespace tessarka::testing {
+
+inline records::LocalLibraryRecord make_library(std::string id, std::string account = "u1") {
+    records::LocalLibraryRecord r;
+    r.id = std::move(id);
+    r.account_id = std::move(account);
+    r.name = "Library " + r.id;
+    r.origin = "server";
+    r.sync_status = "synced";
+    r.local_version = 1;
+    return r;
+}
+
+inline records::LocalItemRecord make_item(std::string id, std::string account = "u1", std::string library = "lib") {
+    records::LocalItemRecord r;
+    r.id = std::move(id);
+    r.account_id = std::move(account);
+    r.library_id = std::move(library);
+    r.origin = "server";
+    r.sync_status = "synced";
+    r.local_version = 1;
+    return r;
+}
+
+// Inserts one item_files row; `extra` sets further columns ("col = value, ...") afterwards.
+inline void insert_file(sqlite::Connection& conn, const std::string& id, const std::string& item,
+                        const std::string& role, const std::string& updated_at_sql, const std::string& account = "u1") {
+    exec(conn,
+         "INSERT INTO item_files (id, account_id, item_id, file_role, storage_type, managed_rel_path, sha256, "
+         "availability_status, copy_status, updated_at) VALUES ('" + id + "', '" + account + "', '" + item + "', '" +
+             role + "', 'managed_local', '" + id + ".pdf', 'h', 'available', 'copied', " + updated_at_sql + ")");
 }
 
 }  // namespace tessarka::testing
