@@ -12,9 +12,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <nlohmann/json.hpp>
-
 #include "services/zotero_import/detail.h"
+#include "support/sqlite.h"
+#include "support/time.h"
 
 namespace tessarka::zotero {
 namespace {
@@ -102,18 +102,8 @@ std::optional<std::string> read_to_end(int fd, const ConnectorPingOptions& o, Cl
 
 }  // namespace
 
-std::string to_json(const ZoteroAvailability& a) {
-    nlohmann::ordered_json j;
-    j["isRunning"] = a.is_running;
-    j["hasDatabase"] = a.has_database;
-    j["isAvailable"] = a.is_available;
-    j["resolvedDbPath"] = a.resolved_db_path ? nlohmann::ordered_json(*a.resolved_db_path) : nullptr;
-    j["lastCheckedAt"] = a.last_checked_at;
-    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-}
-
 bool is_connector_answer(std::string_view answer) {
-    if (!detail::is_valid_utf8(answer)) return false;
+    if (sqlite::utf8_fault(answer)) return false;
     const std::string_view head = answer.substr(0, 12);
     if (head == "HTTP/1.1 200" || head == "HTTP/1.0 200") return true;
     return answer.find("Zotero is running") != std::string_view::npos ||
@@ -160,7 +150,7 @@ Result<std::filesystem::path> resolve_zotero_db_path(const std::optional<std::st
     std::vector<fs::path> candidates;
     auto usable = [&](const char* name) -> std::optional<std::string> {
         auto value = env ? env(name) : std::nullopt;
-        if (value && detail::is_valid_utf8(*value)) return value;
+        if (value && !sqlite::utf8_fault(*value)) return value;
         return std::nullopt;
     };
     if (auto home = usable("HOME")) {
@@ -179,7 +169,7 @@ Result<std::filesystem::path> resolve_zotero_db_path(const std::optional<std::st
 
 ZoteroAvailability probe_zotero_availability(const LogSink& log, const ZoteroProbeOptions& options) {
     ZoteroAvailability out;
-    out.last_checked_at = detail::format_rfc3339_utc(options.clock());
+    out.last_checked_at = format_rfc3339_utc(wall_clock_now());
 
     // Each thread hands back its own result; an exception inside a check counts as a negative answer.
     bool running = false;
@@ -196,7 +186,7 @@ ZoteroAvailability probe_zotero_availability(const LogSink& log, const ZoteroPro
         std::jthread database([&db_path, &options, &log] {
             try {
                 auto found = resolve_zotero_db_path(std::nullopt, log, options.env);
-                if (found) db_path = detail::path_text(*found);
+                if (found) db_path = sqlite::utf8_lossy(found->native());
             } catch (...) {
                 db_path.reset();
             }

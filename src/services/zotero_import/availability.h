@@ -11,25 +11,14 @@
 #include <string>
 #include <string_view>
 
+#include "records/answers.h"
 #include "services/zotero_import/log.h"
 #include "support/result.h"
 
 namespace tessarka::zotero {
 
-// The answer of probe_zotero_availability.
-struct ZoteroAvailability {
-    bool is_running = false;
-    bool has_database = false;
-    bool is_available = false;
-    std::optional<std::string> resolved_db_path;
-    std::string last_checked_at;
-
-    bool operator==(const ZoteroAvailability&) const = default;
-};
-
-// Compact JSON with the keys isRunning, hasDatabase, isAvailable, resolvedDbPath (string or null),
-// lastCheckedAt, in this order.
-std::string to_json(const ZoteroAvailability& availability);
+// The answer of probe_zotero_availability (its JSON form is records::to_json).
+using ZoteroAvailability = records::ZoteroAvailability;
 
 // The exact request the ping sends.
 inline constexpr std::string_view kConnectorPingRequest =
@@ -67,16 +56,14 @@ std::optional<std::string> process_env(const char* name);
 Result<std::filesystem::path> resolve_zotero_db_path(const std::optional<std::string>& given_path,
                                                      const LogSink& log, const EnvLookup& env = process_env);
 
-using WallClock = std::function<std::chrono::system_clock::time_point()>;
-
 struct ZoteroProbeOptions {
     ConnectorPingOptions ping;
     EnvLookup env = process_env;
-    WallClock clock = [] { return std::chrono::system_clock::now(); };
 };
 
-// Body of the probe_zotero_availability command: pings the connector and searches the database
-// on two threads at once and waits for both. Never fails; a check that ends with an exception
+// Body of the probe_zotero_availability command: takes the wall clock (support/time) as the time of
+// the check, then pings the connector and searches the database on two threads at once and waits
+// for both. Never fails; a check that ends with an exception
 // counts as negative. Throws only when a thread cannot be started.
 ZoteroAvailability probe_zotero_availability(const LogSink& log, const ZoteroProbeOptions& options = {});
 

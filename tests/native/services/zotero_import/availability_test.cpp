@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/time.h"
 #include "tests/native/services/zotero_import/test_support.h"
 
 namespace tessarka::zotero {
@@ -257,7 +258,11 @@ TEST(ZoteroDbDiscovery, GivenPathIsOnlyConfirmed) {
         std::string given;
         bool exists;
     };
-    const Case cases[] = {{existing, true}, {tmp.path().string() + "/./my.sqlite", true}, {missing, false}, {"", false}};
+    const Case cases[] = {{existing, true},
+                          {tmp.path().string() + "/./my.sqlite", true},
+                          {missing, false},
+                          {"", false},
+                          {existing + std::string("\0", 1), false}};
     for (const auto& c : cases) {
         LogLines log;
         auto found = resolve_zotero_db_path(c.given, log.sink(), env_of({{"HOME", tmp.path().string()}}));
@@ -273,9 +278,6 @@ TEST(ZoteroDbDiscovery, GivenPathIsOnlyConfirmed) {
     }
 }
 
-std::chrono::system_clock::time_point at(std::int64_t unix_ns) {
-    return std::chrono::system_clock::time_point(std::chrono::nanoseconds(unix_ns));
-}
 
 TEST(ZoteroProbe, AnswersBothChecks) {
     TempDir tmp;
@@ -311,7 +313,7 @@ TEST(ZoteroProbe, AnswersBothChecks) {
         ZoteroProbeOptions options;
         options.ping = quick_ping(c.port);
         options.env = env_of(c.env);
-        options.clock = [ns = c.clock_ns] { return at(ns); };
+        ScopedWallClock clock([ns = c.clock_ns] { return WallTime(std::chrono::nanoseconds(ns)); });
         LogLines log;
         const auto availability = probe_zotero_availability(log.sink(), options);
         EXPECT_EQ(to_json(availability), c.json) << c.name;
