@@ -21,7 +21,7 @@ std::string os_error_text(int code) {
     return std::system_category().message(code) + " (os error " + std::to_string(code) + ")";
 }
 
-bool is_directory(const fs::path& path) {
+bool names_directory(const fs::path& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
@@ -33,7 +33,7 @@ Status create_dir_all(const fs::path& path) {
     if (::mkdir(path.c_str(), 0777) == 0) return Ok();
     int code = errno;
     if (code != ENOENT) {
-        if (is_directory(path)) return Ok();
+        if (names_directory(path)) return Ok();
         return Err(os_error_text(code));
     }
     const fs::path parent = path.parent_path();
@@ -41,7 +41,7 @@ Status create_dir_all(const fs::path& path) {
     TSR_TRY(create_dir_all(parent));
     if (::mkdir(path.c_str(), 0777) == 0) return Ok();
     code = errno;
-    if (is_directory(path)) return Ok();
+    if (names_directory(path)) return Ok();
     return Err(os_error_text(code));
 }
 
