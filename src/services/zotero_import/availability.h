@@ -63,8 +63,8 @@ struct ZoteroProbeOptions {
 
 // Body of the probe_zotero_availability command: takes the wall clock (support/time) as the time of
 // the check, then pings the connector and searches the database on two threads at once and waits
-// for both. Never fails; a check that ends with an exception
-// counts as negative. Throws only when a thread cannot be started.
+// for both. Never fails: a check that ends with an exception counts as negative. Throws only when
+// a thread cannot be started (after joining the one already running).
 ZoteroAvailability probe_zotero_availability(const LogSink& log, const ZoteroProbeOptions& options = {});
 
 }  // namespace tessarka::zotero
