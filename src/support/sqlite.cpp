@@ -164,6 +164,7 @@ std::string_view value_class_name(ValueClass c) {
 Result<Connection> Connection::open(const std::string& path, OpenMode mode) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (mode == OpenMode::ReadWriteCreate) flags |= SQLITE_OPEN_CREATE;
+    if (mode == OpenMode::ReadOnly) flags = SQLITE_OPEN_READONLY;
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc == SQLITE_OK) return Connection(db);

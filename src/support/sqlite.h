@@ -18,8 +18,9 @@ struct sqlite3_stmt;
 
 namespace tessarka::sqlite {
 
-// How a connection opens its file: read-write always; only initialisation may create a missing file.
-enum class OpenMode { ReadWrite, ReadWriteCreate };
+// How a connection opens its file: the account database read-write (only initialisation may create
+// a missing file); a foreign database (Zotero's) read-only, with no other open flag.
+enum class OpenMode { ReadWrite, ReadWriteCreate, ReadOnly };
 
 class Statement;
 
