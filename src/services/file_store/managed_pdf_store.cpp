@@ -238,8 +238,8 @@ private:
     std::thread thread_;
 };
 
-// Streams the source into the temporary file while hashing the very bytes written, then flushes
-// the file to disk. Answers the lower-case hexadecimal SHA-256 of what was written.
+// Streams the source into the temporary file while hashing the very bytes written. Answers the
+// lower-case hexadecimal SHA-256 of what was written.
 Result<std::string> copy_and_digest(int source, int target) {
     std::unique_ptr<EVP_MD_CTX, DigestCtxFree> ctx(EVP_MD_CTX_new());
     if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) return Err("SHA-256 is not available");
@@ -261,7 +261,6 @@ Result<std::string> copy_and_digest(int source, int target) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int digest_size = 0;
     if (EVP_DigestFinal_ex(ctx.get(), digest, &digest_size) != 1) return Err("SHA-256 digest failed");
-    if (::fsync(target) != 0) return os_error(errno);
     return to_hex(digest, digest_size);
 }
 
@@ -339,17 +338,24 @@ Result<records::ManagedFileCopyResult> store_managed_pdf(const db::AppDataDir& a
     auto digest = copy_and_digest(input.get(), temp.fd());
     TSR_TRY(digest);
     input.close();
-    if (const int code = temp.close(); code != 0) return os_error(code);
 
     const std::string name = *digest + ".pdf";
     const fs::path target = files_dir / name;
-    auto moved = move_no_replace(temp.path(), target);
-    TSR_TRY(moved);
-    if (*moved) {
+    // A content already stored needs neither the flush nor the move. The move below refuses a taken
+    // name all the same, for an entry that appears in the meantime.
+    bool moved = false;
+    if (::lstat(target.c_str(), &st) != 0) {
+        if (::fsync(temp.fd()) != 0) return os_error(errno);
+        if (const int code = temp.close(); code != 0) return os_error(code);
+        auto result = move_no_replace(temp.path(), target);
+        TSR_TRY(result);
+        moved = *result;
+    }
+    if (moved) {
         temp.release();
         sync_dir(files_dir);
     }
-    // When the name was taken, the temporary file is removed as `temp` goes.
+    // Unless it was moved, the temporary file is removed as `temp` goes.
 
     if (::stat(target.c_str(), &st) != 0) return os_error(errno);
 
@@ -359,7 +365,7 @@ Result<records::ManagedFileCopyResult> store_managed_pdf(const db::AppDataDir& a
     result.sha256 = *digest;
     result.file_size = static_cast<std::int64_t>(st.st_size);
     result.mime_type = std::string(kPdfMimeType);
-    result.already_exists = !*moved;
+    result.already_exists = !moved;
     return result;
 }
 
