@@ -1,7 +1,7 @@
 // The library store's two costly paths.
 //   get_local_items, page 1 of 100 items with 2 files each, of a library of 100,000 items: the
 //   whole command (opening and closing its connection included), beside the same two SELECTs on a
-//   connection that is already open, and the dispatcher's binding with the JSON answer.
+//   connection that is already open, and with the answer's JSON text.
 //   store_managed_pdf of a 200 MB file, beside `cp` of the same file (and `cp` followed by an fsync
 //   of the copy, since the store flushes its file to disk before naming it).
 #include <benchmark/benchmark.h>
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "db/account_db.h"
-#include "main/library_commands.h"
+#include "records/answers.h"
 #include "repositories/files.h"
 #include "repositories/items.h"
 #include "services/file_store/managed_pdf_store.h"
@@ -116,14 +116,13 @@ void BM_GetLocalItems_TwoSelectsOnOpenConnection(benchmark::State& state) {
     }
 }
 
-void BM_GetLocalItems_BindingWithJsonAnswer(benchmark::State& state) {
+void BM_GetLocalItems_WithJsonAnswer(benchmark::State& state) {
     ensure_library();
     const auto dir = app();
-    const auto body = tessarka::platform::CommandBody::json(
-        R"({"accountId":"u1","libraryId":"lib","page":1,"pageSize":100})");
     for (auto _ : state) {
-        auto answer = tessarka::run_library_command("get_local_items", body, dir);
-        benchmark::DoNotOptimize(answer);
+        auto page = tessarka::library::get_local_items(dir, "u1", "lib", 1, 100);
+        auto json = tessarka::records::to_json(*page);
+        benchmark::DoNotOptimize(json);
     }
 }
 
@@ -192,7 +191,7 @@ BENCHMARK(BM_GetLocalItems_TwoSelectsOnOpenConnection)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_GetLocalItems_BindingWithJsonAnswer)
+BENCHMARK(BM_GetLocalItems_WithJsonAnswer)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
