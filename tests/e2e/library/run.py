@@ -412,7 +412,7 @@ def scenario_delete_and_detail():
     check("32,764 ids", app.call(mark, {"accountId": "u1", "itemOrFileIds": [f"n{k}" for k in range(32764)]}),
           ("ok", None))
     got = app.call(mark, {"accountId": "u1", "itemOrFileIds": [f"n{k}" for k in range(32765)]})
-    check("32,765 ids: SQLite's message", (got[0], got[1][:50]),
+    check("32,765 ids: SQLite's message", (got[0], got[1][:49]),
           ("err", "variable number must be between ?1 and ?32766 in "))
 
     insert_files(app, [f_bad])
