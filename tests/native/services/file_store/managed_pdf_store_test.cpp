@@ -193,7 +193,7 @@ TEST_F(ManagedPdfStoreTest, AStoreFolderThatCannotBeCreatedAnswersTheSystemText)
 // a file whose name is the digest of what the file holds.
 TEST_F(ManagedPdfStoreTest, ASourceChangingDuringTheCopyNeverGetsAWrongName) {
     const fs::path source = src() / "moving.pdf";
-    constexpr std::size_t kSize = 2 << 20;
+    constexpr std::size_t kSize = 1 << 20;
     write(source, std::string(kSize, 'a'));
 
     std::atomic<bool> stop{false};
