@@ -123,10 +123,15 @@ bool dispatch_command(const CommandSpec& spec, Shell& shell, platform::CommandCa
     if (spec.runs == CommandRuns::UiThread) return run_binding(spec, shell, call);
     // The whole call goes to the task; nothing of it is read here. The spec is copied, so that a
     // caller's own spec need not outlive the task.
+    // A task the runtime drops unrun releases the call, whose reply then answers that it was dropped.
     auto moved = std::make_shared<platform::CommandCall>(std::move(call));
-    shell.app().runtime().spawn([spec, &shell, moved] {
-        if (!run_binding(spec, shell, *moved)) moved->reply.reject(command_not_found_text(moved->name));
-    });
+    try {
+        shell.app().runtime().spawn([spec, &shell, moved] {
+            if (!run_binding(spec, shell, *moved)) moved->reply.reject(command_not_found_text(moved->name));
+        });
+    } catch (...) {
+        moved->reply.reject(exception_text(std::current_exception(), spec.name));
+    }
     return true;
 }
 
