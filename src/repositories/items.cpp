@@ -57,27 +57,27 @@ std::string select_items(std::string_view rest) {
 }
 
 Status bind_item(sqlite::Statement& stmt, std::string_view account_id, const LocalItemRecord& r) {
-    TSR_TRY(stmt.bind_text(1, r.id));
-    TSR_TRY(stmt.bind_text(2, account_id));
-    TSR_TRY(stmt.bind_text(3, r.library_id));
-    TSR_TRY(stmt.bind_optional_text(4, r.server_id));
-    TSR_TRY(stmt.bind_optional_text(5, r.zotero_library_key));
-    TSR_TRY(stmt.bind_optional_text(6, r.zotero_item_key));
-    TSR_TRY(stmt.bind_optional_text(7, r.title));
-    TSR_TRY(stmt.bind_optional_text(8, r.authors_json));
-    TSR_TRY(stmt.bind_optional_text(9, r.year));
-    TSR_TRY(stmt.bind_optional_text(10, r.doi));
-    TSR_TRY(stmt.bind_optional_text(11, r.abstract_text));
-    TSR_TRY(stmt.bind_optional_text(12, r.item_type));
-    TSR_TRY(stmt.bind_text(13, r.origin));
-    TSR_TRY(stmt.bind_text(14, r.sync_status));
+    TSR_TRY(stmt.bind_borrowed_text(1, r.id));
+    TSR_TRY(stmt.bind_borrowed_text(2, account_id));
+    TSR_TRY(stmt.bind_borrowed_text(3, r.library_id));
+    TSR_TRY(stmt.bind_borrowed_optional_text(4, r.server_id));
+    TSR_TRY(stmt.bind_borrowed_optional_text(5, r.zotero_library_key));
+    TSR_TRY(stmt.bind_borrowed_optional_text(6, r.zotero_item_key));
+    TSR_TRY(stmt.bind_borrowed_optional_text(7, r.title));
+    TSR_TRY(stmt.bind_borrowed_optional_text(8, r.authors_json));
+    TSR_TRY(stmt.bind_borrowed_optional_text(9, r.year));
+    TSR_TRY(stmt.bind_borrowed_optional_text(10, r.doi));
+    TSR_TRY(stmt.bind_borrowed_optional_text(11, r.abstract_text));
+    TSR_TRY(stmt.bind_borrowed_optional_text(12, r.item_type));
+    TSR_TRY(stmt.bind_borrowed_text(13, r.origin));
+    TSR_TRY(stmt.bind_borrowed_text(14, r.sync_status));
     TSR_TRY(stmt.bind_int64(15, r.local_version));
     TSR_TRY(stmt.bind_int64(16, r.is_deleted ? 1 : 0));
-    TSR_TRY(stmt.bind_optional_text(17, r.created_at));
-    TSR_TRY(stmt.bind_optional_text(18, r.updated_at));
-    TSR_TRY(stmt.bind_optional_text(19, r.server_updated_at));
-    TSR_TRY(stmt.bind_optional_text(20, r.raw_zotero_json));
-    TSR_TRY(stmt.bind_optional_text(21, r.raw_server_json));
+    TSR_TRY(stmt.bind_borrowed_optional_text(17, r.created_at));
+    TSR_TRY(stmt.bind_borrowed_optional_text(18, r.updated_at));
+    TSR_TRY(stmt.bind_borrowed_optional_text(19, r.server_updated_at));
+    TSR_TRY(stmt.bind_borrowed_optional_text(20, r.raw_zotero_json));
+    TSR_TRY(stmt.bind_borrowed_optional_text(21, r.raw_server_json));
     return Ok();
 }
 

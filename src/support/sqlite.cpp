@@ -272,6 +272,15 @@ Status Statement::bind_optional_text(int index, const std::optional<std::string>
     return text ? bind_text(index, *text) : bind_null(index);
 }
 
+Status Statement::bind_borrowed_text(int index, std::string_view text) {
+    const char* data = text.data() != nullptr ? text.data() : "";
+    return bind_result(db_, sqlite3_bind_text64(stmt_, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8));
+}
+
+Status Statement::bind_borrowed_optional_text(int index, const std::optional<std::string>& text) {
+    return text ? bind_borrowed_text(index, *text) : bind_null(index);
+}
+
 Status Statement::bind_int64(int index, std::int64_t value) {
     return bind_result(db_, sqlite3_bind_int64(stmt_, index, value));
 }

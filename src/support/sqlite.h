@@ -76,6 +76,10 @@ public:
     Status bind_int64(int index, std::int64_t value);
     Status bind_optional_int64(int index, const std::optional<std::int64_t>& value);
     Status bind_null(int index);
+    // Bind without copying: the text must stay alive and unchanged until the statement is reset,
+    // rebound or finalised. For records that outlive the statement's run.
+    Status bind_borrowed_text(int index, std::string_view text);
+    Status bind_borrowed_optional_text(int index, const std::optional<std::string>& text);
 
     // Advances by one row: true when a row is current, false when the statement has finished.
     Result<bool> step();
