@@ -43,16 +43,19 @@ std::string records_json(int n) {
         r.created_at = "2025-03-14T09:26:53.482917300+00:00";
         r.updated_at = "2025-03-15T10:00:00.000+00:00";
         r.server_updated_at = r.updated_at;
-        r.raw_server_json = R"({"id":")" + r.id + R"(","title":"Attention-based models","authors":["Ada Lovelace","Alan Turing"],"publish_date":"2024-05-01","item_type":"journal-article","abstract":"We study retrieval of scholarly papers with attention-based models and report results on three benchmarks."})";
+        r.raw_server_json =
+            R"({"id":")" + r.id +
+            R"(","title":"Attention-based models","authors":["Ada Lovelace","Alan Turing"],"publish_date":"2024-05-01","item_type":"journal-article","abstract":"We study retrieval of scholarly papers with attention-based models and report results on three benchmarks."})";
         items.push_back(std::move(r));
     }
     return records::to_json(items);
 }
 
 class Store {
-public:
+  public:
     Store() {
-        dir_ = std::filesystem::temp_directory_path() / ("tessarka-bench-store-" + std::to_string(::getpid()));
+        dir_ =
+            std::filesystem::temp_directory_path() / ("tessarka-bench-store-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
         if (!db::init_account_db(dir_, kAccount).ok()) std::abort();
         auto conn = db::open_account_db(dir_, kAccount);
@@ -80,7 +83,7 @@ public:
         }
     }
 
-private:
+  private:
     std::filesystem::path dir_;
     std::optional<sqlite::Connection> conn_;
 };
@@ -101,13 +104,14 @@ void bind_text(sqlite3_stmt* stmt, int index, const std::optional<std::string>& 
 void bare_insert(sqlite3* db, const std::vector<records::LocalItemRecord>& items) {
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO items (id, account_id, library_id, server_id, zotero_library_key, zotero_item_key, "
-                       "title, authors_json, year, doi, abstract_text, item_type, origin, sync_status, local_version, "
-                       "is_deleted, created_at, updated_at, server_updated_at, raw_zotero_json, raw_server_json) "
-                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, "
-                       "?20, ?21)",
-                       -1, &stmt, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "INSERT INTO items (id, account_id, library_id, server_id, zotero_library_key, zotero_item_key, "
+        "title, authors_json, year, doi, abstract_text, item_type, origin, sync_status, local_version, "
+        "is_deleted, created_at, updated_at, server_updated_at, raw_zotero_json, raw_server_json) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, "
+        "?20, ?21)",
+        -1, &stmt, nullptr);
     for (const auto& r : items) {
         bind_text(stmt, 1, r.id);
         bind_text(stmt, 2, r.account_id);

@@ -80,7 +80,8 @@ Result<std::optional<LocalLibraryRecord>> next_library_row(sqlite::Statement& st
     return std::optional<LocalLibraryRecord>(std::move(record).value());
 }
 
-Result<std::vector<LocalLibraryRecord>> list_libraries(sqlite::Connection& conn, std::string_view account_id) {
+Result<std::vector<LocalLibraryRecord>> list_libraries(sqlite::Connection& conn,
+                                                       std::string_view account_id) {
     auto stmt = conn.prepare(kListSql);
     TSR_TRY(stmt);
     TSR_TRY(stmt->bind_text(1, account_id));

@@ -24,7 +24,7 @@ enum class OpenMode { ReadWrite, ReadWriteCreate };
 class Statement;
 
 class Connection {
-public:
+  public:
     // Opens `path`. A file that cannot be opened answers SQLite's message followed by ": " and the path.
     static Result<Connection> open(const std::string& path, OpenMode mode);
 
@@ -51,7 +51,7 @@ public:
     // SQLite's message for the connection's most recent failure.
     std::string last_error() const;
 
-private:
+  private:
     explicit Connection(sqlite3* db) noexcept : db_(db) {}
     sqlite3* db_ = nullptr;
 };
@@ -61,7 +61,7 @@ enum class ValueClass { Null, Integer, Real, Text, Blob };
 std::string_view value_class_name(ValueClass c);
 
 class Statement {
-public:
+  public:
     Statement(Statement&& other) noexcept;
     Statement& operator=(Statement&& other) noexcept;
     Statement(const Statement&) = delete;
@@ -93,7 +93,7 @@ public:
     std::string column_name(int index) const;
     ValueClass column_class(int index) const;
 
-private:
+  private:
     friend class Connection;
     Statement(sqlite3_stmt* stmt, sqlite3* db) noexcept : stmt_(stmt), db_(db) {}
     sqlite3_stmt* stmt_ = nullptr;
@@ -125,7 +125,7 @@ std::string utf8_lossy(std::string_view bytes);
 // A deferred transaction ("BEGIN DEFERRED"). Unless committed, it rolls back when destroyed if the
 // connection is still inside a transaction; a failing rollback is ignored.
 class Transaction {
-public:
+  public:
     static Result<Transaction> begin(Connection& conn);
 
     Transaction(Transaction&& other) noexcept;
@@ -139,7 +139,7 @@ public:
     // "ROLLBACK" when still inside a transaction; failures are ignored.
     void rollback() noexcept;
 
-private:
+  private:
     explicit Transaction(Connection& conn) noexcept : conn_(&conn) {}
     Connection* conn_ = nullptr;
 };
