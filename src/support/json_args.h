@@ -131,7 +131,6 @@ private:
     const Object& object() const;
 
     Storage v_;
-    friend class JsonTreeBuilder;
 };
 
 struct JsonValue::Member {
