@@ -144,19 +144,27 @@ void bare_insert(sqlite3* db, const std::vector<records::LocalItemRecord>& items
     if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
 }
 
+// What the command does with its `records` argument: parse, decode, write.
+void upsert_from_json(Store& store, const std::string& text) {
+    auto value = json::parse_json(text);
+    auto items = records::read_item_records(*value);
+    if (!items.ok()) std::abort();
+    auto written = repositories::upsert_items(store.conn(), kAccount, *items);
+    if (!written.ok()) std::abort();
+}
+
+// Every benchmark first runs once untimed, so that no timed run pays for the first touch of memory
+// pages or of the database file.
 void BM_UpsertItemsFromJson(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::string text = records_json(n);
     Store store;
+    upsert_from_json(store, text);
     for (auto _ : state) {
         state.PauseTiming();
         store.clear_items();
         state.ResumeTiming();
-        auto value = json::parse_json(text);
-        auto items = records::read_item_records(*value);
-        if (!items.ok()) std::abort();
-        auto written = repositories::upsert_items(store.conn(), kAccount, *items);
-        if (!written.ok()) std::abort();
+        upsert_from_json(store, text);
     }
     state.SetItemsProcessed(state.iterations() * n);
     state.counters["json_MB"] = static_cast<double>(text.size()) / 1e6;
@@ -167,6 +175,7 @@ void BM_BareInsertLoop(benchmark::State& state) {
     auto value = json::parse_json(records_json(n));
     const auto items = records::read_item_records(*value).value();
     Store store;
+    bare_insert(store.conn().handle(), items);
     for (auto _ : state) {
         state.PauseTiming();
         store.clear_items();
@@ -179,6 +188,7 @@ void BM_BareInsertLoop(benchmark::State& state) {
 // The three steps of the upsert on their own, to show where its time goes.
 void BM_ParseJson(benchmark::State& state) {
     const std::string text = records_json(static_cast<int>(state.range(0)));
+    (void)json::parse_json(text);
     for (auto _ : state) {
         auto value = json::parse_json(text);
         if (!value.ok()) std::abort();
@@ -188,6 +198,7 @@ void BM_ParseJson(benchmark::State& state) {
 
 void BM_DecodeItemRecords(benchmark::State& state) {
     auto value = json::parse_json(records_json(static_cast<int>(state.range(0))));
+    (void)records::read_item_records(*value);
     for (auto _ : state) {
         auto items = records::read_item_records(*value);
         if (!items.ok()) std::abort();
@@ -199,6 +210,7 @@ void BM_UpsertDecodedItems(benchmark::State& state) {
     auto value = json::parse_json(records_json(static_cast<int>(state.range(0))));
     const auto items = records::read_item_records(*value).value();
     Store store;
+    (void)repositories::upsert_items(store.conn(), kAccount, items);
     for (auto _ : state) {
         state.PauseTiming();
         store.clear_items();
@@ -208,7 +220,7 @@ void BM_UpsertDecodedItems(benchmark::State& state) {
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
-    b->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+    b->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 }
 
 }  // namespace
