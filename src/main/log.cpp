@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <system_error>
 
-#include "main/text.h"
+#include "context/log_sink.h"
+#include "platform/os_error.h"
+#include "support/unicode.h"
 
 namespace tessarka {
 namespace {
@@ -24,29 +26,15 @@ void write_all(int fd, std::string_view data) {
 
 std::string fs_error_text(const std::error_code& ec) {
     if (ec.category() == std::system_category() || ec.category() == std::generic_category()) {
-        return text::os_error_text(ec.value());
+        return platform::os_error_text(ec.value());
     }
     return ec.message();
 }
 
 }  // namespace
 
-std::string format_log_timestamp(std::chrono::system_clock::time_point t) {
-    using namespace std::chrono;
-    if (t.time_since_epoch().count() < 0) return "0.000";
-    const auto since = duration_cast<milliseconds>(t.time_since_epoch()).count();
-    const long long secs = since / 1000;
-    const long long millis = since % 1000;
-    std::string out = std::to_string(secs);
-    out += '.';
-    out += static_cast<char>('0' + millis / 100);
-    out += static_cast<char>('0' + millis / 10 % 10);
-    out += static_cast<char>('0' + millis % 10);
-    return out;
-}
-
 RuntimeLog::RuntimeLog(int stderr_fd, Clock clock) : stderr_fd_(stderr_fd), clock_(std::move(clock)) {
-    if (!clock_) clock_ = [] { return std::chrono::system_clock::now(); };
+    if (!clock_) clock_ = wall_clock_now;
 }
 
 Status RuntimeLog::init(const std::filesystem::path& app_data_dir) {
@@ -109,8 +97,14 @@ LogSink runtime_log_sink() {
     return [](std::string_view message) { write_runtime_log(message); };
 }
 
+void route_context_log_to_runtime_log() {
+    set_context_log_sink([](LogLevel level, std::string_view line) {
+        if (level != LogLevel::debug) write_runtime_log(line);
+    });
+}
+
 void write_frontend_log(std::string_view level, std::string_view message, const LogSink& log) {
-    if (text::trim(message).empty()) return;
+    if (trim_white_space(message).empty()) return;
     std::string line = "[frontend/";
     line.append(level);
     line += "] ";

@@ -1,12 +1,11 @@
 // The runtime log: every message goes to standard error, and once the log is set up also to
 // `logs/desktop-runtime.log` in the application data folder, each line prefixed with the wall
-// clock as "[<unix seconds>.<milliseconds>] ".
+// clock as "[<unix seconds>.<milliseconds>] " (format_log_timestamp of support/time.h).
 //
 // The process-wide log is set up once by init_runtime_log; before that, messages reach standard
 // error only. RuntimeLog is the same writer as an object, for tests and tools that need their own.
 #pragma once
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -15,6 +14,7 @@
 #include <string_view>
 
 #include "support/result.h"
+#include "support/time.h"
 
 namespace tessarka {
 
@@ -22,15 +22,11 @@ namespace tessarka {
 // watch their lines; the program passes runtime_log_sink().
 using LogSink = std::function<void(std::string_view)>;
 
-// "12.042": whole seconds since the Unix epoch, a point and three digits of milliseconds
-// (truncated). A time before the epoch gives "0.000".
-std::string format_log_timestamp(std::chrono::system_clock::time_point t);
-
 class RuntimeLog {
 public:
-    using Clock = std::function<std::chrono::system_clock::time_point()>;
+    using Clock = WallClock;
 
-    // `stderr_fd` receives the copy of each message (-1: no copy).
+    // `stderr_fd` receives the copy of each message (-1: no copy). No clock: wall_clock_now().
     explicit RuntimeLog(int stderr_fd = 2, Clock clock = {});
 
     // Creates `app_data_dir` and its `logs` folder and records the log file path. The first
@@ -62,6 +58,11 @@ void write_runtime_log(std::string_view message);
 
 // The process-wide log as a sink.
 LogSink runtime_log_sink();
+
+// Sends the application context's log lines (context/log_sink.h) to the process-wide log: its
+// informational, warning and error lines; its debug lines (every miss of the embedded-file
+// lookup) are dropped.
+void route_context_log_to_runtime_log();
 
 // Body of the write_frontend_log command: "[frontend/<level>] <message>", nothing at all when
 // the message is only white space. Level and message are used exactly as received.
