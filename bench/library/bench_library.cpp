@@ -1,7 +1,8 @@
 // The library store's two costly paths.
 //   get_local_items, page 1 of 100 items with 2 files each, of a library of 100,000 items: the
 //   whole command (opening and closing its connection included), beside the same two SELECTs on a
-//   connection that is already open, and with the answer's JSON text.
+//   connection that is already open, the count (its third statement) alone, and the command with
+//   the answer's JSON text.
 //   store_managed_pdf of a 200 MB file, beside `cp` of the same file (and `cp` followed by an fsync
 //   of the copy, since the store flushes its file to disk before naming it).
 #include <benchmark/benchmark.h>
@@ -17,6 +18,7 @@
 
 #include "db/account_db.h"
 #include "records/answers.h"
+#include "repositories/counts.h"
 #include "repositories/files.h"
 #include "repositories/items.h"
 #include "services/file_store/managed_pdf_store.h"
@@ -127,6 +129,16 @@ void BM_GetLocalItems_TwoSelectsOnOpenConnection(benchmark::State& state) {
     }
 }
 
+// The command's third statement alone: the library's count of live items.
+void BM_GetLocalItems_CountOnOpenConnection(benchmark::State& state) {
+    ensure_library();
+    auto conn = tessarka::db::open_account_db(app(), "u1");
+    for (auto _ : state) {
+        auto total = tessarka::repositories::count_library_items(*conn, "u1", "lib");
+        benchmark::DoNotOptimize(total);
+    }
+}
+
 void BM_GetLocalItems_WithJsonAnswer(benchmark::State& state) {
     ensure_library();
     const auto dir = app();
@@ -204,6 +216,10 @@ BENCHMARK(BM_GetLocalItems_WholeCommand)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_GetLocalItems_TwoSelectsOnOpenConnection)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_GetLocalItems_CountOnOpenConnection)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
