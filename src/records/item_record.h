@@ -1,0 +1,60 @@
+// LocalItemRecord: one row of the table `items` as the pages exchange it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "records/json_writer.h"
+#include "support/json_args.h"
+#include "support/result.h"
+
+namespace tessarka::records {
+
+struct LocalItemRecord {
+    std::string id;
+    std::string account_id;
+    std::string library_id;
+    std::optional<std::string> server_id;
+    std::optional<std::string> zotero_library_key;
+    std::optional<std::string> zotero_item_key;
+    std::optional<std::string> title;
+    std::optional<std::string> authors_json;
+    std::optional<std::string> year;
+    std::optional<std::string> doi;
+    std::optional<std::string> abstract_text;
+    std::optional<std::string> item_type;
+    std::string origin;
+    std::string sync_status;
+    std::int64_t local_version = 0;
+    bool is_deleted = false;
+    std::optional<std::string> created_at;
+    std::optional<std::string> updated_at;
+    std::optional<std::string> server_updated_at;
+    std::optional<std::string> raw_zotero_json;
+    std::optional<std::string> raw_server_json;
+
+    bool operator==(const LocalItemRecord&) const = default;
+};
+
+// The record as a compact JSON object: every key, in field order, null for a field without a value.
+void write_json(JsonWriter& w, const LocalItemRecord& record);
+std::string to_json(const LocalItemRecord& record);
+// A JSON array of records, in list order ("[]" when empty).
+void write_json(JsonWriter& w, const std::vector<LocalItemRecord>& records);
+std::string to_json(const std::vector<LocalItemRecord>& records);
+
+// Reading the record from the JSON the pages send. Keys match exactly and are taken in ascending
+// byte order (a repeated key keeps its last value); unknown keys are skipped; an optional key may be
+// absent or null; a value that does not convert is reported before any missing key, and the
+// first missing required key in field order after that ("missing field `k`").
+Result<LocalItemRecord> read_item_record_object(const json::JsonValue& object);
+// The positional form: exactly 21 values in field order ("invalid length n, expected ...").
+Result<LocalItemRecord> read_item_record_array(const json::JsonValue& array);
+// An object or a positional array; anything else "invalid type: ..., expected struct LocalItemRecord".
+Result<LocalItemRecord> read_item_record(const json::JsonValue& value);
+// A JSON array of records, each read with read_item_record; the first failing element's text ends it.
+Result<std::vector<LocalItemRecord>> read_item_records(const json::JsonValue& value);
+
+}  // namespace tessarka::records

@@ -1,0 +1,196 @@
+#include "repositories/items.h"
+
+#include <limits>
+#include <string>
+
+#include "repositories/column_reads.h"
+
+namespace tessarka::repositories {
+
+using records::LocalItemRecord;
+
+const std::string_view kItemColumns =
+    "id, account_id, library_id, server_id, zotero_library_key, zotero_item_key,\n"
+    "    title, authors_json, year, doi, abstract_text, item_type, origin, sync_status,\n"
+    "    local_version, is_deleted, created_at, updated_at, server_updated_at,\n"
+    "    raw_zotero_json, raw_server_json";
+
+namespace {
+
+constexpr std::string_view kUpsertSql =
+    "INSERT INTO items (\n"
+    "    id, account_id, library_id, server_id, zotero_library_key, zotero_item_key,\n"
+    "    title, authors_json, year, doi, abstract_text, item_type, origin, sync_status,\n"
+    "    local_version, is_deleted, created_at, updated_at, server_updated_at,\n"
+    "    raw_zotero_json, raw_server_json\n"
+    ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, "
+    "?21)\n"
+    "ON CONFLICT(id) DO UPDATE SET\n"
+    "    account_id = excluded.account_id,\n"
+    "    library_id = excluded.library_id,\n"
+    "    server_id = excluded.server_id,\n"
+    "    zotero_library_key = excluded.zotero_library_key,\n"
+    "    zotero_item_key = excluded.zotero_item_key,\n"
+    "    title = excluded.title,\n"
+    "    authors_json = excluded.authors_json,\n"
+    "    year = excluded.year,\n"
+    "    doi = excluded.doi,\n"
+    "    abstract_text = excluded.abstract_text,\n"
+    "    item_type = excluded.item_type,\n"
+    "    origin = excluded.origin,\n"
+    "    sync_status = excluded.sync_status,\n"
+    "    local_version = excluded.local_version,\n"
+    "    is_deleted = excluded.is_deleted,\n"
+    "    created_at = excluded.created_at,\n"
+    "    updated_at = excluded.updated_at,\n"
+    "    server_updated_at = excluded.server_updated_at,\n"
+    "    raw_zotero_json = excluded.raw_zotero_json,\n"
+    "    raw_server_json = excluded.raw_server_json";
+
+constexpr std::string_view kAccountMismatch = "item account_id does not match request accountId";
+
+std::string select_items(std::string_view rest) {
+    std::string sql = "SELECT ";
+    sql += kItemColumns;
+    sql += "\n";
+    sql += rest;
+    return sql;
+}
+
+Status bind_item(sqlite::Statement& stmt, std::string_view account_id, const LocalItemRecord& r) {
+    TSR_TRY(stmt.bind_borrowed_text(1, r.id));
+    TSR_TRY(stmt.bind_borrowed_text(2, account_id));
+    TSR_TRY(stmt.bind_borrowed_text(3, r.library_id));
+    TSR_TRY(stmt.bind_borrowed_optional_text(4, r.server_id));
+    TSR_TRY(stmt.bind_borrowed_optional_text(5, r.zotero_library_key));
+    TSR_TRY(stmt.bind_borrowed_optional_text(6, r.zotero_item_key));
+    TSR_TRY(stmt.bind_borrowed_optional_text(7, r.title));
+    TSR_TRY(stmt.bind_borrowed_optional_text(8, r.authors_json));
+    TSR_TRY(stmt.bind_borrowed_optional_text(9, r.year));
+    TSR_TRY(stmt.bind_borrowed_optional_text(10, r.doi));
+    TSR_TRY(stmt.bind_borrowed_optional_text(11, r.abstract_text));
+    TSR_TRY(stmt.bind_borrowed_optional_text(12, r.item_type));
+    TSR_TRY(stmt.bind_borrowed_text(13, r.origin));
+    TSR_TRY(stmt.bind_borrowed_text(14, r.sync_status));
+    TSR_TRY(stmt.bind_int64(15, r.local_version));
+    TSR_TRY(stmt.bind_int64(16, r.is_deleted ? 1 : 0));
+    TSR_TRY(stmt.bind_borrowed_optional_text(17, r.created_at));
+    TSR_TRY(stmt.bind_borrowed_optional_text(18, r.updated_at));
+    TSR_TRY(stmt.bind_borrowed_optional_text(19, r.server_updated_at));
+    TSR_TRY(stmt.bind_borrowed_optional_text(20, r.raw_zotero_json));
+    TSR_TRY(stmt.bind_borrowed_optional_text(21, r.raw_server_json));
+    return Ok();
+}
+
+}  // namespace
+
+Result<LocalItemRecord> map_item_row(const sqlite::Statement& stmt) {
+    using namespace sqlite;
+    LocalItemRecord r;
+    std::int64_t is_deleted = 0;
+    TSR_READ_COLUMN(r.id, read_text_column(stmt, 0));
+    TSR_READ_COLUMN(r.account_id, read_text_column(stmt, 1));
+    TSR_READ_COLUMN(r.library_id, read_text_column(stmt, 2));
+    TSR_READ_COLUMN(r.server_id, read_optional_text_column(stmt, 3));
+    TSR_READ_COLUMN(r.zotero_library_key, read_optional_text_column(stmt, 4));
+    TSR_READ_COLUMN(r.zotero_item_key, read_optional_text_column(stmt, 5));
+    TSR_READ_COLUMN(r.title, read_optional_text_column(stmt, 6));
+    TSR_READ_COLUMN(r.authors_json, read_optional_text_column(stmt, 7));
+    TSR_READ_COLUMN(r.year, read_optional_text_column(stmt, 8));
+    TSR_READ_COLUMN(r.doi, read_optional_text_column(stmt, 9));
+    TSR_READ_COLUMN(r.abstract_text, read_optional_text_column(stmt, 10));
+    TSR_READ_COLUMN(r.item_type, read_optional_text_column(stmt, 11));
+    TSR_READ_COLUMN(r.origin, read_text_column(stmt, 12));
+    TSR_READ_COLUMN(r.sync_status, read_text_column(stmt, 13));
+    TSR_READ_COLUMN(r.local_version, read_integer_column(stmt, 14));
+    TSR_READ_COLUMN(is_deleted, read_integer_column(stmt, 15));
+    TSR_READ_COLUMN(r.created_at, read_optional_text_column(stmt, 16));
+    TSR_READ_COLUMN(r.updated_at, read_optional_text_column(stmt, 17));
+    TSR_READ_COLUMN(r.server_updated_at, read_optional_text_column(stmt, 18));
+    TSR_READ_COLUMN(r.raw_zotero_json, read_optional_text_column(stmt, 19));
+    TSR_READ_COLUMN(r.raw_server_json, read_optional_text_column(stmt, 20));
+    r.is_deleted = is_deleted != 0;
+    return r;
+}
+
+Result<std::vector<LocalItemRecord>> collect_item_rows(sqlite::Statement& stmt) {
+    std::vector<LocalItemRecord> out;
+    for (;;) {
+        auto row = stmt.step();
+        if (!row.ok()) {
+            stmt.reset();
+            return Err(std::move(row).error());
+        }
+        if (!*row) break;
+        auto record = map_item_row(stmt);
+        if (!record.ok()) {
+            stmt.reset();
+            return Err(std::move(record).error());
+        }
+        out.push_back(std::move(record).value());
+    }
+    stmt.reset();
+    return out;
+}
+
+Result<std::vector<LocalItemRecord>> list_item_page(sqlite::Connection& conn, std::string_view account_id,
+                                                    std::string_view library_id, std::uint32_t page,
+                                                    std::uint32_t page_size) {
+    const std::uint64_t limit = page_size == 0 ? 1 : page_size;
+    const std::uint64_t index = page == 0 ? 0 : std::uint64_t{page} - 1;
+    // Up to (2^32 - 1)^2: computed unsigned, then clamped so that a huge page answers an empty page.
+    const std::uint64_t offset = index * limit;
+    const auto max_i64 = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    auto stmt =
+        conn.prepare(select_items("FROM items\n"
+                                  "WHERE account_id = ?1 AND library_id = ?2 AND is_deleted = 0\n"
+                                  "ORDER BY updated_at DESC, created_at DESC, title ASC\n"
+                                  "LIMIT ?3 OFFSET ?4"));
+    TSR_TRY(stmt);
+    TSR_TRY(stmt->bind_text(1, account_id));
+    TSR_TRY(stmt->bind_text(2, library_id));
+    TSR_TRY(stmt->bind_int64(3, static_cast<std::int64_t>(limit)));
+    TSR_TRY(stmt->bind_int64(4, static_cast<std::int64_t>(offset > max_i64 ? max_i64 : offset)));
+    return collect_item_rows(*stmt);
+}
+
+Status upsert_items(sqlite::Connection& conn, std::string_view account_id,
+                    const std::vector<LocalItemRecord>& records) {
+    auto tx = sqlite::Transaction::begin(conn);
+    TSR_TRY(tx);
+    // One statement serves the whole call, prepared at the first record and reset after each: an
+    // import writes many thousands of items, and preparing this statement costs several times more
+    // than running it. It is finalised before the call returns, whatever the outcome.
+    std::optional<sqlite::Statement> stmt;
+    for (const auto& r : records) {
+        // Checked before the record's statement, so a record of another account is never written.
+        if (r.account_id != account_id) return Err(std::string(kAccountMismatch));
+        if (!stmt) {
+            auto prepared = conn.prepare(kUpsertSql);
+            TSR_TRY(prepared);
+            stmt.emplace(std::move(prepared).value());
+        }
+        TSR_TRY(bind_item(*stmt, account_id, r));
+        TSR_TRY(stmt->run());
+        stmt->reset();
+    }
+    return tx->commit();
+}
+
+Result<std::optional<LocalItemRecord>> get_item(sqlite::Connection& conn, std::string_view account_id,
+                                                std::string_view item_id) {
+    auto stmt =
+        conn.prepare(select_items("FROM items\n"
+                                  "WHERE account_id = ?1 AND id = ?2"));
+    TSR_TRY(stmt);
+    TSR_TRY(stmt->bind_text(1, account_id));
+    TSR_TRY(stmt->bind_text(2, item_id));
+    auto row = stmt->step();
+    TSR_TRY(row);
+    if (!*row) return std::optional<LocalItemRecord>();
+    auto record = map_item_row(*stmt);
+    TSR_TRY(record);
+    return std::optional<LocalItemRecord>(std::move(record).value());
+}
+
+}  // namespace tessarka::repositories

@@ -1,0 +1,195 @@
+#include "db/account_db.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+
+#include "records/answers.h"
+#include "repositories/meta.h"
+#include "support/time.h"
+#include "tests/native/repositories/store_fixture.h"
+
+using namespace tessarka;
+namespace fs = std::filesystem;
+using tessarka::testing::count;
+using tessarka::testing::exec;
+
+namespace {
+
+WallTime at_seconds(std::int64_t s, std::int64_t ms = 0) {
+    return WallTime(std::chrono::seconds(s) + std::chrono::milliseconds(ms));
+}
+
+std::string meta(sqlite::Connection& conn, const std::string& key) {
+    auto v = repositories::get_meta_value(conn, key);
+    if (!v.ok()) return "error: " + v.error();
+    return v->value_or("absent");
+}
+
+struct AccountDbTest : ::testing::Test {
+    tessarka::testing::TempDir tmp;
+    fs::path app = tmp.path() / "data" / "com.corvane.search.prod";  // does not exist yet
+};
+
+}  // namespace
+
+TEST_F(AccountDbTest, AccountFolderIsTheTrimmedIdAsOnePlainName) {
+    struct Case {
+        std::string id;
+        std::string expected;  // folder name under accounts/, or "error: ..."
+    } cases[] = {
+        {"u1", "u1"},
+        {"  User-1\t\n", "User-1"},
+        {"\xC2\xA0u1\xE3\x80\x80", "u1"},
+        {"a b", "a b"},
+        {"a.b", "a.b"},
+        {"...", "..."},
+        {"", "error: accountId is required"},
+        {" \t\xC2\xA0\xE3\x80\x80", "error: accountId is required"},
+        {"a/b", "error: invalid accountId"},
+        {"a\\b", "error: invalid accountId"},
+        {"a:b", "error: invalid accountId"},
+        {".", "error: invalid accountId"},
+        {" .. ", "error: invalid accountId"},
+        {std::string("a\0b", 3), "error: invalid accountId"},
+        {"a\x01"
+         "b",
+         "error: invalid accountId"},
+        {"a\x1f"
+         "b",
+         "error: invalid accountId"},
+    };
+    for (const auto& c : cases) {
+        auto dir = db::account_dir(app, c.id);
+        EXPECT_EQ(dir.ok() ? dir->lexically_relative(app / "accounts").string() : "error: " + dir.error(),
+                  c.expected)
+            << c.id;
+    }
+    EXPECT_FALSE(fs::exists(app));
+}
+
+TEST_F(AccountDbTest, UnknownAppFolderIsReportedAfterTheIdChecks) {
+    const db::AppDataDir unknown = Err("unknown path");
+    const std::pair<std::string, std::string> cases[] = {
+        {"u1", "unknown path"}, {" ", "accountId is required"}, {"a/b", "invalid accountId"}};
+    for (const auto& [id, text] : cases) {
+        EXPECT_EQ(db::account_db_path(unknown, id).error(), text);
+        EXPECT_EQ(db::open_account_db(unknown, id).error(), text);
+        EXPECT_EQ(db::init_account_db(unknown, id).error(), text);
+    }
+}
+
+TEST_F(AccountDbTest, DatabasePathAndOpeningBeforeInitialisation) {
+    EXPECT_EQ(*db::account_db_path(app, " u1 "), app / "accounts" / "u1" / "db" / "tessarka.db");
+    auto conn = db::open_account_db(app, "u1");
+    ASSERT_FALSE(conn.ok());
+    EXPECT_EQ(conn.error(), "account database is not initialized");
+    EXPECT_FALSE(fs::exists(app));
+}
+
+TEST_F(AccountDbTest, InitialisationCreatesFoldersSchemaAndMetadata) {
+    ScopedWallClock clock([] { return at_seconds(1700000000, 250); });
+    auto status = db::init_account_db(app, " u1 ");
+    ASSERT_TRUE(status.ok()) << status.error();
+    const fs::path account = app / "accounts" / "u1";
+    for (const char* sub : {"db", "files", "tmp"}) EXPECT_TRUE(fs::is_directory(account / sub)) << sub;
+    EXPECT_EQ(records::to_json(*status), "{\"accountId\":\" u1 \",\"dbPath\":\"" +
+                                             (account / "db" / "tessarka.db").string() +
+                                             "\",\"filesDir\":\"" + (account / "files").string() +
+                                             "\",\"initialized\":true,\"schemaVersion\":1}");
+
+    auto conn = db::open_account_db(app, "u1");
+    ASSERT_TRUE(conn.ok()) << conn.error();
+    EXPECT_EQ(meta(*conn, "db_schema_version"), "1");
+    EXPECT_EQ(meta(*conn, "db_initialized_at"), "2023-11-14T22:13:20.250+00:00");
+    EXPECT_EQ(
+        count(*conn, "SELECT count(*) FROM app_meta WHERE updated_at = '2023-11-14T22:13:20.250+00:00'"), 2);
+}
+
+TEST_F(AccountDbTest, SecondInitialisationRewritesOnlyTheMetadata) {
+    std::int64_t now = 1700000000;
+    ScopedWallClock clock([&] { return at_seconds(now); });
+    auto first = db::init_account_db(app, "u1");
+    ASSERT_TRUE(first.ok());
+    {
+        auto conn = db::open_account_db(app, "u1");
+        exec(*conn,
+             "INSERT INTO libraries (id, account_id, name, origin, sync_status) VALUES ('l', 'u1', 'n', "
+             "'local', 's')");
+    }
+    now += 60;
+    auto second = db::init_account_db(app, "u1");
+    ASSERT_TRUE(second.ok());
+    EXPECT_EQ(records::to_json(*second), records::to_json(*first));
+    auto conn = db::open_account_db(app, "u1");
+    EXPECT_EQ(meta(*conn, "db_initialized_at"), "2023-11-14T22:14:20+00:00");
+    EXPECT_EQ(count(*conn, "SELECT count(*) FROM app_meta WHERE updated_at = '2023-11-14T22:14:20+00:00'"),
+              2);
+    EXPECT_EQ(count(*conn, "SELECT count(*) FROM libraries"), 1);
+}
+
+TEST_F(AccountDbTest, HigherStoredVersionIsReported) {
+    ASSERT_TRUE(db::init_account_db(app, "u1").ok());
+    {
+        auto conn = db::open_account_db(app, "u1");
+        exec(*conn, "PRAGMA user_version=7");
+    }
+    auto status = db::init_account_db(app, "u1");
+    ASSERT_TRUE(status.ok());
+    EXPECT_EQ(status->schema_version, 7);
+    auto conn = db::open_account_db(app, "u1");
+    EXPECT_EQ(meta(*conn, "db_schema_version"), "7");
+}
+
+TEST_F(AccountDbTest, EveryConnectionCarriesTheAccountSettings) {
+    ASSERT_TRUE(db::init_account_db(app, "u1").ok());
+    auto conn = db::open_account_db(app, "u1");
+    ASSERT_TRUE(conn.ok());
+    EXPECT_EQ(count(*conn, "PRAGMA foreign_keys"), 1);
+    EXPECT_EQ(count(*conn, "PRAGMA synchronous"), 1);  // NORMAL
+    EXPECT_EQ(count(*conn, "PRAGMA temp_store"), 2);   // MEMORY
+    auto mode = conn->prepare("PRAGMA journal_mode");
+    ASSERT_TRUE(mode->step().value());
+    EXPECT_EQ(*sqlite::read_text_column(*mode, 0), "wal");
+    EXPECT_EQ(sqlite3_limit(conn->handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1), 32766);
+    for (const char* sql : {"INSERT INTO items (id, account_id, library_id, origin, sync_status) VALUES "
+                            "('i', 'u1', 'none', 'o', 's')",
+                            "INSERT INTO item_files (id, account_id, item_id, managed_rel_path, sha256, "
+                            "availability_status, copy_status) "
+                            "VALUES ('f', 'u1', 'none', 'p', 'h', 'a', 'c')"}) {
+        auto r = conn->execute_batch(sql);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error(), "FOREIGN KEY constraint failed");
+    }
+}
+
+TEST_F(AccountDbTest, WhatStandsInTheWayOfTheFolders) {
+    const fs::path account = app / "accounts" / "u1";
+    // A file where the `files` folder belongs: the `db` folder is made, no database file.
+    fs::create_directories(account);
+    std::ofstream(account / "files") << "x";
+    auto r = db::init_account_db(app, "u1");
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), "File exists (os error 17)");
+    EXPECT_TRUE(fs::is_directory(account / "db"));
+    EXPECT_FALSE(fs::exists(account / "db" / "tessarka.db"));
+}
+
+TEST_F(AccountDbTest, WhatStandsInThePlaceOfTheDatabaseFile) {
+    const fs::path db_file = app / "accounts" / "u1" / "db" / "tessarka.db";
+    fs::create_directories(db_file.parent_path());
+
+    std::ofstream(db_file) << "this is not a database, just some text long enough to have a header";
+    const auto size = fs::file_size(db_file);
+    EXPECT_EQ(db::open_account_db(app, "u1").error(), "file is not a database");
+    EXPECT_EQ(db::init_account_db(app, "u1").error(), "file is not a database");
+    EXPECT_EQ(fs::file_size(db_file), size);
+
+    fs::remove(db_file);
+    EXPECT_EQ(db::open_account_db(app, "u1").error(), "account database is not initialized");
+    fs::create_directory(db_file);
+    EXPECT_EQ(db::open_account_db(app, "u1").error(), "unable to open database file: " + db_file.string());
+}

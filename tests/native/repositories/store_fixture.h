@@ -1,0 +1,123 @@
+// Test helpers for the account database: a temporary folder, migrated connections, doctored rows.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+
+#include "db/account_db.h"
+#include "db/migrations/migrations.h"
+#include "support/sqlite.h"
+
+namespace tessarka::testing {
+
+// A fresh folder under the system temp folder, removed with everything in it afterwards.
+class TempDir {
+  public:
+    TempDir() {
+        static std::atomic<int> counter{0};
+        path_ = std::filesystem::temp_directory_path() /
+                ("tessarka-store-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+inline void exec(sqlite::Connection& conn, const std::string& sql) {
+    auto r = conn.execute_batch(sql);
+    ASSERT_TRUE(r.ok()) << r.error() << "\n" << sql;
+}
+
+// A connection to a new database file with the account settings applied.
+inline sqlite::Connection open_db(const std::filesystem::path& file) {
+    auto conn = sqlite::Connection::open(file.string(), sqlite::OpenMode::ReadWriteCreate);
+    EXPECT_TRUE(conn.ok()) << conn.error();
+    EXPECT_TRUE(db::apply_db_pragmas(*conn).ok());
+    return std::move(conn).value();
+}
+
+// A migrated database: the schema of version 1 with every constraint.
+inline sqlite::Connection open_migrated(const std::filesystem::path& file) {
+    auto conn = open_db(file);
+    auto r = db::run_migrations(conn);
+    EXPECT_TRUE(r.ok()) << r.error();
+    return conn;
+}
+
+// The tables of version 1 without NOT NULL and with foreign keys unchecked: the rows another writer
+// could have left behind.
+inline sqlite::Connection open_lax(const std::filesystem::path& file) {
+    std::string schema(db::kSchemaV1);
+    for (auto pos = schema.find(" NOT NULL"); pos != std::string::npos; pos = schema.find(" NOT NULL")) {
+        schema.erase(pos, 9);
+    }
+    auto conn = open_db(file);
+    exec(conn, schema);
+    exec(conn, "PRAGMA foreign_keys = OFF");
+    return conn;
+}
+
+inline std::int64_t count(sqlite::Connection& conn, const std::string& sql) {
+    auto stmt = conn.prepare(sql);
+    EXPECT_TRUE(stmt.ok()) << stmt.error();
+    auto n = sqlite::query_single_integer(*stmt);
+    EXPECT_TRUE(n.ok()) << n.error();
+    return n.value_or(-1);
+}
+
+}  // namespace tessarka::testing
+
+#include "records/item_record.h"
+#include "records/library_record.h"
+
+namespace tessarka::testing {
+
+inline records::LocalLibraryRecord make_library(std::string id, std::string account = "u1") {
+    records::LocalLibraryRecord r;
+    r.id = std::move(id);
+    r.account_id = std::move(account);
+    r.name = "Library " + r.id;
+    r.origin = "server";
+    r.sync_status = "synced";
+    r.local_version = 1;
+    return r;
+}
+
+inline records::LocalItemRecord make_item(std::string id, std::string account = "u1",
+                                          std::string library = "lib") {
+    records::LocalItemRecord r;
+    r.id = std::move(id);
+    r.account_id = std::move(account);
+    r.library_id = std::move(library);
+    r.origin = "server";
+    r.sync_status = "synced";
+    r.local_version = 1;
+    return r;
+}
+
+// Inserts one item_files row; `extra` sets further columns ("col = value, ...") afterwards.
+inline void insert_file(sqlite::Connection& conn, const std::string& id, const std::string& item,
+                        const std::string& role, const std::string& updated_at_sql,
+                        const std::string& account = "u1") {
+    exec(
+        conn,
+        "INSERT INTO item_files (id, account_id, item_id, file_role, storage_type, managed_rel_path, sha256, "
+        "availability_status, copy_status, updated_at) VALUES ('" +
+            id + "', '" + account + "', '" + item + "', '" + role + "', 'managed_local', '" + id +
+            ".pdf', 'h', 'available', 'copied', " + updated_at_sql + ")");
+}
+
+}  // namespace tessarka::testing
