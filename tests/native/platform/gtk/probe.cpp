@@ -545,6 +545,12 @@ int run_instance(Probe& probe) {
         [&](App& a) -> Status {
             setup_ran = true;
             probe.cases.expect({"second-launch-handed-over"});
+            const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+            const std::string socket = std::string(runtime ? runtime : "") + "/com.corvane.search.probe-instance.instance";
+            struct stat st {};
+            probe.cases.report("instance-socket-private",
+                               ::stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && (st.st_mode & 0777) == 0600,
+                               socket);
             if (!expect_arg.empty()) {
                 const auto links = a.deep_links();
                 probe.cases.report("deep-link-at-launch", links.size() == 1 && links[0] == probe.args.back(),
