@@ -265,6 +265,9 @@ struct Probe {
     int views = 0;
     std::optional<double> all_loaded_ms;
     std::optional<PhysicalSize> expected_resize;
+    std::vector<WindowEvent> drag_events;
+    std::string dropped_file;
+    bool drag_started = false;
 
     void finish_soon() {
         if (!main) return;
@@ -279,6 +282,9 @@ AppOptions base_options(Probe& probe, std::string identifier) {
     options.access_check = grant_check();
     options.own_files = own_files();
     options.on_page_load = [&probe](const PageLoad& load) {
+        if (std::getenv("PROBE_TRACE"))
+            std::fprintf(stderr, "%8.1f ms %s %s %s\n", ms_since_start(), load.webview_label.c_str(),
+                         load.event == PageLoadEvent::Started ? "started" : "finished", load.url.c_str());
         if (load.event == PageLoadEvent::Finished && !load.url.empty() && load.url != "about:blank") {
             ++probe.loaded;
             if (probe.loaded == probe.views && !probe.all_loaded_ms) probe.all_loaded_ms = ms_since_start();
@@ -388,6 +394,72 @@ void maybe_emit(Probe& probe) {
     }, &probe);
 }
 
+// A file dragged from another window onto the workspace view with real pointer events (xdotool):
+// the window must see enter (with the path), over and drop at the pointer's place in the view,
+// and the view must stay on its page.
+void drag_data_get(GtkWidget*, GdkDragContext*, GtkSelectionData* selection, guint, guint, gpointer uri) {
+    gchar* uris[] = {static_cast<gchar*>(uri), nullptr};
+    gtk_selection_data_set_uris(selection, uris);
+}
+
+void start_drag_test(Probe& probe) {
+    if (probe.drag_started) return;
+    probe.drag_started = true;
+    gchar* uri = g_filename_to_uri(probe.dropped_file.c_str(), nullptr, nullptr);
+    GtkWidget* source = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(source), "drag source");
+    gtk_window_set_default_size(GTK_WINDOW(source), 150, 150);
+    gtk_window_move(GTK_WINDOW(source), 1100, 600);
+    GtkWidget* box = gtk_event_box_new();
+    gtk_container_add(GTK_CONTAINER(source), box);
+    GtkTargetEntry target{const_cast<gchar*>("text/uri-list"), 0, 0};
+    gtk_drag_source_set(box, GDK_BUTTON1_MASK, &target, 1, GDK_ACTION_COPY);
+    g_signal_connect_data(box, "drag-data-get", G_CALLBACK(drag_data_get), uri,
+                          [](gpointer data, GClosure*) { g_free(data); }, GConnectFlags(0));
+    gtk_widget_show_all(source);
+    g_timeout_add(700, [](gpointer) -> gboolean {
+        const char* argv[] = {"xdotool", "mousemove", "1175", "675", "mousedown", "1", "sleep", "0.2",
+                              "mousemove", "1160", "660", "sleep", "0.2", "mousemove", "700", "400", "sleep", "0.3",
+                              "mousemove", "310", "310", "sleep", "0.4", "mousemove", "312", "312", "sleep", "0.4",
+                              "mouseup", "1", nullptr};
+        GError* error = nullptr;
+        if (!g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr,
+                           nullptr, &error)) {
+            std::fprintf(stderr, "probe: xdotool: %s\n", error ? error->message : "?");
+            g_clear_error(&error);
+        }
+        return G_SOURCE_REMOVE;
+    }, nullptr);
+}
+
+void on_drag_event(Probe& probe, const WindowEvent& e) {
+    probe.drag_events.push_back(e);
+    if (e.kind != WindowEventKind::Drop) return;
+    const std::vector<std::string> want{probe.dropped_file};
+    bool entered = false;
+    int over = 0;
+    std::string detail;
+    for (const auto& d : probe.drag_events) {
+        static const char* names[] = {"resized", "scale", "enter", "over", "drop", "leave"};
+        detail += names[static_cast<int>(d.kind)];
+        if (d.position) detail += "@" + std::to_string(std::lround(d.position->x)) + "," + std::to_string(std::lround(d.position->y));
+        detail += " ";
+        if (d.kind == WindowEventKind::DragEnter && d.paths == want) entered = true;
+        if (d.kind == WindowEventKind::DragOver) ++over;
+    }
+    // The pointer ends at (312, 312) in the window; the workspace view starts at (0, 44).
+    const bool placed = e.position && std::abs(e.position->x - 312) <= 3 && std::abs(e.position->y - 268) <= 3;
+    probe.cases.report("file-drop-events", entered && over > 0 && e.paths == want && placed, detail);
+    g_timeout_add(800, [](gpointer data) -> gboolean {
+        auto* p = static_cast<Probe*>(data);
+        const auto view = p->app->webview("app");
+        const auto url = view ? view->url() : tessarka::Result<std::string>(Err("no view"));
+        p->cases.report("drop-does-not-navigate", url.ok() && url->starts_with("tessarka-app://localhost/"),
+                        url.ok() ? *url : url.error());
+        return G_SOURCE_REMOVE;
+    }, &probe);
+}
+
 int run_bridge(Probe& probe) {
     probe.cases.expect({"init-script-before-page", "own-origin-location", "invoke-echo", "invoke-unknown",
                         "invoke-bytes", "invoke-answer-from-worker", "history-replace-state", "own-cookie",
@@ -396,7 +468,7 @@ int run_bridge(Probe& probe) {
                         "frame-has-no-page-api", "foreign-frame-refused", "hidden-view-runs", "outside-page-refused",
                         "outside-listen-refused", "asset-refused-to-outside-page", "event-not-to-outside",
                         "views-at-bounds", "window-resized", "menu-accelerator", "download-saved",
-                        "webview-data-private"});
+                        "webview-data-private", "file-drop-events", "drop-does-not-navigate"});
     probe.remote.dir = PROBE_REMOTE_DIR;
     if (!start_remote(probe.remote)) return 2;
     probe.remote.on_report = [&probe](const json& r) {
@@ -423,6 +495,7 @@ int run_bridge(Probe& probe) {
     std::filesystem::create_directories(inside.parent_path());
     std::ofstream(inside) << "0123456789abcdef";
     std::ofstream(outside) << "secret";
+    probe.dropped_file = (probe.data_dir / "dropped paper.pdf").string();
 
     app.listen("page-hello", [&probe](const Event& e) {
         probe.cases.report("page-emit-reaches-native", e.source_label == "tabbar" && e.payload == R"({"from":"tabbar"})",
@@ -440,6 +513,7 @@ int run_bridge(Probe& probe) {
                 gtk_window_resize(win, 900, 650);
                 gtk_accel_groups_activate(G_OBJECT(win), GDK_KEY_i, static_cast<GdkModifierType>(GDK_CONTROL_MASK | GDK_MOD1_MASK));
                 if (const auto ext = probe.app->webview("ext3")) (void)ext->eval("location.href = '/download';");
+                start_drag_test(probe);
                 g_timeout_add(200, [](gpointer d) -> gboolean {
                     auto* p = static_cast<Probe*>(d);
                     const char* home = std::getenv("HOME");
@@ -460,6 +534,8 @@ int run_bridge(Probe& probe) {
             if (!win.ok()) return Err(win.error());
             probe.main = *win;
             (*win)->set_event_handler([&probe](const WindowEvent& e) {
+                if (e.kind != WindowEventKind::Resized && e.kind != WindowEventKind::ScaleFactorChanged)
+                    on_drag_event(probe, e);
                 if (e.kind == WindowEventKind::Resized && probe.expected_resize && e.size == *probe.expected_resize)
                     probe.cases.report("window-resized", true,
                                        std::to_string(e.size.width) + "x" + std::to_string(e.size.height));
@@ -578,6 +654,7 @@ int run_bench(Probe& probe) {
     probe.views = bridge ? 1 : 8;
     const int rc = app.run(
         [&](App& a) -> Status {
+            if (std::getenv("PROBE_TRACE")) std::fprintf(stderr, "%8.1f ms set-up\n", ms_since_start());
             auto win = a.create_window({.label = "main", .title = "probe", .size = {1200, 800}, .decorations = false});
             if (!win.ok()) return Err(win.error());
             probe.main = *win;
