@@ -432,6 +432,63 @@ void start_drag_test(Probe& probe) {
     }, nullptr);
 }
 
+// An image put on the clipboard from a worker thread, read back through GTK.
+void start_clipboard_test(Probe& probe) {
+    probe.app->runtime().spawn([&probe] {
+        const RgbaImage image{2, 1, {255, 0, 0, 255, 0, 0, 255, 255}};
+        const Status put = probe.app->set_clipboard_image(image);
+        (void)probe.app->run_on_ui([&probe, put] {
+            if (!put.ok()) return probe.cases.report("clipboard-image", false, put.error());
+            GdkPixbuf* got = gtk_clipboard_wait_for_image(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+            const auto left = got ? pixel(got, 0, 0) : std::nullopt;
+            const auto right = got ? pixel(got, 1, 0) : std::nullopt;
+            const bool pass = got && gdk_pixbuf_get_width(got) == 2 && gdk_pixbuf_get_height(got) == 1 &&
+                              near(left, {255, 0, 0}) && near(right, {0, 0, 255});
+            probe.cases.report("clipboard-image", pass, describe(left) + " " + describe(right));
+            if (got) g_object_unref(got);
+        });
+    });
+}
+
+int inspector_windows() {
+    GList* all = gtk_window_list_toplevels();
+    int n = 0;
+    for (GList* l = all; l; l = l->next) {
+        const char* title = gtk_window_get_title(GTK_WINDOW(l->data));
+        if (gtk_widget_get_visible(GTK_WIDGET(l->data)) && title && g_str_has_prefix(title, "Web Inspector")) ++n;
+    }
+    g_list_free(all);
+    return n;
+}
+
+// The inspector of the tab strip opens in a window of its own and closes again.
+void start_inspector_test(Probe& probe) {
+    const auto view = probe.app->webview("tabbar");
+    const Status opened = view ? view->open_inspector() : Status(Err("no tab strip"));
+    if (!opened.ok()) return probe.cases.report("inspector-opens-and-closes", false, opened.error());
+    g_timeout_add(250, [](gpointer data) -> gboolean {
+        auto* p = static_cast<Probe*>(data);
+        static int waited = 0;
+        if (inspector_windows() == 0 && ++waited < 120) return G_SOURCE_CONTINUE;
+        const auto v = p->app->webview("tabbar");
+        const bool shown = inspector_windows() > 0 && v->is_inspector_open().value_or(false);
+        const Status closed = v->close_inspector();
+        g_timeout_add(500, [](gpointer d) -> gboolean {
+            auto* q = static_cast<Probe*>(d);
+            const auto tab = q->app->webview("tabbar");
+            q->cases.report("inspector-opens-and-closes",
+                            !tab->is_inspector_open().value_or(true) && inspector_windows() == 0,
+                            "closed; inspector windows " + std::to_string(inspector_windows()));
+            return G_SOURCE_REMOVE;
+        }, p);
+        if (!shown || !closed.ok()) {
+            p->cases.report("inspector-opens-and-closes", false,
+                            "shown " + std::to_string(shown) + " " + (closed.ok() ? "" : closed.error()));
+        }
+        return G_SOURCE_REMOVE;
+    }, &probe);
+}
+
 void on_drag_event(Probe& probe, const WindowEvent& e) {
     probe.drag_events.push_back(e);
     if (e.kind != WindowEventKind::Drop) return;
@@ -468,7 +525,8 @@ int run_bridge(Probe& probe) {
                         "frame-has-no-page-api", "foreign-frame-refused", "hidden-view-runs", "outside-page-refused",
                         "outside-listen-refused", "asset-refused-to-outside-page", "event-not-to-outside",
                         "views-at-bounds", "window-resized", "menu-accelerator", "download-saved",
-                        "webview-data-private", "file-drop-events", "drop-does-not-navigate"});
+                        "webview-data-private", "file-drop-events", "drop-does-not-navigate",
+                        "clipboard-image", "inspector-opens-and-closes"});
     probe.remote.dir = PROBE_REMOTE_DIR;
     if (!start_remote(probe.remote)) return 2;
     probe.remote.on_report = [&probe](const json& r) {
@@ -514,6 +572,8 @@ int run_bridge(Probe& probe) {
                 gtk_accel_groups_activate(G_OBJECT(win), GDK_KEY_i, static_cast<GdkModifierType>(GDK_CONTROL_MASK | GDK_MOD1_MASK));
                 if (const auto ext = probe.app->webview("ext3")) (void)ext->eval("location.href = '/download';");
                 start_drag_test(probe);
+                start_clipboard_test(probe);
+                start_inspector_test(probe);
                 g_timeout_add(200, [](gpointer d) -> gboolean {
                     auto* p = static_cast<Probe*>(d);
                     const char* home = std::getenv("HOME");
