@@ -34,7 +34,9 @@ gboolean drain_queue(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
-void delete_weak_core(gpointer data) { delete static_cast<std::weak_ptr<Core>*>(data); }
+void delete_weak_core(gpointer data) {
+    delete static_cast<std::weak_ptr<Core>*>(data);
+}
 
 }  // namespace
 
@@ -161,7 +163,9 @@ GtkApp::~GtkApp() {
     core_->app = nullptr;
 }
 
-bool GtkApp::is_ui_thread() const { return core_->on_ui(); }
+bool GtkApp::is_ui_thread() const {
+    return core_->on_ui();
+}
 
 namespace {
 
@@ -203,8 +207,8 @@ int GtkApp::run(SetupHook setup, RunEventHandler on_run_event) {
         folder = ensure_private_dir(data_dir);
         if (folder.ok()) folder = ensure_private_dir(cache_dir);
         if (folder.ok()) {
-            data = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(), "base-cache-directory",
-                                                   cache_dir.c_str(), nullptr);
+            data = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
+                                                   "base-cache-directory", cache_dir.c_str(), nullptr);
             // Cookies stay in memory unless a file is named.
             webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data),
                                                          (data_dir / "cookies.sqlite").c_str(),
@@ -389,11 +393,17 @@ Status GtkApp::set_clipboard_image(const RgbaImage& image) {
     }
 }
 
-Result<std::filesystem::path> GtkApp::app_data_dir() const { return app_data_dir_from_env(options().identifier); }
+Result<std::filesystem::path> GtkApp::app_data_dir() const {
+    return app_data_dir_from_env(options().identifier);
+}
 
-Result<std::filesystem::path> GtkApp::downloads_dir() const { return downloads_dir_from_env(); }
+Result<std::filesystem::path> GtkApp::downloads_dir() const {
+    return downloads_dir_from_env();
+}
 
-std::chrono::system_clock::time_point GtkApp::now() const { return std::chrono::system_clock::now(); }
+std::chrono::system_clock::time_point GtkApp::now() const {
+    return std::chrono::system_clock::now();
+}
 
 // ---- downloads
 
@@ -429,8 +439,10 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpoin
 
 void on_download_failed(WebKitDownload* download, GError* error, gpointer) {
     // Leave no empty reserved file behind a download that never wrote anything.
-    const auto* target = static_cast<DownloadTarget*>(g_object_get_data(G_OBJECT(download), "tessarka-target"));
-    std::fprintf(stderr, "[platform] download failed: %s\n", error && error->message ? error->message : "unknown");
+    const auto* target =
+        static_cast<DownloadTarget*>(g_object_get_data(G_OBJECT(download), "tessarka-target"));
+    std::fprintf(stderr, "[platform] download failed: %s\n",
+                 error && error->message ? error->message : "unknown");
     if (!target) return;
     std::error_code ec;
     if (std::filesystem::file_size(target->path, ec) == 0 && !ec) std::filesystem::remove(target->path, ec);

@@ -40,11 +40,15 @@ struct NativeWebView::DragState {
     }
 };
 
-void NativeWebView::DragStateDeleter::operator()(DragState* state) const { delete state; }
+void NativeWebView::DragStateDeleter::operator()(DragState* state) const {
+    delete state;
+}
 
 namespace {
 
-GdkAtom uri_list() { return gdk_atom_intern_static_string("text/uri-list"); }
+GdkAtom uri_list() {
+    return gdk_atom_intern_static_string("text/uri-list");
+}
 
 bool is_file_drag(GdkDragContext* context) {
     GtkWidget* source = gtk_drag_get_source_widget(context);
@@ -75,7 +79,9 @@ std::vector<std::string> file_paths(GtkSelectionData* selection) {
     return paths;
 }
 
-NativeWebView::DragState* state_of(gpointer data) { return static_cast<NativeWebView*>(data)->drag.get(); }
+NativeWebView::DragState* state_of(gpointer data) {
+    return static_cast<NativeWebView*>(data)->drag.get();
+}
 
 gboolean on_motion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time, gpointer data) {
     auto* d = state_of(data);
@@ -139,8 +145,8 @@ gboolean on_drop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, gui
     return TRUE;
 }
 
-void on_data(GtkWidget* widget, GdkDragContext* context, gint, gint, GtkSelectionData* selection, guint, guint time,
-             gpointer data) {
+void on_data(GtkWidget* widget, GdkDragContext* context, gint, gint, GtkSelectionData* selection, guint,
+             guint time, gpointer data) {
     auto* d = state_of(data);
     if (!d || d->context != context) return;
     g_signal_stop_emission_by_name(widget, "drag-data-received");
@@ -150,7 +156,8 @@ void on_data(GtkWidget* widget, GdkDragContext* context, gint, gint, GtkSelectio
         finish_drop(d, time);
     } else if (!d->entered) {
         d->entered = true;
-        d->dispatch(WindowEvent{.kind = WindowEventKind::DragEnter, .paths = d->paths, .position = d->position});
+        d->dispatch(
+            WindowEvent{.kind = WindowEventKind::DragEnter, .paths = d->paths, .position = d->position});
     }
 }
 

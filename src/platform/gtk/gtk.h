@@ -31,7 +31,7 @@ namespace tessarka::platform::gtk {
 struct Core;
 
 class GtkApp final : public App {
-public:
+  public:
     explicit GtkApp(AppOptions options);
     ~GtkApp() override;
 
@@ -56,10 +56,10 @@ public:
     void new_document(std::string_view webview_label) { document_started(webview_label); }
     void request_exit(std::optional<int> code);
 
-protected:
+  protected:
     void deliver_event(WebView& view, const std::string& event, const std::string& payload) override;
 
-private:
+  private:
     std::shared_ptr<Core> core_;
     RunEventHandler on_run_event_;
     std::optional<int> exit_code_;

@@ -27,7 +27,7 @@ constexpr std::size_t kMaxMessage = 1 << 20;
 constexpr int kAnswerTimeoutMs = 5000;
 
 class Fd {
-public:
+  public:
     explicit Fd(int fd = -1) : fd_(fd) {}
     ~Fd() {
         if (fd_ >= 0) ::close(fd_);
@@ -41,7 +41,7 @@ public:
         return fd;
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -203,18 +203,22 @@ gboolean InstanceGuard::on_accept(gint fd, GIOCondition, gpointer self) {
         }
         auto* client = new Client{guard, peer};
         guard->clients_.push_back(client);
-        client->source = g_unix_fd_add(peer, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), on_client, client);
+        client->source =
+            g_unix_fd_add(peer, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), on_client, client);
         // A peer that connects and says nothing is dropped.
-        client->timeout = g_timeout_add(kAnswerTimeoutMs, [](gpointer data) -> gboolean {
-            auto* c = static_cast<Client*>(data);
-            c->timeout = 0;
-            if (c->source) g_source_remove(c->source);
-            c->source = 0;
-            ::close(c->fd);
-            std::erase(c->guard->clients_, c);
-            delete c;
-            return G_SOURCE_REMOVE;
-        }, client);
+        client->timeout = g_timeout_add(
+            kAnswerTimeoutMs,
+            [](gpointer data) -> gboolean {
+                auto* c = static_cast<Client*>(data);
+                c->timeout = 0;
+                if (c->source) g_source_remove(c->source);
+                c->source = 0;
+                ::close(c->fd);
+                std::erase(c->guard->clients_, c);
+                delete c;
+                return G_SOURCE_REMOVE;
+            },
+            client);
     }
     return G_SOURCE_CONTINUE;
 }

@@ -62,8 +62,9 @@ struct Core {
 };
 
 class NativeWebView final : public WebView {
-public:
-    NativeWebView(std::weak_ptr<Core> core, std::string label, std::string window_label, WebKitWebView* widget);
+  public:
+    NativeWebView(std::weak_ptr<Core> core, std::string label, std::string window_label,
+                  WebKitWebView* widget);
     ~NativeWebView() override;
 
     const std::string& label() const override { return label_; }
@@ -93,7 +94,7 @@ public:
     };
     std::unique_ptr<DragState, DragStateDeleter> drag;
 
-private:
+  private:
     Status op(std::string_view name) const;
 
     std::weak_ptr<Core> core_;
@@ -106,7 +107,7 @@ private:
 };
 
 class NativeWindow final : public Window {
-public:
+  public:
     NativeWindow(std::weak_ptr<Core> core, const WindowOptions& options);
     ~NativeWindow() override;
 
@@ -135,7 +136,7 @@ public:
     void destroy();
     std::vector<std::string> children;
 
-private:
+  private:
     Status op(std::string_view name) const;
     static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
     static gboolean on_window_state(GtkWidget*, GdkEventWindowState*, gpointer self);
@@ -172,10 +173,11 @@ void attach_file_drops(const std::shared_ptr<Core>& core, NativeWebView& view);
 // ---- gtk.instance.cpp
 // The single-instance guard of one identifier.
 class InstanceGuard {
-public:
+  public:
     enum class Outcome { Primary, HandedOver };
     // Becomes the primary instance (listening) or hands `launch` to the running one.
-    static Result<Outcome> acquire(std::string_view identifier, const Result<std::filesystem::path>& app_data_dir,
+    static Result<Outcome> acquire(std::string_view identifier,
+                                   const Result<std::filesystem::path>& app_data_dir,
                                    const SecondLaunch& launch, std::unique_ptr<InstanceGuard>& guard);
     ~InstanceGuard();
     // Starts serving second launches on the default main context; `on_launch` runs on the UI thread.
@@ -183,7 +185,7 @@ public:
 
     const std::filesystem::path& socket_path() const { return path_; }
 
-private:
+  private:
     InstanceGuard() = default;
     struct Client;
     static gboolean on_accept(gint fd, GIOCondition, gpointer self);

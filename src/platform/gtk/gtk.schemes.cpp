@@ -23,8 +23,8 @@ typedef struct {
 
 G_DEFINE_TYPE(TsrSliceStream, tsr_slice_stream, G_TYPE_INPUT_STREAM)
 
-static gssize tsr_slice_stream_read(GInputStream* stream, void* buffer, gsize count, GCancellable* cancellable,
-                                    GError** error) {
+static gssize tsr_slice_stream_read(GInputStream* stream, void* buffer, gsize count,
+                                    GCancellable* cancellable, GError** error) {
     auto* self = reinterpret_cast<TsrSliceStream*>(stream);
     const gsize n = static_cast<gsize>(std::min<guint64>(count, self->remaining));
     if (n == 0) return 0;
@@ -60,7 +60,9 @@ namespace {
 
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
-std::weak_ptr<Core>* weak_core(gpointer data) { return static_cast<std::weak_ptr<Core>*>(data); }
+std::weak_ptr<Core>* weak_core(gpointer data) {
+    return static_cast<std::weak_ptr<Core>*>(data);
+}
 
 std::string header(WebKitURISchemeRequest* request, const char* name) {
     SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
@@ -92,18 +94,19 @@ void finish(WebKitURISchemeRequest* request, int status, GInputStream* stream, g
     webkit_uri_scheme_response_set_content_type(response, mime.c_str());
     SoupMessageHeaders* soup = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     for (const auto& [name, value] : headers) soup_message_headers_append(soup, name.c_str(), value.c_str());
-    if (!content_type.empty()) soup_message_headers_replace(soup, "Content-Type", std::string(content_type).c_str());
+    if (!content_type.empty())
+        soup_message_headers_replace(soup, "Content-Type", std::string(content_type).c_str());
     webkit_uri_scheme_response_set_http_headers(response, soup);  // takes the headers
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
     g_object_unref(stream);
 }
 
-void finish_bytes(WebKitURISchemeRequest* request, int status, std::string body, std::string_view content_type,
-                  const Headers& headers) {
+void finish_bytes(WebKitURISchemeRequest* request, int status, std::string body,
+                  std::string_view content_type, const Headers& headers) {
     auto* owned = new std::string(std::move(body));
-    GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                               [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+    GBytes* bytes = g_bytes_new_with_free_func(
+        owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
     const auto length = static_cast<gint64>(g_bytes_get_size(bytes));
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     g_bytes_unref(bytes);
@@ -131,7 +134,8 @@ void serve_own(WebKitURISchemeRequest* request, gpointer data) {
 
 void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
     const auto core = weak_core(data)->lock();
-    if (!core || !core->app) return finish_bytes(request, 503, "unavailable", "text/plain; charset=utf-8", {});
+    if (!core || !core->app)
+        return finish_bytes(request, 503, "unavailable", "text/plain; charset=utf-8", {});
     const std::string method = method_of(request);
     WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
 
@@ -167,7 +171,8 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
             headers.emplace_back(name, value);  // WebKit sets the length from the stream's
         }
     }
-    if (plan.status != 200 && plan.status != 206) return finish_bytes(request, plan.status, plan.error, content_type, headers);
+    if (plan.status != 200 && plan.status != 206)
+        return finish_bytes(request, plan.status, plan.error, content_type, headers);
 
     GFile* file = g_file_new_for_path(plan.file.c_str());
     GError* error = nullptr;
@@ -184,8 +189,8 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
     auto* slice = static_cast<TsrSliceStream*>(g_object_new(tsr_slice_stream_get_type(), nullptr));
     slice->base = G_INPUT_STREAM(input);
     slice->remaining = method == "HEAD" ? 0 : plan.length;
-    finish(request, plan.status, G_INPUT_STREAM(slice), static_cast<gint64>(method == "HEAD" ? 0 : plan.length),
-           content_type, headers);
+    finish(request, plan.status, G_INPUT_STREAM(slice),
+           static_cast<gint64>(method == "HEAD" ? 0 : plan.length), content_type, headers);
 }
 
 // ---- tessarka-ipc://localhost/{json|bytes}/<command>: the command bridge
@@ -216,7 +221,8 @@ Headers bridge_headers(const std::string& origin_header) {
 
 void answer_bridge(const PendingRequest& pending, const Answer& answer) {
     if (answer.ok) {
-        finish_bytes(pending.request, 200, answer.value, "application/json", bridge_headers(pending.origin_header));
+        finish_bytes(pending.request, 200, answer.value, "application/json",
+                     bridge_headers(pending.origin_header));
     } else {
         finish_bytes(pending.request, 400, answer.value, "text/plain; charset=utf-8",
                      bridge_headers(pending.origin_header));
@@ -247,7 +253,9 @@ void serve_bridge(WebKitURISchemeRequest* request, gpointer data) {
         return finish_bytes(request, 405, "method not allowed", "text/plain; charset=utf-8", {});
 
     const auto view = core->view_of(webkit_uri_scheme_request_get_web_view(request));
-    if (!view) return finish_bytes(request, 404, "unknown web view", "text/plain; charset=utf-8", bridge_headers(origin_header));
+    if (!view)
+        return finish_bytes(request, 404, "unknown web view", "text/plain; charset=utf-8",
+                            bridge_headers(origin_header));
 
     const char* raw_path = webkit_uri_scheme_request_get_path(request);
     std::string_view path = raw_path ? raw_path : "";
@@ -298,7 +306,9 @@ void serve_bridge(WebKitURISchemeRequest* request, gpointer data) {
     core->app->serve_call(std::move(call));
 }
 
-void free_weak_core(gpointer data) { delete weak_core(data); }
+void free_weak_core(gpointer data) {
+    delete weak_core(data);
+}
 
 }  // namespace
 

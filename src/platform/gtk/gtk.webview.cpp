@@ -9,17 +9,23 @@ namespace tessarka::platform::gtk {
 
 namespace {
 
-int logical_px(double v) { return std::isfinite(v) ? static_cast<int>(std::lround(v)) : 0; }
-int logical_extent(double v) { return std::max(0, logical_px(v)); }
+int logical_px(double v) {
+    return std::isfinite(v) ? static_cast<int>(std::lround(v)) : 0;
+}
+int logical_extent(double v) {
+    return std::max(0, logical_px(v));
+}
 
-void add_script(WebKitUserContentManager* manager, const std::string& source, WebKitUserContentInjectedFrames frames) {
-    WebKitUserScript* script = webkit_user_script_new(source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-                                                      nullptr, nullptr);
+void add_script(WebKitUserContentManager* manager, const std::string& source,
+                WebKitUserContentInjectedFrames frames) {
+    WebKitUserScript* script = webkit_user_script_new(
+        source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(manager, script);
     webkit_user_script_unref(script);
 }
 
-void notify_load(NativeWebView& view, WebKitWebView* widget, PageLoadEvent event, const std::shared_ptr<Core>& core) {
+void notify_load(NativeWebView& view, WebKitWebView* widget, PageLoadEvent event,
+                 const std::shared_ptr<Core>& core) {
     if (!core->app || !core->app->options().on_page_load) return;
     const char* uri = webkit_web_view_get_uri(widget);
     try {
@@ -48,17 +54,26 @@ void on_load_changed(WebKitWebView* widget, WebKitLoadEvent event, gpointer data
     const auto view = resolve(static_cast<ViewLink*>(data), core);
     if (!view) return;
     switch (event) {
-        case WEBKIT_LOAD_STARTED: notify_load(*view, widget, PageLoadEvent::Started, core); break;
-        case WEBKIT_LOAD_COMMITTED: core->app->new_document(view->label()); break;
-        case WEBKIT_LOAD_FINISHED: notify_load(*view, widget, PageLoadEvent::Finished, core); break;
-        case WEBKIT_LOAD_REDIRECTED: break;
+        case WEBKIT_LOAD_STARTED:
+            notify_load(*view, widget, PageLoadEvent::Started, core);
+            break;
+        case WEBKIT_LOAD_COMMITTED:
+            core->app->new_document(view->label());
+            break;
+        case WEBKIT_LOAD_FINISHED:
+            notify_load(*view, widget, PageLoadEvent::Finished, core);
+            break;
+        case WEBKIT_LOAD_REDIRECTED:
+            break;
     }
 }
 
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-        WebKitNavigationAction* action =
-            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION ||
+        type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
         // Local files reach pages only through the asset protocol; a view never shows a file
         // itself (a dropped file, a file link).
@@ -73,7 +88,8 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
         if (!webkit_response_policy_decision_is_main_frame_main_resource(response_decision)) return FALSE;
         WebKitURIResponse* response = webkit_response_policy_decision_get_response(response_decision);
         SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
-        const char* disposition = headers ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
+        const char* disposition =
+            headers ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
         const bool attachment = disposition && g_ascii_strncasecmp(disposition, "attachment", 10) == 0;
         if (attachment || !webkit_response_policy_decision_is_mime_type_supported(response_decision)) {
             webkit_policy_decision_download(decision);
@@ -106,14 +122,17 @@ void disconnect(gpointer instance, gpointer function) {
 
 }  // namespace
 
-Result<std::shared_ptr<NativeWebView>> make_webview(const std::shared_ptr<Core>& core, const NativeWindow& window,
-                                                    GtkLayout* layout, const WebViewOptions& options) {
+Result<std::shared_ptr<NativeWebView>> make_webview(const std::shared_ptr<Core>& core,
+                                                    const NativeWindow& window, GtkLayout* layout,
+                                                    const WebViewOptions& options) {
     if (!core->context) return Err("the web context is not ready");
     // Each view has its own content manager: the page API carries the view's label.
     WebKitUserContentManager* content = webkit_user_content_manager_new();
-    add_script(content, page_api_script(options.label, ipc_transport_script()), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
+    add_script(content, page_api_script(options.label, ipc_transport_script()),
+               WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
     add_script(content, own_cookie_script(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
-    for (const auto& init : options.init_scripts) add_script(content, init, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
+    for (const auto& init : options.init_scripts)
+        add_script(content, init, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
 
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_enable_developer_extras(settings, TRUE);
@@ -121,12 +140,12 @@ Result<std::shared_ptr<NativeWebView>> make_webview(const std::shared_ptr<Core>&
 
     // Views created related to an open one share its web process (and its memory).
     WebKitWebView* related = core->any_view();
-    GObject* object = related ? static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
-                                                                   "user-content-manager", content, "settings",
-                                                                   settings, nullptr))
-                              : static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", core->context,
-                                                                   "user-content-manager", content, "settings",
-                                                                   settings, nullptr));
+    GObject* object = related ? static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view",
+                                                                   related, "user-content-manager", content,
+                                                                   "settings", settings, nullptr))
+                              : static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
+                                                                   core->context, "user-content-manager",
+                                                                   content, "settings", settings, nullptr));
     g_object_unref(content);
     g_object_unref(settings);
     auto* widget = WEBKIT_WEB_VIEW(g_object_ref_sink(object));
@@ -140,17 +159,18 @@ Result<std::shared_ptr<NativeWebView>> make_webview(const std::shared_ptr<Core>&
 
     auto* link = new ViewLink{core, options.label};
     const auto free_link = [](gpointer data, GClosure*) { delete static_cast<ViewLink*>(data); };
-    g_signal_connect_data(widget, "load-changed", G_CALLBACK(on_load_changed), link, free_link, GConnectFlags(0));
+    g_signal_connect_data(widget, "load-changed", G_CALLBACK(on_load_changed), link, free_link,
+                          GConnectFlags(0));
     g_signal_connect(widget, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect_data(widget, "web-process-terminated", G_CALLBACK(on_process_terminated),
                           new ViewLink{core, options.label}, free_link, GConnectFlags(0));
     WebKitWebInspector* inspector = webkit_web_view_get_inspector(widget);
-    g_signal_connect_data(inspector, "open-window", G_CALLBACK(on_inspector_opens), new ViewLink{core, options.label},
-                          free_link, GConnectFlags(0));
-    g_signal_connect_data(inspector, "attach", G_CALLBACK(on_inspector_opens), new ViewLink{core, options.label},
-                          free_link, GConnectFlags(0));
-    g_signal_connect_data(inspector, "closed", G_CALLBACK(on_inspector_closed), new ViewLink{core, options.label},
-                          free_link, GConnectFlags(0));
+    g_signal_connect_data(inspector, "open-window", G_CALLBACK(on_inspector_opens),
+                          new ViewLink{core, options.label}, free_link, GConnectFlags(0));
+    g_signal_connect_data(inspector, "attach", G_CALLBACK(on_inspector_opens),
+                          new ViewLink{core, options.label}, free_link, GConnectFlags(0));
+    g_signal_connect_data(inspector, "closed", G_CALLBACK(on_inspector_closed),
+                          new ViewLink{core, options.label}, free_link, GConnectFlags(0));
 
     view->place(layout, options.bounds);
     attach_file_drops(core, *view);
@@ -200,7 +220,8 @@ void NativeWebView::place(GtkLayout* layout, LogicalRect bounds) {
 Status NativeWebView::op(std::string_view name) const {
     const auto core = core_.lock();
     if (!core || !core->app) return Err("the application is gone");
-    if (!core->on_ui()) return Err("web view operation " + std::string(name) + " called outside the UI thread");
+    if (!core->on_ui())
+        return Err("web view operation " + std::string(name) + " called outside the UI thread");
     if (closed_) return Err("web view `" + label_ + "` is closed");
     return Ok();
 }
@@ -232,8 +253,8 @@ Status NativeWebView::set_size(LogicalSize size) {
 
 Status NativeWebView::eval(std::string_view script) {
     TSR_TRY(op("eval"));
-    webkit_web_view_evaluate_javascript(widget_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
-                                        nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(widget_, script.data(), static_cast<gssize>(script.size()), nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
     return Ok();
 }
 

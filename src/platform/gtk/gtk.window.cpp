@@ -6,12 +6,15 @@
 
 namespace tessarka::platform::gtk {
 
-Result<std::shared_ptr<NativeWebView>> make_webview(const std::shared_ptr<Core>& core, const NativeWindow& window,
-                                                    GtkLayout* layout, const WebViewOptions& options);
+Result<std::shared_ptr<NativeWebView>> make_webview(const std::shared_ptr<Core>& core,
+                                                    const NativeWindow& window, GtkLayout* layout,
+                                                    const WebViewOptions& options);
 
 namespace {
 
-int logical_px(double v) { return std::isfinite(v) ? static_cast<int>(std::lround(std::max(0.0, v))) : 0; }
+int logical_px(double v) {
+    return std::isfinite(v) ? static_cast<int>(std::lround(std::max(0.0, v))) : 0;
+}
 
 PhysicalSize physical(int width, int height, int scale) {
     return PhysicalSize{static_cast<std::uint32_t>(std::max(0, width) * scale),
@@ -22,9 +25,9 @@ PhysicalSize physical(int width, int height, int scale) {
 guint keyval_of(const std::string& key) {
     if (key.size() == 1) return gdk_unicode_to_keyval(static_cast<unsigned char>(key[0]));
     static const std::pair<std::string_view, std::string_view> kAliases[] = {
-        {"Plus", "plus"},        {"Minus", "minus"},   {"Space", "space"},          {"Enter", "Return"},
-        {"Esc", "Escape"},       {"PageUp", "Page_Up"}, {"PageDown", "Page_Down"},  {"Backspace", "BackSpace"},
-        {"ArrowUp", "Up"},       {"ArrowDown", "Down"}, {"ArrowLeft", "Left"},      {"ArrowRight", "Right"},
+        {"Plus", "plus"},  {"Minus", "minus"},    {"Space", "space"},        {"Enter", "Return"},
+        {"Esc", "Escape"}, {"PageUp", "Page_Up"}, {"PageDown", "Page_Down"}, {"Backspace", "BackSpace"},
+        {"ArrowUp", "Up"}, {"ArrowDown", "Down"}, {"ArrowLeft", "Left"},     {"ArrowRight", "Right"},
     };
     std::string name = key;
     for (const auto& [alias, real] : kAliases)
@@ -61,11 +64,16 @@ gboolean on_accelerator(GtkAccelGroup*, GObject*, guint, GdkModifierType, gpoint
 
 std::string_view standard_accelerator(MenuRole role) {
     switch (role) {
-        case MenuRole::Cut: return "CmdOrCtrl+X";
-        case MenuRole::Copy: return "CmdOrCtrl+C";
-        case MenuRole::Paste: return "CmdOrCtrl+V";
-        case MenuRole::SelectAll: return "CmdOrCtrl+A";
-        case MenuRole::Custom: break;
+        case MenuRole::Cut:
+            return "CmdOrCtrl+X";
+        case MenuRole::Copy:
+            return "CmdOrCtrl+C";
+        case MenuRole::Paste:
+            return "CmdOrCtrl+V";
+        case MenuRole::SelectAll:
+            return "CmdOrCtrl+A";
+        case MenuRole::Custom:
+            break;
     }
     return {};
 }
@@ -237,15 +245,15 @@ void NativeWindow::install_menu(const Menu& menu) {
     accels_ = gtk_accel_group_new();
     for (const auto& sub : menu.submenus) {
         for (const auto& item : sub.items) {
-            const std::string_view text =
-                item.accelerator.empty() ? standard_accelerator(item.role) : std::string_view(item.accelerator);
+            const std::string_view text = item.accelerator.empty() ? standard_accelerator(item.role)
+                                                                   : std::string_view(item.accelerator);
             if (text.empty()) continue;
             const auto acc = parse_accelerator(text);
             if (!acc.ok()) continue;  // set_menu refused it already
             const guint key = keyval_of(acc->key);
             if (key == GDK_KEY_VoidSymbol || key == 0) {
-                std::fprintf(stderr, "[platform] accelerator %.*s: unknown key\n", static_cast<int>(text.size()),
-                             text.data());
+                std::fprintf(stderr, "[platform] accelerator %.*s: unknown key\n",
+                             static_cast<int>(text.size()), text.data());
                 continue;
             }
             guint mods = 0;
@@ -254,9 +262,11 @@ void NativeWindow::install_menu(const Menu& menu) {
             if (acc->shift) mods |= GDK_SHIFT_MASK;
             if (acc->super) mods |= GDK_SUPER_MASK;
             auto* action = new MenuAction{core_, label_, item.role, item.id};
-            GClosure* closure = g_cclosure_new(G_CALLBACK(on_accelerator), action,
-                                               [](gpointer data, GClosure*) { delete static_cast<MenuAction*>(data); });
-            gtk_accel_group_connect(accels_, key, static_cast<GdkModifierType>(mods), GTK_ACCEL_VISIBLE, closure);
+            GClosure* closure =
+                g_cclosure_new(G_CALLBACK(on_accelerator), action,
+                               [](gpointer data, GClosure*) { delete static_cast<MenuAction*>(data); });
+            gtk_accel_group_connect(accels_, key, static_cast<GdkModifierType>(mods), GTK_ACCEL_VISIBLE,
+                                    closure);
         }
     }
     gtk_window_add_accel_group(window_, accels_);
@@ -287,7 +297,8 @@ void NativeWindow::on_scale_factor(GObject*, GParamSpec*, gpointer self) {
 }
 
 gboolean NativeWindow::on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer self) {
-    static_cast<NativeWindow*>(self)->maximized_ = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+    static_cast<NativeWindow*>(self)->maximized_ =
+        (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
     return FALSE;
 }
 

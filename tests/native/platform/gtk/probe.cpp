@@ -42,15 +42,17 @@ extern const EmbeddedFileData probe_pages;
 namespace {
 
 using namespace tessarka::platform;
+using nlohmann::json;
 using tessarka::Err;
 using tessarka::Ok;
 using tessarka::Status;
-using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
 const Clock::time_point kStarted = Clock::now();
 
-double ms_since_start() { return std::chrono::duration<double, std::milli>(Clock::now() - kStarted).count(); }
+double ms_since_start() {
+    return std::chrono::duration<double, std::milli>(Clock::now() - kStarted).count();
+}
 
 void print_line(const json& line) {
     std::cout << line.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
@@ -63,7 +65,8 @@ std::string read_text(const std::filesystem::path& path) {
     return ss.str();
 }
 
-std::string arg_value(const std::vector<std::string>& args, std::string_view name, std::string fallback = {}) {
+std::string arg_value(const std::vector<std::string>& args, std::string_view name,
+                      std::string fallback = {}) {
     for (std::size_t i = 0; i + 1 < args.size(); ++i)
         if (args[i] == name) return args[i + 1];
     return fallback;
@@ -72,7 +75,7 @@ std::string arg_value(const std::vector<std::string>& args, std::string_view nam
 // ---- results
 
 class Cases {
-public:
+  public:
     void expect(std::set<std::string> names) { open_.insert(names.begin(), names.end()); }
     void report(const std::string& name, bool pass, const std::string& detail) {
         if (done_.contains(name)) return;  // first word counts
@@ -91,7 +94,7 @@ public:
     int failed() const { return failed_; }
     std::function<void()> on_change;
 
-private:
+  private:
     std::set<std::string> open_, done_;
     int failed_ = 0;
 };
@@ -127,7 +130,8 @@ void serve_remote(SoupServer*, SoupServerMessage* msg, const char* path, GHashTa
         return;
     }
     if (p == "/download") {
-        soup_message_headers_append(out, "Content-Disposition", "attachment; filename=\"probe-download.txt\"");
+        soup_message_headers_append(out, "Content-Disposition",
+                                    "attachment; filename=\"probe-download.txt\"");
         soup_server_message_set_response(msg, "application/octet-stream", SOUP_MEMORY_COPY, "downloaded", 10);
         soup_server_message_set_status(msg, 200, nullptr);
         return;
@@ -137,7 +141,8 @@ void serve_remote(SoupServer*, SoupServerMessage* msg, const char* path, GHashTa
         soup_server_message_set_status(msg, 404, nullptr);
         return;
     }
-    soup_server_message_set_response(msg, "text/html; charset=utf-8", SOUP_MEMORY_COPY, file.data(), file.size());
+    soup_server_message_set_response(msg, "text/html; charset=utf-8", SOUP_MEMORY_COPY, file.data(),
+                                     file.size());
     soup_server_message_set_status(msg, 200, nullptr);
 }
 
@@ -164,7 +169,8 @@ const tessarka::EmbeddedFileTable& pages() {
 
 AccessCheck grant_check() {
     static const tessarka::CommandGrantTable grants(false);
-    return [](std::string_view command, std::string_view window, std::string_view webview, const PageContext& page) {
+    return [](std::string_view command, std::string_view window, std::string_view webview,
+              const PageContext& page) {
         const tessarka::PageContext context{page.local, page.url};
         if (tessarka::is_builtin_command(command))
             return !grants.check_command_access(command, window, webview, context).empty();
@@ -176,7 +182,8 @@ OwnFileResolver own_files() {
     return [](std::string_view path) -> std::optional<OwnFile> {
         auto served = pages().serve(path);
         if (!served.ok()) return std::nullopt;
-        return OwnFile{std::string(served->bytes.begin(), served->bytes.end()), std::string(served->content_type)};
+        return OwnFile{std::string(served->bytes.begin(), served->bytes.end()),
+                       std::string(served->content_type)};
     };
 }
 
@@ -187,7 +194,8 @@ struct Rgb {
 };
 
 std::optional<Rgb> pixel(GdkPixbuf* shot, int x, int y) {
-    if (x < 0 || y < 0 || x >= gdk_pixbuf_get_width(shot) || y >= gdk_pixbuf_get_height(shot)) return std::nullopt;
+    if (x < 0 || y < 0 || x >= gdk_pixbuf_get_width(shot) || y >= gdk_pixbuf_get_height(shot))
+        return std::nullopt;
     const guchar* p = gdk_pixbuf_get_pixels(shot) + y * gdk_pixbuf_get_rowstride(shot) +
                       x * gdk_pixbuf_get_n_channels(shot);
     return Rgb{p[0], p[1], p[2]};
@@ -208,7 +216,8 @@ GtkWindow* toplevel() {
     GList* all = gtk_window_list_toplevels();
     GtkWindow* found = nullptr;
     for (GList* l = all; l; l = l->next)
-        if (gtk_widget_get_visible(GTK_WIDGET(l->data)) && g_strcmp0(gtk_window_get_title(GTK_WINDOW(l->data)), "probe") == 0)
+        if (gtk_widget_get_visible(GTK_WIDGET(l->data)) &&
+            g_strcmp0(gtk_window_get_title(GTK_WINDOW(l->data)), "probe") == 0)
             found = GTK_WINDOW(l->data);
     g_list_free(all);
     return found;
@@ -296,7 +305,8 @@ AppOptions base_options(Probe& probe, std::string identifier) {
             probe.cases.report(body.value("case", "?"), body.value("pass", false), body.value("detail", ""));
             call.reply.resolve("null");
         } else if (call.name == "echo") {
-            call.reply.resolve(json{{"echo", body}, {"label", call.webview_label}, {"origin", call.origin}}.dump());
+            call.reply.resolve(
+                json{{"echo", body}, {"label", call.webview_label}, {"origin", call.origin}}.dump());
         } else if (call.name == "echo_bytes") {
             const auto& raw = call.body.is_bytes() ? call.body.raw() : std::vector<std::uint8_t>{};
             call.reply.resolve(json{{"length", raw.size()}, {"first", raw.empty() ? -1 : raw[0]}}.dump());
@@ -349,7 +359,8 @@ gboolean check_screenshot(gpointer data) {
     int ox = 0, oy = 0;
     gdk_window_get_origin(gdk, &ox, &oy);
     GdkWindow* root = gdk_get_default_root_window();
-    GdkPixbuf* shot = gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
+    GdkPixbuf* shot =
+        gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
     if (!shot) return G_SOURCE_CONTINUE;
     const Rgb red{0xd0, 0x30, 0x30}, green{0x30, 0xa0, 0x50}, background{0x20, 0x20, 0x20};
     struct Spot {
@@ -357,10 +368,14 @@ gboolean check_screenshot(gpointer data) {
         int x, y;
         Rgb want;
     } checks[] = {
-        {"strip", 500, 20, red},          {"strip bottom edge", 500, 41, red},
-        {"app top edge", 300, 47, green}, {"app", 300, 370, green},
-        {"app right edge", 597, 370, green}, {"right of app (hidden ext3)", 603, 370, background},
-        {"hidden ext3", 800, 370, background}, {"hidden ext3 corner", 990, 690, background},
+        {"strip", 500, 20, red},
+        {"strip bottom edge", 500, 41, red},
+        {"app top edge", 300, 47, green},
+        {"app", 300, 370, green},
+        {"app right edge", 597, 370, green},
+        {"right of app (hidden ext3)", 603, 370, background},
+        {"hidden ext3", 800, 370, background},
+        {"hidden ext3 corner", 990, 690, background},
     };
     std::string detail;
     bool pass = true;
@@ -388,10 +403,13 @@ void maybe_emit(Probe& probe) {
     const Status emitted = probe.app->emit("ping", R"({"n":7})");
     if (!emitted.ok()) probe.cases.report("event-reaches-app", false, emitted.error());
     // The outside page reports only a wrong delivery; silence for a while is the pass.
-    g_timeout_add(1500, [](gpointer data) -> gboolean {
-        static_cast<Probe*>(data)->cases.report("event-not-to-outside", true, "no delivery to ext3");
-        return G_SOURCE_REMOVE;
-    }, &probe);
+    g_timeout_add(
+        1500,
+        [](gpointer data) -> gboolean {
+            static_cast<Probe*>(data)->cases.report("event-not-to-outside", true, "no delivery to ext3");
+            return G_SOURCE_REMOVE;
+        },
+        &probe);
 }
 
 // A file dragged from another window onto the workspace view with real pointer events (xdotool):
@@ -414,22 +432,28 @@ void start_drag_test(Probe& probe) {
     gtk_container_add(GTK_CONTAINER(source), box);
     GtkTargetEntry target{const_cast<gchar*>("text/uri-list"), 0, 0};
     gtk_drag_source_set(box, GDK_BUTTON1_MASK, &target, 1, GDK_ACTION_COPY);
-    g_signal_connect_data(box, "drag-data-get", G_CALLBACK(drag_data_get), uri,
-                          [](gpointer data, GClosure*) { g_free(data); }, GConnectFlags(0));
+    g_signal_connect_data(
+        box, "drag-data-get", G_CALLBACK(drag_data_get), uri, [](gpointer data, GClosure*) { g_free(data); },
+        GConnectFlags(0));
     gtk_widget_show_all(source);
-    g_timeout_add(700, [](gpointer) -> gboolean {
-        const char* argv[] = {"xdotool", "mousemove", "1175", "675", "mousedown", "1", "sleep", "0.2",
-                              "mousemove", "1160", "660", "sleep", "0.2", "mousemove", "700", "400", "sleep", "0.3",
-                              "mousemove", "310", "310", "sleep", "0.4", "mousemove", "312", "312", "sleep", "0.4",
-                              "mouseup", "1", nullptr};
-        GError* error = nullptr;
-        if (!g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr,
-                           nullptr, &error)) {
-            std::fprintf(stderr, "probe: xdotool: %s\n", error ? error->message : "?");
-            g_clear_error(&error);
-        }
-        return G_SOURCE_REMOVE;
-    }, nullptr);
+    g_timeout_add(
+        700,
+        [](gpointer) -> gboolean {
+            const char* argv[] = {"xdotool",   "mousemove", "1175",      "675",   "mousedown", "1",
+                                  "sleep",     "0.2",       "mousemove", "1160",  "660",       "sleep",
+                                  "0.2",       "mousemove", "700",       "400",   "sleep",     "0.3",
+                                  "mousemove", "310",       "310",       "sleep", "0.4",       "mousemove",
+                                  "312",       "312",       "sleep",     "0.4",   "mouseup",   "1",
+                                  nullptr};
+            GError* error = nullptr;
+            if (!g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
+                               nullptr, nullptr, &error)) {
+                std::fprintf(stderr, "probe: xdotool: %s\n", error ? error->message : "?");
+                g_clear_error(&error);
+            }
+            return G_SOURCE_REMOVE;
+        },
+        nullptr);
 }
 
 // An image put on the clipboard from a worker thread, read back through GTK.
@@ -455,7 +479,8 @@ int inspector_windows() {
     int n = 0;
     for (GList* l = all; l; l = l->next) {
         const char* title = gtk_window_get_title(GTK_WINDOW(l->data));
-        if (gtk_widget_get_visible(GTK_WIDGET(l->data)) && title && g_str_has_prefix(title, "Web Inspector")) ++n;
+        if (gtk_widget_get_visible(GTK_WIDGET(l->data)) && title && g_str_has_prefix(title, "Web Inspector"))
+            ++n;
     }
     g_list_free(all);
     return n;
@@ -466,27 +491,33 @@ void start_inspector_test(Probe& probe) {
     const auto view = probe.app->webview("tabbar");
     const Status opened = view ? view->open_inspector() : Status(Err("no tab strip"));
     if (!opened.ok()) return probe.cases.report("inspector-opens-and-closes", false, opened.error());
-    g_timeout_add(250, [](gpointer data) -> gboolean {
-        auto* p = static_cast<Probe*>(data);
-        static int waited = 0;
-        if (inspector_windows() == 0 && ++waited < 120) return G_SOURCE_CONTINUE;
-        const auto v = p->app->webview("tabbar");
-        const bool shown = inspector_windows() > 0 && v->is_inspector_open().value_or(false);
-        const Status closed = v->close_inspector();
-        g_timeout_add(500, [](gpointer d) -> gboolean {
-            auto* q = static_cast<Probe*>(d);
-            const auto tab = q->app->webview("tabbar");
-            q->cases.report("inspector-opens-and-closes",
-                            !tab->is_inspector_open().value_or(true) && inspector_windows() == 0,
-                            "closed; inspector windows " + std::to_string(inspector_windows()));
+    g_timeout_add(
+        250,
+        [](gpointer data) -> gboolean {
+            auto* p = static_cast<Probe*>(data);
+            static int waited = 0;
+            if (inspector_windows() == 0 && ++waited < 120) return G_SOURCE_CONTINUE;
+            const auto v = p->app->webview("tabbar");
+            const bool shown = inspector_windows() > 0 && v->is_inspector_open().value_or(false);
+            const Status closed = v->close_inspector();
+            g_timeout_add(
+                500,
+                [](gpointer d) -> gboolean {
+                    auto* q = static_cast<Probe*>(d);
+                    const auto tab = q->app->webview("tabbar");
+                    q->cases.report("inspector-opens-and-closes",
+                                    !tab->is_inspector_open().value_or(true) && inspector_windows() == 0,
+                                    "closed; inspector windows " + std::to_string(inspector_windows()));
+                    return G_SOURCE_REMOVE;
+                },
+                p);
+            if (!shown || !closed.ok()) {
+                p->cases.report("inspector-opens-and-closes", false,
+                                "shown " + std::to_string(shown) + " " + (closed.ok() ? "" : closed.error()));
+            }
             return G_SOURCE_REMOVE;
-        }, p);
-        if (!shown || !closed.ok()) {
-            p->cases.report("inspector-opens-and-closes", false,
-                            "shown " + std::to_string(shown) + " " + (closed.ok() ? "" : closed.error()));
-        }
-        return G_SOURCE_REMOVE;
-    }, &probe);
+        },
+        &probe);
 }
 
 void on_drag_event(Probe& probe, const WindowEvent& e) {
@@ -499,34 +530,63 @@ void on_drag_event(Probe& probe, const WindowEvent& e) {
     for (const auto& d : probe.drag_events) {
         static const char* names[] = {"resized", "scale", "enter", "over", "drop", "leave"};
         detail += names[static_cast<int>(d.kind)];
-        if (d.position) detail += "@" + std::to_string(std::lround(d.position->x)) + "," + std::to_string(std::lround(d.position->y));
+        if (d.position)
+            detail += "@" + std::to_string(std::lround(d.position->x)) + "," +
+                      std::to_string(std::lround(d.position->y));
         detail += " ";
         if (d.kind == WindowEventKind::DragEnter && d.paths == want) entered = true;
         if (d.kind == WindowEventKind::DragOver) ++over;
     }
     // The pointer ends at (312, 312) in the window; the workspace view starts at (0, 44).
-    const bool placed = e.position && std::abs(e.position->x - 312) <= 3 && std::abs(e.position->y - 268) <= 3;
+    const bool placed =
+        e.position && std::abs(e.position->x - 312) <= 3 && std::abs(e.position->y - 268) <= 3;
     probe.cases.report("file-drop-events", entered && over > 0 && e.paths == want && placed, detail);
-    g_timeout_add(800, [](gpointer data) -> gboolean {
-        auto* p = static_cast<Probe*>(data);
-        const auto view = p->app->webview("app");
-        const auto url = view ? view->url() : tessarka::Result<std::string>(Err("no view"));
-        p->cases.report("drop-does-not-navigate", url.ok() && url->starts_with("tessarka-app://localhost/"),
-                        url.ok() ? *url : url.error());
-        return G_SOURCE_REMOVE;
-    }, &probe);
+    g_timeout_add(
+        800,
+        [](gpointer data) -> gboolean {
+            auto* p = static_cast<Probe*>(data);
+            const auto view = p->app->webview("app");
+            const auto url = view ? view->url() : tessarka::Result<std::string>(Err("no view"));
+            p->cases.report("drop-does-not-navigate",
+                            url.ok() && url->starts_with("tessarka-app://localhost/"),
+                            url.ok() ? *url : url.error());
+            return G_SOURCE_REMOVE;
+        },
+        &probe);
 }
 
 int run_bridge(Probe& probe) {
-    probe.cases.expect({"init-script-before-page", "own-origin-location", "invoke-echo", "invoke-unknown",
-                        "invoke-bytes", "invoke-answer-from-worker", "history-replace-state", "own-cookie",
-                        "asset-range", "asset-whole", "asset-outside-refused", "fetch-outside-service",
-                        "event-reaches-app", "event-reaches-tabbar", "page-emit-reaches-native",
-                        "frame-has-no-page-api", "foreign-frame-refused", "hidden-view-runs", "outside-page-refused",
-                        "outside-listen-refused", "asset-refused-to-outside-page", "event-not-to-outside",
-                        "views-at-bounds", "window-resized", "menu-accelerator", "download-saved",
-                        "webview-data-private", "file-drop-events", "drop-does-not-navigate",
-                        "clipboard-image", "inspector-opens-and-closes"});
+    probe.cases.expect({"init-script-before-page",
+                        "own-origin-location",
+                        "invoke-echo",
+                        "invoke-unknown",
+                        "invoke-bytes",
+                        "invoke-answer-from-worker",
+                        "history-replace-state",
+                        "own-cookie",
+                        "asset-range",
+                        "asset-whole",
+                        "asset-outside-refused",
+                        "fetch-outside-service",
+                        "event-reaches-app",
+                        "event-reaches-tabbar",
+                        "page-emit-reaches-native",
+                        "frame-has-no-page-api",
+                        "foreign-frame-refused",
+                        "hidden-view-runs",
+                        "outside-page-refused",
+                        "outside-listen-refused",
+                        "asset-refused-to-outside-page",
+                        "event-not-to-outside",
+                        "views-at-bounds",
+                        "window-resized",
+                        "menu-accelerator",
+                        "download-saved",
+                        "webview-data-private",
+                        "file-drop-events",
+                        "drop-does-not-navigate",
+                        "clipboard-image",
+                        "inspector-opens-and-closes"});
     probe.remote.dir = PROBE_REMOTE_DIR;
     if (!start_remote(probe.remote)) return 2;
     probe.remote.on_report = [&probe](const json& r) {
@@ -556,7 +616,8 @@ int run_bridge(Probe& probe) {
     probe.dropped_file = (probe.data_dir / "dropped paper.pdf").string();
 
     app.listen("page-hello", [&probe](const Event& e) {
-        probe.cases.report("page-emit-reaches-native", e.source_label == "tabbar" && e.payload == R"({"from":"tabbar"})",
+        probe.cases.report("page-emit-reaches-native",
+                           e.source_label == "tabbar" && e.payload == R"({"from":"tabbar"})",
                            e.source_label + " " + e.payload);
     });
     probe.cases.on_change = [&probe] {
@@ -566,22 +627,29 @@ int run_bridge(Probe& probe) {
             !probe.cases.done("download-saved") && !probe.cases.done("window-resized")) {
             GtkWindow* win = toplevel();
             if (win && !probe.expected_resize) {
-                probe.expected_resize = PhysicalSize{900u * static_cast<unsigned>(gtk_widget_get_scale_factor(GTK_WIDGET(win))),
-                                                     650u * static_cast<unsigned>(gtk_widget_get_scale_factor(GTK_WIDGET(win)))};
+                probe.expected_resize =
+                    PhysicalSize{900u * static_cast<unsigned>(gtk_widget_get_scale_factor(GTK_WIDGET(win))),
+                                 650u * static_cast<unsigned>(gtk_widget_get_scale_factor(GTK_WIDGET(win)))};
                 gtk_window_resize(win, 900, 650);
-                gtk_accel_groups_activate(G_OBJECT(win), GDK_KEY_i, static_cast<GdkModifierType>(GDK_CONTROL_MASK | GDK_MOD1_MASK));
-                if (const auto ext = probe.app->webview("ext3")) (void)ext->eval("location.href = '/download';");
+                gtk_accel_groups_activate(G_OBJECT(win), GDK_KEY_i,
+                                          static_cast<GdkModifierType>(GDK_CONTROL_MASK | GDK_MOD1_MASK));
+                if (const auto ext = probe.app->webview("ext3"))
+                    (void)ext->eval("location.href = '/download';");
                 start_drag_test(probe);
                 start_clipboard_test(probe);
                 start_inspector_test(probe);
-                g_timeout_add(200, [](gpointer d) -> gboolean {
-                    auto* p = static_cast<Probe*>(d);
-                    const char* home = std::getenv("HOME");
-                    const auto file = std::filesystem::path(home ? home : "/nonexistent") / "Downloads" / "probe-download.txt";
-                    if (read_text(file) != "downloaded") return G_SOURCE_CONTINUE;
-                    p->cases.report("download-saved", true, file.string());
-                    return G_SOURCE_REMOVE;
-                }, &probe);
+                g_timeout_add(
+                    200,
+                    [](gpointer d) -> gboolean {
+                        auto* p = static_cast<Probe*>(d);
+                        const char* home = std::getenv("HOME");
+                        const auto file = std::filesystem::path(home ? home : "/nonexistent") / "Downloads" /
+                                          "probe-download.txt";
+                        if (read_text(file) != "downloaded") return G_SOURCE_CONTINUE;
+                        p->cases.report("download-saved", true, file.string());
+                        return G_SOURCE_REMOVE;
+                    },
+                    &probe);
             }
         }
         if (probe.cases.all_done()) probe.finish_soon();
@@ -589,28 +657,34 @@ int run_bridge(Probe& probe) {
 
     const int rc = app.run(
         [&](App& a) -> Status {
-            auto win = a.create_window({.label = "main", .title = "probe", .size = {1000, 700}, .decorations = false,
+            auto win = a.create_window({.label = "main",
+                                        .title = "probe",
+                                        .size = {1000, 700},
+                                        .decorations = false,
                                         .background = {0x20, 0x20, 0x20, 255}});
             if (!win.ok()) return Err(win.error());
             probe.main = *win;
             (*win)->set_event_handler([&probe](const WindowEvent& e) {
                 if (e.kind != WindowEventKind::Resized && e.kind != WindowEventKind::ScaleFactorChanged)
                     on_drag_event(probe, e);
-                if (e.kind == WindowEventKind::Resized && probe.expected_resize && e.size == *probe.expected_resize)
+                if (e.kind == WindowEventKind::Resized && probe.expected_resize &&
+                    e.size == *probe.expected_resize)
                     probe.cases.report("window-resized", true,
                                        std::to_string(e.size.width) + "x" + std::to_string(e.size.height));
             });
-            TSR_TRY(a.set_menu(Menu{{{"View", {{MenuRole::Custom, "probe-devtools", "Developer tools", "CmdOrCtrl+Alt+I"}}},
-                                      {"Edit", {{MenuRole::Copy}, {MenuRole::Paste}}}}}));
+            TSR_TRY(a.set_menu(
+                Menu{{{"View", {{MenuRole::Custom, "probe-devtools", "Developer tools", "CmdOrCtrl+Alt+I"}}},
+                      {"Edit", {{MenuRole::Copy}, {MenuRole::Paste}}}}}));
             const std::string port = std::to_string(probe.remote.port);
-            auto strip = (*win)->add_webview({.label = "tabbar", .url = "strip.html", .bounds = {{0, 0}, {1000, 44}}});
+            auto strip =
+                (*win)->add_webview({.label = "tabbar", .url = "strip.html", .bounds = {{0, 0}, {1000, 44}}});
             if (!strip.ok()) return Err(strip.error());
-            auto workspace = (*win)->add_webview(
-                {.label = "app",
-                 .url = "index.html?port=" + port + "&inside=" + asset_url(inside.string()).substr(18) +
-                        "&outside=" + asset_url(outside.string()).substr(18),
-                 .init_scripts = {"window.isTessarkaDesktop = true;"},
-                 .bounds = {{0, 44}, {600, 656}}});
+            auto workspace = (*win)->add_webview({.label = "app",
+                                                  .url = "index.html?port=" + port +
+                                                         "&inside=" + asset_url(inside.string()).substr(18) +
+                                                         "&outside=" + asset_url(outside.string()).substr(18),
+                                                  .init_scripts = {"window.isTessarkaDesktop = true;"},
+                                                  .bounds = {{0, 44}, {600, 656}}});
             if (!workspace.ok()) return Err(workspace.error());
             auto ext = (*win)->add_webview({.label = "ext3",
                                             .url = "http://127.0.0.1:" + port + "/ext.html?inside=" +
@@ -650,8 +724,9 @@ int run_storage(Probe& probe) {
             auto win = a.create_window({.label = "main", .title = "probe", .size = {400, 300}});
             if (!win.ok()) return Err(win.error());
             probe.main = *win;
-            auto view = (*win)->add_webview(
-                {.label = "app", .url = "storage.html?mode=" + mode + "&token=" + token, .bounds = {{0, 0}, {400, 300}}});
+            auto view = (*win)->add_webview({.label = "app",
+                                             .url = "storage.html?mode=" + mode + "&token=" + token,
+                                             .bounds = {{0, 0}, {400, 300}}});
             if (!view.ok()) return Err(view.error());
             arm_timeout(probe, std::stoi(arg_value(probe.args, "--timeout-ms", "60000")));
             return Ok();
@@ -669,7 +744,8 @@ int run_instance(Probe& probe) {
     const std::string expect_cwd = cwd_env ? cwd_env : "";
     auto options = base_options(probe, "com.corvane.search.probe-instance");
     options.on_second_launch = [&probe, expect_arg, expect_cwd](const SecondLaunch& launch) {
-        const bool has_arg = std::find(launch.args.begin(), launch.args.end(), expect_arg) != launch.args.end();
+        const bool has_arg =
+            std::find(launch.args.begin(), launch.args.end(), expect_arg) != launch.args.end();
         probe.cases.report("second-launch-handed-over", has_arg && launch.working_dir == expect_cwd,
                            json{{"args", launch.args}, {"working_dir", launch.working_dir}}.dump());
         probe.finish_soon();
@@ -682,11 +758,13 @@ int run_instance(Probe& probe) {
             setup_ran = true;
             probe.cases.expect({"second-launch-handed-over"});
             const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-            const std::string socket = std::string(runtime ? runtime : "") + "/com.corvane.search.probe-instance.instance";
+            const std::string socket =
+                std::string(runtime ? runtime : "") + "/com.corvane.search.probe-instance.instance";
             struct stat st {};
-            probe.cases.report("instance-socket-private",
-                               ::stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && (st.st_mode & 0777) == 0600,
-                               socket);
+            probe.cases.report(
+                "instance-socket-private",
+                ::stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && (st.st_mode & 0777) == 0600,
+                socket);
             if (!expect_arg.empty()) {
                 const auto links = a.deep_links();
                 probe.cases.report("deep-link-at-launch", links.size() == 1 && links[0] == probe.args.back(),
@@ -695,7 +773,8 @@ int run_instance(Probe& probe) {
             auto win = a.create_window({.label = "main", .title = "probe", .size = {300, 200}});
             if (!win.ok()) return Err(win.error());
             probe.main = *win;
-            auto view = (*win)->add_webview({.label = "app", .url = "bench.html", .bounds = {{0, 0}, {300, 200}}});
+            auto view =
+                (*win)->add_webview({.label = "app", .url = "bench.html", .bounds = {{0, 0}, {300, 200}}});
             if (!view.ok()) return Err(view.error());
             arm_timeout(probe, 60000);
             print_line({{"listening", true}});
@@ -715,37 +794,48 @@ int run_bench(Probe& probe) {
     const int rc = app.run(
         [&](App& a) -> Status {
             if (std::getenv("PROBE_TRACE")) std::fprintf(stderr, "%8.1f ms set-up\n", ms_since_start());
-            auto win = a.create_window({.label = "main", .title = "probe", .size = {1200, 800}, .decorations = false});
+            auto win = a.create_window(
+                {.label = "main", .title = "probe", .size = {1200, 800}, .decorations = false});
             if (!win.ok()) return Err(win.error());
             probe.main = *win;
             if (bridge) {
                 const std::string calls = arg_value(probe.args, "--calls", "10000");
-                TSR_TRY((*win)->add_webview({.label = "app", .url = "bench.html?mode=bridge&calls=" + calls,
+                TSR_TRY((*win)->add_webview({.label = "app",
+                                             .url = "bench.html?mode=bridge&calls=" + calls,
                                              .bounds = {{0, 0}, {1200, 800}}}));
             } else {
                 // The product's start: the tab strip, the workspace and six pooled tab views.
-                TSR_TRY((*win)->add_webview({.label = "tabbar", .url = "strip.html", .bounds = {{0, 0}, {1200, 44}}}));
-                TSR_TRY((*win)->add_webview({.label = "app", .url = "bench.html", .bounds = {{0, 44}, {1200, 756}}}));
+                TSR_TRY((*win)->add_webview(
+                    {.label = "tabbar", .url = "strip.html", .bounds = {{0, 0}, {1200, 44}}}));
+                TSR_TRY((*win)->add_webview(
+                    {.label = "app", .url = "bench.html", .bounds = {{0, 44}, {1200, 756}}}));
                 for (int i = 1; i <= 6; ++i) {
-                    auto ext = (*win)->add_webview({.label = "ext" + std::to_string(i), .url = "bench.html",
+                    auto ext = (*win)->add_webview({.label = "ext" + std::to_string(i),
+                                                    .url = "bench.html",
                                                     .bounds = {{0, 44}, {1200, 756}}});
                     if (!ext.ok()) return Err(ext.error());
                     TSR_TRY((*ext)->hide());
                 }
-                g_timeout_add(50, [](gpointer data) -> gboolean {
-                    auto* p = static_cast<Probe*>(data);
-                    if (!p->all_loaded_ms) return G_SOURCE_CONTINUE;
-                    print_line({{"bench", "start"}, {"all_loaded_ms", *p->all_loaded_ms}});
-                    // Memory once the pages settled.
-                    g_timeout_add(1500, [](gpointer d) -> gboolean {
-                        int processes = 0;
-                        const auto kb = pss_kb_of_tree(::getpid(), processes);
-                        print_line({{"bench", "memory"}, {"pss_kb", kb}, {"processes", processes}});
-                        static_cast<Probe*>(d)->finish_soon();
+                g_timeout_add(
+                    50,
+                    [](gpointer data) -> gboolean {
+                        auto* p = static_cast<Probe*>(data);
+                        if (!p->all_loaded_ms) return G_SOURCE_CONTINUE;
+                        print_line({{"bench", "start"}, {"all_loaded_ms", *p->all_loaded_ms}});
+                        // Memory once the pages settled.
+                        g_timeout_add(
+                            1500,
+                            [](gpointer d) -> gboolean {
+                                int processes = 0;
+                                const auto kb = pss_kb_of_tree(::getpid(), processes);
+                                print_line({{"bench", "memory"}, {"pss_kb", kb}, {"processes", processes}});
+                                static_cast<Probe*>(d)->finish_soon();
+                                return G_SOURCE_REMOVE;
+                            },
+                            p);
                         return G_SOURCE_REMOVE;
-                    }, p);
-                    return G_SOURCE_REMOVE;
-                }, &probe);
+                    },
+                    &probe);
             }
             arm_timeout(probe, std::stoi(arg_value(probe.args, "--timeout-ms", "120000")));
             return Ok();
