@@ -128,6 +128,17 @@ Status ensure_private_dir(const std::filesystem::path& dir) {
     return Ok();
 }
 
+// Without a GPU render node WebKit's DMA-BUF renderer runs GL in software (llvmpipe): on such a
+// machine (a VM, a container, Xvfb) its shared-memory path starts about a second sooner and needs
+// some 130 MB less. An explicit choice of the user's stands.
+void prefer_software_rendering_without_gpu() {
+    if (g_getenv("WEBKIT_DISABLE_DMABUF_RENDERER")) return;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().starts_with("renderD")) return;
+    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+}
+
 std::string current_dir() {
     std::error_code ec;
     const auto cwd = std::filesystem::current_path(ec);
@@ -191,6 +202,7 @@ int GtkApp::run(SetupHook setup, RunEventHandler on_run_event) {
         return 0;
     }
 
+    prefer_software_rendering_without_gpu();
     if (!gtk_init_check(nullptr, nullptr)) {
         std::fprintf(stderr, "[platform] cannot open the display\n");
         return 101;
