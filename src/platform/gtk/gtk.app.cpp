@@ -241,7 +241,14 @@ int GtkApp::run(SetupHook setup, RunEventHandler on_run_event) {
     on_run_event_ = std::move(on_run_event);
     if (guard) {
         guard->serve([this](SecondLaunch second) {
-            if (options().on_second_launch) options().on_second_launch(second);
+            if (!options().on_second_launch) return;
+            try {  // called from a GLib source: nothing may unwind through it
+                options().on_second_launch(second);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "[platform] second-launch handler failed: %s\n", e.what());
+            } catch (...) {
+                std::fprintf(stderr, "[platform] second-launch handler failed\n");
+            }
         });
     }
 

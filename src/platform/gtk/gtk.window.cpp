@@ -47,7 +47,14 @@ gboolean on_accelerator(GtkAccelGroup*, GObject*, guint, GdkModifierType, gpoint
     const auto core = action->core.lock();
     if (!core || !core->app) return FALSE;
     if (action->role == MenuRole::Custom) {
-        if (core->app->options().on_menu) core->app->options().on_menu(action->id);
+        if (!core->app->options().on_menu) return TRUE;
+        try {  // called from GTK: nothing may unwind through it
+            core->app->options().on_menu(action->id);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "[platform] menu handler failed: %s\n", e.what());
+        } catch (...) {
+            std::fprintf(stderr, "[platform] menu handler failed\n");
+        }
         return TRUE;
     }
     const auto win = core->windows.find(action->window_label);
