@@ -7,7 +7,8 @@ JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 GEN        := -G Ninja
 
-.PHONY: all deps web native native-asan test test-native test-asan test-web test-e2e run bench clean
+.PHONY: all deps web native native-asan test test-native test-asan test-web test-e2e run bench clean \
+        install-desktop-entry
 
 all: native
 
@@ -52,6 +53,18 @@ run: native
 
 bench: native
 	@scripts/run-bench $(BUILD)
+
+# Makes the built program the user's handler of tessarka:// links (a desktop entry in
+# $XDG_DATA_HOME/applications, by default ~/.local/share/applications).
+install-desktop-entry:
+	@dir="$${XDG_DATA_HOME:-$$HOME/.local/share}/applications"; \
+	 mkdir -p "$$dir" && \
+	 printf '%s\n' '[Desktop Entry]' 'Type=Application' 'Name=Tessarka' \
+	   'Exec="$(abspath $(BUILD))/tessarka" %u' 'Terminal=false' 'Categories=Office;Education;' \
+	   'MimeType=x-scheme-handler/tessarka;' >"$$dir/tessarka.desktop" && \
+	 { ! command -v update-desktop-database >/dev/null || update-desktop-database "$$dir"; } && \
+	 { ! command -v xdg-mime >/dev/null || xdg-mime default tessarka.desktop x-scheme-handler/tessarka; } && \
+	 echo "install-desktop-entry: wrote $$dir/tessarka.desktop"
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) web/dist

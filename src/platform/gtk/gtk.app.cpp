@@ -1,0 +1,477 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <future>
+
+#include "platform/downloads.h"
+#include "platform/gtk/gtk.internal.h"
+#include "platform/os_error.h"
+#include "platform/page_api.h"
+#include "platform/paths.h"
+
+namespace tessarka::platform::gtk {
+
+std::string take_error(GError* error) {
+    if (!error) return "unknown error";
+    std::string text = error->message ? error->message : "unknown error";
+    g_error_free(error);
+    return text;
+}
+
+// ---- Core
+
+namespace {
+
+gboolean drain_queue(gpointer data) {
+    const auto core = static_cast<std::weak_ptr<Core>*>(data)->lock();
+    if (!core) return G_SOURCE_REMOVE;
+    core->drain();
+    std::lock_guard lock(core->mutex);
+    if (!core->queue.empty() && !core->gone) return G_SOURCE_CONTINUE;
+    core->wake_scheduled = false;
+    return G_SOURCE_REMOVE;
+}
+
+void delete_weak_core(gpointer data) {
+    delete static_cast<std::weak_ptr<Core>*>(data);
+}
+
+}  // namespace
+
+Status Core::post(std::function<void()> job) {
+    bool schedule = false;
+    {
+        std::lock_guard lock(mutex);
+        if (gone) return Err("the event loop is gone");
+        queue.push_back(std::move(job));
+        schedule = !wake_scheduled;
+        wake_scheduled = true;
+    }
+    if (schedule) {
+        // The queue belongs to the app's Core; reach it through a weak reference so that an idle
+        // source that fires after the app is gone does nothing.
+        g_idle_add_full(G_PRIORITY_DEFAULT, drain_queue, new std::weak_ptr<Core>(self), delete_weak_core);
+    }
+    return Ok();
+}
+
+void Core::drain() {
+    std::deque<std::function<void()>> jobs;
+    {
+        std::lock_guard lock(mutex);
+        jobs.swap(queue);
+    }
+    // Only the jobs present now: jobs they queue run on the next turn, after pending GTK events.
+    while (!jobs.empty()) {
+        auto job = std::move(jobs.front());
+        jobs.pop_front();
+        try {
+            job();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "[platform] UI job failed: %s\n", e.what());
+        } catch (...) {
+            std::fprintf(stderr, "[platform] UI job failed\n");
+        }
+    }
+}
+
+void Core::drop_queue() {
+    std::deque<std::function<void()>> dropped;
+    {
+        std::lock_guard lock(mutex);
+        dropped.swap(queue);
+    }
+    dropped.clear();  // outside the lock: dropping a job answers the replies it held
+}
+
+std::shared_ptr<NativeWebView> Core::view_of(WebKitWebView* widget) const {
+    if (!widget) return nullptr;
+    for (const auto& [label, view] : webviews)
+        if (view->widget() == widget) return view;
+    return nullptr;
+}
+
+WebKitWebView* Core::any_view() const {
+    for (const auto& [label, view] : webviews)
+        if (view->widget()) return view->widget();
+    return nullptr;
+}
+
+void Core::close_window(const std::string& label) {
+    const auto it = windows.find(label);
+    if (it == windows.end()) return;
+    const auto win = it->second;
+    for (const auto& child : win->children) {
+        if (const auto v = webviews.find(child); v != webviews.end()) {
+            v->second->mark_closed();
+            webviews.erase(v);
+        }
+    }
+    windows.erase(it);
+    win->destroy();
+    if (windows.empty() && app) app->request_exit(std::nullopt);
+}
+
+// ---- GtkApp
+
+namespace {
+
+// Creates `dir` and its missing parents; `dir` itself ends up with mode 0700 (also when it
+// already existed), since it holds every page's storage and cookies.
+Status ensure_private_dir(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) return Err(dir.string() + ": " + os_error_text(ec.value()));
+    if (::chmod(dir.c_str(), 0700) != 0) return Err(dir.string() + ": " + os_error_text(errno));
+    return Ok();
+}
+
+// Without a GPU render node WebKit's DMA-BUF renderer runs GL in software (llvmpipe): on such a
+// machine (a VM, a container, Xvfb) its shared-memory path starts about a second sooner and needs
+// some 130 MB less. An explicit choice of the user's stands.
+void prefer_software_rendering_without_gpu() {
+    if (g_getenv("WEBKIT_DISABLE_DMABUF_RENDERER")) return;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().starts_with("renderD")) return;
+    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+}
+
+std::string current_dir() {
+    std::error_code ec;
+    const auto cwd = std::filesystem::current_path(ec);
+    return ec ? std::string() : cwd.string();
+}
+
+}  // namespace
+
+GtkApp::GtkApp(AppOptions options) : App(std::move(options)), core_(std::make_shared<Core>()) {
+    core_->app = this;
+    core_->self = core_;
+    core_->ui_thread = std::this_thread::get_id();
+}
+
+GtkApp::~GtkApp() {
+    {
+        std::lock_guard lock(core_->mutex);
+        core_->gone = true;
+    }
+    core_->drop_queue();
+    // Workers may be waiting for a UI job (the clipboard); the dropped queue released them.
+    stop_runtime();
+    core_->drop_queue();
+    auto windows = core_->windows;
+    for (const auto& [label, view] : core_->webviews) view->mark_closed();
+    core_->webviews.clear();
+    core_->windows.clear();
+    for (const auto& [label, win] : windows) win->destroy();
+    if (core_->context) g_object_unref(core_->context);
+    core_->context = nullptr;
+    if (core_->loop) g_main_loop_unref(core_->loop);
+    core_->loop = nullptr;
+    core_->app = nullptr;
+}
+
+bool GtkApp::is_ui_thread() const {
+    return core_->on_ui();
+}
+
+namespace {
+
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer data);
+
+}  // namespace
+
+int GtkApp::run(SetupHook setup, RunEventHandler on_run_event) {
+    if (!is_ui_thread()) {
+        std::fprintf(stderr, "[platform] run called outside the UI thread\n");
+        return 101;
+    }
+    std::unique_ptr<InstanceGuard> guard;
+    const SecondLaunch launch{options().args,
+                              options().working_dir.empty() ? current_dir() : options().working_dir};
+    const auto instance = InstanceGuard::acquire(options().identifier, app_data_dir(), launch, guard);
+    if (!instance.ok()) {
+        // Without the guard the program still works; only second launches are not merged.
+        std::fprintf(stderr, "[platform] single-instance guard unavailable: %s\n", instance.error().c_str());
+    } else if (*instance == InstanceGuard::Outcome::HandedOver) {
+        std::lock_guard lock(core_->mutex);
+        core_->gone = true;
+        return 0;
+    }
+
+    prefer_software_rendering_without_gpu();
+    if (!gtk_init_check(nullptr, nullptr)) {
+        std::fprintf(stderr, "[platform] cannot open the display\n");
+        return 101;
+    }
+
+    // One web context for every view: one network process, one data folder, one cookie jar.
+    WebKitWebsiteDataManager* data = nullptr;
+    const auto base = app_data_dir();
+    Status folder = base.ok() ? ensure_private_dir(*base / "webview") : Status(Err(base.error()));
+    if (folder.ok()) {
+        core_->webview_data_dir = *base / "webview";
+        const auto data_dir = core_->webview_data_dir / "data";
+        const auto cache_dir = core_->webview_data_dir / "cache";
+        folder = ensure_private_dir(data_dir);
+        if (folder.ok()) folder = ensure_private_dir(cache_dir);
+        if (folder.ok()) {
+            data = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
+                                                   "base-cache-directory", cache_dir.c_str(), nullptr);
+            // Cookies stay in memory unless a file is named.
+            webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data),
+                                                         (data_dir / "cookies.sqlite").c_str(),
+                                                         WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+        }
+    }
+    if (!data) {
+        std::fprintf(stderr, "[platform] web data is not kept: %s\n", folder.error().c_str());
+        data = webkit_website_data_manager_new_ephemeral();
+    }
+    core_->context = webkit_web_context_new_with_website_data_manager(data);
+    g_object_unref(data);
+    register_schemes(core_, core_->context);
+    g_signal_connect(core_->context, "download-started", G_CALLBACK(on_download_started), core_.get());
+
+    core_->loop = g_main_loop_new(nullptr, FALSE);
+    core_->running = true;
+    on_run_event_ = std::move(on_run_event);
+    if (guard) {
+        guard->serve([this](SecondLaunch second) {
+            if (!options().on_second_launch) return;
+            try {  // called from a GLib source: nothing may unwind through it
+                options().on_second_launch(second);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "[platform] second-launch handler failed: %s\n", e.what());
+            } catch (...) {
+                std::fprintf(stderr, "[platform] second-launch handler failed\n");
+            }
+        });
+    }
+
+    RunEvent ready(RunEventKind::Ready, std::nullopt);
+    if (on_run_event_) on_run_event_(*this, ready);
+    const Status started = setup ? setup(*this) : Ok();
+    if (!started.ok()) {
+        std::fprintf(stderr, "[platform] set-up failed: %s\n", started.error().c_str());
+        exit_code_ = 101;
+    } else {
+        bool gone = false;
+        {
+            std::lock_guard lock(core_->mutex);
+            gone = core_->gone;
+        }
+        if (!gone) g_main_loop_run(core_->loop);
+    }
+
+    {
+        std::lock_guard lock(core_->mutex);
+        core_->gone = true;
+    }
+    core_->drop_queue();
+    auto windows = core_->windows;
+    for (const auto& [label, view] : core_->webviews) view->mark_closed();
+    core_->webviews.clear();
+    core_->windows.clear();
+    for (const auto& [label, win] : windows) win->destroy();
+    core_->running = false;
+    return exit_code_.value_or(0);
+}
+
+void GtkApp::request_exit(std::optional<int> code) {
+    {
+        std::lock_guard lock(core_->mutex);
+        if (core_->gone) return;
+    }
+    RunEvent requested(RunEventKind::ExitRequested, code);
+    if (on_run_event_) on_run_event_(*this, requested);
+    if (requested.exit_prevented()) return;
+    RunEvent ended(RunEventKind::Exit, code);
+    if (on_run_event_) on_run_event_(*this, ended);
+    exit_code_ = code.value_or(0);
+    {
+        std::lock_guard lock(core_->mutex);
+        core_->gone = true;
+    }
+    core_->drop_queue();
+    if (core_->loop) g_main_loop_quit(core_->loop);
+}
+
+Status GtkApp::run_on_ui(std::function<void()> job) {
+    {
+        std::lock_guard lock(core_->mutex);
+        if (core_->gone) return Err("the event loop is gone");
+    }
+    if (core_->on_ui()) {
+        job();
+        return Ok();
+    }
+    return core_->post(std::move(job));
+}
+
+Status GtkApp::exit(int code) {
+    std::weak_ptr<Core> weak = core_;
+    return core_->post([weak, code] {
+        if (const auto core = weak.lock(); core && core->app) core->app->request_exit(code);
+    });
+}
+
+// ---- windows
+
+Result<std::shared_ptr<Window>> GtkApp::create_window(const WindowOptions& options) {
+    if (!core_->on_ui()) return Err("create_window called outside the UI thread");
+    if (!core_->running) return Err("create_window called outside the event loop");
+    {
+        std::lock_guard lock(core_->mutex);
+        if (core_->gone) return Err("the event loop is gone");
+    }
+    if (options.label.empty()) return Err("a window needs a label");
+    if (core_->windows.contains(options.label))
+        return Err("a window labelled `" + options.label + "` already exists");
+    auto win = std::make_shared<NativeWindow>(core_, options);
+    core_->windows.emplace(options.label, win);
+    if (core_->menu) win->install_menu(*core_->menu);
+    return std::shared_ptr<Window>(win);
+}
+
+std::shared_ptr<Window> GtkApp::window(std::string_view label) const {
+    const auto it = core_->windows.find(label);
+    return it == core_->windows.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<WebView> GtkApp::webview(std::string_view label) const {
+    const auto it = core_->webviews.find(label);
+    return it == core_->webviews.end() ? nullptr : it->second;
+}
+
+Status GtkApp::set_menu(const Menu& menu) {
+    if (!core_->on_ui()) return Err("set_menu called outside the UI thread");
+    for (const auto& sub : menu.submenus)
+        for (const auto& item : sub.items)
+            if (!item.accelerator.empty()) TSR_TRY(parse_accelerator(item.accelerator));
+    core_->menu = menu;
+    for (const auto& [label, win] : core_->windows) win->install_menu(menu);
+    return Ok();
+}
+
+void GtkApp::deliver_event(WebView& view, const std::string& event, const std::string& payload) {
+    WebKitWebView* widget = static_cast<NativeWebView&>(view).widget();
+    if (!widget) return;
+    const std::string script = event_delivery_script(event, payload);
+    webkit_web_view_evaluate_javascript(widget, script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
+}
+
+// ---- system facilities
+
+Status GtkApp::open_url(std::string_view url) {
+    const std::string uri(url);
+    GError* error = nullptr;
+    if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) return Err(take_error(error));
+    return Ok();
+}
+
+namespace {
+
+Status put_image_on_clipboard(const RgbaImage& image) {
+    auto* pixels = static_cast<guchar*>(g_malloc(image.rgba.size()));
+    std::copy(image.rgba.begin(), image.rgba.end(), pixels);
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(
+        pixels, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width), static_cast<int>(image.height),
+        static_cast<int>(image.width * 4), [](guchar* p, gpointer) { g_free(p); }, nullptr);
+    if (!pixbuf) {
+        g_free(pixels);
+        return Err("the image could not be prepared for the clipboard");
+    }
+    gtk_clipboard_set_image(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), pixbuf);
+    g_object_unref(pixbuf);
+    return Ok();
+}
+
+}  // namespace
+
+Status GtkApp::set_clipboard_image(const RgbaImage& image) {
+    if (image.width == 0 || image.height == 0) return Err("the image is empty");
+    if (image.width > 0x7fffffffu / 4 || image.height > 0x7fffffffu ||
+        image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4)
+        return Err("image data does not match its size");
+    if (!core_->running) return Err("the clipboard needs the event loop");
+    if (core_->on_ui()) return put_image_on_clipboard(image);
+    // From a worker: the clipboard belongs to the UI thread. A dropped job (the loop ending)
+    // breaks the promise, so the wait never outlasts the application.
+    auto done = std::make_shared<std::promise<Status>>();
+    auto answer = done->get_future();
+    TSR_TRY(core_->post([done, image] { done->set_value(put_image_on_clipboard(image)); }));
+    try {
+        return answer.get();
+    } catch (const std::future_error&) {
+        return Err("the event loop is gone");
+    }
+}
+
+Result<std::filesystem::path> GtkApp::app_data_dir() const {
+    return app_data_dir_from_env(options().identifier);
+}
+
+Result<std::filesystem::path> GtkApp::downloads_dir() const {
+    return downloads_dir_from_env();
+}
+
+std::chrono::system_clock::time_point GtkApp::now() const {
+    return std::chrono::system_clock::now();
+}
+
+// ---- downloads
+
+namespace {
+
+struct DownloadTarget {
+    std::filesystem::path path;
+};
+
+gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer data) {
+    auto* core = static_cast<Core*>(data);
+    const auto dir = core->app ? core->app->downloads_dir() : Result<std::filesystem::path>(Err("gone"));
+    if (dir.ok()) {
+        std::error_code ec;
+        std::filesystem::create_directories(*dir, ec);  // a fresh account may have none yet
+    }
+    Result<std::filesystem::path> path = dir.ok() ? reserve_download_path(*dir, suggested ? suggested : "")
+                                                  : Result<std::filesystem::path>(Err(dir.error()));
+    if (!path.ok()) {
+        std::fprintf(stderr, "[platform] download refused: %s\n", path.error().c_str());
+        webkit_download_cancel(download);
+        return TRUE;
+    }
+    // The file is ours (reserved empty just now), so WebKit may write over it.
+    webkit_download_set_allow_overwrite(download, TRUE);
+    gchar* uri = g_filename_to_uri(path->c_str(), nullptr, nullptr);
+    webkit_download_set_destination(download, uri ? uri : path->c_str());
+    g_free(uri);
+    g_object_set_data_full(G_OBJECT(download), "tessarka-target", new DownloadTarget{*path},
+                           [](gpointer p) { delete static_cast<DownloadTarget*>(p); });
+    return TRUE;
+}
+
+void on_download_failed(WebKitDownload* download, GError* error, gpointer) {
+    // Leave no empty reserved file behind a download that never wrote anything.
+    const auto* target =
+        static_cast<DownloadTarget*>(g_object_get_data(G_OBJECT(download), "tessarka-target"));
+    std::fprintf(stderr, "[platform] download failed: %s\n",
+                 error && error->message ? error->message : "unknown");
+    if (!target) return;
+    std::error_code ec;
+    if (std::filesystem::file_size(target->path, ec) == 0 && !ec) std::filesystem::remove(target->path, ec);
+}
+
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {
+    g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), data);
+    g_signal_connect(download, "failed", G_CALLBACK(on_download_failed), nullptr);
+}
+
+}  // namespace
+
+}  // namespace tessarka::platform::gtk

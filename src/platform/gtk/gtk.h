@@ -1,0 +1,68 @@
+// The real backend: GTK 3 windows holding WebKitGTK web views.
+//
+// One undecorated (or decorated) GtkWindow per window, with a GtkLayout inside and one
+// WebKitWebView per web-view label placed by move + size request in logical pixels. (A layout,
+// unlike a GtkFixed, does not ask for its children's extent, so the window can always shrink
+// and the program lays the views out again on the Resized event.) All views
+// share one WebKitWebContext (and, where WebKit allows, one web process) and one persistent web
+// data folder, `<app data>/webview` (mode 0700).
+//
+// What reaches the pages:
+//  - tessarka-app://localhost/...  the embedded files (AppOptions::own_files), a secure,
+//    CORS-enabled scheme, so storage, history and fetch work as on a web origin. WebKit never
+//    gives `document.cookie` to a non-HTTP document, so own-origin documents get a small cookie
+//    store of their own, kept in the origin's localStorage (gtk.scripts.cpp).
+//  - asset://localhost/<path>      local files below the accounts' files folders (asset.h), for
+//    own-origin documents only, with byte ranges.
+//  - tessarka-ipc://localhost/...  the command bridge: the page API's transport POSTs each call
+//    there with fetch(); the handler takes the calling web view from the request and the calling
+//    document's origin from the request's Origin header (which a page cannot forge) together
+//    with the view's current address.
+//
+// Threads: the thread that constructs the GtkApp is the UI thread; `run` must be called there.
+#pragma once
+
+#include <memory>
+
+#include "platform/app.h"
+
+namespace tessarka::platform::gtk {
+
+struct Core;
+
+class GtkApp final : public App {
+  public:
+    explicit GtkApp(AppOptions options);
+    ~GtkApp() override;
+
+    int run(SetupHook setup, RunEventHandler on_run_event) override;
+    Status run_on_ui(std::function<void()> job) override;
+    bool is_ui_thread() const override;
+    Status exit(int code) override;
+
+    Result<std::shared_ptr<Window>> create_window(const WindowOptions& options) override;
+    std::shared_ptr<Window> window(std::string_view label) const override;
+    std::shared_ptr<WebView> webview(std::string_view label) const override;
+    Status set_menu(const Menu& menu) override;
+
+    Status open_url(std::string_view url) override;
+    Status set_clipboard_image(const RgbaImage& image) override;
+    Result<std::filesystem::path> app_data_dir() const override;
+    Result<std::filesystem::path> downloads_dir() const override;
+    std::chrono::system_clock::time_point now() const override;
+
+    // ---- for the backend's own parts (gtk.*.cpp)
+    void serve_call(CommandCall call) { handle_call(std::move(call)); }
+    void new_document(std::string_view webview_label) { document_started(webview_label); }
+    void request_exit(std::optional<int> code);
+
+  protected:
+    void deliver_event(WebView& view, const std::string& event, const std::string& payload) override;
+
+  private:
+    std::shared_ptr<Core> core_;
+    RunEventHandler on_run_event_;
+    std::optional<int> exit_code_;
+};
+
+}  // namespace tessarka::platform::gtk

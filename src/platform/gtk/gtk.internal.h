@@ -1,0 +1,207 @@
+// Shared state of the GTK backend's parts. Not for the program: it sees only gtk.h.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <sys/types.h>
+#include <webkit2/webkit2.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/gtk/gtk.h"
+
+namespace tessarka::platform::gtk {
+
+class NativeWindow;
+class NativeWebView;
+
+inline constexpr std::string_view kIpcScheme = "tessarka-ipc";
+
+// Owned by the GtkApp; windows, views and pending requests hold it weakly, so that a handle or a
+// late answer that outlives the application fails cleanly instead of touching freed memory.
+struct Core {
+    GtkApp* app = nullptr;  // null once the application is being destroyed
+    std::weak_ptr<Core> self;
+    std::thread::id ui_thread;
+
+    // Jobs for the UI thread, run by one idle source in order.
+    std::mutex mutex;
+    std::deque<std::function<void()>> queue;
+    bool wake_scheduled = false;
+    bool gone = false;     // the loop ended (or never ran and the app is going away)
+    bool running = false;  // inside run(): GTK is initialised
+
+    GMainLoop* loop = nullptr;
+    WebKitWebContext* context = nullptr;
+    std::filesystem::path webview_data_dir;
+
+    std::map<std::string, std::shared_ptr<NativeWindow>, std::less<>> windows;
+    std::map<std::string, std::shared_ptr<NativeWebView>, std::less<>> webviews;
+    std::optional<Menu> menu;
+
+    bool on_ui() const { return std::this_thread::get_id() == ui_thread; }
+    // Queues a job for the UI thread (any thread); fails once the loop is gone.
+    Status post(std::function<void()> job);
+    // Runs the queued jobs (UI thread).
+    void drain();
+    // Drops every queued job without running it (their replies answer "dropped").
+    void drop_queue();
+
+    std::shared_ptr<NativeWebView> view_of(WebKitWebView* widget) const;
+    // Any open view, to create the next one related to it (one shared web process).
+    WebKitWebView* any_view() const;
+    void close_window(const std::string& label);
+};
+
+class NativeWebView final : public WebView {
+  public:
+    NativeWebView(std::weak_ptr<Core> core, std::string label, std::string window_label,
+                  WebKitWebView* widget);
+    ~NativeWebView() override;
+
+    const std::string& label() const override { return label_; }
+    const std::string& window_label() const override { return window_label_; }
+    Status show() override;
+    Status hide() override;
+    Status set_position(LogicalPosition position) override;
+    Status set_size(LogicalSize size) override;
+    Status eval(std::string_view script) override;
+    Result<std::string> url() const override;
+    Result<bool> is_inspector_open() const override;
+    Status open_inspector() override;
+    Status close_inspector() override;
+
+    WebKitWebView* widget() const { return closed_ ? nullptr : widget_; }
+    void note_inspector(bool open) { inspector_open_ = open; }
+    bool closed() const { return closed_; }
+    // Places the view inside its window's layout (UI thread).
+    void place(GtkLayout* layout, LogicalRect bounds);
+    // Disconnects every handler and forgets the widget (its window destroys it).
+    void mark_closed();
+
+    // Drag-and-drop of files from outside, reported through the window (gtk.dnd.cpp).
+    struct DragState;
+    struct DragStateDeleter {
+        void operator()(DragState* state) const;
+    };
+    std::unique_ptr<DragState, DragStateDeleter> drag;
+
+  private:
+    Status op(std::string_view name) const;
+
+    std::weak_ptr<Core> core_;
+    std::string label_;
+    std::string window_label_;
+    WebKitWebView* widget_;  // a reference of ours; the window holds the widget itself
+    GtkLayout* layout_ = nullptr;
+    bool closed_ = false;
+    bool inspector_open_ = false;
+};
+
+class NativeWindow final : public Window {
+  public:
+    NativeWindow(std::weak_ptr<Core> core, const WindowOptions& options);
+    ~NativeWindow() override;
+
+    const std::string& label() const override { return label_; }
+    Result<PhysicalSize> inner_size() const override;
+    Result<double> scale_factor() const override;
+    Status show() override;
+    Status unminimize() override;
+    Status focus() override;
+    Status minimize() override;
+    Status maximize() override;
+    Status unmaximize() override;
+    Result<bool> is_maximized() const override;
+    Status start_drag() override;
+    Status close() override;
+    void set_event_handler(WindowEventHandler handler) override { handler_ = std::move(handler); }
+    Result<std::shared_ptr<WebView>> add_webview(const WebViewOptions& options) override;
+
+    GtkWindow* widget() const { return closed_ ? nullptr : window_; }
+    const Rgba& background() const { return background_; }
+    // Delivers one event to the handler (UI thread).
+    void dispatch(const WindowEvent& event);
+    // Installs the accelerators of `menu` (replacing earlier ones).
+    void install_menu(const Menu& menu);
+    // Destroys the native window and its views' widgets.
+    void destroy();
+    std::vector<std::string> children;
+
+  private:
+    Status op(std::string_view name) const;
+    static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
+    static gboolean on_window_state(GtkWidget*, GdkEventWindowState*, gpointer self);
+    static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+    static void on_scale_factor(GObject*, GParamSpec*, gpointer self);
+
+    std::weak_ptr<Core> core_;
+    std::string label_;
+    Rgba background_;
+    GtkWindow* window_ = nullptr;
+    GtkLayout* layout_ = nullptr;
+    GtkAccelGroup* accels_ = nullptr;
+    WindowEventHandler handler_;
+    PhysicalSize last_size_;
+    int last_scale_ = 1;
+    bool maximized_ = false;
+    bool closed_ = false;
+};
+
+// ---- gtk.schemes.cpp
+// Registers the own-origin, local-file and bridge schemes on the context.
+void register_schemes(const std::shared_ptr<Core>& core, WebKitWebContext* context);
+
+// ---- gtk.scripts.cpp
+// The transport expression handed to page_api_script.
+std::string ipc_transport_script();
+// The own-origin cookie store (every frame; does nothing elsewhere).
+std::string own_cookie_script();
+
+// ---- gtk.dnd.cpp
+// Takes over file drags from outside on the view; other drags stay WebKit's.
+void attach_file_drops(const std::shared_ptr<Core>& core, NativeWebView& view);
+
+// ---- gtk.instance.cpp
+// The single-instance guard of one identifier.
+class InstanceGuard {
+  public:
+    enum class Outcome { Primary, HandedOver };
+    // Becomes the primary instance (listening) or hands `launch` to the running one.
+    static Result<Outcome> acquire(std::string_view identifier,
+                                   const Result<std::filesystem::path>& app_data_dir,
+                                   const SecondLaunch& launch, std::unique_ptr<InstanceGuard>& guard);
+    ~InstanceGuard();
+    // Starts serving second launches on the default main context; `on_launch` runs on the UI thread.
+    void serve(std::function<void(SecondLaunch)> on_launch);
+
+    const std::filesystem::path& socket_path() const { return path_; }
+
+  private:
+    InstanceGuard() = default;
+    struct Client;
+    static gboolean on_accept(gint fd, GIOCondition, gpointer self);
+    static gboolean on_client(gint fd, GIOCondition, gpointer client);
+
+    int fd_ = -1;
+    std::filesystem::path path_;
+    dev_t dev_ = 0;
+    ino_t ino_ = 0;
+    guint source_ = 0;
+    std::function<void(SecondLaunch)> on_launch_;
+    std::vector<Client*> clients_;
+};
+
+// ---- helpers
+// A GError's message (and frees it); "unknown error" without one.
+std::string take_error(GError* error);
+
+}  // namespace tessarka::platform::gtk

@@ -1,0 +1,286 @@
+#include <cmath>
+#include <cstdio>
+#include <exception>
+
+#include "platform/gtk/gtk.internal.h"
+#include "platform/page_api.h"
+
+namespace tessarka::platform::gtk {
+
+namespace {
+
+int logical_px(double v) {
+    return std::isfinite(v) ? static_cast<int>(std::lround(v)) : 0;
+}
+int logical_extent(double v) {
+    return std::max(0, logical_px(v));
+}
+
+void add_script(WebKitUserContentManager* manager, const std::string& source,
+                WebKitUserContentInjectedFrames frames) {
+    WebKitUserScript* script = webkit_user_script_new(
+        source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(manager, script);
+    webkit_user_script_unref(script);
+}
+
+void notify_load(NativeWebView& view, WebKitWebView* widget, PageLoadEvent event,
+                 const std::shared_ptr<Core>& core) {
+    if (!core->app || !core->app->options().on_page_load) return;
+    const char* uri = webkit_web_view_get_uri(widget);
+    try {
+        core->app->options().on_page_load(PageLoad{view.label(), view.window_label(), uri ? uri : "", event});
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "[platform] page-load handler failed: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "[platform] page-load handler failed\n");
+    }
+}
+
+struct ViewLink {
+    std::weak_ptr<Core> core;
+    std::string label;
+};
+
+std::shared_ptr<NativeWebView> resolve(const ViewLink* link, std::shared_ptr<Core>& core) {
+    core = link->core.lock();
+    if (!core || !core->app) return nullptr;
+    const auto it = core->webviews.find(link->label);
+    return it == core->webviews.end() ? nullptr : it->second;
+}
+
+void on_load_changed(WebKitWebView* widget, WebKitLoadEvent event, gpointer data) {
+    std::shared_ptr<Core> core;
+    const auto view = resolve(static_cast<ViewLink*>(data), core);
+    if (!view) return;
+    switch (event) {
+        case WEBKIT_LOAD_STARTED:
+            notify_load(*view, widget, PageLoadEvent::Started, core);
+            break;
+        case WEBKIT_LOAD_COMMITTED:
+            core->app->new_document(view->label());
+            break;
+        case WEBKIT_LOAD_FINISHED:
+            notify_load(*view, widget, PageLoadEvent::Finished, core);
+            break;
+        case WEBKIT_LOAD_REDIRECTED:
+            break;
+    }
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION ||
+        type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        // Local files reach pages only through the asset protocol; a view never shows a file
+        // itself (a dropped file, a file link).
+        if (uri && g_ascii_strncasecmp(uri, "file:", 5) == 0) {
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+        auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        if (!webkit_response_policy_decision_is_main_frame_main_resource(response_decision)) return FALSE;
+        WebKitURIResponse* response = webkit_response_policy_decision_get_response(response_decision);
+        SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+        const char* disposition =
+            headers ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
+        const bool attachment = disposition && g_ascii_strncasecmp(disposition, "attachment", 10) == 0;
+        if (attachment || !webkit_response_policy_decision_is_mime_type_supported(response_decision)) {
+            webkit_policy_decision_download(decision);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+void on_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+    const auto* link = static_cast<ViewLink*>(data);
+    std::fprintf(stderr, "[platform] web process of %s ended (%s)\n", link->label.c_str(),
+                 reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "out of memory or terminated");
+}
+
+gboolean on_inspector_opens(WebKitWebInspector*, gpointer data) {
+    std::shared_ptr<Core> core;
+    if (const auto view = resolve(static_cast<ViewLink*>(data), core)) view->note_inspector(true);
+    return FALSE;  // WebKit opens it
+}
+
+void on_inspector_closed(WebKitWebInspector*, gpointer data) {
+    std::shared_ptr<Core> core;
+    if (const auto view = resolve(static_cast<ViewLink*>(data), core)) view->note_inspector(false);
+}
+
+void disconnect(gpointer instance, gpointer function) {
+    g_signal_handlers_disconnect_matched(instance, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr, function, nullptr);
+}
+
+}  // namespace
+
+Result<std::shared_ptr<NativeWebView>> make_webview(const std::shared_ptr<Core>& core,
+                                                    const NativeWindow& window, GtkLayout* layout,
+                                                    const WebViewOptions& options) {
+    if (!core->context) return Err("the web context is not ready");
+    // Each view has its own content manager: the page API carries the view's label.
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    add_script(content, page_api_script(options.label, ipc_transport_script()),
+               WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
+    add_script(content, own_cookie_script(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
+    for (const auto& init : options.init_scripts)
+        add_script(content, init, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
+
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_enable_developer_extras(settings, TRUE);
+    webkit_settings_set_default_charset(settings, "utf-8");
+
+    // Views created related to an open one share its web process (and its memory).
+    WebKitWebView* related = core->any_view();
+    GObject* object = related ? static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view",
+                                                                   related, "user-content-manager", content,
+                                                                   "settings", settings, nullptr))
+                              : static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
+                                                                   core->context, "user-content-manager",
+                                                                   content, "settings", settings, nullptr));
+    g_object_unref(content);
+    g_object_unref(settings);
+    auto* widget = WEBKIT_WEB_VIEW(g_object_ref_sink(object));
+
+    const Rgba& bg = window.background();
+    const GdkRGBA colour{bg.r / 255.0, bg.g / 255.0, bg.b / 255.0, bg.a / 255.0};
+    webkit_web_view_set_background_color(widget, &colour);
+
+    auto view = std::make_shared<NativeWebView>(core, options.label, window.label(), widget);
+    g_object_unref(widget);  // the view holds its own reference
+
+    auto* link = new ViewLink{core, options.label};
+    const auto free_link = [](gpointer data, GClosure*) { delete static_cast<ViewLink*>(data); };
+    g_signal_connect_data(widget, "load-changed", G_CALLBACK(on_load_changed), link, free_link,
+                          GConnectFlags(0));
+    g_signal_connect(widget, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+    g_signal_connect_data(widget, "web-process-terminated", G_CALLBACK(on_process_terminated),
+                          new ViewLink{core, options.label}, free_link, GConnectFlags(0));
+    WebKitWebInspector* inspector = webkit_web_view_get_inspector(widget);
+    g_signal_connect_data(inspector, "open-window", G_CALLBACK(on_inspector_opens),
+                          new ViewLink{core, options.label}, free_link, GConnectFlags(0));
+    g_signal_connect_data(inspector, "attach", G_CALLBACK(on_inspector_opens),
+                          new ViewLink{core, options.label}, free_link, GConnectFlags(0));
+    g_signal_connect_data(inspector, "closed", G_CALLBACK(on_inspector_closed),
+                          new ViewLink{core, options.label}, free_link, GConnectFlags(0));
+
+    view->place(layout, options.bounds);
+    attach_file_drops(core, *view);
+    webkit_web_view_load_uri(widget, own_url(options.url).c_str());
+    return view;
+}
+
+// ---- NativeWebView
+
+NativeWebView::NativeWebView(std::weak_ptr<Core> core, std::string label, std::string window_label,
+                             WebKitWebView* widget)
+    : core_(std::move(core)),
+      label_(std::move(label)),
+      window_label_(std::move(window_label)),
+      widget_(WEBKIT_WEB_VIEW(g_object_ref(widget))) {}
+
+NativeWebView::~NativeWebView() {
+    const auto core = core_.lock();
+    if (!closed_ && core && core->on_ui()) mark_closed();
+}
+
+void NativeWebView::mark_closed() {
+    if (closed_) return;
+    closed_ = true;
+    drag.reset();
+    if (!widget_) return;
+    // The signal closures hold their own links and free them when disconnected here.
+    disconnect(widget_, reinterpret_cast<gpointer>(on_load_changed));
+    disconnect(widget_, reinterpret_cast<gpointer>(on_decide_policy));
+    disconnect(widget_, reinterpret_cast<gpointer>(on_process_terminated));
+    WebKitWebInspector* inspector = webkit_web_view_get_inspector(widget_);
+    disconnect(inspector, reinterpret_cast<gpointer>(on_inspector_opens));
+    disconnect(inspector, reinterpret_cast<gpointer>(on_inspector_closed));
+    g_signal_handlers_disconnect_by_data(widget_, this);
+    g_object_unref(widget_);
+    widget_ = nullptr;
+}
+
+void NativeWebView::place(GtkLayout* layout, LogicalRect bounds) {
+    layout_ = layout;
+    gtk_widget_set_size_request(GTK_WIDGET(widget_), logical_extent(bounds.size.width),
+                                logical_extent(bounds.size.height));
+    gtk_layout_put(layout, GTK_WIDGET(widget_), logical_px(bounds.position.x), logical_px(bounds.position.y));
+    gtk_widget_show(GTK_WIDGET(widget_));
+}
+
+Status NativeWebView::op(std::string_view name) const {
+    const auto core = core_.lock();
+    if (!core || !core->app) return Err("the application is gone");
+    if (!core->on_ui())
+        return Err("web view operation " + std::string(name) + " called outside the UI thread");
+    if (closed_) return Err("web view `" + label_ + "` is closed");
+    return Ok();
+}
+
+Status NativeWebView::show() {
+    TSR_TRY(op("show"));
+    gtk_widget_show(GTK_WIDGET(widget_));
+    return Ok();
+}
+
+Status NativeWebView::hide() {
+    TSR_TRY(op("hide"));
+    // Hidden, not unparented: the page keeps loading and running.
+    gtk_widget_hide(GTK_WIDGET(widget_));
+    return Ok();
+}
+
+Status NativeWebView::set_position(LogicalPosition position) {
+    TSR_TRY(op("set_position"));
+    gtk_layout_move(layout_, GTK_WIDGET(widget_), logical_px(position.x), logical_px(position.y));
+    return Ok();
+}
+
+Status NativeWebView::set_size(LogicalSize size) {
+    TSR_TRY(op("set_size"));
+    gtk_widget_set_size_request(GTK_WIDGET(widget_), logical_extent(size.width), logical_extent(size.height));
+    return Ok();
+}
+
+Status NativeWebView::eval(std::string_view script) {
+    TSR_TRY(op("eval"));
+    webkit_web_view_evaluate_javascript(widget_, script.data(), static_cast<gssize>(script.size()), nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
+    return Ok();
+}
+
+Result<std::string> NativeWebView::url() const {
+    TSR_TRY(op("url"));
+    const char* uri = webkit_web_view_get_uri(widget_);
+    return std::string(uri ? uri : "");
+}
+
+Result<bool> NativeWebView::is_inspector_open() const {
+    TSR_TRY(op("is_inspector_open"));
+    return inspector_open_;
+}
+
+Status NativeWebView::open_inspector() {
+    TSR_TRY(op("open_inspector"));
+    webkit_web_inspector_show(webkit_web_view_get_inspector(widget_));
+    inspector_open_ = true;
+    return Ok();
+}
+
+Status NativeWebView::close_inspector() {
+    TSR_TRY(op("close_inspector"));
+    webkit_web_inspector_close(webkit_web_view_get_inspector(widget_));
+    inspector_open_ = false;
+    return Ok();
+}
+
+}  // namespace tessarka::platform::gtk
