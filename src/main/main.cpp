@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "main/app_main.h"
-#include "main/gtk_factory.h"
+#include "platform/gtk/gtk.h"
 
 int main(int argc, char** argv) {
     tessarka::AppMainOptions options;

@@ -474,4 +474,8 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
 
 }  // namespace
 
+Result<std::unique_ptr<App>> make_gtk_app(AppOptions options) {
+    return std::unique_ptr<App>(std::make_unique<GtkApp>(std::move(options)));
+}
+
 }  // namespace tessarka::platform::gtk

@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "platform/app.h"
+#include "support/result.h"
 
 namespace tessarka::platform::gtk {
 
@@ -64,5 +65,9 @@ class GtkApp final : public App {
     RunEventHandler on_run_event_;
     std::optional<int> exit_code_;
 };
+
+// The product's backend. Building the application cannot fail here: GTK and WebKit are set up
+// when `run` starts, which answers 101 when there is no display.
+Result<std::unique_ptr<App>> make_gtk_app(AppOptions options);
 
 }  // namespace tessarka::platform::gtk
