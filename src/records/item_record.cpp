@@ -1,5 +1,7 @@
 #include "records/item_record.h"
 
+#include <array>
+
 namespace tessarka::records {
 
 void write_json(JsonWriter& w, const LocalItemRecord& r) {
@@ -40,6 +42,53 @@ std::string to_json(const std::vector<LocalItemRecord>& records) {
     JsonWriter w;
     write_json(w, records);
     return std::move(w).text();
+}
+
+namespace {
+
+// The fields in record order; the decoders take their keys, requirements and readers from here.
+constexpr std::array<json::RecordField<LocalItemRecord>, 21> kFields{{
+    json::field<&LocalItemRecord::id>("id"),
+    json::field<&LocalItemRecord::account_id>("accountId"),
+    json::field<&LocalItemRecord::library_id>("libraryId"),
+    json::field<&LocalItemRecord::server_id>("serverId"),
+    json::field<&LocalItemRecord::zotero_library_key>("zoteroLibraryKey"),
+    json::field<&LocalItemRecord::zotero_item_key>("zoteroItemKey"),
+    json::field<&LocalItemRecord::title>("title"),
+    json::field<&LocalItemRecord::authors_json>("authorsJson"),
+    json::field<&LocalItemRecord::year>("year"),
+    json::field<&LocalItemRecord::doi>("doi"),
+    json::field<&LocalItemRecord::abstract_text>("abstractText"),
+    json::field<&LocalItemRecord::item_type>("itemType"),
+    json::field<&LocalItemRecord::origin>("origin"),
+    json::field<&LocalItemRecord::sync_status>("syncStatus"),
+    json::field<&LocalItemRecord::local_version>("localVersion"),
+    json::field<&LocalItemRecord::is_deleted>("isDeleted"),
+    json::field<&LocalItemRecord::created_at>("createdAt"),
+    json::field<&LocalItemRecord::updated_at>("updatedAt"),
+    json::field<&LocalItemRecord::server_updated_at>("serverUpdatedAt"),
+    json::field<&LocalItemRecord::raw_zotero_json>("rawZoteroJson"),
+    json::field<&LocalItemRecord::raw_server_json>("rawServerJson"),
+}};
+
+}  // namespace
+
+Result<LocalItemRecord> read_item_record_object(const json::JsonValue& object) {
+    if (!object.is_object()) return Err(json::invalid_type(object, "struct LocalItemRecord"));
+    return json::decode_record_object(object, kFields);
+}
+
+Result<LocalItemRecord> read_item_record_array(const json::JsonValue& array) {
+    if (!array.is_array()) return Err(json::invalid_type(array, "struct LocalItemRecord"));
+    return json::decode_record_array(array, "LocalItemRecord", kFields);
+}
+
+Result<LocalItemRecord> read_item_record(const json::JsonValue& value) {
+    return json::decode_record(value, "LocalItemRecord", kFields);
+}
+
+Result<std::vector<LocalItemRecord>> read_item_records(const json::JsonValue& value) {
+    return json::read_sequence(value, read_item_record);
 }
 
 }  // namespace tessarka::records

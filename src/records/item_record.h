@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "records/json_writer.h"
+#include "support/json_args.h"
+#include "support/result.h"
 
 namespace tessarka::records {
 
@@ -42,5 +44,17 @@ std::string to_json(const LocalItemRecord& record);
 // A JSON array of records, in list order ("[]" when empty).
 void write_json(JsonWriter& w, const std::vector<LocalItemRecord>& records);
 std::string to_json(const std::vector<LocalItemRecord>& records);
+
+// Reading the record from the JSON the pages send. Keys match exactly and are taken in ascending
+// byte order (a repeated key keeps its last value); unknown keys are skipped; an optional key may be
+// absent or null; a value that does not convert is reported before any missing key, and the
+// first missing required key in field order after that ("missing field `k`").
+Result<LocalItemRecord> read_item_record_object(const json::JsonValue& object);
+// The positional form: exactly 21 values in field order ("invalid length n, expected ...").
+Result<LocalItemRecord> read_item_record_array(const json::JsonValue& array);
+// An object or a positional array; anything else "invalid type: ..., expected struct LocalItemRecord".
+Result<LocalItemRecord> read_item_record(const json::JsonValue& value);
+// A JSON array of records, each read with read_item_record; the first failing element's text ends it.
+Result<std::vector<LocalItemRecord>> read_item_records(const json::JsonValue& value);
 
 }  // namespace tessarka::records

@@ -1,5 +1,7 @@
 #include "records/library_record.h"
 
+#include <array>
+
 namespace tessarka::records {
 
 void write_json(JsonWriter& w, const LocalLibraryRecord& r) {
@@ -31,6 +33,44 @@ std::string to_json(const std::vector<LocalLibraryRecord>& records) {
     JsonWriter w;
     write_json(w, records);
     return std::move(w).text();
+}
+
+namespace {
+
+// The fields in record order; the decoders take their keys, requirements and readers from here.
+constexpr std::array<json::RecordField<LocalLibraryRecord>, 12> kFields{{
+    json::field<&LocalLibraryRecord::id>("id"),
+    json::field<&LocalLibraryRecord::account_id>("accountId"),
+    json::field<&LocalLibraryRecord::server_id>("serverId"),
+    json::field<&LocalLibraryRecord::name>("name"),
+    json::field<&LocalLibraryRecord::description>("description"),
+    json::field<&LocalLibraryRecord::origin>("origin"),
+    json::field<&LocalLibraryRecord::sync_status>("syncStatus"),
+    json::field<&LocalLibraryRecord::local_version>("localVersion"),
+    json::field<&LocalLibraryRecord::created_at>("createdAt"),
+    json::field<&LocalLibraryRecord::updated_at>("updatedAt"),
+    json::field<&LocalLibraryRecord::server_updated_at>("serverUpdatedAt"),
+    json::field<&LocalLibraryRecord::raw_server_json>("rawServerJson"),
+}};
+
+}  // namespace
+
+Result<LocalLibraryRecord> read_library_record_object(const json::JsonValue& object) {
+    if (!object.is_object()) return Err(json::invalid_type(object, "struct LocalLibraryRecord"));
+    return json::decode_record_object(object, kFields);
+}
+
+Result<LocalLibraryRecord> read_library_record_array(const json::JsonValue& array) {
+    if (!array.is_array()) return Err(json::invalid_type(array, "struct LocalLibraryRecord"));
+    return json::decode_record_array(array, "LocalLibraryRecord", kFields);
+}
+
+Result<LocalLibraryRecord> read_library_record(const json::JsonValue& value) {
+    return json::decode_record(value, "LocalLibraryRecord", kFields);
+}
+
+Result<std::vector<LocalLibraryRecord>> read_library_records(const json::JsonValue& value) {
+    return json::read_sequence(value, read_library_record);
 }
 
 }  // namespace tessarka::records

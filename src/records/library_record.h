@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "records/json_writer.h"
+#include "support/json_args.h"
+#include "support/result.h"
 
 namespace tessarka::records {
 
@@ -33,5 +35,17 @@ std::string to_json(const LocalLibraryRecord& record);
 // A JSON array of records, in list order ("[]" when empty).
 void write_json(JsonWriter& w, const std::vector<LocalLibraryRecord>& records);
 std::string to_json(const std::vector<LocalLibraryRecord>& records);
+
+// Reading the record from the JSON the pages send. Keys match exactly and are taken in ascending
+// byte order (a repeated key keeps its last value); unknown keys are skipped; an optional key may be
+// absent or null; a value that does not convert is reported before any missing key, and the
+// first missing required key in field order after that ("missing field `k`").
+Result<LocalLibraryRecord> read_library_record_object(const json::JsonValue& object);
+// The positional form: exactly 12 values in field order ("invalid length n, expected ...").
+Result<LocalLibraryRecord> read_library_record_array(const json::JsonValue& array);
+// An object or a positional array; anything else "invalid type: ..., expected struct LocalLibraryRecord".
+Result<LocalLibraryRecord> read_library_record(const json::JsonValue& value);
+// A JSON array of records, each read with read_library_record; the first failing element's text ends it.
+Result<std::vector<LocalLibraryRecord>> read_library_records(const json::JsonValue& value);
 
 }  // namespace tessarka::records

@@ -157,13 +157,21 @@ Status upsert_items(sqlite::Connection& conn, std::string_view account_id,
                     const std::vector<LocalItemRecord>& records) {
     auto tx = sqlite::Transaction::begin(conn);
     TSR_TRY(tx);
+    // One statement serves the whole call, prepared at the first record and reset after each: an
+    // import writes many thousands of items, and preparing this statement costs several times more
+    // than running it. It is finalised before the call returns, whatever the outcome.
+    std::optional<sqlite::Statement> stmt;
     for (const auto& r : records) {
         // Checked before the record's statement, so a record of another account is never written.
         if (r.account_id != account_id) return Err(std::string(kAccountMismatch));
-        auto stmt = conn.prepare(kUpsertSql);
-        TSR_TRY(stmt);
+        if (!stmt) {
+            auto prepared = conn.prepare(kUpsertSql);
+            TSR_TRY(prepared);
+            stmt.emplace(std::move(prepared).value());
+        }
         TSR_TRY(bind_item(*stmt, account_id, r));
         TSR_TRY(stmt->run());
+        stmt->reset();
     }
     return tx->commit();
 }
