@@ -11,7 +11,7 @@ export const HOME_LABELS = { en: 'Home', zh: '首页' };
 
 // The shell's built-in drag command, last resort when both the native command and the window
 // interface's drag are unavailable.
-export const BUILTIN_START_DRAGGING = 'tessarka:window|start_dragging';
+export const BUILTIN_START_DRAGGING = 'tessarka:window.start_dragging';
 
 const WORKSPACE_TAB_ID = 1;
 const DEFAULT_METRICS = { fixed: 200, min: 72, gap: 6 };

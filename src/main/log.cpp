@@ -1,0 +1,125 @@
+#include "main/log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "main/text.h"
+
+namespace tessarka {
+namespace {
+
+void write_all(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+std::string fs_error_text(const std::error_code& ec) {
+    if (ec.category() == std::system_category() || ec.category() == std::generic_category()) {
+        return text::os_error_text(ec.value());
+    }
+    return ec.message();
+}
+
+}  // namespace
+
+std::string format_log_timestamp(std::chrono::system_clock::time_point t) {
+    using namespace std::chrono;
+    if (t.time_since_epoch().count() < 0) return "0.000";
+    const auto since = duration_cast<milliseconds>(t.time_since_epoch()).count();
+    const long long secs = since / 1000;
+    const long long millis = since % 1000;
+    std::string out = std::to_string(secs);
+    out += '.';
+    out += static_cast<char>('0' + millis / 100);
+    out += static_cast<char>('0' + millis / 10 % 10);
+    out += static_cast<char>('0' + millis % 10);
+    return out;
+}
+
+RuntimeLog::RuntimeLog(int stderr_fd, Clock clock) : stderr_fd_(stderr_fd), clock_(std::move(clock)) {
+    if (!clock_) clock_ = [] { return std::chrono::system_clock::now(); };
+}
+
+Status RuntimeLog::init(const std::filesystem::path& app_data_dir) {
+    std::lock_guard lock(init_mutex_);
+    if (file_) return Ok();
+    std::error_code ec;
+    std::filesystem::create_directories(app_data_dir, ec);
+    if (ec) return Err(fs_error_text(ec));
+    const auto logs = app_data_dir / "logs";
+    std::filesystem::create_directories(logs, ec);
+    if (ec) return Err(fs_error_text(ec));
+    file_ = logs / "desktop-runtime.log";
+    return Ok();
+}
+
+std::optional<std::filesystem::path> RuntimeLog::file() const {
+    std::lock_guard lock(init_mutex_);
+    return file_;
+}
+
+void RuntimeLog::write(std::string_view message) {
+    if (stderr_fd_ >= 0) {
+        // One write per message so that copies from different threads do not interleave.
+        std::string copy;
+        copy.reserve(message.size() + 1);
+        copy.append(message);
+        copy += '\n';
+        write_all(stderr_fd_, copy);
+    }
+    const auto path = file();
+    if (!path) return;
+
+    std::lock_guard lock(file_mutex_);
+    std::error_code ec;
+    // Recreates the folder when it was deleted while the program runs.
+    std::filesystem::create_directories(path->parent_path(), ec);
+    const int fd = ::open(path->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    std::string line;
+    line.reserve(message.size() + 24);
+    line += '[';
+    line += format_log_timestamp(clock_());
+    line += "] ";
+    line.append(message);
+    line += '\n';
+    write_all(fd, line);
+    ::close(fd);
+}
+
+RuntimeLog& runtime_log() {
+    static RuntimeLog log;
+    return log;
+}
+
+Status init_runtime_log(const std::filesystem::path& app_data_dir) { return runtime_log().init(app_data_dir); }
+
+void write_runtime_log(std::string_view message) { runtime_log().write(message); }
+
+LogSink runtime_log_sink() {
+    return [](std::string_view message) { write_runtime_log(message); };
+}
+
+void write_frontend_log(std::string_view level, std::string_view message, const LogSink& log) {
+    if (text::trim(message).empty()) return;
+    std::string line = "[frontend/";
+    line.append(level);
+    line += "] ";
+    line.append(message);
+    log(line);
+}
+
+void write_frontend_log(std::string_view level, std::string_view message) {
+    write_frontend_log(level, message, runtime_log_sink());
+}
+
+}  // namespace tessarka

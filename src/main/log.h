@@ -1,0 +1,71 @@
+// The runtime log: every message goes to standard error, and once the log is set up also to
+// `logs/desktop-runtime.log` in the application data folder, each line prefixed with the wall
+// clock as "[<unix seconds>.<milliseconds>] ".
+//
+// The process-wide log is set up once by init_runtime_log; before that, messages reach standard
+// error only. RuntimeLog is the same writer as an object, for tests and tools that need their own.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "support/result.h"
+
+namespace tessarka {
+
+// Where a component sends its finished log messages. Components take one so that tests can
+// watch their lines; the program passes runtime_log_sink().
+using LogSink = std::function<void(std::string_view)>;
+
+// "12.042": whole seconds since the Unix epoch, a point and three digits of milliseconds
+// (truncated). A time before the epoch gives "0.000".
+std::string format_log_timestamp(std::chrono::system_clock::time_point t);
+
+class RuntimeLog {
+public:
+    using Clock = std::function<std::chrono::system_clock::time_point()>;
+
+    // `stderr_fd` receives the copy of each message (-1: no copy).
+    explicit RuntimeLog(int stderr_fd = 2, Clock clock = {});
+
+    // Creates `app_data_dir` and its `logs` folder and records the log file path. The first
+    // successful call wins; later calls change nothing and succeed.
+    Status init(const std::filesystem::path& app_data_dir);
+
+    // Never fails; a line that cannot be written is dropped.
+    void write(std::string_view message);
+
+    std::optional<std::filesystem::path> file() const;
+
+private:
+    int stderr_fd_;
+    Clock clock_;
+    mutable std::mutex init_mutex_;
+    std::optional<std::filesystem::path> file_;  // set at most once, under init_mutex_
+    std::mutex file_mutex_;                      // serialises every access to the file
+};
+
+// The process-wide log.
+RuntimeLog& runtime_log();
+
+// Sets up the process-wide log under the application data folder ($XDG_DATA_HOME or
+// ~/.local/share, joined with the application identifier, as the platform resolves it).
+Status init_runtime_log(const std::filesystem::path& app_data_dir);
+
+// Writes one message to the process-wide log. Any thread, any time.
+void write_runtime_log(std::string_view message);
+
+// The process-wide log as a sink.
+LogSink runtime_log_sink();
+
+// Body of the write_frontend_log command: "[frontend/<level>] <message>", nothing at all when
+// the message is only white space. Level and message are used exactly as received.
+void write_frontend_log(std::string_view level, std::string_view message, const LogSink& log);
+void write_frontend_log(std::string_view level, std::string_view message);
+
+}  // namespace tessarka

@@ -1,0 +1,15 @@
+#include "main/system_url.h"
+
+#include "main/text.h"
+
+namespace tessarka {
+
+Status open_system_url(std::string_view url, const UrlOpener& open) {
+    const std::string_view trimmed = text::trim(url);
+    if (!trimmed.starts_with("http://") && !trimmed.starts_with("https://")) {
+        return Err("Only http(s) URLs are supported");
+    }
+    return open(std::string(trimmed));
+}
+
+}  // namespace tessarka

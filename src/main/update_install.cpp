@@ -1,0 +1,141 @@
+#include "main/update_install.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+
+#include "main/text.h"
+
+namespace tessarka {
+namespace {
+
+Status write_all(int fd, std::span<const std::uint8_t> data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return Err(text::os_error_text(errno));
+        }
+        data = data.subspan(static_cast<std::size_t>(n));
+    }
+    return Ok();
+}
+
+Result<std::filesystem::path> own_executable() {
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n < 0) return Err("Failed to find the running executable: " + text::os_error_text(errno));
+    return std::filesystem::path(std::string(buf, static_cast<std::size_t>(n)));
+}
+
+}  // namespace
+
+Status replace_file_atomically(const std::filesystem::path& target, std::span<const std::uint8_t> contents) {
+    const auto folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+    const std::string failure = "Failed to install the update at " + target.string() + ": ";
+
+    struct stat old_st {};
+    mode_t mode = 0755;
+    if (::stat(target.c_str(), &old_st) == 0) mode = old_st.st_mode & 07777;
+
+    std::string temp = (folder / ("." + target.filename().string() + ".update-XXXXXX")).string();
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return Err(failure + text::os_error_text(errno));
+    auto fail = [&](int errnum) -> Status {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return Err(failure + text::os_error_text(errnum));
+    };
+    if (auto st = write_all(fd, contents); !st) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return Err(failure + st.error());
+    }
+    if (::fchmod(fd, mode) != 0) return fail(errno);
+    if (::fsync(fd) != 0) return fail(errno);
+    if (::close(fd) != 0) {
+        const int e = errno;
+        ::unlink(temp.c_str());
+        return Err(failure + text::os_error_text(e));
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const int e = errno;
+        ::unlink(temp.c_str());
+        return Err(failure + text::os_error_text(e));
+    }
+    // The rename itself is made durable by flushing the folder.
+    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return Ok();
+}
+
+std::vector<std::string> current_process_arguments() {
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> args;
+    std::size_t pos = 0;
+    while (pos < all.size()) {
+        const std::size_t end = all.find('\0', pos);
+        args.push_back(all.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+        if (end == std::string::npos) break;
+        pos = end + 1;
+    }
+    return args;
+}
+
+Status relaunch_after_exit(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
+                           int wait_limit_ms) {
+    // Everything the child needs is prepared before fork: after it, only async-signal-safe calls.
+    const std::string exe = executable.string();
+    std::vector<std::string> args = arguments;
+    if (args.empty()) args.push_back(exe);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t parent = ::getpid();
+
+    const pid_t child = ::fork();
+    if (child < 0) return Err("Failed to start the updated program: " + text::os_error_text(errno));
+    if (child == 0) {
+        ::setsid();
+        const timespec pause{0, 20 * 1000 * 1000};
+        for (int waited = 0; ::getppid() == parent && waited < wait_limit_ms; waited += 20) ::nanosleep(&pause, nullptr);
+        // Descriptors of the old instance (its single-instance socket among them) must not live on.
+        ::syscall(SYS_close_range, 3U, ~0U, 0U);
+        ::execv(exe.c_str(), argv.data());
+        ::_exit(127);
+    }
+    return Ok();
+}
+
+Status install_update_executable(std::span<const std::uint8_t> package, const InstallHooks& hooks) {
+    std::filesystem::path exe = hooks.executable;
+    if (exe.empty()) {
+        auto own = own_executable();
+        if (!own) return Err(std::move(own).error());
+        exe = std::move(own).value();
+    }
+    TSR_TRY(replace_file_atomically(exe, package));
+    if (hooks.relaunch) {
+        TSR_TRY(hooks.relaunch(exe));
+    } else {
+        TSR_TRY(relaunch_after_exit(exe, current_process_arguments()));
+    }
+    if (hooks.exit) {
+        hooks.exit(0);
+    } else {
+        ::_exit(0);
+    }
+    return Ok();
+}
+
+}  // namespace tessarka

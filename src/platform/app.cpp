@@ -1,0 +1,248 @@
+#include "platform/app.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <nlohmann/json.hpp>
+
+namespace tessarka::platform {
+namespace {
+
+using nlohmann::json;
+
+std::string args_error(const CommandCall& call, std::string_view key, std::string_view reason) {
+    return "invalid args `" + std::string(key) + "` for command `" + call.name + "`: " + std::string(reason);
+}
+
+// The arguments object of a built-in call, or the error text naming `first_key`.
+Result<json> builtin_args(const CommandCall& call, std::string_view first_key) {
+    if (call.body.is_bytes())
+        return Err(args_error(call, first_key,
+                              "command " + call.name + " expected a value for key " + std::string(first_key) +
+                                  " but the IPC call used a bytes payload"));
+    json args = json::parse(call.body.json_text(), nullptr, false);
+    if (args.is_discarded()) return Err(args_error(call, first_key, "invalid JSON"));
+    return args;
+}
+
+Result<std::string> string_arg(const CommandCall& call, const json& args, std::string_view key) {
+    const auto it = args.is_object() ? args.find(key) : args.end();
+    if (!args.is_object() || it == args.end())
+        return Err(args_error(call, key, "command " + call.name + " missing required key " + std::string(key)));
+    if (!it->is_string()) return Err(args_error(call, key, "invalid type: " + std::string(it->type_name()) + ", expected a string"));
+    return it->get<std::string>();
+}
+
+Result<std::uint64_t> id_arg(const CommandCall& call, const json& args, std::string_view key) {
+    const auto it = args.is_object() ? args.find(key) : args.end();
+    if (!args.is_object() || it == args.end())
+        return Err(args_error(call, key, "command " + call.name + " missing required key " + std::string(key)));
+    if (!it->is_number_unsigned()) return Err(args_error(call, key, "expected an unsigned integer"));
+    return it->get<std::uint64_t>();
+}
+
+Result<std::string> event_arg(const CommandCall& call, const json& args) {
+    auto name = string_arg(call, args, "event");
+    if (!name.ok()) return name;
+    if (!is_valid_event_name(*name)) return Err("invalid event name `" + *name + "`");
+    return name;
+}
+
+}  // namespace
+
+App::App(AppOptions options) : options_(std::move(options)) {
+    deep_links_ = deep_links_in(options_.args, options_.deep_link_schemes);
+}
+
+App::~App() { stop_runtime(); }
+
+Runtime& App::runtime() {
+    std::lock_guard lock(runtime_mutex_);
+    if (!runtime_) runtime_ = make_runtime();
+    return *runtime_;
+}
+
+std::unique_ptr<Runtime> App::make_runtime() { return std::make_unique<Runtime>(); }
+
+void App::stop_runtime() {
+    std::unique_ptr<Runtime> runtime;
+    {
+        std::lock_guard lock(runtime_mutex_);
+        runtime = std::move(runtime_);
+    }
+    runtime.reset();  // joins outside the lock: jobs may still ask for runtime()
+}
+
+Result<Thread> App::start_thread(const ThreadOptions& options, std::function<void()> job) {
+    return ::tessarka::platform::start_thread(options, std::move(job));
+}
+
+Status App::injected_failure(std::string_view, std::string_view) { return Ok(); }
+
+// ---- events
+
+ListenerId App::listen(std::string event, EventHandler handler) {
+    std::lock_guard lock(listeners_mutex_);
+    const ListenerId id = next_listener_++;
+    listeners_.emplace(id, NativeListener{std::move(event), std::move(handler)});
+    return id;
+}
+
+void App::unlisten(ListenerId id) {
+    std::lock_guard lock(listeners_mutex_);
+    listeners_.erase(id);
+}
+
+Status App::emit(std::string_view event, std::string_view payload_json) {
+    if (!is_valid_event_name(event)) return Err("invalid event name `" + std::string(event) + "`");
+    if (!json::accept(payload_json)) return Err("invalid event payload for `" + std::string(event) + "`");
+    TSR_TRY(injected_failure("app.emit", event));
+    std::string name(event);
+    std::string payload(payload_json);
+    if (is_ui_thread()) return emit_now(name, payload);
+    return run_on_ui([this, name = std::move(name), payload = std::move(payload)] { (void)emit_now(name, payload); });
+}
+
+void App::notify_native(const Event& e) {
+    std::vector<EventHandler> handlers;
+    {
+        std::lock_guard lock(listeners_mutex_);
+        for (const auto& [id, l] : listeners_)
+            if (l.event == e.name) handlers.push_back(l.handler);
+    }
+    for (const auto& h : handlers) {
+        try {
+            h(e);
+        } catch (const std::exception& ex) {
+            std::fprintf(stderr, "[platform] listener of %s failed: %s\n", e.name.c_str(), ex.what());
+        } catch (...) {
+            std::fprintf(stderr, "[platform] listener of %s failed\n", e.name.c_str());
+        }
+    }
+}
+
+Status App::emit_now(const std::string& event, const std::string& payload) {
+    observe_emit(event, payload);
+    notify_native(Event{event, payload, {}});
+    std::vector<std::string> labels;
+    for (const auto& [label, entries] : page_listeners_)
+        if (std::any_of(entries.begin(), entries.end(), [&](const auto& p) { return p.first == event; }))
+            labels.push_back(label);
+    for (const auto& label : labels) {
+        const auto view = webview(label);
+        if (!view) continue;
+        const auto url = view->url();
+        if (url.ok() && is_own_origin(*url)) deliver_event(*view, event, payload);
+    }
+    return Ok();
+}
+
+void App::document_started(std::string_view webview_label) {
+    if (const auto it = page_listeners_.find(webview_label); it != page_listeners_.end())
+        page_listeners_.erase(it);
+}
+
+// ---- deep links
+
+std::vector<std::string> App::deep_links() const {
+    std::lock_guard lock(deep_links_mutex_);
+    return deep_links_;
+}
+
+void App::on_deep_link(DeepLinkHandler handler) {
+    std::lock_guard lock(deep_links_mutex_);
+    deep_link_handlers_.push_back(std::move(handler));
+}
+
+void App::hand_over_deep_link(const std::vector<std::string>& args) {
+    auto links = deep_links_in(args, options_.deep_link_schemes);
+    if (!links.empty()) notify_deep_links(std::move(links));
+}
+
+void App::notify_deep_links(std::vector<std::string> links) {
+    std::vector<DeepLinkHandler> handlers;
+    {
+        std::lock_guard lock(deep_links_mutex_);
+        deep_links_ = links;
+        handlers = deep_link_handlers_;
+    }
+    for (const auto& h : handlers) h(links);
+}
+
+// ---- the command bridge
+
+void App::handle_call(CommandCall call) {
+    const PageContext page = call.page_context();
+    bool admitted = false;
+    try {
+        admitted = options_.access_check &&
+                   options_.access_check(call.name, call.window_label, call.webview_label, page);
+    } catch (...) {
+        admitted = false;
+    }
+    if (!admitted) {
+        call.reply.reject("Command " + call.name + " not allowed by ACL");
+        return;
+    }
+    try {
+        if (call.name.starts_with(kBuiltinPrefix)) {
+            serve_builtin(call);
+            return;
+        }
+        const bool handled = options_.commands && options_.commands(call);
+        if (!handled) call.reply.reject("Command " + call.name + " not found");
+    } catch (const std::exception& e) {
+        call.reply.reject(e.what());
+    } catch (...) {
+        call.reply.reject("unknown exception in command " + call.name);
+    }
+}
+
+void App::serve_builtin(CommandCall& call) {
+    const Reply& reply = call.reply;
+    const auto answer = [&](const Status& s, std::string value = "null") {
+        if (s.ok()) {
+            reply.resolve(std::move(value));
+        } else {
+            reply.reject(s.error());
+        }
+    };
+
+    if (call.name == kCmdEventListen || call.name == kCmdEventUnlisten || call.name == kCmdEventEmit) {
+        auto args = builtin_args(call, "event");
+        if (!args.ok()) return (void)reply.reject(args.error());
+        auto event = event_arg(call, *args);
+        if (!event.ok()) return (void)reply.reject(event.error());
+
+        if (call.name == kCmdEventEmit) {
+            const auto it = args->find("payload");
+            const std::string payload = it == args->end() ? "null" : it->dump();
+            notify_native(Event{*event, payload, call.webview_label});
+            return answer(Ok());
+        }
+        auto id = id_arg(call, *args, call.name == kCmdEventListen ? "handler" : "id");
+        if (!id.ok()) return (void)reply.reject(id.error());
+        auto& entries = page_listeners_[call.webview_label];
+        if (call.name == kCmdEventListen) {
+            entries.emplace_back(*event, *id);
+            return answer(Ok(), std::to_string(*id));
+        }
+        std::erase(entries, std::pair<std::string, std::uint64_t>(*event, *id));
+        return answer(Ok());
+    }
+
+    if (call.name == kCmdWindowIsMaximized || call.name == kCmdWindowToggleMaximize ||
+        call.name == kCmdWindowStartDragging) {
+        const auto win = window(call.window_label);
+        if (!win) return (void)reply.reject("window `" + call.window_label + "` not found");
+        if (call.name == kCmdWindowStartDragging) return answer(win->start_drag());
+        const auto maximized = win->is_maximized();
+        if (!maximized.ok()) return (void)reply.reject(maximized.error());
+        if (call.name == kCmdWindowIsMaximized) return answer(Ok(), *maximized ? "true" : "false");
+        return answer(*maximized ? win->unmaximize() : win->maximize());
+    }
+
+    reply.reject("Command " + call.name + " not found");
+}
+
+}  // namespace tessarka::platform

@@ -1,0 +1,34 @@
+// The page API: the one global object `window.__TESSARKA__` that every document of every web view
+// gets before its own scripts run (top frame only).
+//
+//   core.invoke(name, args = {}) -> Promise    resolves with the command's JSON answer, rejects with
+//                                              its error value (a string)
+//   core.convertFileSrc(path, protocol = "asset") -> "<protocol>://localhost/<encoded path>"
+//   event.listen(name, handler) -> Promise<unlisten>   handler({event, id, payload})
+//   event.emit(name, payload) -> Promise
+//   window.getCurrent() -> {label, isMaximized(), toggleMaximize(), startDragging()}
+//
+// The script is the same for every backend; a backend supplies only the transport: a JavaScript
+// expression that evaluates (once, when the script starts) to a function
+//     transport(name: string, body: object | ArrayBuffer | ArrayBufferView) -> Promise
+// which carries one call to the backend's bridge and settles with the answer: resolved with the
+// parsed JSON value of a success, rejected with the error value (the error text as a string).
+// The body is the page's argument as given (JSON-serialisable value, or bytes for a raw body).
+// Events are delivered into a document with `event_delivery_script`.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tessarka::platform {
+
+std::string page_api_script(std::string_view webview_label, std::string_view transport_expression);
+
+// The script a backend evaluates in a web view to deliver one event to the document's listeners;
+// it does nothing in a document that is not on the own origin. `payload_json` must be valid JSON.
+std::string event_delivery_script(std::string_view event, std::string_view payload_json);
+
+// `text` as a JSON string literal (also a valid JavaScript string literal; U+2028/U+2029 escaped).
+std::string js_string_literal(std::string_view text);
+
+}  // namespace tessarka::platform
