@@ -37,6 +37,20 @@ inline void write_file(const std::filesystem::path& p, std::string_view content 
     std::ofstream(p, std::ios::binary) << content;
 }
 
+// The case databases of tests/fixtures/zotero (main, extras, untitled, ...), built once per test
+// process.
+inline const std::filesystem::path& case_fixtures() {
+    static TempDir dir;
+    static const bool built = [] {
+        const std::string python = std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+        const std::string cmd = python + " '" + std::string(TESSARKA_SOURCE_DIR) +
+                                "/tests/fixtures/zotero/make_zotero_db.py' cases '" + dir.path().string() + "'";
+        return std::system(cmd.c_str()) == 0;
+    }();
+    if (!built) std::abort();
+    return dir.path();
+}
+
 class LogLines {
 public:
     LogSink sink() {
