@@ -1,0 +1,22 @@
+// Counting queries of the libraries and items repositories.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "support/result.h"
+#include "support/sqlite.h"
+
+namespace tessarka::repositories {
+
+// The account's libraries, of every origin.
+Result<std::int64_t> count_libraries(sqlite::Connection& conn, std::string_view account_id);
+
+// The account's items that are not marked deleted, over all libraries.
+Result<std::int64_t> count_items(sqlite::Connection& conn, std::string_view account_id);
+
+// The items of one library of the account that are not marked deleted.
+Result<std::int64_t> count_library_items(sqlite::Connection& conn, std::string_view account_id,
+                                         std::string_view library_id);
+
+}  // namespace tessarka::repositories

@@ -1,0 +1,291 @@
+// The managed PDF store: the checks on the source, the names it accepts, the digest names, the
+// no-replace move, and locating an item's managed file.
+#include "services/file_store/managed_pdf_store.h"
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/native/repositories/store_fixture.h"
+
+namespace tessarka::file_store {
+namespace {
+
+namespace fs = std::filesystem;
+using tessarka::testing::TempDir;
+
+constexpr std::string_view kEmptyDigest = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+// SHA-256 of "%PDF-1.4 hello".
+constexpr std::string_view kHelloContent = "%PDF-1.4 hello";
+
+void write(const fs::path& p, std::string_view content) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+std::string read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string sha256_hex(std::string_view bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr);
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < size; ++i) {
+        out += kDigits[digest[i] >> 4];
+        out += kDigits[digest[i] & 15];
+    }
+    return out;
+}
+
+// Every entry of the store folder.
+std::vector<std::string> store_entries(const fs::path& files_dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(files_dir, ec)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class ManagedPdfStoreTest : public ::testing::Test {
+protected:
+    fs::path data() const { return tmp_.path() / "data"; }
+    fs::path src() const { return tmp_.path() / "src"; }
+    fs::path files_dir(const std::string& account = "u1") const { return data() / "accounts" / account / "files"; }
+    db::AppDataDir app() const { return data(); }
+
+    void SetUp() override { fs::create_directories(src()); }
+
+    TempDir tmp_;
+};
+
+TEST_F(ManagedPdfStoreTest, RefusesSourcesWithTheirTexts) {
+    write(src() / "plain.txt", "x");
+    fs::create_directories(src() / "folder.pdf");
+    ASSERT_EQ(::mkfifo((src() / "pipe.pdf").c_str(), 0600), 0);
+    fs::create_symlink(src() / "folder.pdf", src() / "to-folder.pdf");
+    fs::create_symlink(src() / "gone.pdf", src() / "dangling.pdf");
+    write(src() / "Paper.PDF", "x");
+
+    struct Case {
+        std::string source;
+        std::string account;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"missing.pdf", "u1", "source file does not exist"},
+        {"missing.txt", "u1", "source file does not exist"},
+        {"missing.pdf", "", "source file does not exist"},  // source checks come before the account
+        {"dangling.pdf", "u1", "source file does not exist"},
+        {"folder.pdf", "u1", "source path is not a file"},
+        {"to-folder.pdf", "u1", "source path is not a file"},
+        {"pipe.pdf", "u1", "source path is not a file"},  // must not block on the FIFO either
+        {"/dev/null", "u1", "source path is not a file"},
+        {"plain.txt", "u1", "only pdf files are supported"},
+        {"Paper.PDF", " \t", "accountId is required"},
+        {"Paper.PDF", "a/b", "invalid accountId"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = c.source.front() == '/' ? c.source : (src() / c.source).string();
+        auto r = store_managed_pdf(app(), c.account, path);
+        ASSERT_FALSE(r.ok()) << c.source;
+        EXPECT_EQ(r.error(), c.error) << c.source;
+    }
+    EXPECT_FALSE(fs::exists(data())) << "no refused source creates anything";
+}
+
+TEST_F(ManagedPdfStoreTest, AcceptsOnlyThePdfExtensionInAnyAsciiCase) {
+    struct Case {
+        std::string path;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"paper.pdf", true},      {"Paper.PDF", true},       {"paper.Pdf", true},
+        {"paper.txt.pdf", true},  {"..pdf", true},           {"dir.x/paper.pdf", true},
+        {"dir\\paper.pdf", true}, {"paper.pdf.txt", false},  {"paper.", false},
+        {"paper", false},         {".pdf", false},           {"..", false},
+        {"paper.pdff", false},    {"paper.pdf\\x", false},   {"paper.p\xc3\xb0" "f", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(has_pdf_extension(c.path), c.accepted) << c.path;
+}
+
+TEST_F(ManagedPdfStoreTest, StoresAnEmptyFileUnderTheDigestOfNothing) {
+    write(src() / "empty.pdf", "");
+    auto r = store_managed_pdf(app(), "u1", (src() / "empty.pdf").string());
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r->sha256, kEmptyDigest);
+    EXPECT_EQ(r->managed_rel_path, std::string(kEmptyDigest) + ".pdf");
+    EXPECT_EQ(r->absolute_path, (files_dir() / r->managed_rel_path).string());
+    EXPECT_EQ(r->file_size, 0);
+    EXPECT_EQ(r->mime_type, "application/pdf");
+    EXPECT_FALSE(r->already_exists);
+    EXPECT_EQ(store_entries(files_dir()), std::vector<std::string>{r->managed_rel_path});
+}
+
+TEST_F(ManagedPdfStoreTest, OneContentIsStoredOncePerAccount) {
+    write(src() / "a.pdf", kHelloContent);
+    write(src() / "B.PDF", kHelloContent);
+    fs::create_symlink(src() / "a.pdf", src() / "link.pdf");
+    const std::string name = sha256_hex(kHelloContent) + ".pdf";
+
+    struct Step {
+        std::string account;
+        fs::path source;
+        bool already_exists;
+    };
+    const std::vector<Step> steps = {
+        {"u1", src() / "a.pdf", false},
+        {"u1", src() / "B.PDF", true},              // same content, other name and case
+        {"u1", src() / "link.pdf", true},           // a link to a regular file passes
+        {"u1", files_dir() / name, true},           // the stored copy itself
+        {"u2", src() / "a.pdf", false},             // another account gets its own copy
+    };
+    for (const auto& s : steps) {
+        auto r = store_managed_pdf(app(), s.account, s.source.string());
+        ASSERT_TRUE(r.ok()) << s.source << ": " << r.error();
+        EXPECT_EQ(r->already_exists, s.already_exists) << s.source;
+        EXPECT_EQ(r->managed_rel_path, name);
+        EXPECT_EQ(r->absolute_path, (files_dir(s.account) / name).string());
+        EXPECT_EQ(r->file_size, static_cast<std::int64_t>(kHelloContent.size()));
+    }
+    EXPECT_EQ(store_entries(files_dir("u1")), std::vector<std::string>{name}) << "no temporary file is left";
+    EXPECT_EQ(store_entries(files_dir("u2")), std::vector<std::string>{name});
+    EXPECT_EQ(read(files_dir("u1") / name), kHelloContent);
+}
+
+TEST_F(ManagedPdfStoreTest, AnEntryUnderTheManagedNameIsNeverReplaced) {
+    const std::string name = sha256_hex(kHelloContent) + ".pdf";
+    fs::create_directories(files_dir());
+    write(files_dir() / name, "something else entirely");
+    write(src() / "a.pdf", kHelloContent);
+
+    auto r = store_managed_pdf(app(), "u1", (src() / "a.pdf").string());
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_TRUE(r->already_exists);
+    EXPECT_EQ(r->file_size, 23);
+    EXPECT_EQ(read(files_dir() / name), "something else entirely");
+    EXPECT_EQ(store_entries(files_dir()), std::vector<std::string>{name});
+}
+
+TEST_F(ManagedPdfStoreTest, AStoreFolderThatCannotBeCreatedAnswersTheSystemText) {
+    fs::create_directories(files_dir().parent_path());
+    write(files_dir(), "a file where the folder belongs");
+    write(src() / "a.pdf", kHelloContent);
+    auto r = store_managed_pdf(app(), "u1", (src() / "a.pdf").string());
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), "File exists (os error 17)");
+}
+
+// The content is hashed as it is written, so a source rewritten during the copy can only ever give
+// a file whose name is the digest of what the file holds.
+TEST_F(ManagedPdfStoreTest, ASourceChangingDuringTheCopyNeverGetsAWrongName) {
+    const fs::path source = src() / "moving.pdf";
+    constexpr std::size_t kSize = 2 << 20;
+    write(source, std::string(kSize, 'a'));
+
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        std::fstream f(source, std::ios::in | std::ios::out | std::ios::binary);
+        char fill = 'b';
+        std::string block(4096, fill);
+        std::size_t offset = 0;
+        while (!stop.load()) {
+            f.seekp(static_cast<std::streamoff>(offset));
+            f.write(block.data(), static_cast<std::streamsize>(block.size()));
+            f.flush();
+            offset = (offset + 7 * 4096) % kSize;
+            if (offset < 4096) block.assign(4096, fill = fill == 'z' ? 'b' : static_cast<char>(fill + 1));
+        }
+    });
+    for (int i = 0; i < 4; ++i) {
+        auto r = store_managed_pdf(app(), "u1", source.string());
+        ASSERT_TRUE(r.ok()) << r.error();
+    }
+    stop = true;
+    writer.join();
+
+    for (const auto& name : store_entries(files_dir())) {
+        ASSERT_EQ(name.size(), 68u) << "only managed names remain: " << name;
+        EXPECT_EQ(sha256_hex(read(files_dir() / name)) + ".pdf", name);
+    }
+}
+
+class OpenManagedPdfTest : public ManagedPdfStoreTest {
+protected:
+    void SetUp() override {
+        ManagedPdfStoreTest::SetUp();
+        auto status = db::init_account_db(app(), "u1");
+        ASSERT_TRUE(status.ok()) << status.error();
+        auto conn = db::open_account_db(app(), "u1");
+        ASSERT_TRUE(conn.ok()) << conn.error();
+        testing::exec(*conn,
+                      "INSERT INTO libraries (id, account_id, name, origin, sync_status) "
+                      "VALUES ('lib', 'u1', 'L', 'server', 'synced');"
+                      "INSERT INTO items (id, account_id, library_id, origin, sync_status) VALUES "
+                      "('it', 'u1', 'lib', 'zotero', 'synced'), ('bare', 'u1', 'lib', 'zotero', 'synced');");
+        // The primary row names a stored file; an older attachment row names another one.
+        testing::insert_file(*conn, "f-primary", "it", "primary_pdf", "'2024-01-01'");
+        testing::insert_file(*conn, "f-other", "it", "attachment", "'2025-01-01'");
+        fs::create_directories(files_dir());
+        write(files_dir() / "f-primary.pdf", kHelloContent);
+    }
+
+    void set_rel_path(const std::string& rel) {
+        auto conn = db::open_account_db(app(), "u1");
+        auto stmt = conn->prepare("UPDATE item_files SET managed_rel_path = ?1 WHERE id = 'f-primary'");
+        ASSERT_TRUE(stmt->bind_text(1, rel).ok());
+        ASSERT_TRUE(stmt->run().ok());
+    }
+};
+
+TEST_F(OpenManagedPdfTest, LocatesThePrimaryFile) {
+    auto r = open_managed_pdf(app(), "u1", "it");
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r->item_id, "it");
+    EXPECT_EQ(r->managed_rel_path, "f-primary.pdf");
+    EXPECT_EQ(r->absolute_path, (files_dir() / "f-primary.pdf").string());
+}
+
+TEST_F(OpenManagedPdfTest, FailuresAnswerTheirTexts) {
+    write(data() / "outside.pdf", "x");
+    struct Case {
+        std::string account, item;
+        std::optional<std::string> rel_path;  // the primary row's managed_rel_path, when changed
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"u9", "it", std::nullopt, "account database is not initialized"},
+        {"", "it", std::nullopt, "accountId is required"},
+        {"u1", "bare", std::nullopt, "managed pdf not found"},
+        {"u1", "it", "missing.pdf", "managed pdf file does not exist"},
+        // A stored path that is not one plain file name never leads out of the store.
+        {"u1", "it", "../../../outside.pdf", "managed pdf file does not exist"},
+        {"u1", "it", (data() / "outside.pdf").string(), "managed pdf file does not exist"},
+        {"u1", "it", "..", "managed pdf file does not exist"},
+        {"u1", "it", ".", "managed pdf file does not exist"},
+        {"u1", "it", "", "managed pdf file does not exist"},
+    };
+    for (const auto& c : cases) {
+        if (c.rel_path) set_rel_path(*c.rel_path);
+        auto r = open_managed_pdf(app(), c.account, c.item);
+        ASSERT_FALSE(r.ok()) << c.rel_path.value_or("-");
+        EXPECT_EQ(r.error(), c.error) << c.account << " " << c.item << " " << c.rel_path.value_or("-");
+    }
+    EXPECT_FALSE(fs::exists(data() / "accounts" / "u9")) << "nothing is created for another account";
+}
+
+}  // namespace
+}  // namespace tessarka::file_store
