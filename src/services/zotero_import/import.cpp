@@ -206,7 +206,7 @@ Result<ZoteroImportResult> import_zotero_database(const db::AppDataDir& app_data
     std::vector<records::LocalItemRecord> item_records;
     std::vector<records::LocalFileRecord> file_records;
     item_records.reserve(items->size());
-    for (const auto& [item_id, item] : *items) {
+    for (auto& [item_id, item] : *items) {
         const auto title = item.fields.find("title");
         if (title == item.fields.end() || trim_white_space(title->second).empty()) {
             log_zotero_import("skip item_id=" + std::to_string(item_id) + " key=" + item.key + " reason=empty_title",
@@ -214,6 +214,7 @@ Result<ZoteroImportResult> import_zotero_database(const db::AppDataDir& app_data
             ++skipped;
             continue;
         }
+        // The item map is not read again: its field values move into the record.
         item_records.push_back(zotero_item_record(item, account_id, target_library_id, started_at));
         ++imported;
         const std::string& local_id = item_records.back().id;

@@ -10,8 +10,8 @@
 namespace tessarka::zotero {
 namespace {
 
-std::optional<std::string> field(const ZoteroItem& item, const std::string& name) {
-    if (auto it = item.fields.find(name); it != item.fields.end()) return it->second;
+std::optional<std::string> take_field(ZoteroItem& item, const std::string& name) {
+    if (auto it = item.fields.find(name); it != item.fields.end()) return std::move(it->second);
     return std::nullopt;
 }
 
@@ -92,7 +92,7 @@ records::LocalLibraryRecord target_library_record(std::string_view account_id, s
     return r;
 }
 
-records::LocalItemRecord zotero_item_record(const ZoteroItem& item, std::string_view account_id,
+records::LocalItemRecord zotero_item_record(ZoteroItem& item, std::string_view account_id,
                                             std::string_view library_id, const std::string& started_at) {
     records::LocalItemRecord r;
     r.id = local_item_id(item);
@@ -100,19 +100,20 @@ records::LocalItemRecord zotero_item_record(const ZoteroItem& item, std::string_
     r.library_id = std::string(library_id);
     r.zotero_library_key = std::to_string(item.library_id);
     r.zotero_item_key = item.key;
-    r.title = field(item, "title");
     if (!item.authors.empty()) r.authors_json = authors_json(item);
-    if (auto date = field(item, "date")) r.year = year_from_date(*date);
-    r.doi = field(item, "DOI");
-    r.abstract_text = field(item, "abstractNote");
     r.item_type = item.item_type;
     r.origin = "zotero";
     r.sync_status = "pending_upload";
     r.local_version = 1;
     r.is_deleted = false;
-    r.created_at = item.date_added.value_or(started_at);
-    r.updated_at = item.date_modified.value_or(started_at);
     r.raw_zotero_json = raw_zotero_json(item);
+    // The field values go over to the record once the raw JSON holds them.
+    if (auto date = take_field(item, "date")) r.year = year_from_date(*date);
+    r.title = take_field(item, "title");
+    r.doi = take_field(item, "DOI");
+    r.abstract_text = take_field(item, "abstractNote");
+    r.created_at = item.date_added ? std::move(*item.date_added) : started_at;
+    r.updated_at = item.date_modified ? std::move(*item.date_modified) : started_at;
     return r;
 }
 

@@ -32,8 +32,9 @@ records::LocalLibraryRecord target_library_record(std::string_view account_id, s
                                                   std::string_view library_name, const std::string& started_at);
 
 // The item record of an item with a title. Zotero's own dateAdded / dateModified texts are kept;
-// the start time stands in where one is missing.
-records::LocalItemRecord zotero_item_record(const ZoteroItem& item, std::string_view account_id,
+// the start time stands in where one is missing. The item's field values and dates are moved into
+// the record; its ids, key, type and authors stay.
+records::LocalItemRecord zotero_item_record(ZoteroItem& item, std::string_view account_id,
                                             std::string_view library_id, const std::string& started_at);
 
 // The item-file row of an item's managed PDF copy.
