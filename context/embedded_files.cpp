@@ -172,7 +172,7 @@ std::size_t to_key(std::string_view in, char* out) {
 // Paths come from pages: control characters (a decoded "%0A", say) are written back as
 // percent-escapes so that a request can never start a forged line of its own in the log.
 void log_line(LogLevel level, std::initializer_list<std::string_view> parts) {
-    const LogSink sink = context_log_sink();
+    const ContextLogSink sink = context_log_sink();
     if (!sink) return;
     std::string line;
     for (auto p : parts) {

@@ -10,13 +10,13 @@ namespace tessarka {
 enum class LogLevel { debug, info, warn, error };
 
 // Receives one complete line without a trailing newline. May be called from any thread.
-using LogSink = void (*)(LogLevel level, std::string_view line);
+using ContextLogSink = void (*)(LogLevel level, std::string_view line);
 
 // Writes "<line>\n" to standard error (the default sink).
 void stderr_log_sink(LogLevel level, std::string_view line);
 
 // Replaces the sink; nullptr discards every line (and skips formatting them).
-void set_context_log_sink(LogSink sink) noexcept;
-LogSink context_log_sink() noexcept;
+void set_context_log_sink(ContextLogSink sink) noexcept;
+ContextLogSink context_log_sink() noexcept;
 
 }  // namespace tessarka

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "context/log_sink.h"
 #include "main/text.h"
 
 namespace tessarka {
@@ -31,22 +32,8 @@ std::string fs_error_text(const std::error_code& ec) {
 
 }  // namespace
 
-std::string format_log_timestamp(std::chrono::system_clock::time_point t) {
-    using namespace std::chrono;
-    if (t.time_since_epoch().count() < 0) return "0.000";
-    const auto since = duration_cast<milliseconds>(t.time_since_epoch()).count();
-    const long long secs = since / 1000;
-    const long long millis = since % 1000;
-    std::string out = std::to_string(secs);
-    out += '.';
-    out += static_cast<char>('0' + millis / 100);
-    out += static_cast<char>('0' + millis / 10 % 10);
-    out += static_cast<char>('0' + millis % 10);
-    return out;
-}
-
 RuntimeLog::RuntimeLog(int stderr_fd, Clock clock) : stderr_fd_(stderr_fd), clock_(std::move(clock)) {
-    if (!clock_) clock_ = [] { return std::chrono::system_clock::now(); };
+    if (!clock_) clock_ = [] { return std::chrono::time_point_cast<std::chrono::system_clock::duration>(wall_clock_now()); };
 }
 
 Status RuntimeLog::init(const std::filesystem::path& app_data_dir) {
@@ -107,6 +94,12 @@ void write_runtime_log(std::string_view message) { runtime_log().write(message);
 
 LogSink runtime_log_sink() {
     return [](std::string_view message) { write_runtime_log(message); };
+}
+
+void route_context_log_to_runtime_log() {
+    set_context_log_sink([](LogLevel level, std::string_view line) {
+        if (level != LogLevel::debug) write_runtime_log(line);
+    });
 }
 
 void write_frontend_log(std::string_view level, std::string_view message, const LogSink& log) {

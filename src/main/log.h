@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "support/result.h"
+#include "support/time.h"  // format_log_timestamp
 
 namespace tessarka {
 
@@ -22,15 +23,12 @@ namespace tessarka {
 // watch their lines; the program passes runtime_log_sink().
 using LogSink = std::function<void(std::string_view)>;
 
-// "12.042": whole seconds since the Unix epoch, a point and three digits of milliseconds
-// (truncated). A time before the epoch gives "0.000".
-std::string format_log_timestamp(std::chrono::system_clock::time_point t);
-
 class RuntimeLog {
 public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
-    // `stderr_fd` receives the copy of each message (-1: no copy).
+    // `stderr_fd` receives the copy of each message (-1: no copy). The clock defaults to the
+    // program's wall clock (support/time.h), which tests may replace.
     explicit RuntimeLog(int stderr_fd = 2, Clock clock = {});
 
     // Creates `app_data_dir` and its `logs` folder and records the log file path. The first
@@ -62,6 +60,11 @@ void write_runtime_log(std::string_view message);
 
 // The process-wide log as a sink.
 LogSink runtime_log_sink();
+
+// Sends the application context's log lines (context/log_sink.h) to the process-wide log: its
+// informational, warning and error lines; its debug lines (every miss of the embedded-file
+// lookup) are dropped.
+void route_context_log_to_runtime_log();
 
 // Body of the write_frontend_log command: "[frontend/<level>] <message>", nothing at all when
 // the message is only white space. Level and message are used exactly as received.

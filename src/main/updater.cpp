@@ -6,7 +6,7 @@
 #include <cctype>
 
 #include "main/minisign.h"
-#include "main/semver.h"
+#include "context/semver.h"
 #include "main/text.h"
 
 namespace tessarka {
@@ -327,7 +327,7 @@ Result<std::optional<UpdateCandidate>> Updater::check() const {
         break;
     }
     if (!release) return Err(last_error);
-    if (!(release->version > *current)) return std::optional<UpdateCandidate>{};
+    if (!release->version.is_newer_than(*current)) return std::optional<UpdateCandidate>{};
 
     UpdateCandidate c;
     c.version = release->version.to_string();

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "context/log_sink.h"
+#include "shell_test_util.h"
 #include "temp_dir.h"
 
 namespace tessarka {
@@ -150,6 +152,34 @@ TEST(FrontendLog, WhiteSpaceOnlyMessageWritesNowhere) {
     write_frontend_log("info", "ready", [&](std::string_view m) { f.log.write(m); });
     EXPECT_EQ(read_file(f.file()), "[12.042] [frontend/info] ready\n");
     EXPECT_EQ(f.stderr_text(), "[frontend/info] ready\n");
+}
+
+TEST(RuntimeLog, DefaultClockIsTheProgramsWallClock) {
+    TempDir dir;
+    RuntimeLog log(-1);
+    ASSERT_TRUE(log.init(dir / "data").ok());
+    {
+        ScopedWallClock clock([] { return WallTime(std::chrono::nanoseconds(5'007'900'000)); });
+        log.write("a");
+    }
+    {
+        ScopedWallClock before_epoch([] { return WallTime(std::chrono::seconds(-3)); });
+        log.write("b");
+    }
+    EXPECT_EQ(read_file(dir / "data/logs/desktop-runtime.log"), "[5.007] a\n[0.000] b\n");
+}
+
+TEST(RuntimeLog, ContextLinesReachTheProcessLogExceptDebugLines) {
+    ASSERT_TRUE(init_runtime_log(testing::shared_data_dir()).ok());
+    const auto file = *runtime_log().file();
+    route_context_log_to_runtime_log();
+    const LogLevel levels[] = {LogLevel::debug, LogLevel::info, LogLevel::warn, LogLevel::error};
+    for (const LogLevel level : levels) context_log_sink()(level, "[embedded] level " + std::to_string(static_cast<int>(level)));
+    set_context_log_sink(&stderr_log_sink);
+    const std::string text = read_file(file);
+    EXPECT_EQ(text.find("[embedded] level 0"), std::string::npos);
+    for (const char* line : {"] [embedded] level 1\n", "] [embedded] level 2\n", "] [embedded] level 3\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
 }  // namespace

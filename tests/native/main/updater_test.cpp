@@ -12,7 +12,7 @@
 
 #include "https_server.h"
 #include "main/minisign.h"
-#include "main/semver.h"
+#include "context/semver.h"
 #include "temp_dir.h"
 
 namespace tessarka {
@@ -412,7 +412,9 @@ TEST(SemVer, PrecedenceAndParsing) {
         ASSERT_TRUE(a && b) << ordered[i];
         EXPECT_LT(*a, *b) << ordered[i] << " < " << ordered[i + 1];
     }
-    EXPECT_EQ(*SemVer::parse("0.1.18+build.5"), *SemVer::parse("0.1.18"));
+    // Build metadata does not count for precedence, so such a feed version is no update.
+    EXPECT_TRUE(compare_precedence(*SemVer::parse("0.1.18+build.5"), *SemVer::parse("0.1.18")) == 0);
+    EXPECT_FALSE(SemVer::parse("0.1.18+build.5")->is_newer_than(*SemVer::parse("0.1.18")));
     EXPECT_EQ(SemVer::parse("1.2.3-rc.1+b7")->to_string(), "1.2.3-rc.1+b7");
     for (const char* bad : {"", "1.2", "1.2.3.4", "01.2.3", "v1.2.3", "1.2.3-", "1.2.3-01", " 1.2.3", "1.2.x"}) {
         EXPECT_FALSE(SemVer::parse(bad)) << bad;

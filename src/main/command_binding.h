@@ -1,0 +1,73 @@
+// What a command binding needs: its keyed arguments taken from the call's body by the binding
+// rules, the calling window, and one answer through the call's reply.
+//
+// A binding is `bool bind_x(Shell&, platform::CommandCall&)` (see command_bindings.h). It binds
+// its arguments in table order, stops at the first that fails (answering that error), calls the
+// body and answers. It returns true once the call is answered; false only while the command has
+// no body yet (the page then receives "Command x not found").
+//
+//     bool bind_switch_tab(Shell& shell, platform::CommandCall& call) {
+//         CallArgs args(call);
+//         auto tab_id = args.required("tabId", json::read_u32);
+//         if (!tab_id.ok()) return reject(call, tab_id.error());
+//         return answer(call, switch_tab(shell, calling_window(shell, call), *tab_id));
+//     }
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/bridge.h"
+#include "platform/window.h"
+#include "support/json_args.h"
+#include "support/result.h"
+
+namespace tessarka {
+
+class Shell;
+
+// The arguments body of one call, parsed once, on the first keyed argument that needs it.
+// Commands that take only context arguments never parse it (a raw byte body is fine for them).
+class CallArgs {
+public:
+    explicit CallArgs(const platform::CommandCall& call) : call_(call) {}
+
+    // A required keyed argument read with `reader` (json::read_string, json::read_u32,
+    // json::read_u8_array, json::read_string_array, ...). Errors are the full binding texts:
+    // "invalid args `key` for command `name`: <reason>".
+    template <typename F>
+    Result<json::reader_value_t<F>> required(std::string_view key, F&& reader) {
+        auto body = args_body(key);
+        if (!body.ok()) return Err(std::move(body).error());
+        return json::bind_arg(call_.name, key, *body, std::forward<F>(reader));
+    }
+
+    // An optional keyed argument: absent or null give no value.
+    template <typename F>
+    Result<std::optional<json::reader_value_t<F>>> optional(std::string_view key, F&& reader) {
+        auto body = args_body(key);
+        if (!body.ok()) return Err(std::move(body).error());
+        return json::bind_optional_arg(call_.name, key, *body, std::forward<F>(reader));
+    }
+
+private:
+    Result<json::ArgsBody> args_body(std::string_view key);
+
+    const platform::CommandCall& call_;
+    std::optional<Result<json::JsonValue>> parsed_;
+};
+
+// The window that holds the calling web view, or nullptr when it is gone.
+std::shared_ptr<platform::Window> calling_window(const Shell& shell, const platform::CommandCall& call);
+
+// Answers and returns true (so a binding can `return answer(...)`).
+bool reject(const platform::CommandCall& call, std::string error_text);
+bool resolve_json(const platform::CommandCall& call, std::string json);
+// null on success, the error text otherwise.
+bool answer(const platform::CommandCall& call, const Status& status);
+// The value's JSON on success, the error text otherwise.
+bool answer_json(const platform::CommandCall& call, Result<std::string> json);
+
+}  // namespace tessarka

@@ -1,0 +1,138 @@
+#include "main/dispatcher.h"
+
+#include <array>
+#include <exception>
+#include <memory>
+#include <span>
+
+#include "context/command_grants.h"
+#include "main/shell.h"
+
+namespace tessarka {
+namespace {
+
+using namespace std::string_view_literals;
+using R = CommandRuns;
+
+// Ordered by name length, so that the names of one length lie together.
+constexpr std::array<CommandSpec, 27> kCommands{{
+    {"get_tabs"sv, R::UiThread, bindings::get_tabs},
+    {"open_tab"sv, R::UiThread, bindings::open_tab},
+    {"close_tab"sv, R::UiThread, bindings::close_tab},
+    {"switch_tab"sv, R::UiThread, bindings::switch_tab},
+    {"close_window"sv, R::UiThread, bindings::close_window},
+    {"open_system_url"sv, R::UiThread, bindings::open_system_url},
+    {"minimize_window"sv, R::UiThread, bindings::minimize_window},
+    {"init_account_db"sv, R::UiThread, bindings::init_account_db},
+    {"get_local_items"sv, R::UiThread, bindings::get_local_items},
+    {"check_for_update"sv, R::Task, bindings::check_for_update},
+    {"open_managed_pdf"sv, R::UiThread, bindings::open_managed_pdf},
+    {"start_window_drag"sv, R::UiThread, bindings::start_window_drag},
+    {"write_frontend_log"sv, R::UiThread, bindings::write_frontend_log},
+    {"read_dropped_files"sv, R::Task, bindings::read_dropped_files},
+    {"upsert_local_items"sv, R::UiThread, bindings::upsert_local_items},
+    {"get_local_libraries"sv, R::UiThread, bindings::get_local_libraries},
+    {"get_window_maximized"sv, R::UiThread, bindings::get_window_maximized},
+    {"import_zotero_sqlite"sv, R::UiThread, bindings::import_zotero_sqlite},
+    {"get_local_item_detail"sv, R::UiThread, bindings::get_local_item_detail},
+    {"toggle_window_maximize"sv, R::UiThread, bindings::toggle_window_maximize},
+    {"upsert_local_libraries"sv, R::UiThread, bindings::upsert_local_libraries},
+    {"copy_image_to_clipboard"sv, R::UiThread, bindings::copy_image_to_clipboard},
+    {"mark_local_items_deleted"sv, R::UiThread, bindings::mark_local_items_deleted},
+    {"probe_zotero_availability"sv, R::UiThread, bindings::probe_zotero_availability},
+    {"get_local_bootstrap_status"sv, R::UiThread, bindings::get_local_bootstrap_status},
+    {"copy_file_to_managed_store"sv, R::UiThread, bindings::copy_file_to_managed_store},
+    {"download_and_install_update"sv, R::Task, bindings::download_and_install_update},
+}};
+
+constexpr std::size_t kLongestName = 27;
+
+// For each length, the range [first, last) of kCommands holding the names of that length.
+struct LengthRange {
+    std::uint8_t first = 0, last = 0;
+};
+
+constexpr std::array<LengthRange, kLongestName + 1> make_length_index() {
+    std::array<LengthRange, kLongestName + 1> index{};
+    for (std::size_t i = 0; i < kCommands.size(); ++i) {
+        auto& r = index[kCommands[i].name.size()];
+        if (r.first == r.last) r.first = static_cast<std::uint8_t>(i);
+        r.last = static_cast<std::uint8_t>(i + 1);
+    }
+    return index;
+}
+
+constexpr auto kByLength = make_length_index();
+
+constexpr bool table_is_sorted_by_length() {
+    for (std::size_t i = 1; i < kCommands.size(); ++i)
+        if (kCommands[i - 1].name.size() > kCommands[i].name.size()) return false;
+    return true;
+}
+static_assert(table_is_sorted_by_length(), "the command table must stay ordered by name length");
+
+bool from_own_origin(const Shell& shell, const platform::CommandCall& call) {
+    const platform::PageContext page = call.page_context();
+    return shell.context().grants().admits_own_command(
+        call.webview_label, page.local ? PageContext::local_content() : PageContext::remote(page.url));
+}
+
+std::string exception_text(const std::exception_ptr& failure, std::string_view command) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return "command " + std::string(command) + " failed: " + e.what();
+    } catch (...) {
+        return "command " + std::string(command) + " failed";
+    }
+}
+
+// Runs a binding; an exception becomes the call's answer (ignored when it was answered already).
+bool run_binding(const CommandSpec& spec, Shell& shell, platform::CommandCall& call) {
+    try {
+        return spec.bind(shell, call);
+    } catch (...) {
+        call.reply.reject(exception_text(std::current_exception(), spec.name));
+        return true;
+    }
+}
+
+}  // namespace
+
+const CommandSpec* find_command(std::string_view name) noexcept {
+    if (name.size() > kLongestName) return nullptr;
+    const LengthRange r = kByLength[name.size()];
+    for (std::size_t i = r.first; i < r.last; ++i)
+        if (kCommands[i].name == name) return &kCommands[i];
+    return nullptr;
+}
+
+std::span<const CommandSpec> command_table() noexcept { return kCommands; }
+
+bool invoke_handler(Shell& shell, platform::CommandCall& call) {
+    if (!from_own_origin(shell, call)) {
+        call.reply.reject(command_not_allowed_text(call.name));
+        return true;
+    }
+    const CommandSpec* spec = find_command(call.name);
+    if (spec == nullptr) return false;
+    return dispatch_command(*spec, shell, call);
+}
+
+bool dispatch_command(const CommandSpec& spec, Shell& shell, platform::CommandCall& call) {
+    if (spec.runs == CommandRuns::UiThread) return run_binding(spec, shell, call);
+    // The whole call goes to the task; nothing of it is read here. The spec is copied, so that a
+    // caller's own spec need not outlive the task.
+    // A task the runtime drops unrun releases the call, whose reply then answers that it was dropped.
+    auto moved = std::make_shared<platform::CommandCall>(std::move(call));
+    try {
+        shell.app().runtime().spawn([spec, &shell, moved] {
+            if (!run_binding(spec, shell, *moved)) moved->reply.reject(command_not_found_text(moved->name));
+        });
+    } catch (...) {
+        moved->reply.reject(exception_text(std::current_exception(), spec.name));
+    }
+    return true;
+}
+
+}  // namespace tessarka

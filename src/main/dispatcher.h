@@ -1,0 +1,49 @@
+// The command dispatcher: every program command a page calls arrives here (on the UI thread),
+// after the bridge's permission check.
+//
+//   1. A call from a page outside the own origin (the embedded files; in a development build also
+//      the loopback development server) is refused with "Command {name} not allowed by ACL",
+//      whatever its name, before the name is looked at.
+//   2. The name is matched exactly against the 27 commands (length first, then the bytes of the
+//      names of that length; nothing is allocated). Another name answers false: the bridge then
+//      answers "Command {name} not found".
+//   3. A UI-thread command is bound and run inside the call. A task command (check_for_update,
+//      download_and_install_update, read_dropped_files) is moved whole to a worker thread of the
+//      async runtime before any argument is read, and answers from there.
+// Every call is answered exactly once: an exception thrown while binding, in the body or in the
+// task becomes an error answer.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "main/command_bindings.h"
+#include "platform/bridge.h"
+
+namespace tessarka {
+
+class Shell;
+
+enum class CommandRuns { UiThread, Task };
+
+struct CommandSpec {
+    std::string_view name;
+    CommandRuns runs;
+    bindings::Binder bind;
+};
+
+// The command of that exact name, or nullptr.
+const CommandSpec* find_command(std::string_view name) noexcept;
+
+// The 27 commands.
+std::span<const CommandSpec> command_table() noexcept;
+
+// The dispatcher; answers whether the name is served (see above).
+bool invoke_handler(Shell& shell, platform::CommandCall& call);
+
+// Serves one matched command (step 3 above): runs it here or moves it to a worker thread, and
+// turns an exception into the call's error answer. Answers false only when the binding does.
+bool dispatch_command(const CommandSpec& spec, Shell& shell, platform::CommandCall& call);
+
+}  // namespace tessarka

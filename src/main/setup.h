@@ -1,0 +1,40 @@
+// The set-up hook: runs once on the UI thread when the event loop is ready and builds everything
+// the user sees at start, in this order:
+//    1. the runtime log under the application data folder (fatal);
+//    2. the workspace's initial route: the route of a launch deep link, else "/app/search";
+//    3. the menu: "Edit" (cut, copy, paste, select all) and "View" ("Toggle Developer Tools",
+//       id "toggle-devtools", CmdOrCtrl+Alt+I); installing it may fail without harm;
+//    4. the window "main": "Tessarka", 1280 x 800 logical, no frame, background #0B0F14 (fatal);
+//    5. the layout with the strip shown (fatal);
+//    6. the cache stamp: milliseconds since the Unix epoch, 0 before it, one reading for all pages;
+//    7.-9. "tabbar" on shell/tabs.html?v=<stamp> with the marker script, "app" on
+//       index.html?__tessarka_route=<route> with the workspace script (each fatal);
+//   10. TabsState: the window, the strip, tab 1 = "app" ("workspace", the route), active, strip shown;
+//   11. "ext2".."ext7" on shell/blank.html?v=<stamp> at the content rectangle, each hidden at once
+//       and entered into the pool (a failed add is fatal; a failed hide is not);
+//   12. the main window's event handler; 13. the "tessarka-tab-meta" listener;
+//   14. the first "tabs-changed" (a poisoned TabsState is fatal: "state poisoned");
+//   15. the handler of later deep links.
+// Nothing created before a failing step is undone; the hook writes no log line of its own.
+#pragma once
+
+#include <string_view>
+
+#include "platform/app.h"
+#include "support/result.h"
+
+namespace tessarka {
+
+class Shell;
+
+inline constexpr std::string_view kDefaultRoute = "/app/search";
+
+// The shell's menu (step 3).
+platform::Menu shell_menu();
+
+// The cache stamp of the shell pages' addresses for a clock reading.
+std::string cache_stamp(std::chrono::system_clock::time_point now);
+
+Status app_setup(Shell& shell, platform::App& app);
+
+}  // namespace tessarka
