@@ -1,17 +1,117 @@
-// The ten local-library commands: not served yet (the pages receive "Command x not found").
+// The ten local-library commands: init_account_db, get_local_bootstrap_status,
+// get_local_libraries, get_local_items, get_local_item_detail, mark_local_items_deleted,
+// upsert_local_libraries, upsert_local_items, copy_file_to_managed_store and open_managed_pdf.
+//
+// Each takes the application data folder from the application (never from the arguments body: a
+// key `app` there means nothing), binds its keyed arguments in order and stops at the first that
+// cannot be bound, runs its body on this (the UI) thread and answers with the body's record as
+// JSON, null for a body that answers nothing, or the body's error text unchanged. Text arguments
+// reach the bodies exactly as sent. A record array is refused as a whole at its first element that
+// does not decode, with that element's text.
+#include "db/account_db.h"
+#include "main/command_binding.h"
 #include "main/command_bindings.h"
+#include "main/shell.h"
+#include "records/answers.h"
+#include "records/item_record.h"
+#include "records/library_record.h"
+#include "services/file_store/managed_pdf_store.h"
+#include "services/library/bootstrap.h"
+#include "services/library/item_detail.h"
+#include "services/library/items_page.h"
+#include "services/library/soft_delete.h"
+#include "services/library/upserts.h"
 
 namespace tessarka::bindings {
 
-bool init_account_db(Shell&, platform::CommandCall&) { return false; }
-bool get_local_bootstrap_status(Shell&, platform::CommandCall&) { return false; }
-bool get_local_libraries(Shell&, platform::CommandCall&) { return false; }
-bool get_local_items(Shell&, platform::CommandCall&) { return false; }
-bool get_local_item_detail(Shell&, platform::CommandCall&) { return false; }
-bool mark_local_items_deleted(Shell&, platform::CommandCall&) { return false; }
-bool upsert_local_libraries(Shell&, platform::CommandCall&) { return false; }
-bool upsert_local_items(Shell&, platform::CommandCall&) { return false; }
-bool copy_file_to_managed_store(Shell&, platform::CommandCall&) { return false; }
-bool open_managed_pdf(Shell&, platform::CommandCall&) { return false; }
+namespace {
+
+db::AppDataDir app_data_dir(const Shell& shell) { return shell.app().app_data_dir(); }
+
+// The record's JSON on success, the error text otherwise.
+template <typename T>
+bool answer_record(const platform::CommandCall& call, const Result<T>& result) {
+    if (!result.ok()) return reject(call, result.error());
+    return resolve_json(call, records::to_json(*result));
+}
+
+}  // namespace
+
+#define TSR_BIND(var, key, reader)         \
+    auto var = args.required(key, reader); \
+    if (!var.ok()) return reject(call, std::move(var).error())
+
+bool init_account_db(Shell& shell, platform::CommandCall& call) {
+    CallArgs args(call);
+    TSR_BIND(account_id, "accountId", json::read_string);
+    return answer_record(call, db::init_account_db(app_data_dir(shell), *account_id));
+}
+
+bool get_local_bootstrap_status(Shell& shell, platform::CommandCall& call) {
+    CallArgs args(call);
+    TSR_BIND(account_id, "accountId", json::read_string);
+    return answer_record(call, library::get_local_bootstrap_status(app_data_dir(shell), *account_id));
+}
+
+bool get_local_libraries(Shell& shell, platform::CommandCall& call) {
+    CallArgs args(call);
+    TSR_BIND(account_id, "accountId", json::read_string);
+    return answer_record(call, library::get_local_libraries(app_data_dir(shell), *account_id));
+}
+
+bool get_local_items(Shell& shell, platform::CommandCall& call) {
+    CallArgs args(call);
+    TSR_BIND(account_id, "accountId", json::read_string);
+    TSR_BIND(library_id, "libraryId", json::read_string);
+    TSR_BIND(page, "page", json::read_u32);
+    TSR_BIND(page_size, "pageSize", json::read_u32);
+    return answer_record(
+        call, library::get_local_items(app_data_dir(shell), *account_id, *library_id, *page, *page_size));
+}
+
+bool get_local_item_detail(Shell& shell, platform::CommandCall& call) {
+    CallArgs args(call);
+    TSR_BIND(account_id, "accountId", json::read_string);
+    TSR_BIND(item_or_file_id, "itemOrFileId", json::read_string);
+    return answer_record(call, library::get_local_item_detail(app_data_dir(shell), *account_id, *item_or_file_id));
+}
+
+bool mark_local_items_deleted(Shell& shell, platform::CommandCall& call) {
+    CallArgs args(call);
+    TSR_BIND(account_id, "accountId", json::read_string);
+    TSR_BIND(ids, "itemOrFileIds", json::read_string_array);
+    return answer(call, library::mark_local_items_deleted(app_data_dir(shell), *account_id, *ids));
+}
+
+bool upsert_local_libraries(Shell& shell, platform::CommandCall& call) {
+    CallArgs args(call);
+    TSR_BIND(account_id, "accountId", json::read_string);
+    TSR_BIND(records, "records", records::read_library_records);
+    return answer(call, library::upsert_local_libraries(app_data_dir(shell), *account_id, *records));
+}
+
+bool upsert_local_items(Shell& shell, platform::CommandCall& call) {
+    CallArgs args(call);
+    TSR_BIND(account_id, "accountId", json::read_string);
+    TSR_BIND(records, "records", records::read_item_records);
+    return answer(call, library::upsert_local_items(app_data_dir(shell), *account_id, *records));
+}
+
+bool copy_file_to_managed_store(Shell& shell, platform::CommandCall& call) {
+    CallArgs args(call);
+    TSR_BIND(account_id, "accountId", json::read_string);
+    TSR_BIND(source_path, "sourcePath", json::read_string);
+    return answer_record(call,
+                         file_store::copy_file_to_managed_store(app_data_dir(shell), *account_id, *source_path));
+}
+
+bool open_managed_pdf(Shell& shell, platform::CommandCall& call) {
+    CallArgs args(call);
+    TSR_BIND(account_id, "accountId", json::read_string);
+    TSR_BIND(item_id, "itemId", json::read_string);
+    return answer_record(call, file_store::open_managed_pdf(app_data_dir(shell), *account_id, *item_id));
+}
+
+#undef TSR_BIND
 
 }  // namespace tessarka::bindings

@@ -8,9 +8,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include "repositories/files.h"
 
@@ -134,27 +139,128 @@ std::string to_hex(const unsigned char* bytes, unsigned int size) {
     return out;
 }
 
-// Streams the source into the temporary file while hashing the very bytes written, then flushes
-// the file to disk. Answers the lower-case hexadecimal SHA-256 of what was written.
+// Writes buffers to the temporary file on a thread of its own, so that the disk work overlaps the
+// reading and hashing on the calling thread. Buffers go round between the two: the caller fills a
+// free one, hashes it and queues it; the writer writes it and hands it back. A few buffers in all,
+// so memory use stays fixed whatever the file's size.
+class BufferWriter {
+public:
+    static constexpr std::size_t kBuffers = 4;
+
+    explicit BufferWriter(int target) : target_(target) {
+        for (std::size_t i = 0; i < kBuffers; ++i) free_.push_back(std::make_unique<unsigned char[]>(kCopyBufferSize));
+        thread_ = std::thread([this] { run(); });
+    }
+    BufferWriter(const BufferWriter&) = delete;
+    BufferWriter& operator=(const BufferWriter&) = delete;
+    ~BufferWriter() { static_cast<void>(finish()); }
+
+    // A free buffer, or nothing once writing has failed.
+    std::unique_ptr<unsigned char[]> take() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !free_.empty() || !error_.empty(); });
+        if (!error_.empty()) return nullptr;
+        auto buffer = std::move(free_.back());
+        free_.pop_back();
+        return buffer;
+    }
+
+    void queue(std::unique_ptr<unsigned char[]> buffer, std::size_t size) {
+        {
+            std::lock_guard lock(mutex_);
+            full_.push_back(Chunk{std::move(buffer), size});
+        }
+        changed_.notify_all();
+    }
+
+    // Waits until every queued buffer is written; answers the first write error.
+    Status finish() {
+        if (thread_.joinable()) {
+            {
+                std::lock_guard lock(mutex_);
+                done_ = true;
+            }
+            changed_.notify_all();
+            thread_.join();
+        }
+        if (!error_.empty()) return Err(error_);
+        return Ok();
+    }
+
+private:
+    struct Chunk {
+        std::unique_ptr<unsigned char[]> buffer;
+        std::size_t size = 0;
+    };
+
+    void run() {
+        off_t written = 0;
+        off_t flushed = 0;
+        for (;;) {
+            Chunk chunk;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return !full_.empty() || done_; });
+                if (full_.empty()) return;
+                chunk = std::move(full_.front());
+                full_.pop_front();
+            }
+            auto written_ok = write_all(target_, chunk.buffer.get(), chunk.size);
+            written += static_cast<off_t>(chunk.size);
+            // Starts the disk writes while the rest is still read and hashed, so that the final
+            // flush has little left to wait for.
+            if (written_ok.ok() && written - flushed >= kWritebackChunk) {
+                ::sync_file_range(target_, flushed, written - flushed, SYNC_FILE_RANGE_WRITE);
+                flushed = written;
+            }
+            {
+                std::lock_guard lock(mutex_);
+                if (!written_ok.ok()) {
+                    error_ = std::move(written_ok).error();
+                    changed_.notify_all();
+                    return;
+                }
+                free_.push_back(std::move(chunk.buffer));
+            }
+            changed_.notify_all();
+        }
+    }
+
+    static constexpr off_t kWritebackChunk = 8 << 20;
+
+    const int target_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::unique_ptr<unsigned char[]>> free_;
+    std::deque<Chunk> full_;
+    std::string error_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// Streams the source into the temporary file while hashing the very bytes written. Answers the
+// lower-case hexadecimal SHA-256 of what was written.
 Result<std::string> copy_and_digest(int source, int target) {
     std::unique_ptr<EVP_MD_CTX, DigestCtxFree> ctx(EVP_MD_CTX_new());
     if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) return Err("SHA-256 is not available");
-    auto buffer = std::make_unique<unsigned char[]>(kCopyBufferSize);
+    BufferWriter writer(target);
     for (;;) {
-        const ssize_t n = ::read(source, buffer.get(), kCopyBufferSize);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return os_error(errno);
-        }
+        auto buffer = writer.take();
+        if (!buffer) break;  // the write error is answered by finish()
+        ssize_t n = 0;
+        do {
+            n = ::read(source, buffer.get(), kCopyBufferSize);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) return os_error(errno);
         if (n == 0) break;
         const auto size = static_cast<std::size_t>(n);
         if (EVP_DigestUpdate(ctx.get(), buffer.get(), size) != 1) return Err("SHA-256 digest failed");
-        TSR_TRY(write_all(target, buffer.get(), size));
+        writer.queue(std::move(buffer), size);
     }
+    TSR_TRY(writer.finish());
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int digest_size = 0;
     if (EVP_DigestFinal_ex(ctx.get(), digest, &digest_size) != 1) return Err("SHA-256 digest failed");
-    if (::fsync(target) != 0) return os_error(errno);
     return to_hex(digest, digest_size);
 }
 
@@ -232,17 +338,24 @@ Result<records::ManagedFileCopyResult> store_managed_pdf(const db::AppDataDir& a
     auto digest = copy_and_digest(input.get(), temp.fd());
     TSR_TRY(digest);
     input.close();
-    if (const int code = temp.close(); code != 0) return os_error(code);
 
     const std::string name = *digest + ".pdf";
     const fs::path target = files_dir / name;
-    auto moved = move_no_replace(temp.path(), target);
-    TSR_TRY(moved);
-    if (*moved) {
+    // A content already stored needs neither the flush nor the move. The move below refuses a taken
+    // name all the same, for an entry that appears in the meantime.
+    bool moved = false;
+    if (::lstat(target.c_str(), &st) != 0) {
+        if (::fsync(temp.fd()) != 0) return os_error(errno);
+        if (const int code = temp.close(); code != 0) return os_error(code);
+        auto result = move_no_replace(temp.path(), target);
+        TSR_TRY(result);
+        moved = *result;
+    }
+    if (moved) {
         temp.release();
         sync_dir(files_dir);
     }
-    // When the name was taken, the temporary file is removed as `temp` goes.
+    // Unless it was moved, the temporary file is removed as `temp` goes.
 
     if (::stat(target.c_str(), &st) != 0) return os_error(errno);
 
@@ -252,7 +365,7 @@ Result<records::ManagedFileCopyResult> store_managed_pdf(const db::AppDataDir& a
     result.sha256 = *digest;
     result.file_size = static_cast<std::int64_t>(st.st_size);
     result.mime_type = std::string(kPdfMimeType);
-    result.already_exists = !*moved;
+    result.already_exists = !moved;
     return result;
 }
 

@@ -2,7 +2,8 @@
 // named by the lower-case hexadecimal SHA-256 of its content and ".pdf".
 //
 // A content is stored once per account. The source is read exactly once: its bytes are hashed while
-// they stream into a temporary file of the same folder, which is flushed to disk and then moved to
+// they stream into a temporary file of the same folder (written by a helper thread, so that the
+// disk work overlaps the hashing), which is flushed to disk and then moved to
 // its managed name without replacing anything already there. So a managed name only ever holds a
 // whole file whose content has that digest, even when the source changes while it is read, and a
 // failed copy leaves no file under a managed name. An entry already present under the managed name
@@ -24,8 +25,9 @@ namespace tessarka::file_store {
 
 inline constexpr std::string_view kPdfMimeType = "application/pdf";
 
-// Bytes read from the source per read. Memory use does not grow with the file's size.
-inline constexpr std::size_t kCopyBufferSize = 128 * 1024;
+// Bytes read from the source per read. A copy holds four such buffers (reading and hashing on the
+// calling thread, writing on a helper thread), so memory use does not grow with the file's size.
+inline constexpr std::size_t kCopyBufferSize = 1024 * 1024;
 
 // Copies the PDF at `source_path` into the account's store. In order, the first failure answering:
 //   the source cannot be found            "source file does not exist"
