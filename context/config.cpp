@@ -1,8 +1,9 @@
 #include "context/config.h"
 
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
+
+#include "support/unicode.h"
 
 #ifndef TESSARKA_UPDATE_ENDPOINTS
 #define TESSARKA_UPDATE_ENDPOINTS ""
@@ -16,11 +17,16 @@ namespace {
 
 constexpr const char* kVersion = "0.1.18";
 
-// The build passes the endpoint list as one space-separated text (addresses hold no spaces).
-std::vector<std::string> split_spaces(const std::string& text) {
+// The pieces of the endpoint list: split at "," and line feeds, trimmed, empty ones left out.
+std::vector<std::string> split_endpoints(std::string_view text) {
     std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string word; in >> word;) out.push_back(word);
+    while (true) {
+        const std::size_t end = text.find_first_of(",\n");
+        const std::string_view piece = trim_white_space(text.substr(0, end));
+        if (!piece.empty()) out.emplace_back(piece);
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
     return out;
 }
 
@@ -41,7 +47,8 @@ CompiledConfig compiled_config() {
     c.frontend_dist = "web/dist";
     c.bundle_icons = {"icons/generated/icon.icns", "icons/generated/icon.ico", "icons/generated/icon.png"};
 
-    c.updater.endpoints = split_spaces(TESSARKA_UPDATE_ENDPOINTS);
+    c.updater.endpoints_text = TESSARKA_UPDATE_ENDPOINTS;
+    c.updater.endpoints = split_endpoints(c.updater.endpoints_text);
     c.updater.pubkey = TESSARKA_UPDATE_PUBKEY;
     c.deep_link_schemes = {"tessarka"};
 

@@ -28,7 +28,10 @@ struct SecurityConfig {
 };
 
 struct UpdaterSettings {
-    std::vector<std::string> endpoints;  // update feed addresses (build setting; may be empty)
+    // The endpoint-list build setting as compiled: addresses separated by "," (CMake joins its
+    // list with ","); may be empty. The updater parses this text itself.
+    std::string endpoints_text;
+    std::vector<std::string> endpoints;  // the pieces of endpoints_text, trimmed, empty ones left out
     std::string pubkey;                  // minisign public key, base64 (build setting; may be empty)
 };
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "main/text.h"
+#include "platform/os_error.h"
 
 namespace tessarka {
 namespace {
@@ -22,12 +23,12 @@ bool is_regular_file(const std::string& path) {
 Result<std::vector<std::uint8_t>> read_whole_file(const std::string& path) {
     // O_NONBLOCK: should the path have turned into a FIFO since it was checked, opening it must not hang.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return Err(text::os_error_text(errno));
+    if (fd < 0) return Err(platform::os_error_text(errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int e = errno;
         ::close(fd);
-        return Err(text::os_error_text(e));
+        return Err(platform::os_error_text(e));
     }
     std::vector<std::uint8_t> bytes;
     bytes.resize(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0));
@@ -42,7 +43,7 @@ Result<std::vector<std::uint8_t>> read_whole_file(const std::string& path) {
                 if (errno == EINTR) continue;
                 const int e = errno;
                 ::close(fd);
-                return Err(text::os_error_text(e));
+                return Err(platform::os_error_text(e));
             }
             bytes.insert(bytes.end(), probe, probe + n);
             filled = bytes.size();
@@ -57,7 +58,7 @@ Result<std::vector<std::uint8_t>> read_whole_file(const std::string& path) {
             if (errno == EINTR) continue;
             const int e = errno;
             ::close(fd);
-            return Err(text::os_error_text(e));
+            return Err(platform::os_error_text(e));
         }
         filled += static_cast<std::size_t>(n);
     }

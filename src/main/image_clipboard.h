@@ -8,15 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clipboard.h"
 #include "support/result.h"
 
 namespace tessarka {
 
-struct RgbaImage {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::vector<std::uint8_t> rgba;  // 4 bytes a pixel, rows top to bottom, no padding
-};
+// 4 bytes a pixel, rows top to bottom, no padding: the platform's clipboard image.
+using RgbaImage = platform::RgbaImage;
 
 // The largest decoded image accepted, in bytes of RGBA output.
 inline constexpr std::uint64_t kImageMemoryLimit = 512ull * 1024 * 1024;

@@ -7,7 +7,8 @@
 #include <system_error>
 
 #include "context/log_sink.h"
-#include "main/text.h"
+#include "platform/os_error.h"
+#include "support/unicode.h"
 
 namespace tessarka {
 namespace {
@@ -25,7 +26,7 @@ void write_all(int fd, std::string_view data) {
 
 std::string fs_error_text(const std::error_code& ec) {
     if (ec.category() == std::system_category() || ec.category() == std::generic_category()) {
-        return text::os_error_text(ec.value());
+        return platform::os_error_text(ec.value());
     }
     return ec.message();
 }
@@ -33,7 +34,7 @@ std::string fs_error_text(const std::error_code& ec) {
 }  // namespace
 
 RuntimeLog::RuntimeLog(int stderr_fd, Clock clock) : stderr_fd_(stderr_fd), clock_(std::move(clock)) {
-    if (!clock_) clock_ = [] { return std::chrono::time_point_cast<std::chrono::system_clock::duration>(wall_clock_now()); };
+    if (!clock_) clock_ = wall_clock_now;
 }
 
 Status RuntimeLog::init(const std::filesystem::path& app_data_dir) {
@@ -103,7 +104,7 @@ void route_context_log_to_runtime_log() {
 }
 
 void write_frontend_log(std::string_view level, std::string_view message, const LogSink& log) {
-    if (text::trim(message).empty()) return;
+    if (trim_white_space(message).empty()) return;
     std::string line = "[frontend/";
     line.append(level);
     line += "] ";

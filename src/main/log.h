@@ -1,12 +1,11 @@
 // The runtime log: every message goes to standard error, and once the log is set up also to
 // `logs/desktop-runtime.log` in the application data folder, each line prefixed with the wall
-// clock as "[<unix seconds>.<milliseconds>] ".
+// clock as "[<unix seconds>.<milliseconds>] " (format_log_timestamp of support/time.h).
 //
 // The process-wide log is set up once by init_runtime_log; before that, messages reach standard
 // error only. RuntimeLog is the same writer as an object, for tests and tools that need their own.
 #pragma once
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -15,7 +14,7 @@
 #include <string_view>
 
 #include "support/result.h"
-#include "support/time.h"  // format_log_timestamp
+#include "support/time.h"
 
 namespace tessarka {
 
@@ -25,10 +24,9 @@ using LogSink = std::function<void(std::string_view)>;
 
 class RuntimeLog {
 public:
-    using Clock = std::function<std::chrono::system_clock::time_point()>;
+    using Clock = WallClock;
 
-    // `stderr_fd` receives the copy of each message (-1: no copy). The clock defaults to the
-    // program's wall clock (support/time.h), which tests may replace.
+    // `stderr_fd` receives the copy of each message (-1: no copy). No clock: wall_clock_now().
     explicit RuntimeLog(int stderr_fd = 2, Clock clock = {});
 
     // Creates `app_data_dir` and its `logs` folder and records the log file path. The first

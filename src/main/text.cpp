@@ -1,6 +1,5 @@
 #include "main/text.h"
 
-#include <cstring>
 #include <optional>
 
 namespace tessarka::text {
@@ -36,19 +35,6 @@ std::optional<Decoded> decode(std::string_view s) {
     }
     if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
     return Decoded{cp, len};
-}
-
-// Decodes the last code point of `s`.
-std::optional<Decoded> decode_last(std::string_view s) {
-    for (std::size_t back = 1; back <= 4 && back <= s.size(); ++back) {
-        const auto b = static_cast<unsigned char>(s[s.size() - back]);
-        if ((b & 0xC0) != 0x80) {
-            auto d = decode(s.substr(s.size() - back));
-            if (d && d->len == back) return d;
-            return std::nullopt;
-        }
-    }
-    return std::nullopt;
 }
 
 // Combining marks (the main blocks of Grapheme_Extend): shown escaped so that they cannot
@@ -91,26 +77,6 @@ void append_hex_escape(std::string& out, char32_t c) {
 
 }  // namespace
 
-bool is_white_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty()) {
-        auto d = decode(s);
-        if (!d || !is_white_space(d->cp)) break;
-        s.remove_prefix(d->len);
-    }
-    while (!s.empty()) {
-        auto d = decode_last(s);
-        if (!d || !is_white_space(d->cp)) break;
-        s.remove_suffix(d->len);
-    }
-    return s;
-}
-
 bool is_valid_utf8(std::string_view s) {
     while (!s.empty()) {
         auto d = decode(s);
@@ -118,6 +84,22 @@ bool is_valid_utf8(std::string_view s) {
         s.remove_prefix(d->len);
     }
     return true;
+}
+
+std::string replace_invalid_utf8(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    while (!s.empty()) {
+        auto d = decode(s);
+        if (!d) {
+            out += "\xEF\xBF\xBD";
+            s.remove_prefix(1);
+            continue;
+        }
+        out.append(s.substr(0, d->len));
+        s.remove_prefix(d->len);
+    }
+    return out;
 }
 
 std::size_t count_chars(std::string_view s) {
@@ -196,13 +178,6 @@ void append_json_string(std::string& out, std::string_view s) {
         }
     }
     out += '"';
-}
-
-std::string os_error_text(int errnum) {
-    char buf[256];
-    // GNU strerror_r answers a pointer that may or may not be `buf`.
-    const char* msg = strerror_r(errnum, buf, sizeof buf);
-    return std::string(msg) + " (os error " + std::to_string(errnum) + ")";
 }
 
 }  // namespace tessarka::text

@@ -1,5 +1,6 @@
-// Small text helpers shared by the shell's command bodies: Unicode white-space trimming, the
-// quoted debug form used in log lines, JSON string escaping and the display text of OS errors.
+// Small text helpers shared by the shell's command bodies: UTF-8 checks and cuts, the quoted
+// debug form used in log lines and JSON string escaping. White-space trimming is
+// support/unicode.h's, the display text of OS errors platform/os_error.h's.
 #pragma once
 
 #include <cstdint>
@@ -8,15 +9,11 @@
 
 namespace tessarka::text {
 
-// True for the code points with the Unicode White_Space property.
-bool is_white_space(char32_t c);
-
-// Removes White_Space code points from both ends of UTF-8 text. Bytes that do not decode are
-// kept (they are never white space).
-std::string_view trim(std::string_view s);
-
 // True when `s` is well-formed UTF-8.
 bool is_valid_utf8(std::string_view s);
+
+// `s` with every byte that does not belong to a well-formed UTF-8 sequence replaced by U+FFFD.
+std::string replace_invalid_utf8(std::string_view s);
 
 // Number of code points in well-formed UTF-8 text (each undecodable byte counts as one).
 std::size_t count_chars(std::string_view s);
@@ -31,8 +28,5 @@ std::string debug_quote(std::string_view s);
 
 // Appends `s` to `out` as a JSON string literal (quotes included).
 void append_json_string(std::string& out, std::string_view s);
-
-// "No such file or directory (os error 2)": the system message and the error number.
-std::string os_error_text(int errnum);
 
 }  // namespace tessarka::text

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "main/text.h"
+#include "platform/os_error.h"
 
 namespace tessarka {
 namespace {
@@ -21,7 +21,7 @@ Status write_all(int fd, std::span<const std::uint8_t> data) {
         const ssize_t n = ::write(fd, data.data(), data.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            return Err(text::os_error_text(errno));
+            return Err(platform::os_error_text(errno));
         }
         data = data.subspan(static_cast<std::size_t>(n));
     }
@@ -31,7 +31,7 @@ Status write_all(int fd, std::span<const std::uint8_t> data) {
 Result<std::filesystem::path> own_executable() {
     char buf[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n < 0) return Err("Failed to find the running executable: " + text::os_error_text(errno));
+    if (n < 0) return Err("Failed to find the running executable: " + platform::os_error_text(errno));
     return std::filesystem::path(std::string(buf, static_cast<std::size_t>(n)));
 }
 
@@ -47,11 +47,11 @@ Status replace_file_atomically(const std::filesystem::path& target, std::span<co
 
     std::string temp = (folder / ("." + target.filename().string() + ".update-XXXXXX")).string();
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return Err(failure + text::os_error_text(errno));
+    if (fd < 0) return Err(failure + platform::os_error_text(errno));
     auto fail = [&](int errnum) -> Status {
         ::close(fd);
         ::unlink(temp.c_str());
-        return Err(failure + text::os_error_text(errnum));
+        return Err(failure + platform::os_error_text(errnum));
     };
     if (auto st = write_all(fd, contents); !st) {
         ::close(fd);
@@ -63,12 +63,12 @@ Status replace_file_atomically(const std::filesystem::path& target, std::span<co
     if (::close(fd) != 0) {
         const int e = errno;
         ::unlink(temp.c_str());
-        return Err(failure + text::os_error_text(e));
+        return Err(failure + platform::os_error_text(e));
     }
     if (::rename(temp.c_str(), target.c_str()) != 0) {
         const int e = errno;
         ::unlink(temp.c_str());
-        return Err(failure + text::os_error_text(e));
+        return Err(failure + platform::os_error_text(e));
     }
     // The rename itself is made durable by flushing the folder.
     if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
@@ -104,7 +104,7 @@ Status relaunch_after_exit(const std::filesystem::path& executable, const std::v
     const pid_t parent = ::getpid();
 
     const pid_t child = ::fork();
-    if (child < 0) return Err("Failed to start the updated program: " + text::os_error_text(errno));
+    if (child < 0) return Err("Failed to start the updated program: " + platform::os_error_text(errno));
     if (child == 0) {
         ::setsid();
         const timespec pause{0, 20 * 1000 * 1000};

@@ -2,23 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-#include <cctype>
-
-#include "main/minisign.h"
 #include "context/semver.h"
+#include "main/minisign.h"
 #include "main/text.h"
+#include "support/unicode.h"
+#include "support/url.h"
 
 namespace tessarka {
 namespace {
-
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string scheme_of(std::string_view url) { return ascii_lower(url.substr(0, url.find(':'))); }
 
 std::string two_digits(unsigned v) {
     std::string s(2, '0');
@@ -32,7 +23,7 @@ std::string date_debug(const std::optional<ReleaseDate>& date) {
 }
 
 bool has_visible_text(const std::optional<std::string>& notes) {
-    return notes && !text::trim(*notes).empty();
+    return notes && !trim_white_space(*notes).empty();
 }
 
 // The release document of the feed, reduced to what the updater uses.
@@ -94,58 +85,6 @@ HttpGetOptions http_options(const UpdaterConfig& config, std::string what, std::
 }
 
 }  // namespace
-
-// ---- URLs ---------------------------------------------------------------------------------
-
-Result<std::string> parse_absolute_url_basic(std::string_view text) {
-    const Err relative("relative URL without a base");
-    const auto colon = text.find(':');
-    if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(text[0]))) {
-        return relative;
-    }
-    for (char c : text.substr(0, colon)) {
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return relative;
-    }
-    const std::string scheme = ascii_lower(text.substr(0, colon));
-    std::string_view rest = text.substr(colon + 1);
-    const bool web = scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" || scheme == "ftp";
-    if (!web) return scheme + ":" + std::string(rest);
-
-    while (!rest.empty() && (rest.front() == '/' || rest.front() == '\\')) rest.remove_prefix(1);
-    const auto end = rest.find_first_of("/\\?#");
-    std::string_view authority = rest.substr(0, end);
-    std::string tail(end == std::string_view::npos ? std::string_view{} : rest.substr(end));
-    std::replace(tail.begin(), tail.end(), '\\', '/');  // only the path part could hold one; good enough here
-    std::string userinfo;
-    if (const auto at = authority.rfind('@'); at != std::string_view::npos) {
-        userinfo = std::string(authority.substr(0, at + 1));
-        authority = authority.substr(at + 1);
-    }
-    std::string_view host = authority;
-    std::string_view port;
-    if (const auto pc = authority.rfind(':'); pc != std::string_view::npos && authority.find(']', pc) == std::string_view::npos) {
-        host = authority.substr(0, pc);
-        port = authority.substr(pc + 1);
-    }
-    if (host.empty()) return Err("empty host");
-    for (char c : port) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) return Err("invalid port number");
-    }
-    std::string port_text(port);
-    if (!port_text.empty()) {
-        if (port_text.size() > 5 || std::stoul(port_text) > 65535) return Err("invalid port number");
-        port_text = std::to_string(std::stoul(port_text));
-        const bool is_default = (scheme == "https" && port_text == "443") || (scheme == "http" && port_text == "80") ||
-                                (scheme == "wss" && port_text == "443") || (scheme == "ws" && port_text == "80") ||
-                                (scheme == "ftp" && port_text == "21");
-        if (is_default) port_text.clear();
-    }
-    std::string out = scheme + "://" + userinfo + ascii_lower(host);
-    if (!port_text.empty()) out += ":" + port_text;
-    if (tail.empty() || tail.front() != '/') out += '/';
-    out += tail;
-    return out;
-}
 
 // ---- Dates --------------------------------------------------------------------------------
 
@@ -231,22 +170,22 @@ std::string join_public_key_lines(std::string_view key) {
         const auto nl = key.find('\n');
         std::string_view line = key.substr(0, nl);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        joined.append(text::trim(line));
+        joined.append(trim_white_space(line));
         if (nl == std::string_view::npos) break;
         key.remove_prefix(nl + 1);
     }
     return joined;
 }
 
-Result<std::vector<std::string>> parse_updater_endpoints(std::string_view list, const UrlParser& parse) {
-    std::vector<std::string> endpoints;
+Result<std::vector<url::Url>> parse_updater_endpoints(std::string_view list) {
+    std::vector<url::Url> endpoints;
     std::size_t pos = 0;
     while (pos <= list.size()) {
         const auto end = list.find_first_of(",\n", pos);
         const std::string_view piece =
-            text::trim(list.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
+            trim_white_space(list.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
         if (!piece.empty()) {
-            auto url = parse ? parse(piece) : parse_absolute_url_basic(piece);
+            auto url = url::parse(piece);
             if (!url) return Err(std::move(url).error());
             endpoints.push_back(std::move(url).value());
         }
@@ -256,8 +195,17 @@ Result<std::vector<std::string>> parse_updater_endpoints(std::string_view list, 
     return endpoints;
 }
 
+UpdaterConfig compiled_updater_config(const CompiledConfig& config) {
+    UpdaterConfig c;
+    c.app_version = config.version;
+    c.pubkey_setting = config.updater.pubkey;
+    c.endpoints_setting = config.updater.endpoints_text;
+    c.default_endpoints = std::string(kDefaultUpdateEndpoints);
+    return c;
+}
+
 Result<Updater> configure_updater(const UpdaterConfig& config, const LogSink& log) {
-    const std::string_view key = text::trim(config.pubkey_setting);
+    const std::string_view key = trim_white_space(config.pubkey_setting);
     if (key.empty()) {
         return Err("Desktop updater is not configured. Set " + std::string(kUpdatePubkeySettingName) +
                    " before building the desktop app.");
@@ -267,22 +215,22 @@ Result<Updater> configure_updater(const UpdaterConfig& config, const LogSink& lo
                                 std::to_string(text::count_chars(joined)) + " chars)";
     log("[updater] configuring updater app_version=" + config.app_version + " pubkey=" + preview);
 
-    std::string_view list = text::trim(config.endpoints_setting);
+    std::string_view list = trim_white_space(config.endpoints_setting);
     std::string source = "custom";
     if (list.empty()) {
         list = config.default_endpoints;
         source = "default";
     }
-    auto endpoints = parse_updater_endpoints(list, config.parse_url);
+    auto endpoints = parse_updater_endpoints(list);
     if (!endpoints) return Err(std::move(endpoints).error());
     log("[updater] endpoints source=" + source + " count=" + std::to_string(endpoints->size()) + " raw=" +
         std::string(list));
     for (std::size_t i = 0; i < endpoints->size(); ++i) {
-        log("[updater] endpoint[" + std::to_string(i) + "]=" + (*endpoints)[i]);
+        log("[updater] endpoint[" + std::to_string(i) + "]=" + (*endpoints)[i].href());
     }
 
     for (const auto& e : *endpoints) {
-        if (scheme_of(e) != "https") {
+        if (e.scheme() != "https") {
             return Err("The configured updater endpoint must use a secure protocol like `https`.");
         }
     }
@@ -292,7 +240,7 @@ Result<Updater> configure_updater(const UpdaterConfig& config, const LogSink& lo
     Updater updater;
     updater.config_ = config;
     updater.pubkey_ = std::string(key);
-    updater.endpoints_ = std::move(endpoints).value();
+    for (const auto& e : *endpoints) updater.endpoints_.push_back(e.href());
     log("[updater] updater configured successfully");
     return updater;
 }

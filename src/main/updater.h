@@ -14,23 +14,21 @@
 #include <string_view>
 #include <vector>
 
+#include "context/config.h"
 #include "main/log.h"
 #include "main/update_install.h"
 #include "main/update_http.h"
 #include "support/result.h"
+#include "support/url.h"
 
 namespace tessarka {
 
 // Name of the build setting that holds the update public key (it appears in an error text).
 inline constexpr std::string_view kUpdatePubkeySettingName = "TESSARKA_UPDATE_PUBKEY";
 
-// Parses an absolute URL and answers its serialized form, or the parser's error text.
-using UrlParser = std::function<Result<std::string>(std::string_view)>;
-
-// A small stand-in for the URL Standard parser: scheme, authority and path only. Answers
-// "relative URL without a base" for a text without a scheme and "empty host" for a web URL
-// without a host; lower-cases scheme and host and adds the root path to a bare authority.
-Result<std::string> parse_absolute_url_basic(std::string_view text);
+// The built-in endpoint list, used when the build sets none. Its host is a reserved name that
+// never resolves: a build without TESSARKA_UPDATE_ENDPOINTS asks no real server.
+inline constexpr std::string_view kDefaultUpdateEndpoints = "https://updates.tessarka.invalid/packages/latest.json";
 
 struct UpdaterConfig {
     std::string app_version;        // the compiled configuration's version, e.g. "0.1.18"
@@ -42,7 +40,6 @@ struct UpdaterConfig {
     std::chrono::seconds connect_timeout{30};
     std::chrono::seconds feed_timeout{60};
     std::chrono::seconds stall_timeout{60};
-    UrlParser parse_url;            // empty: parse_absolute_url_basic
     InstallHooks install;
 };
 
@@ -94,8 +91,13 @@ private:
 // The lines of a key text, each trimmed, joined with nothing between them (for the key preview).
 std::string join_public_key_lines(std::string_view key);
 
-// Splits at "," and line feeds, trims, skips empty pieces, parses each as an absolute URL.
-Result<std::vector<std::string>> parse_updater_endpoints(std::string_view list, const UrlParser& parse);
+// Splits at "," and line feeds, trims, skips empty pieces, parses each as an absolute URL (URL
+// Standard, no base). The first piece that does not parse answers the parser's text.
+Result<std::vector<url::Url>> parse_updater_endpoints(std::string_view list);
+
+// The settings of this build: the compiled configuration's version, its update key and
+// endpoint-list texts as the build set them, and the built-in default list.
+UpdaterConfig compiled_updater_config(const CompiledConfig& config);
 
 // Builds an updater from the build settings, logging what it uses.
 Result<Updater> configure_updater(const UpdaterConfig& config, const LogSink& log);

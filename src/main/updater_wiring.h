@@ -6,7 +6,8 @@
 
 namespace tessarka {
 
-// Version, public key and endpoint list of the build; endpoints parsed by the URL Standard.
+// Version, public key and endpoint-list texts of the build, and the built-in default list
+// (compiled_updater_config).
 UpdaterConfig updater_config_for(const AppContext& context);
 
 }  // namespace tessarka

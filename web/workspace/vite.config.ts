@@ -1,13 +1,39 @@
+import { loadEnv } from 'vite';
 import { defineConfig } from 'vitest/config';
 
-export default defineConfig({
-  base: '/',
-  esbuild: { jsx: 'automatic' },
-  build: { assetsDir: 'assets', sourcemap: false, chunkSizeWarningLimit: 4096 },
-  test: {
-    name: 'workspace',
-    environment: 'jsdom',
-    globals: true,
-    include: ['src/**/*.test.{ts,tsx}'],
-  },
+import { workspaceDocument } from './build/workspaceDocument';
+
+// Build settings come from the .env files of this folder (the desktop build's values) and may be
+// overridden per build; both prefixes are exposed so a server-side build of the same code can
+// supply its own "NEXT_PUBLIC_" names.
+const ENV_PREFIXES = ['VITE_', 'NEXT_PUBLIC_'];
+
+export default defineConfig(({ mode }) => {
+  const env = loadEnv(mode, __dirname, ENV_PREFIXES);
+  return {
+    base: '/',
+    envPrefix: ENV_PREFIXES,
+    esbuild: { jsx: 'automatic' },
+    plugins: [workspaceDocument(env)],
+    build: {
+      assetsDir: 'assets',
+      sourcemap: false,
+      chunkSizeWarningLimit: 4096,
+      rollupOptions: {
+        output: {
+          // The language texts form their own module, preloaded by the document.
+          manualChunks: (id) => (/\/src\/i18n\/locales\//.test(id) ? 'i18n' : undefined),
+        },
+      },
+    },
+    test: {
+      name: 'workspace',
+      environment: 'jsdom',
+      globals: true,
+      include: ['src/**/*.test.{ts,tsx}', 'build/**/*.test.ts'],
+      setupFiles: ['src/test/setup.ts'],
+      // Requests in page tests go to a loopback address that msw answers from the recorded fixtures.
+      env: { VITE_API_BASE_URL: 'http://127.0.0.1:4010' },
+    },
+  };
 });

@@ -212,6 +212,46 @@ TEST_F(UpdaterTest, ConfigureLogsWhatItUsesAndRefusesBadSettings) {
     }
 }
 
+// The build's own settings: the endpoint list arrives as CMake joins it (","), the built-in list
+// stands in when the build sets none.
+TEST_F(UpdaterTest, SettingsOfTheCompiledConfiguration) {
+    struct Case {
+        std::string endpoints_text;
+        std::vector<std::string> lines;  // after the "configuring" line
+    };
+    const Case cases[] = {
+        {"https://a.test/1.json,https://b.test/2.json",
+         {"[updater] endpoints source=custom count=2 raw=https://a.test/1.json,https://b.test/2.json",
+          "[updater] endpoint[0]=https://a.test/1.json", "[updater] endpoint[1]=https://b.test/2.json",
+          "[updater] updater configured successfully"}},
+        {"",
+         {"[updater] endpoints source=default count=1 raw=" + std::string(kDefaultUpdateEndpoints),
+          "[updater] endpoint[0]=" + std::string(kDefaultUpdateEndpoints), "[updater] updater configured successfully"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.endpoints_text);
+        CompiledConfig compiled;
+        compiled.version = "0.1.18";
+        compiled.updater.pubkey = *pubkey_;
+        compiled.updater.endpoints_text = c.endpoints_text;
+        lines_.clear();
+        auto updater = configure_updater(compiled_updater_config(compiled), sink());
+        ASSERT_TRUE(updater.ok()) << updater.error();
+        ASSERT_FALSE(lines_.empty());
+        EXPECT_THAT(lines_[0], HasSubstr("[updater] configuring updater app_version=0.1.18 pubkey="));
+        EXPECT_EQ(std::vector<std::string>(lines_.begin() + 1, lines_.end()), c.lines);
+    }
+    // This build sets no key: the updater is not configured, and nothing is logged.
+    lines_.clear();
+    auto unset = configure_updater(compiled_updater_config(compiled_config()), sink());
+    if (compiled_config().updater.pubkey.empty()) {
+        ASSERT_FALSE(unset.ok());
+        EXPECT_EQ(unset.error(),
+                  "Desktop updater is not configured. Set TESSARKA_UPDATE_PUBKEY before building the desktop app.");
+        EXPECT_TRUE(lines_.empty());
+    }
+}
+
 TEST_F(UpdaterTest, CheckForUpdate) {
     struct Case {
         const char* name;
@@ -412,7 +452,7 @@ TEST(SemVer, PrecedenceAndParsing) {
         ASSERT_TRUE(a && b) << ordered[i];
         EXPECT_LT(*a, *b) << ordered[i] << " < " << ordered[i + 1];
     }
-    // Build metadata does not count for precedence, so such a feed version is no update.
+    // Build metadata does not count: a feed "0.1.18+build.5" is no update of "0.1.18".
     EXPECT_TRUE(compare_precedence(*SemVer::parse("0.1.18+build.5"), *SemVer::parse("0.1.18")) == 0);
     EXPECT_FALSE(SemVer::parse("0.1.18+build.5")->is_newer_than(*SemVer::parse("0.1.18")));
     EXPECT_EQ(SemVer::parse("1.2.3-rc.1+b7")->to_string(), "1.2.3-rc.1+b7");

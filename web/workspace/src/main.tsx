@@ -1,5 +1,31 @@
+// Script evaluation order: the detached store, the date plugins, the language resources and the
+// rendered store, the page preparation, then the render into "root".
+import './store/detachedStore';
+import './dates';
+import './i18n';
+import './index.css';
+
+import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
+import { I18nextProvider } from 'react-i18next';
+import { Provider } from 'react-redux';
+import { PersistGate } from 'redux-persist/integration/react';
 
 import { App } from './App';
+import { preparePage } from './boot';
+import i18n from './i18n';
+import { persistor, store } from './store';
 
-createRoot(document.getElementById('root')!).render(<App />);
+preparePage();
+
+createRoot(document.getElementById('root')!).render(
+  <StrictMode>
+    <Provider store={store}>
+      <PersistGate loading={null} persistor={persistor}>
+        <I18nextProvider i18n={i18n}>
+          <App />
+        </I18nextProvider>
+      </PersistGate>
+    </Provider>
+  </StrictMode>,
+);

@@ -1,0 +1,226 @@
+import { http, HttpResponse } from 'msw';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+
+import { EVENT_BUS_KEY, getGlobalEventBus } from '../lib/eventBus';
+import { STORAGE_KEYS, StorageTTL } from '../lib/storage';
+import { SERVICE_BASE, useServiceFixtures } from '../test/service';
+import { HttpClient, httpClient, type StreamRecord } from './httpClient';
+import { tavrixService } from './services';
+import { SseLineSplitter, parseSseLine } from './sseLineSplitter';
+
+const service = useServiceFixtures();
+
+const SEARCH_UUID = '5f0c2a8e-3b1d-4c6e-9a7f-2d8b1e4c6a90';
+const todo = () => StorageTTL.get<Record<string, Record<string, unknown>>>(STORAGE_KEYS.SESSION_TODO, {});
+
+function collect(path: string, extra: Partial<StreamRecord> = {}) {
+  const seen = { messages: [] as string[], starts: [] as string[], ends: [] as string[], errors: [] as Error[] };
+  const done = httpClient.requestSSE({
+    path,
+    onMessage: (m) => seen.messages.push(m),
+    onStart: (t) => seen.starts.push(t),
+    onEnd: (t) => seen.ends.push(t),
+    onError: (e) => seen.errors.push(e),
+    ...extra,
+  });
+  return { seen, done };
+}
+
+afterEach(() => vi.restoreAllMocks());
+
+describe('line grammar', () => {
+  it.each([
+    ['data: x', 'x'],
+    ['data: x\r', 'x'],
+    ['data:   padded  ', 'padded'],
+    ['data:x', null],
+    ['event: y', null],
+    ['data:    ', null],
+    ['', null],
+    [': comment', null],
+  ])('%j -> %j', (line, payload) => {
+    expect(parseSseLine(line)).toBe(payload);
+  });
+
+  it.each([
+    [['data: a', 'bc\n'], ['data: abc']],
+    [['data: a\ndata: b'], ['data: a']],
+    [['da', 'ta: long', ' line', '\n\n'], ['data: long line', '']],
+    [['\n', 'x\ny\n'], ['', 'x', 'y']],
+  ])('chunks %j give the lines %j (the unfinished piece waits)', (chunks, lines) => {
+    const splitter = new SseLineSplitter();
+    const out: string[] = [];
+    for (const chunk of chunks) splitter.push(chunk, (line) => out.push(line));
+    expect(out).toEqual(lines);
+  });
+});
+
+describe('requestSSE', () => {
+  it('reads a recorded search stream: comments and fields skipped, split lines and characters joined', async () => {
+    let bookedDuringStream: unknown;
+    const { seen, done } = collect('search/completions', {
+      onStart: (text) => {
+        seen.starts.push(text);
+        bookedDuringStream = todo()?.[SEARCH_UUID];
+      },
+    });
+    await expect(done).resolves.toEqual({ outcome: 'ended', doneReceived: true });
+    expect(seen.messages).toEqual([
+      `[PENDING]:{"uuid":"${SEARCH_UUID}","run_id":"run-41","category":"search","query":"graph neural networks"}`,
+      '{"event":"on_agent_start","run_id":"run-41","name":"mx_agent","data":{}}',
+      '{"event":"on_chat_model_stream","run_id":"run-42","data":{"chunk":"图神经网络"}}',
+      `[DONE]:{"uuid":"${SEARCH_UUID}","run_id":"run-41"}`,
+    ]);
+    expect(seen.starts).toEqual([seen.messages[0].slice('[PENDING]:'.length)]);
+    expect(bookedDuringStream).toMatchObject({ uuid: SEARCH_UUID, run_id: 'run-41', runId: 'run-41', query: 'graph neural networks' });
+    // The last line had no line feed and was still handled as "[DONE]:".
+    expect(seen.ends).toEqual([seen.messages[3].slice('[DONE]:'.length)]);
+    expect(todo()).toEqual({});
+    expect(seen.errors).toEqual([]);
+  });
+
+  it('splits records across chunks and carriage returns', async () => {
+    const { seen, done } = collect('kb/chat/completions');
+    await done;
+    expect(seen.messages).toEqual(['abc', 'x', '{"step":"reading"}']);
+  });
+
+  it('does not book onboarding runs, and a "[DONE]:" without uuid only reaches onMessage', async () => {
+    const { seen, done } = collect('search/onboarding/stream');
+    await done;
+    expect(seen.starts).toEqual([]);
+    expect(seen.ends).toEqual([]);
+    expect(seen.messages).toHaveLength(2);
+    expect(todo()).toEqual({});
+  });
+
+  it.each([
+    ['a stream that breaks', 'community/paper/tldr', 'failed', 1],
+    ['a stream that ends without "[DONE]:"', 'search/survey/v2', 'ended', 0],
+  ])('%s leaves no work marked running', async (_name, path, outcome, errors) => {
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    let booked = 0;
+    const { seen, done } = collect(path, {
+      onStart: () => {
+        booked = Object.keys(todo() ?? {}).length;
+      },
+    });
+    await expect(done).resolves.toEqual({ outcome, doneReceived: false });
+    expect(booked).toBe(1);
+    expect(todo()).toEqual({});
+    expect(seen.errors).toHaveLength(errors);
+    expect(seen.ends).toEqual([]);
+  });
+
+  it('a stream that ends keeps another stream\'s booking of the same session', async () => {
+    const uuid = 'c3d4e5f6-a7b8-4c9d-8e0f-1a2b3c4d5e6f';
+    const { done } = collect('search/survey/v2', {
+      onMessage: (m) => {
+        // A newer run of the session is booked while this one is still reading.
+        if (!m.startsWith('[PENDING]')) httpClient.handlePendingMessage(JSON.stringify({ uuid, run_id: 'run-10' }));
+      },
+    });
+    await done;
+    expect(todo()?.[uuid]).toMatchObject({ runId: 'run-10' });
+  });
+
+  it('a 403 with code 4031001 raises the event, then onError with the error object; the promise resolves', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const events: unknown[] = [];
+    const handle = getGlobalEventBus().subscribe(EVENT_BUS_KEY.networkError, (p) => events.push(p));
+    const { seen, done } = collect('kb/survey/v2/library');
+    await expect(done).resolves.toMatchObject({ outcome: 'failed' });
+    handle.unsubscribe();
+    expect(events).toEqual([{ status: 4031001, statusText: 'Library review\nnot permitted' }]);
+    expect(seen.errors.map((e) => e.message)).toEqual(['{"code":4031001,"message":"Library reviewnot permitted"}']);
+  });
+
+  it('an exception in a callback stops reading and goes to onError', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const { seen, done } = collect('kb/chat/completions', {
+      onMessage: () => {
+        throw new Error('handler failed');
+      },
+    });
+    await expect(done).resolves.toMatchObject({ outcome: 'failed' });
+    expect(seen.errors.map((e) => e.message)).toEqual(['handler failed']);
+  });
+
+  it('aborting mid-stream calls neither onError nor onEnd and keeps the booking', async () => {
+    vi.spyOn(console, 'log').mockImplementation(() => undefined);
+    const encoder = new TextEncoder();
+    service.server.use(
+      http.post(`${SERVICE_BASE}/api/v1/search/completions`, () => {
+        const body = new ReadableStream({
+          start(controller) {
+            controller.enqueue(encoder.encode('data: [PENDING]:{"uuid":"u1","run_id":"r1","category":"search"}\n'));
+          },
+        });
+        return new HttpResponse(body, { headers: { 'Content-Type': 'text/event-stream' } });
+      }),
+    );
+    const controller = new AbortController();
+    const { seen, done } = collect('search/completions', {
+      signal: controller.signal,
+      onStart: () => setTimeout(() => controller.abort(), 0),
+    });
+    await expect(done).resolves.toEqual({ outcome: 'aborted', doneReceived: false });
+    expect(seen.errors).toEqual([]);
+    expect(seen.ends).toEqual([]);
+    expect(todo()?.u1).toMatchObject({ runId: 'r1' });
+  });
+
+  it('sends the stream headers: Accept replaced, the visitor key in place of the user token', async () => {
+    StorageTTL.set(STORAGE_KEYS.USER_DATA, { token: 'jwt-u' });
+    StorageTTL.set(STORAGE_KEYS.VISITOR, { api_key: 'vk' });
+    await httpClient.sse('kb/chat/completions', { q: 1 }, { headers: { accept: 'text/plain', Authorization: 'mine' } });
+    const { headers, body, method } = service.lastRequest();
+    expect([method, body]).toEqual(['POST', '{"q":1}']);
+    expect(headers).toMatchObject({ accept: 'text/event-stream', authorization: 'vk', 'content-type': 'application/json' });
+    expect(headers['x-experiment-group']).toBeUndefined();
+  });
+
+  it('a GET activity stream sorts task updates, activities and plain text', async () => {
+    const handlers = { onTaskUpdate: vi.fn(), onMessage: vi.fn(), onDone: vi.fn() };
+    await tavrixService.subscribeActivities('t-1', handlers);
+    expect(service.lastRequest().method).toBe('GET');
+    expect(handlers.onTaskUpdate.mock.calls).toEqual([[{ task: { id: 't-1', status: 'running' } }]]);
+    expect(handlers.onMessage.mock.calls).toEqual([
+      [{ type: 'thinking', text: 'Reading the paper' }],
+      [{ type: 'message', message: 'plain progress line' }],
+      [{ type: 'message', message: '[DONE]:{"uuid":"t-1"}' }],
+    ]);
+    expect(handlers.onDone.mock.calls).toEqual([['{"uuid":"t-1"}']]);
+  });
+});
+
+describe('one stream per session', () => {
+  it('a second controller for the same uuid aborts the first and leaves one in the queue', () => {
+    const client = new (HttpClient as unknown as { new (): HttpClient })();
+    const first = client.createAbortControllerWithUuid('s1', 'k1', { kind: 'search' });
+    const second = client.createAbortControllerWithUuid('s1', 'k2', { round: 2 });
+    expect(first.signal.aborted).toBe(true);
+    expect(second.signal.aborted).toBe(false);
+    expect(client.getActiveRequestCountByUuid('s1')).toBe(1);
+    expect(client.getActiveRequestIds()).toEqual(['k2']);
+    expect(client.getRequestQueueStats()).toEqual({
+      totalActiveUuids: 1,
+      totalActiveRequests: 1,
+      uuidStats: [{ uuid: 's1', activeRequests: 1, metadata: { round: 2 } }],
+    });
+    second.abort();
+    expect(client.getActiveUuids()).toEqual([]);
+    expect(client.getActiveRequestIds()).toEqual([]);
+  });
+
+  it('cancelAllActiveRequests aborts every session and every keyed request', () => {
+    const client = new (HttpClient as unknown as { new (): HttpClient })();
+    const a = client.createAbortControllerWithUuid('a');
+    const b = client.createAbortControllerWithUuid('b');
+    const keyed = client.createAbortController('plain');
+    client.cancelAllActiveRequests();
+    expect([a, b, keyed].map((c) => c.signal.aborted)).toEqual([true, true, true]);
+    expect(client.getAllUuidRequests()).toEqual([]);
+    expect(client.getActiveRequestIds()).toEqual([]);
+  });
+});

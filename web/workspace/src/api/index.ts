@@ -1,0 +1,4 @@
+export * from './httpClient';
+export * from './serverApiClient';
+export * from './sseLineSplitter';
+export * from './services';

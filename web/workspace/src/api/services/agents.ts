@@ -1,0 +1,189 @@
+// Agent workflows under one base path: idea discovery, the universal agent and paper reproduction.
+import { API_BASE_URL, HTTP_PREFIX, httpClient } from '../httpClient';
+import { enc, type Rec } from './pathParam';
+
+export const BASE_PATH = 'paperbypass';
+
+export interface ActivityHandlers {
+  onMessage?: (message: unknown) => void;
+  onTaskUpdate?: (message: unknown) => void;
+  onDone?: (text: string) => void;
+  onError?: (error: Error) => void;
+}
+
+export interface JsonMessageHandlers {
+  onMessage?: (message: unknown) => void;
+  onError?: (error: Error) => void;
+}
+
+export interface LogHandlers {
+  onLog?: (text: string) => void;
+  onError?: (error: Error) => void;
+}
+
+function formWithFile(file: Blob): FormData {
+  const form = new FormData();
+  form.append('file', file);
+  return form;
+}
+
+/** Activity streams: task updates and activities as JSON; other text becomes a plain message. */
+function subscribeActivityStream(path: string, handlers: ActivityHandlers, signal?: AbortSignal) {
+  return httpClient.requestSSE({
+    path,
+    method: 'GET',
+    signal,
+    onError: handlers.onError,
+    onEnd: handlers.onDone,
+    onMessage: (payload) => {
+      let message: unknown;
+      try {
+        message = JSON.parse(payload);
+      } catch {
+        handlers.onMessage?.({ type: 'message', message: payload });
+        return;
+      }
+      if (message && typeof message === 'object' && 'task' in message) handlers.onTaskUpdate?.(message);
+      else handlers.onMessage?.(message);
+    },
+  });
+}
+
+export const discoveryService = {
+  uploadFile: (file: Blob) => httpClient.post('upload', formWithFile(file)),
+  createWorkflow: (record: Rec) => httpClient.post(`${BASE_PATH}/workflows`, record),
+  getWorkflow: (id: string) => httpClient.get(`${BASE_PATH}/workflows/${enc(id)}`),
+  getWorkflowHistory: (params?: Rec) => httpClient.get(`${BASE_PATH}/workflows`, params),
+  deleteWorkflow: (id: string) => httpClient.delete(`${BASE_PATH}/workflows/${enc(id)}`),
+};
+
+interface WorkflowTask {
+  id?: unknown;
+  status?: unknown;
+  output?: { artifacts?: unknown[] } | null;
+  context?: { artifacts?: unknown[] } | null;
+}
+
+export interface InspirationWorkflow {
+  id: unknown;
+  title: string;
+  status: unknown;
+  taskId: unknown;
+  runTask: WorkflowTask | undefined;
+  artifacts: unknown[];
+  createdAt: unknown;
+  updatedAt: unknown;
+  shared: boolean;
+  ownerUserId: unknown;
+  workflowType: unknown;
+}
+
+export function mapInspirationWorkflow(record: Rec): InspirationWorkflow {
+  const runTask = (record.runTask ?? undefined) as WorkflowTask | undefined;
+  const status = runTask?.status ?? null;
+  const output = runTask?.output?.artifacts;
+  const finished = status === 'done' || status === 'failed';
+  return {
+    id: record.workflowId,
+    title: typeof record.title === 'string' ? record.title : '',
+    status,
+    taskId: runTask?.id ?? null,
+    runTask,
+    artifacts: finished && Array.isArray(output) && output.length > 0 ? output : (runTask?.context?.artifacts ?? []),
+    createdAt: record.createdAt,
+    updatedAt: record.updatedAt,
+    shared: record.shared === undefined || record.shared === null ? false : !!record.shared,
+    ownerUserId: record.ownerUserId,
+    workflowType: record.workflowType,
+  };
+}
+
+export function mapInspirationCreateResult(record: Rec) {
+  return { workflowId: record.workflowId, taskId: record.taskId, literatureTaskId: record.literatureTaskId ?? null };
+}
+
+export const inspirationService = {
+  createWorkflow: async (record: Rec = {}) =>
+    mapInspirationCreateResult(
+      await httpClient.post<Rec>(`${BASE_PATH}/workflows`, { ...record, type: record.type ?? 'universal_agent' }),
+    ),
+  getWorkflowList: (page = 1, pageSize = 100) =>
+    httpClient.get(
+      `${BASE_PATH}/workflows?page=${enc(page)}&pageSize=${enc(pageSize)}&type=universal_agent,universal_agent_deepseek`,
+    ),
+  getWorkflowDetail: async (id: string) =>
+    mapInspirationWorkflow(await httpClient.get<Rec>(`${BASE_PATH}/workflows/${enc(id)}`)),
+  subscribeActivities: (id: string, handlers: ActivityHandlers, signal?: AbortSignal) =>
+    subscribeActivityStream(`${BASE_PATH}/workflows/${enc(id)}/universal-agent/activities/stream`, handlers, signal),
+  updatePlan: (taskId: string, plan: unknown) => httpClient.put(`${BASE_PATH}/tasks/${enc(taskId)}/plan`, { plan }),
+  subscribeGPUSSHExec: (taskId: string, sessionId: string, handlers: JsonMessageHandlers, signal?: AbortSignal) =>
+    httpClient.requestSSE({
+      path: `${BASE_PATH}/tasks/${enc(taskId)}/gpu-sessions/${enc(sessionId)}/ssh-exec/stream`,
+      method: 'GET',
+      signal,
+      onError: handlers.onError,
+      onMessage: (payload) => {
+        let message: unknown;
+        try {
+          message = JSON.parse(payload);
+        } catch {
+          return;
+        }
+        handlers.onMessage?.(message);
+      },
+    }),
+  sendMessage: (taskId: string, message: string) =>
+    httpClient.post(`${BASE_PATH}/tasks/${enc(taskId)}/interrupt`, { message }),
+  answerQuestion: (taskId: string, questionId: string, answers: unknown) =>
+    httpClient.post(`${BASE_PATH}/tasks/${enc(taskId)}/respond`, { question_id: questionId, answers }),
+  terminateTask: (id: string) => httpClient.post(`${BASE_PATH}/workflows/${enc(id)}/terminate`, {}),
+  resumeTask: (id: string, pausedTaskId: string) =>
+    httpClient.post(`${BASE_PATH}/workflows/${enc(id)}/universal-agent/resume`, { pausedTaskId }),
+  uploadFile: (id: string, file: Blob) =>
+    httpClient.post(`${BASE_PATH}/workflows/${enc(id)}/universal-agent/upload`, formWithFile(file)),
+  getWorkflowDirectory: (id: string) => httpClient.get(`${BASE_PATH}/files/workflow-directory?workflowId=${enc(id)}`),
+  updateSharing: (id: string, shared: boolean) =>
+    httpClient.patch(`${BASE_PATH}/workflows/${enc(id)}/sharing`, { shared }),
+};
+
+const absoluteServiceAddress = (path: string) => `${API_BASE_URL}${HTTP_PREFIX}/${path}`;
+
+export const tavrixService = {
+  uploadFile: (file: Blob) => httpClient.post(`${BASE_PATH}/upload`, formWithFile(file)),
+  getUploadStatus: (id: string) => httpClient.get(`${BASE_PATH}/upload/status/${enc(id)}`),
+  getUploadStream: (path: string, token?: string) =>
+    `/${BASE_PATH}/upload/stream?path=${enc(path)}${token ? `&token=${enc(token)}` : ''}`,
+  createWorkflow: (record: Rec) => httpClient.post(`${BASE_PATH}/workflows`, record),
+  getWorkflowList: (page = 1, pageSize = 20) =>
+    httpClient.get(`${BASE_PATH}/workflows?page=${enc(page)}&pageSize=${enc(pageSize)}&type=tavrix`),
+  getWorkflowStatus: (id: string) => httpClient.get(`${BASE_PATH}/workflows/${enc(id)}`),
+  deleteWorkflow: (id: string) => httpClient.delete(`${BASE_PATH}/workflows/${enc(id)}`),
+  startReproduction: (id: string, record: Rec) =>
+    httpClient.post(`${BASE_PATH}/workflows/${enc(id)}/reproduction-run`, record),
+  updatePlan: (taskId: string, record: Rec) => httpClient.put(`${BASE_PATH}/tasks/${enc(taskId)}/plan`, record),
+  pauseTask: (taskId: string) => httpClient.post(`${BASE_PATH}/tasks/${enc(taskId)}/pause`, {}),
+  interruptTask: (taskId: string, message: string) =>
+    httpClient.post(`${BASE_PATH}/tasks/${enc(taskId)}/interrupt`, { message }),
+  respondToQuestion: (taskId: string, questionId: string, answers: unknown) =>
+    httpClient.post(`${BASE_PATH}/tasks/${enc(taskId)}/respond`, { question_id: questionId, answers }),
+  subscribeActivities: (taskId: string, handlers: ActivityHandlers, signal?: AbortSignal) =>
+    subscribeActivityStream(`${BASE_PATH}/tasks/${enc(taskId)}/activities/stream`, handlers, signal),
+  subscribeTerminalLogs: (taskId: string, handlers: LogHandlers, signal?: AbortSignal) =>
+    httpClient.requestSSE({
+      path: `${BASE_PATH}/tasks/${enc(taskId)}/logs`,
+      method: 'GET',
+      signal,
+      onError: handlers.onError,
+      onMessage: (payload) => handlers.onLog?.(payload),
+    }),
+  getDownloadToken: (taskId: string, key = 'artifacts') =>
+    httpClient.get(`${BASE_PATH}/tasks/${enc(taskId)}/download?key=${enc(key)}`),
+  getDownloadStreamUrl: (taskId: string, key: string, token: string) =>
+    absoluteServiceAddress(`${BASE_PATH}/tasks/${enc(taskId)}/stream?key=${enc(key)}&token=${enc(token)}`),
+  linkExperimentToProject: (experimentId: string, projectId: string, title: string) =>
+    httpClient.post('kb/project/experiment/create', { experiment_id: experimentId, project_id: projectId, title }),
+  getFileDirectory: () => httpClient.get(`${BASE_PATH}/files/directory`),
+  getFileStreamUrl: (path: string) => httpClient.get(`${BASE_PATH}/files/stream-url?path=${enc(path)}`),
+  getFileStreamPath: (path: string, token: string) =>
+    absoluteServiceAddress(`${BASE_PATH}/files/stream?path=${enc(path)}&token=${enc(token)}`),
+};

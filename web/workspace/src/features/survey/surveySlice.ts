@@ -1,0 +1,21 @@
+// Published literature reviews.
+import { createSlice } from '@reduxjs/toolkit';
+
+export interface SurveyState {
+  survey: Record<string, unknown>;
+  loading: boolean;
+  error: string | null;
+  surveyUuid: string | null;
+  markdown: Record<string, unknown>;
+}
+
+const initialState: SurveyState = { survey: {}, loading: false, error: null, surveyUuid: null, markdown: {} };
+
+export const surveySlice = createSlice({
+  name: 'survey',
+  initialState,
+  reducers: {},
+});
+
+export const surveyActions = surveySlice.actions;
+export const surveyReducer = surveySlice.reducer;

@@ -1,0 +1,3 @@
+export const chat = {
+  unnamedSession: 'Unnamed Q&A',
+};

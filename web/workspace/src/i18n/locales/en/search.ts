@@ -1,0 +1,3 @@
+export const search = {
+  unnamedSearch: 'Unnamed Search',
+};

@@ -1,0 +1,5 @@
+export const userMenu = {
+  updater: {
+    available: 'Version {{version}} is available',
+  },
+};

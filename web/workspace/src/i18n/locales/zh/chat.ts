@@ -1,0 +1,3 @@
+export const chat = {
+  unnamedSession: '未命名问答',
+};

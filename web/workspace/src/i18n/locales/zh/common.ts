@@ -1,0 +1,10 @@
+export const common = {
+  confirm: '确认',
+  cancel: '取消',
+  english: 'English',
+  chinese: '中文',
+  language: '语言',
+  notification: {
+    networkError403: '您没有权限访问此资源。',
+  },
+};

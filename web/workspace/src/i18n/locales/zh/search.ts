@@ -1,0 +1,3 @@
+export const search = {
+  unnamedSearch: '未命名搜索',
+};

@@ -1,0 +1,5 @@
+export const userMenu = {
+  updater: {
+    available: '发现新版本 {{version}}',
+  },
+};

@@ -1,0 +1,3 @@
+export * from './storageKeys';
+export * from './storageTTL';
+export * from './cookies';

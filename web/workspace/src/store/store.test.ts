@@ -1,0 +1,169 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+
+import { removeDesktopGlobals, installFakeBridge } from '../desktop/testBridge';
+import { checkModerationText, isTextRefusedByModeration, splitForModeration } from '../features/common/commonThunks';
+import {
+  getLocalBootstrapStatus,
+  initAccountDb,
+  probeZoteroAvailability,
+  resetLocalDbState,
+  toLocalDbErrorMessage,
+} from '../features/localDb/localDbSlice';
+import { createQuickSearchInitialState } from '../features/quickSearch/quickSearchSlice';
+import { clearLocation, setLocation } from '../features/route/routeSlice';
+import { STORAGE_KEYS, StorageTTL } from '../lib/storage';
+import { createAppStore } from './createAppStore';
+import { reducers, store, thunks } from '.';
+
+afterEach(() => {
+  vi.restoreAllMocks();
+  removeDesktopGlobals();
+});
+
+const ROOT_KEYS = [
+  'user', 'chat', 'scholarChat', 'route', 'session', 'team', 'shared', 'tasks', 'feeds', 'library', 'localDb',
+  'kDocs', 'quickSearch', 'quickRead', 'collection', 'libraryChat', 'survey', 'surveyChat', 'librarySurvey',
+  'projects', 'trash', 'aiFeeds',
+];
+
+describe('the store', () => {
+  it('has the 22 root keys of the reducer map', () => {
+    expect(Object.keys(reducers)).toEqual(ROOT_KEYS);
+    expect(Object.keys(store.getState())).toEqual(ROOT_KEYS);
+    expect(store.getState().team).toEqual({ teamList: null, currentTeamId: '' });
+  });
+
+  it('keeps the router location', () => {
+    const { store: s } = createAppStore();
+    s.dispatch(setLocation({ pathname: '/app/search', search: '?q=1' }));
+    expect(s.getState().route.location.pathname).toBe('/app/search');
+    s.dispatch(clearLocation());
+    expect(s.getState().route.location).toEqual({});
+  });
+
+  it('persists only the version marks of the session slice, so a reload starts it afresh', async () => {
+    const first = createAppStore();
+    await vi.waitFor(() => expect(first.store.getState().session._persist?.rehydrated).toBe(true));
+    await vi.waitFor(() => expect(window.localStorage.getItem('persist:session')).not.toBeNull());
+    const record = JSON.parse(window.localStorage.getItem('persist:session') ?? '{}');
+    expect(Object.keys(record)).toEqual(['_persist']);
+    expect(JSON.parse(record._persist)).toEqual({ version: 2, rehydrated: true });
+    const second = createAppStore();
+    await vi.waitFor(() => expect(second.store.getState().session._persist?.rehydrated).toBe(true));
+    expect(second.store.getState().session).toMatchObject({ searchSessions: null, searchStatus: 'idle' });
+  });
+
+  it('the registry offers the groups by name', () => {
+    expect(thunks.common.checkModerationText).toBe(checkModerationText);
+    expect(Object.keys(thunks.localDb)).toEqual(['initAccountDb', 'getLocalBootstrapStatus', 'probeZoteroAvailability']);
+    expect(Object.keys(thunks)).toHaveLength(23);
+  });
+
+  it('the quick-search slice starts from the stored choices', () => {
+    StorageTTL.set(STORAGE_KEYS.SEARCH_CATEGORY, 'quick_search');
+    expect(createQuickSearchInitialState()).toMatchObject({ searchCategory: 'quick_search', searchLayout: 'list' });
+  });
+});
+
+describe('moderation', () => {
+  const answer = (risk: string) =>
+    new Response(JSON.stringify({ success: true, data: { Data: { RiskLevel: risk } } }), { status: 200 });
+
+  it('a 1,200-character text goes in three pieces at once', () => {
+    expect(splitForModeration(`  ${'x'.repeat(1200)}  `).map((p) => p.length)).toEqual([599, 599, 2]);
+    expect(splitForModeration('😀'.repeat(600)).map((p) => Array.from(p).length)).toEqual([599, 1]);
+    expect(splitForModeration('   ')).toEqual([]);
+  });
+
+  it.each([
+    ['every piece low', ['low', 'low', 'low'], false],
+    ['one piece high', ['low', 'high', 'low'], true],
+    ['a failed check counts as passed', ['low', 'fail', 'low'], false],
+  ])('%s', async (_name, risks, refused) => {
+    let call = 0;
+    const fetchSpy = vi.spyOn(globalThis, 'fetch').mockImplementation(async () => {
+      const risk = risks[call++];
+      return risk === 'fail' ? new Response('', { status: 500 }) : answer(risk);
+    });
+    const { store: s } = createAppStore();
+    await expect(isTextRefusedByModeration(s.dispatch, 'y'.repeat(1200))).resolves.toBe(refused);
+    expect(fetchSpy).toHaveBeenCalledTimes(3);
+  });
+
+  it('rejects with the error message, or its own text for a thrown non-error', async () => {
+    const { store: s } = createAppStore();
+    vi.spyOn(globalThis, 'fetch').mockResolvedValueOnce(
+      new Response(JSON.stringify({ success: false, message: 'busy' }), { status: 200 }),
+    );
+    await expect(s.dispatch(checkModerationText({ content: 'a' })).unwrap()).rejects.toBe('busy');
+    vi.spyOn(globalThis, 'fetch').mockRejectedValueOnce('offline');
+    await expect(s.dispatch(checkModerationText({ content: 'a' })).unwrap()).rejects.toBe('检查文本违规失败');
+  });
+});
+
+describe('the local-database slice', () => {
+  it('outside the desktop answers null without a call', async () => {
+    const { store: s } = createAppStore();
+    await expect(s.dispatch(initAccountDb('u1')).unwrap()).resolves.toBeNull();
+    await expect(s.dispatch(probeZoteroAvailability()).unwrap()).resolves.toBeNull();
+    expect(s.getState().localDb.isInitialized).toBe(false);
+  });
+
+  it('records the account database status and the bootstrap status', async () => {
+    const { invoke } = installFakeBridge((name) => ({ command: name }));
+    const { store: s } = createAppStore();
+    await s.dispatch(initAccountDb('u1'));
+    await s.dispatch(getLocalBootstrapStatus('u1'));
+    expect(invoke.mock.calls).toEqual([
+      ['init_account_db', { accountId: 'u1' }],
+      ['get_local_bootstrap_status', { accountId: 'u1' }],
+    ]);
+    expect(s.getState().localDb).toMatchObject({
+      isInitialized: true,
+      accountDbStatus: { command: 'init_account_db' },
+      bootstrapStatus: { command: 'get_local_bootstrap_status' },
+    });
+  });
+
+  it.each([
+    ['a text', 'disk full', 'disk full'],
+    ['an empty text', '', '初始化本地数据库失败'],
+    ['an error object', new Error('locked'), 'locked'],
+    ['a record without message', { kind: 'io' }, '{"kind":"io"}'],
+    ['an empty record', {}, '初始化本地数据库失败'],
+  ])('a failure with %s', async (_name, failure, message) => {
+    installFakeBridge(() => {
+      throw failure;
+    });
+    const { store: s } = createAppStore();
+    await expect(s.dispatch(initAccountDb('u1')).unwrap()).rejects.toBe(message);
+    expect(s.getState().localDb).toMatchObject({ isInitialized: false, error: message });
+    expect(toLocalDbErrorMessage(failure, '初始化本地数据库失败')).toBe(message);
+  });
+
+  it('keeps the Zotero probe in storage, drops it on failure, and reads it back on reset', async () => {
+    const availability = {
+      isRunning: false,
+      hasDatabase: true,
+      isAvailable: true,
+      resolvedDbPath: '/home/u/Zotero/zotero.sqlite',
+      lastCheckedAt: '2026-01-01T00:00:00+00:00',
+    };
+    let fail = false;
+    installFakeBridge(() => {
+      if (fail) throw '';
+      return availability;
+    });
+    const { store: s } = createAppStore();
+    await s.dispatch(probeZoteroAvailability());
+    expect(StorageTTL.get(STORAGE_KEYS.ZOTERO_AVAILABILITY)).toEqual(availability);
+    expect(StorageTTL.getExpiresAt(STORAGE_KEYS.ZOTERO_AVAILABILITY)).toBeNull();
+    s.dispatch(resetLocalDbState());
+    expect(s.getState().localDb.zoteroAvailability).toEqual(availability);
+    fail = true;
+    await expect(s.dispatch(probeZoteroAvailability()).unwrap()).rejects.toBe('检测 Zotero 可用性失败');
+    expect(StorageTTL.get(STORAGE_KEYS.ZOTERO_AVAILABILITY)).toBeNull();
+    s.dispatch(resetLocalDbState());
+    expect(s.getState().localDb.zoteroAvailability).toBeNull();
+  });
+});

@@ -1,0 +1,68 @@
+// msw handlers answering the page tests' service requests from the same recorded fixtures as the
+// loopback stand-in service (tests/fixtures/service).
+import { http, HttpResponse } from 'msw';
+import { setupServer } from 'msw/node';
+import { afterAll, afterEach, beforeAll } from 'vitest';
+
+import {
+  FIXTURE_HEADER,
+  NOT_FOUND_BODY,
+  findFixture,
+  restBody,
+  statusTextOf,
+  streamChunks,
+  type ServiceFixture,
+} from '../../../../tests/fixtures/service/fixtures.mjs';
+
+export const SERVICE_BASE = String(import.meta.env.VITE_API_BASE_URL);
+
+export interface RecordedRequest {
+  method: string;
+  url: URL;
+  headers: Record<string, string>;
+  body: string;
+}
+
+/** A response that replays a fixture; stream chunks arrive one read at a time. */
+export function fixtureResponse(fixture: ServiceFixture): Response {
+  const init = { status: fixture.status ?? 200, statusText: statusTextOf(fixture) };
+  if (fixture.kind === 'rest') {
+    const { text, type } = restBody(fixture);
+    return new HttpResponse(text, { ...init, headers: { 'Content-Type': type } });
+  }
+  const chunks = streamChunks(fixture);
+  let next = 0;
+  const body = new ReadableStream<Uint8Array>({
+    pull(controller) {
+      if (next < chunks.length) {
+        controller.enqueue(chunks[next]);
+        next += 1;
+      } else if (fixture.break) {
+        controller.error(new TypeError('network error'));
+      } else {
+        controller.close();
+      }
+    },
+  });
+  return new HttpResponse(body, { ...init, headers: { 'Content-Type': 'text/event-stream' } });
+}
+
+export function useServiceFixtures() {
+  const requests: RecordedRequest[] = [];
+  const handler = http.all(`${SERVICE_BASE}/api/*`, async ({ request }) => {
+    const url = new URL(request.url);
+    const headers = Object.fromEntries(request.headers.entries());
+    requests.push({ method: request.method, url, headers, body: await request.clone().text() });
+    const fixture = findFixture({ method: request.method, pathname: url.pathname, name: headers[FIXTURE_HEADER] });
+    if (!fixture) return HttpResponse.json(NOT_FOUND_BODY, { status: 404, statusText: 'Not Found' });
+    return fixtureResponse(fixture);
+  });
+  const server = setupServer(handler);
+  beforeAll(() => server.listen({ onUnhandledRequest: 'error' }));
+  afterEach(() => {
+    server.resetHandlers();
+    requests.length = 0;
+  });
+  afterAll(() => server.close());
+  return { server, requests, lastRequest: () => requests[requests.length - 1] };
+}
