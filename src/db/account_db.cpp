@@ -66,7 +66,9 @@ Result<sqlite::Connection> open_configured(const fs::path& path, sqlite::OpenMod
 
 }  // namespace
 
-std::string path_text(const fs::path& path) { return sqlite::utf8_lossy(path.native()); }
+std::string path_text(const fs::path& path) {
+    return sqlite::utf8_lossy(path.native());
+}
 
 Result<fs::path> account_dir(const AppDataDir& app_data_dir, std::string_view account_id) {
     const std::string_view trimmed = trim_white_space(account_id);
@@ -82,7 +84,9 @@ Result<fs::path> account_db_path(const AppDataDir& app_data_dir, std::string_vie
     return *dir / "db" / "tessarka.db";
 }
 
-Status apply_db_pragmas(sqlite::Connection& conn) { return conn.execute_batch(kDbPragmas); }
+Status apply_db_pragmas(sqlite::Connection& conn) {
+    return conn.execute_batch(kDbPragmas);
+}
 
 Result<sqlite::Connection> open_account_db(const AppDataDir& app_data_dir, std::string_view account_id) {
     auto path = account_db_path(app_data_dir, account_id);
@@ -92,7 +96,8 @@ Result<sqlite::Connection> open_account_db(const AppDataDir& app_data_dir, std::
     return open_configured(*path, sqlite::OpenMode::ReadWrite);
 }
 
-Result<records::AccountDbStatus> init_account_db(const AppDataDir& app_data_dir, std::string_view account_id) {
+Result<records::AccountDbStatus> init_account_db(const AppDataDir& app_data_dir,
+                                                 std::string_view account_id) {
     auto dir = account_dir(app_data_dir, account_id);
     TSR_TRY(dir);
     const fs::path db_dir = *dir / "db";

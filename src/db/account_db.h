@@ -24,7 +24,8 @@ inline constexpr int kBusyTimeoutMs = 5000;
 inline constexpr int kMaxVariableNumber = 32766;
 
 inline constexpr std::string_view kDbPragmas =
-    "PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL; PRAGMA temp_store = MEMORY;";
+    "PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL; PRAGMA temp_store = "
+    "MEMORY;";
 
 // The account folder: the id trimmed of Unicode white space must be one plain folder name.
 // "accountId is required" when nothing is left; "invalid accountId" for a separator, a colon, a

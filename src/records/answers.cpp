@@ -96,13 +96,29 @@ std::string encode(const T& answer) {
 }
 }  // namespace
 
-std::string to_json(const AccountDbStatus& a) { return encode(a); }
-std::string to_json(const LocalBootstrapStatus& a) { return encode(a); }
-std::string to_json(const LocalItemsPage& a) { return encode(a); }
-std::string to_json(const LocalItemDetail& a) { return encode(a); }
-std::string to_json(const ManagedFileCopyResult& a) { return encode(a); }
-std::string to_json(const ManagedPdfLocation& a) { return encode(a); }
-std::string to_json(const ZoteroImportResult& a) { return encode(a); }
-std::string to_json(const ZoteroAvailability& a) { return encode(a); }
+std::string to_json(const AccountDbStatus& a) {
+    return encode(a);
+}
+std::string to_json(const LocalBootstrapStatus& a) {
+    return encode(a);
+}
+std::string to_json(const LocalItemsPage& a) {
+    return encode(a);
+}
+std::string to_json(const LocalItemDetail& a) {
+    return encode(a);
+}
+std::string to_json(const ManagedFileCopyResult& a) {
+    return encode(a);
+}
+std::string to_json(const ManagedPdfLocation& a) {
+    return encode(a);
+}
+std::string to_json(const ZoteroImportResult& a) {
+    return encode(a);
+}
+std::string to_json(const ZoteroAvailability& a) {
+    return encode(a);
+}
 
 }  // namespace tessarka::records

@@ -31,7 +31,9 @@ std::string to_json(const LocalFileRecord& record) {
     return std::move(w).text();
 }
 
-void write_json(JsonWriter& w, const std::vector<LocalFileRecord>& records) { write_json_array(w, records); }
+void write_json(JsonWriter& w, const std::vector<LocalFileRecord>& records) {
+    write_json_array(w, records);
+}
 
 std::string to_json(const std::vector<LocalFileRecord>& records) {
     JsonWriter w;

@@ -36,7 +36,9 @@ std::string to_json(const LocalItemRecord& record) {
     return std::move(w).text();
 }
 
-void write_json(JsonWriter& w, const std::vector<LocalItemRecord>& records) { write_json_array(w, records); }
+void write_json(JsonWriter& w, const std::vector<LocalItemRecord>& records) {
+    write_json_array(w, records);
+}
 
 std::string to_json(const std::vector<LocalItemRecord>& records) {
     JsonWriter w;

@@ -14,7 +14,7 @@
 namespace tessarka::records {
 
 class JsonWriter {
-public:
+  public:
     // Object and array framing; the writer places the commas.
     JsonWriter& begin_object();
     JsonWriter& end_object();
@@ -33,7 +33,7 @@ public:
     const std::string& text() const& noexcept { return out_; }
     std::string text() && noexcept { return std::move(out_); }
 
-private:
+  private:
     void separate();
     std::string out_;
     bool need_comma_ = false;

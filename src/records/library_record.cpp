@@ -27,7 +27,9 @@ std::string to_json(const LocalLibraryRecord& record) {
     return std::move(w).text();
 }
 
-void write_json(JsonWriter& w, const std::vector<LocalLibraryRecord>& records) { write_json_array(w, records); }
+void write_json(JsonWriter& w, const std::vector<LocalLibraryRecord>& records) {
+    write_json_array(w, records);
+}
 
 std::string to_json(const std::vector<LocalLibraryRecord>& records) {
     JsonWriter w;

@@ -5,9 +5,9 @@
 
 #include "support/result.h"
 
-#define TSR_READ_COLUMN(field, read)             \
-    do {                                         \
-        auto tsr_column_ = (read);               \
-        TSR_TRY(tsr_column_);                    \
+#define TSR_READ_COLUMN(field, read)              \
+    do {                                          \
+        auto tsr_column_ = (read);                \
+        TSR_TRY(tsr_column_);                     \
         (field) = std::move(tsr_column_).value(); \
     } while (0)

@@ -77,7 +77,8 @@ Result<std::vector<LocalFileRecord>> collect_file_rows(sqlite::Statement& stmt) 
     return out;
 }
 
-Result<std::vector<LocalFileRecord>> list_files_of_items(sqlite::Connection& conn, std::string_view account_id,
+Result<std::vector<LocalFileRecord>> list_files_of_items(sqlite::Connection& conn,
+                                                         std::string_view account_id,
                                                          const std::vector<std::string>& item_ids) {
     if (item_ids.empty()) return std::vector<LocalFileRecord>();
     std::string placeholders;
@@ -101,11 +102,11 @@ Result<std::vector<LocalFileRecord>> list_files_of_items(sqlite::Connection& con
 
 Result<std::optional<LocalFileRecord>> get_primary_file(sqlite::Connection& conn, std::string_view account_id,
                                                         std::string_view item_id) {
-    auto stmt = conn.prepare(select_files(
-        "FROM item_files\n"
-        "WHERE account_id = ?1 AND item_id = ?2\n"
-        "ORDER BY CASE WHEN file_role = 'primary_pdf' THEN 0 ELSE 1 END, updated_at DESC\n"
-        "LIMIT 1"));
+    auto stmt = conn.prepare(
+        select_files("FROM item_files\n"
+                     "WHERE account_id = ?1 AND item_id = ?2\n"
+                     "ORDER BY CASE WHEN file_role = 'primary_pdf' THEN 0 ELSE 1 END, updated_at DESC\n"
+                     "LIMIT 1"));
     TSR_TRY(stmt);
     TSR_TRY(stmt->bind_text(1, account_id));
     TSR_TRY(stmt->bind_text(2, item_id));
@@ -114,10 +115,10 @@ Result<std::optional<LocalFileRecord>> get_primary_file(sqlite::Connection& conn
 
 Result<std::optional<LocalFileRecord>> get_file(sqlite::Connection& conn, std::string_view account_id,
                                                 std::string_view file_id) {
-    auto stmt = conn.prepare(select_files(
-        "FROM item_files\n"
-        "WHERE account_id = ?1 AND id = ?2\n"
-        "LIMIT 1"));
+    auto stmt =
+        conn.prepare(select_files("FROM item_files\n"
+                                  "WHERE account_id = ?1 AND id = ?2\n"
+                                  "LIMIT 1"));
     TSR_TRY(stmt);
     TSR_TRY(stmt->bind_text(1, account_id));
     TSR_TRY(stmt->bind_text(2, file_id));

@@ -34,7 +34,8 @@ Result<std::optional<records::LocalFileRecord>> get_primary_file(sqlite::Connect
                                                                  std::string_view item_id);
 
 // The account's item file with this id, or nothing.
-Result<std::optional<records::LocalFileRecord>> get_file(sqlite::Connection& conn, std::string_view account_id,
+Result<std::optional<records::LocalFileRecord>> get_file(sqlite::Connection& conn,
+                                                         std::string_view account_id,
                                                          std::string_view file_id);
 
 }  // namespace tessarka::repositories

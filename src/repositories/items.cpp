@@ -23,7 +23,8 @@ constexpr std::string_view kUpsertSql =
     "    title, authors_json, year, doi, abstract_text, item_type, origin, sync_status,\n"
     "    local_version, is_deleted, created_at, updated_at, server_updated_at,\n"
     "    raw_zotero_json, raw_server_json\n"
-    ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21)\n"
+    ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, "
+    "?21)\n"
     "ON CONFLICT(id) DO UPDATE SET\n"
     "    account_id = excluded.account_id,\n"
     "    library_id = excluded.library_id,\n"
@@ -57,27 +58,27 @@ std::string select_items(std::string_view rest) {
 }
 
 Status bind_item(sqlite::Statement& stmt, std::string_view account_id, const LocalItemRecord& r) {
-    TSR_TRY(stmt.bind_text(1, r.id));
-    TSR_TRY(stmt.bind_text(2, account_id));
-    TSR_TRY(stmt.bind_text(3, r.library_id));
-    TSR_TRY(stmt.bind_optional_text(4, r.server_id));
-    TSR_TRY(stmt.bind_optional_text(5, r.zotero_library_key));
-    TSR_TRY(stmt.bind_optional_text(6, r.zotero_item_key));
-    TSR_TRY(stmt.bind_optional_text(7, r.title));
-    TSR_TRY(stmt.bind_optional_text(8, r.authors_json));
-    TSR_TRY(stmt.bind_optional_text(9, r.year));
-    TSR_TRY(stmt.bind_optional_text(10, r.doi));
-    TSR_TRY(stmt.bind_optional_text(11, r.abstract_text));
-    TSR_TRY(stmt.bind_optional_text(12, r.item_type));
-    TSR_TRY(stmt.bind_text(13, r.origin));
-    TSR_TRY(stmt.bind_text(14, r.sync_status));
+    TSR_TRY(stmt.bind_borrowed_text(1, r.id));
+    TSR_TRY(stmt.bind_borrowed_text(2, account_id));
+    TSR_TRY(stmt.bind_borrowed_text(3, r.library_id));
+    TSR_TRY(stmt.bind_borrowed_optional_text(4, r.server_id));
+    TSR_TRY(stmt.bind_borrowed_optional_text(5, r.zotero_library_key));
+    TSR_TRY(stmt.bind_borrowed_optional_text(6, r.zotero_item_key));
+    TSR_TRY(stmt.bind_borrowed_optional_text(7, r.title));
+    TSR_TRY(stmt.bind_borrowed_optional_text(8, r.authors_json));
+    TSR_TRY(stmt.bind_borrowed_optional_text(9, r.year));
+    TSR_TRY(stmt.bind_borrowed_optional_text(10, r.doi));
+    TSR_TRY(stmt.bind_borrowed_optional_text(11, r.abstract_text));
+    TSR_TRY(stmt.bind_borrowed_optional_text(12, r.item_type));
+    TSR_TRY(stmt.bind_borrowed_text(13, r.origin));
+    TSR_TRY(stmt.bind_borrowed_text(14, r.sync_status));
     TSR_TRY(stmt.bind_int64(15, r.local_version));
     TSR_TRY(stmt.bind_int64(16, r.is_deleted ? 1 : 0));
-    TSR_TRY(stmt.bind_optional_text(17, r.created_at));
-    TSR_TRY(stmt.bind_optional_text(18, r.updated_at));
-    TSR_TRY(stmt.bind_optional_text(19, r.server_updated_at));
-    TSR_TRY(stmt.bind_optional_text(20, r.raw_zotero_json));
-    TSR_TRY(stmt.bind_optional_text(21, r.raw_server_json));
+    TSR_TRY(stmt.bind_borrowed_optional_text(17, r.created_at));
+    TSR_TRY(stmt.bind_borrowed_optional_text(18, r.updated_at));
+    TSR_TRY(stmt.bind_borrowed_optional_text(19, r.server_updated_at));
+    TSR_TRY(stmt.bind_borrowed_optional_text(20, r.raw_zotero_json));
+    TSR_TRY(stmt.bind_borrowed_optional_text(21, r.raw_server_json));
     return Ok();
 }
 
@@ -140,11 +141,11 @@ Result<std::vector<LocalItemRecord>> list_item_page(sqlite::Connection& conn, st
     // Up to (2^32 - 1)^2: computed unsigned, then clamped so that a huge page answers an empty page.
     const std::uint64_t offset = index * limit;
     const auto max_i64 = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    auto stmt = conn.prepare(select_items(
-        "FROM items\n"
-        "WHERE account_id = ?1 AND library_id = ?2 AND is_deleted = 0\n"
-        "ORDER BY updated_at DESC, created_at DESC, title ASC\n"
-        "LIMIT ?3 OFFSET ?4"));
+    auto stmt =
+        conn.prepare(select_items("FROM items\n"
+                                  "WHERE account_id = ?1 AND library_id = ?2 AND is_deleted = 0\n"
+                                  "ORDER BY updated_at DESC, created_at DESC, title ASC\n"
+                                  "LIMIT ?3 OFFSET ?4"));
     TSR_TRY(stmt);
     TSR_TRY(stmt->bind_text(1, account_id));
     TSR_TRY(stmt->bind_text(2, library_id));
@@ -178,9 +179,9 @@ Status upsert_items(sqlite::Connection& conn, std::string_view account_id,
 
 Result<std::optional<LocalItemRecord>> get_item(sqlite::Connection& conn, std::string_view account_id,
                                                 std::string_view item_id) {
-    auto stmt = conn.prepare(select_items(
-        "FROM items\n"
-        "WHERE account_id = ?1 AND id = ?2"));
+    auto stmt =
+        conn.prepare(select_items("FROM items\n"
+                                  "WHERE account_id = ?1 AND id = ?2"));
     TSR_TRY(stmt);
     TSR_TRY(stmt->bind_text(1, account_id));
     TSR_TRY(stmt->bind_text(2, item_id));

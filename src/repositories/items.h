@@ -24,7 +24,8 @@ Result<std::vector<records::LocalItemRecord>> collect_item_rows(sqlite::Statemen
 
 // One page of a library's live items, most recently updated first. Page 0 counts as page 1 and a
 // page size of 0 as 1; an offset beyond the signed 64-bit range is clamped (an empty page).
-Result<std::vector<records::LocalItemRecord>> list_item_page(sqlite::Connection& conn, std::string_view account_id,
+Result<std::vector<records::LocalItemRecord>> list_item_page(sqlite::Connection& conn,
+                                                             std::string_view account_id,
                                                              std::string_view library_id, std::uint32_t page,
                                                              std::uint32_t page_size);
 
@@ -34,7 +35,8 @@ Status upsert_items(sqlite::Connection& conn, std::string_view account_id,
                     const std::vector<records::LocalItemRecord>& records);
 
 // The account's item with this id (deleted items included), or nothing.
-Result<std::optional<records::LocalItemRecord>> get_item(sqlite::Connection& conn, std::string_view account_id,
+Result<std::optional<records::LocalItemRecord>> get_item(sqlite::Connection& conn,
+                                                         std::string_view account_id,
                                                          std::string_view item_id);
 
 }  // namespace tessarka::repositories

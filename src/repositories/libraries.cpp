@@ -36,18 +36,18 @@ constexpr std::string_view kUpsertSql =
 constexpr std::string_view kAccountMismatch = "library account_id does not match request accountId";
 
 Status bind_library(sqlite::Statement& stmt, std::string_view account_id, const LocalLibraryRecord& r) {
-    TSR_TRY(stmt.bind_text(1, r.id));
-    TSR_TRY(stmt.bind_text(2, account_id));
-    TSR_TRY(stmt.bind_optional_text(3, r.server_id));
-    TSR_TRY(stmt.bind_text(4, r.name));
-    TSR_TRY(stmt.bind_optional_text(5, r.description));
-    TSR_TRY(stmt.bind_text(6, r.origin));
-    TSR_TRY(stmt.bind_text(7, r.sync_status));
+    TSR_TRY(stmt.bind_borrowed_text(1, r.id));
+    TSR_TRY(stmt.bind_borrowed_text(2, account_id));
+    TSR_TRY(stmt.bind_borrowed_optional_text(3, r.server_id));
+    TSR_TRY(stmt.bind_borrowed_text(4, r.name));
+    TSR_TRY(stmt.bind_borrowed_optional_text(5, r.description));
+    TSR_TRY(stmt.bind_borrowed_text(6, r.origin));
+    TSR_TRY(stmt.bind_borrowed_text(7, r.sync_status));
     TSR_TRY(stmt.bind_int64(8, r.local_version));
-    TSR_TRY(stmt.bind_optional_text(9, r.created_at));
-    TSR_TRY(stmt.bind_optional_text(10, r.updated_at));
-    TSR_TRY(stmt.bind_optional_text(11, r.server_updated_at));
-    TSR_TRY(stmt.bind_optional_text(12, r.raw_server_json));
+    TSR_TRY(stmt.bind_borrowed_optional_text(9, r.created_at));
+    TSR_TRY(stmt.bind_borrowed_optional_text(10, r.updated_at));
+    TSR_TRY(stmt.bind_borrowed_optional_text(11, r.server_updated_at));
+    TSR_TRY(stmt.bind_borrowed_optional_text(12, r.raw_server_json));
     return Ok();
 }
 
@@ -80,7 +80,8 @@ Result<std::optional<LocalLibraryRecord>> next_library_row(sqlite::Statement& st
     return std::optional<LocalLibraryRecord>(std::move(record).value());
 }
 
-Result<std::vector<LocalLibraryRecord>> list_libraries(sqlite::Connection& conn, std::string_view account_id) {
+Result<std::vector<LocalLibraryRecord>> list_libraries(sqlite::Connection& conn,
+                                                       std::string_view account_id) {
     auto stmt = conn.prepare(kListSql);
     TSR_TRY(stmt);
     TSR_TRY(stmt->bind_text(1, account_id));

@@ -21,7 +21,7 @@ Result<std::optional<records::LocalLibraryRecord>> next_library_row(sqlite::Stat
 
 // Every library of the account, most recently updated first; all rows or the first error.
 Result<std::vector<records::LocalLibraryRecord>> list_libraries(sqlite::Connection& conn,
-                                                                 std::string_view account_id);
+                                                                std::string_view account_id);
 
 // Writes the records in one transaction, inserting new ids and replacing every column of existing
 // ones; a record of another account, or any failure, leaves the table as it was.

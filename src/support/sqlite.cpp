@@ -32,11 +32,16 @@ std::string prepare_error(sqlite3* db, int rc, std::string_view sql) {
 
 ValueClass class_of(int type) {
     switch (type) {
-        case SQLITE_INTEGER: return ValueClass::Integer;
-        case SQLITE_FLOAT: return ValueClass::Real;
-        case SQLITE_TEXT: return ValueClass::Text;
-        case SQLITE_BLOB: return ValueClass::Blob;
-        default: return ValueClass::Null;
+        case SQLITE_INTEGER:
+            return ValueClass::Integer;
+        case SQLITE_FLOAT:
+            return ValueClass::Real;
+        case SQLITE_TEXT:
+            return ValueClass::Text;
+        case SQLITE_BLOB:
+            return ValueClass::Blob;
+        default:
+            return ValueClass::Null;
     }
 }
 
@@ -71,7 +76,9 @@ int utf8_width(unsigned char b) {
     return 0;
 }
 
-bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool is_continuation(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
 
 struct Utf8Fault {
     std::size_t valid_up_to;
@@ -150,11 +157,16 @@ std::string utf8_lossy(std::string_view bytes) {
 
 std::string_view value_class_name(ValueClass c) {
     switch (c) {
-        case ValueClass::Null: return "Null";
-        case ValueClass::Integer: return "Integer";
-        case ValueClass::Real: return "Real";
-        case ValueClass::Text: return "Text";
-        case ValueClass::Blob: return "Blob";
+        case ValueClass::Null:
+            return "Null";
+        case ValueClass::Integer:
+            return "Integer";
+        case ValueClass::Real:
+            return "Real";
+        case ValueClass::Text:
+            return "Text";
+        case ValueClass::Blob:
+            return "Blob";
     }
     return "Null";
 }
@@ -228,11 +240,17 @@ Status Connection::set_busy_timeout(int milliseconds) {
     return Ok();
 }
 
-int Connection::set_limit(int limit_id, int value) { return sqlite3_limit(db_, limit_id, value); }
+int Connection::set_limit(int limit_id, int value) {
+    return sqlite3_limit(db_, limit_id, value);
+}
 
-bool Connection::is_autocommit() const { return sqlite3_get_autocommit(db_) != 0; }
+bool Connection::is_autocommit() const {
+    return sqlite3_get_autocommit(db_) != 0;
+}
 
-std::string Connection::last_error() const { return message_of(db_, sqlite3_errcode(db_)); }
+std::string Connection::last_error() const {
+    return message_of(db_, sqlite3_errcode(db_));
+}
 
 // ---------------------------------------------------------------- Statement
 
@@ -265,12 +283,21 @@ Status bind_result(sqlite3* db, int rc) {
 Status Statement::bind_text(int index, std::string_view text) {
     // An empty text must stay a text, never NULL: give SQLite a non-null pointer.
     const char* data = text.data() != nullptr ? text.data() : "";
-    return bind_result(db_, sqlite3_bind_text64(stmt_, index, data, text.size(), SQLITE_TRANSIENT,
-                                                SQLITE_UTF8));
+    return bind_result(db_,
+                       sqlite3_bind_text64(stmt_, index, data, text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
 }
 
 Status Statement::bind_optional_text(int index, const std::optional<std::string>& text) {
     return text ? bind_text(index, *text) : bind_null(index);
+}
+
+Status Statement::bind_borrowed_text(int index, std::string_view text) {
+    const char* data = text.data() != nullptr ? text.data() : "";
+    return bind_result(db_, sqlite3_bind_text64(stmt_, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8));
+}
+
+Status Statement::bind_borrowed_optional_text(int index, const std::optional<std::string>& text) {
+    return text ? bind_borrowed_text(index, *text) : bind_null(index);
 }
 
 Status Statement::bind_int64(int index, std::int64_t value) {
@@ -281,7 +308,9 @@ Status Statement::bind_optional_int64(int index, const std::optional<std::int64_
     return value ? bind_int64(index, *value) : bind_null(index);
 }
 
-Status Statement::bind_null(int index) { return bind_result(db_, sqlite3_bind_null(stmt_, index)); }
+Status Statement::bind_null(int index) {
+    return bind_result(db_, sqlite3_bind_null(stmt_, index));
+}
 
 Result<bool> Statement::step() {
     if (stmt_ == nullptr) return false;
@@ -308,14 +337,18 @@ Status Statement::clear_bindings() {
     return bind_result(db_, sqlite3_clear_bindings(stmt_));
 }
 
-int Statement::column_count() const { return stmt_ == nullptr ? 0 : sqlite3_column_count(stmt_); }
+int Statement::column_count() const {
+    return stmt_ == nullptr ? 0 : sqlite3_column_count(stmt_);
+}
 
 std::string Statement::column_name(int index) const {
     const char* name = stmt_ == nullptr ? nullptr : sqlite3_column_name(stmt_, index);
     return name == nullptr ? std::string() : std::string(name);
 }
 
-ValueClass Statement::column_class(int index) const { return class_of(sqlite3_column_type(stmt_, index)); }
+ValueClass Statement::column_class(int index) const {
+    return class_of(sqlite3_column_type(stmt_, index));
+}
 
 // ---------------------------------------------------------------- column reads
 
@@ -350,7 +383,8 @@ Result<std::optional<std::int64_t>> read_optional_integer_column(const Statement
 Result<std::int32_t> read_int32_column(const Statement& stmt, int index) {
     auto value = read_integer_column(stmt, index);
     if (!value.ok()) return Err(std::move(value).error());
-    if (*value < std::numeric_limits<std::int32_t>::min() || *value > std::numeric_limits<std::int32_t>::max()) {
+    if (*value < std::numeric_limits<std::int32_t>::min() ||
+        *value > std::numeric_limits<std::int32_t>::max()) {
         return Err("Integer " + std::to_string(*value) + " out of range at index " + std::to_string(index));
     }
     return static_cast<std::int32_t>(*value);
@@ -374,7 +408,9 @@ Result<Transaction> Transaction::begin(Connection& conn) {
 
 Transaction::Transaction(Transaction&& other) noexcept : conn_(std::exchange(other.conn_, nullptr)) {}
 
-Transaction::~Transaction() { rollback(); }
+Transaction::~Transaction() {
+    rollback();
+}
 
 Status Transaction::commit() {
     if (conn_ == nullptr) return Ok();

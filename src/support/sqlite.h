@@ -25,7 +25,7 @@ enum class OpenMode { ReadWrite, ReadWriteCreate, ReadOnly };
 class Statement;
 
 class Connection {
-public:
+  public:
     // Opens `path`. A file that cannot be opened answers SQLite's message followed by ": " and the path.
     static Result<Connection> open(const std::string& path, OpenMode mode);
 
@@ -52,7 +52,7 @@ public:
     // SQLite's message for the connection's most recent failure.
     std::string last_error() const;
 
-private:
+  private:
     explicit Connection(sqlite3* db) noexcept : db_(db) {}
     sqlite3* db_ = nullptr;
 };
@@ -62,7 +62,7 @@ enum class ValueClass { Null, Integer, Real, Text, Blob };
 std::string_view value_class_name(ValueClass c);
 
 class Statement {
-public:
+  public:
     Statement(Statement&& other) noexcept;
     Statement& operator=(Statement&& other) noexcept;
     Statement(const Statement&) = delete;
@@ -77,6 +77,10 @@ public:
     Status bind_int64(int index, std::int64_t value);
     Status bind_optional_int64(int index, const std::optional<std::int64_t>& value);
     Status bind_null(int index);
+    // Bind without copying: the text must stay alive and unchanged until the statement is reset,
+    // rebound or finalised. For records that outlive the statement's run.
+    Status bind_borrowed_text(int index, std::string_view text);
+    Status bind_borrowed_optional_text(int index, const std::optional<std::string>& text);
 
     // Advances by one row: true when a row is current, false when the statement has finished.
     Result<bool> step();
@@ -90,7 +94,7 @@ public:
     std::string column_name(int index) const;
     ValueClass column_class(int index) const;
 
-private:
+  private:
     friend class Connection;
     Statement(sqlite3_stmt* stmt, sqlite3* db) noexcept : stmt_(stmt), db_(db) {}
     sqlite3_stmt* stmt_ = nullptr;
@@ -122,7 +126,7 @@ std::string utf8_lossy(std::string_view bytes);
 // A deferred transaction ("BEGIN DEFERRED"). Unless committed, it rolls back when destroyed if the
 // connection is still inside a transaction; a failing rollback is ignored.
 class Transaction {
-public:
+  public:
     static Result<Transaction> begin(Connection& conn);
 
     Transaction(Transaction&& other) noexcept;
@@ -136,7 +140,7 @@ public:
     // "ROLLBACK" when still inside a transaction; failures are ignored.
     void rollback() noexcept;
 
-private:
+  private:
     explicit Transaction(Connection& conn) noexcept : conn_(&conn) {}
     Connection* conn_ = nullptr;
 };

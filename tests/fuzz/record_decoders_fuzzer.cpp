@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_round_trip(read_item_record(*value), read_item_record);
     auto libraries = read_library_records(*value);
     if (libraries.ok()) {
-        for (const auto& r : *libraries) check_round_trip(tessarka::Result<LocalLibraryRecord>(r), read_library_record);
+        for (const auto& r : *libraries)
+            check_round_trip(tessarka::Result<LocalLibraryRecord>(r), read_library_record);
     }
     auto items = read_item_records(*value);
     if (items.ok()) {

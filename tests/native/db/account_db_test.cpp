@@ -55,12 +55,17 @@ TEST_F(AccountDbTest, AccountFolderIsTheTrimmedIdAsOnePlainName) {
         {".", "error: invalid accountId"},
         {" .. ", "error: invalid accountId"},
         {std::string("a\0b", 3), "error: invalid accountId"},
-        {"a\x01" "b", "error: invalid accountId"},
-        {"a\x1f" "b", "error: invalid accountId"},
+        {"a\x01"
+         "b",
+         "error: invalid accountId"},
+        {"a\x1f"
+         "b",
+         "error: invalid accountId"},
     };
     for (const auto& c : cases) {
         auto dir = db::account_dir(app, c.id);
-        EXPECT_EQ(dir.ok() ? dir->lexically_relative(app / "accounts").string() : "error: " + dir.error(), c.expected)
+        EXPECT_EQ(dir.ok() ? dir->lexically_relative(app / "accounts").string() : "error: " + dir.error(),
+                  c.expected)
             << c.id;
     }
     EXPECT_FALSE(fs::exists(app));
@@ -91,7 +96,8 @@ TEST_F(AccountDbTest, InitialisationCreatesFoldersSchemaAndMetadata) {
     ASSERT_TRUE(status.ok()) << status.error();
     const fs::path account = app / "accounts" / "u1";
     for (const char* sub : {"db", "files", "tmp"}) EXPECT_TRUE(fs::is_directory(account / sub)) << sub;
-    EXPECT_EQ(records::to_json(*status), "{\"accountId\":\" u1 \",\"dbPath\":\"" + (account / "db" / "tessarka.db").string() +
+    EXPECT_EQ(records::to_json(*status), "{\"accountId\":\" u1 \",\"dbPath\":\"" +
+                                             (account / "db" / "tessarka.db").string() +
                                              "\",\"filesDir\":\"" + (account / "files").string() +
                                              "\",\"initialized\":true,\"schemaVersion\":1}");
 
@@ -99,7 +105,8 @@ TEST_F(AccountDbTest, InitialisationCreatesFoldersSchemaAndMetadata) {
     ASSERT_TRUE(conn.ok()) << conn.error();
     EXPECT_EQ(meta(*conn, "db_schema_version"), "1");
     EXPECT_EQ(meta(*conn, "db_initialized_at"), "2023-11-14T22:13:20.250+00:00");
-    EXPECT_EQ(count(*conn, "SELECT count(*) FROM app_meta WHERE updated_at = '2023-11-14T22:13:20.250+00:00'"), 2);
+    EXPECT_EQ(
+        count(*conn, "SELECT count(*) FROM app_meta WHERE updated_at = '2023-11-14T22:13:20.250+00:00'"), 2);
 }
 
 TEST_F(AccountDbTest, SecondInitialisationRewritesOnlyTheMetadata) {
@@ -109,7 +116,9 @@ TEST_F(AccountDbTest, SecondInitialisationRewritesOnlyTheMetadata) {
     ASSERT_TRUE(first.ok());
     {
         auto conn = db::open_account_db(app, "u1");
-        exec(*conn, "INSERT INTO libraries (id, account_id, name, origin, sync_status) VALUES ('l', 'u1', 'n', 'local', 's')");
+        exec(*conn,
+             "INSERT INTO libraries (id, account_id, name, origin, sync_status) VALUES ('l', 'u1', 'n', "
+             "'local', 's')");
     }
     now += 60;
     auto second = db::init_account_db(app, "u1");
@@ -117,7 +126,8 @@ TEST_F(AccountDbTest, SecondInitialisationRewritesOnlyTheMetadata) {
     EXPECT_EQ(records::to_json(*second), records::to_json(*first));
     auto conn = db::open_account_db(app, "u1");
     EXPECT_EQ(meta(*conn, "db_initialized_at"), "2023-11-14T22:14:20+00:00");
-    EXPECT_EQ(count(*conn, "SELECT count(*) FROM app_meta WHERE updated_at = '2023-11-14T22:14:20+00:00'"), 2);
+    EXPECT_EQ(count(*conn, "SELECT count(*) FROM app_meta WHERE updated_at = '2023-11-14T22:14:20+00:00'"),
+              2);
     EXPECT_EQ(count(*conn, "SELECT count(*) FROM libraries"), 1);
 }
 
@@ -145,10 +155,11 @@ TEST_F(AccountDbTest, EveryConnectionCarriesTheAccountSettings) {
     ASSERT_TRUE(mode->step().value());
     EXPECT_EQ(*sqlite::read_text_column(*mode, 0), "wal");
     EXPECT_EQ(sqlite3_limit(conn->handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1), 32766);
-    for (const char* sql :
-         {"INSERT INTO items (id, account_id, library_id, origin, sync_status) VALUES ('i', 'u1', 'none', 'o', 's')",
-          "INSERT INTO item_files (id, account_id, item_id, managed_rel_path, sha256, availability_status, copy_status) "
-          "VALUES ('f', 'u1', 'none', 'p', 'h', 'a', 'c')"}) {
+    for (const char* sql : {"INSERT INTO items (id, account_id, library_id, origin, sync_status) VALUES "
+                            "('i', 'u1', 'none', 'o', 's')",
+                            "INSERT INTO item_files (id, account_id, item_id, managed_rel_path, sha256, "
+                            "availability_status, copy_status) "
+                            "VALUES ('f', 'u1', 'none', 'p', 'h', 'a', 'c')"}) {
         auto r = conn->execute_batch(sql);
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(r.error(), "FOREIGN KEY constraint failed");

@@ -16,14 +16,14 @@ namespace {
 
 // Records the text of every statement the connection runs.
 class StatementTrace {
-public:
+  public:
     explicit StatementTrace(sqlite::Connection& conn) : conn_(conn) {
         sqlite3_trace_v2(conn.handle(), SQLITE_TRACE_STMT, &StatementTrace::on_statement, this);
     }
     ~StatementTrace() { sqlite3_trace_v2(conn_.handle(), 0, nullptr, nullptr); }
     const std::vector<std::string>& statements() const { return statements_; }
 
-private:
+  private:
     static int on_statement(unsigned, void* self, void* stmt, void*) {
         std::string sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
         sql.erase(0, sql.find_first_not_of(" \n"));
@@ -35,7 +35,9 @@ private:
 };
 
 std::string names(sqlite::Connection& conn, const std::string& type) {
-    auto stmt = conn.prepare("SELECT coalesce(group_concat(name, ' '), '') FROM (SELECT name FROM sqlite_master WHERE type = ?1 AND name NOT LIKE 'sqlite_%' ORDER BY name)");
+    auto stmt = conn.prepare(
+        "SELECT coalesce(group_concat(name, ' '), '') FROM (SELECT name FROM sqlite_master WHERE type = ?1 "
+        "AND name NOT LIKE 'sqlite_%' ORDER BY name)");
     EXPECT_TRUE(stmt->bind_text(1, type).ok());
     EXPECT_TRUE(stmt->step().value());
     return sqlite::read_text_column(*stmt, 0).value_or("?");
@@ -72,21 +74,27 @@ TEST_F(MigrationTest, TablesHaveTheirColumnsInOrder) {
     ASSERT_TRUE(db::run_migrations(conn).ok());
     const std::pair<const char*, const char*> tables[] = {
         {"app_meta", "key value updated_at"},
-        {"libraries", "id account_id server_id name description origin sync_status local_version created_at "
-                      "updated_at server_updated_at raw_server_json"},
-        {"items", "id account_id library_id server_id zotero_library_key zotero_item_key title authors_json year "
-                  "doi abstract_text item_type origin sync_status local_version is_deleted created_at updated_at "
-                  "server_updated_at raw_zotero_json raw_server_json"},
-        {"item_files", "id account_id item_id file_role storage_type managed_rel_path original_source_path "
-                       "original_file_name mime_type file_size sha256 md5 availability_status copy_status "
-                       "remote_url oss_key created_at updated_at"},
-        {"sync_queue", "id account_id entity_type entity_id action payload_json status retry_count last_error "
-                       "created_at updated_at"},
-        {"zotero_import_jobs", "id account_id source_type source_path status imported_count skipped_count "
-                               "failed_count error_message created_at finished_at"},
+        {"libraries",
+         "id account_id server_id name description origin sync_status local_version created_at "
+         "updated_at server_updated_at raw_server_json"},
+        {"items",
+         "id account_id library_id server_id zotero_library_key zotero_item_key title authors_json year "
+         "doi abstract_text item_type origin sync_status local_version is_deleted created_at updated_at "
+         "server_updated_at raw_zotero_json raw_server_json"},
+        {"item_files",
+         "id account_id item_id file_role storage_type managed_rel_path original_source_path "
+         "original_file_name mime_type file_size sha256 md5 availability_status copy_status "
+         "remote_url oss_key created_at updated_at"},
+        {"sync_queue",
+         "id account_id entity_type entity_id action payload_json status retry_count last_error "
+         "created_at updated_at"},
+        {"zotero_import_jobs",
+         "id account_id source_type source_path status imported_count skipped_count "
+         "failed_count error_message created_at finished_at"},
     };
     for (const auto& [table, columns] : tables) {
-        auto stmt = conn.prepare(std::string("SELECT group_concat(name, ' ') FROM pragma_table_info('") + table + "')");
+        auto stmt = conn.prepare(std::string("SELECT group_concat(name, ' ') FROM pragma_table_info('") +
+                                 table + "')");
         ASSERT_TRUE(stmt->step().value());
         EXPECT_EQ(*sqlite::read_text_column(*stmt, 0), columns) << table;
     }
@@ -130,7 +138,10 @@ TEST_F(MigrationTest, FailingScriptRollsBackEverything) {
          "zotero_library_key TEXT, zotero_item_key TEXT)");
     auto r = db::run_migrations(conn);
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.error().rfind("no such column: doi in \nCREATE INDEX IF NOT EXISTS idx_items_account_doi ON items(account_id, doi);", 0), 0u)
+    EXPECT_EQ(r.error().rfind("no such column: doi in \nCREATE INDEX IF NOT EXISTS idx_items_account_doi ON "
+                              "items(account_id, doi);",
+                              0),
+              0u)
         << r.error();
     EXPECT_NE(r.error().find(" at offset "), std::string::npos);
     EXPECT_TRUE(conn.is_autocommit());

@@ -26,7 +26,8 @@ const std::string kLibrary =
 
 // A library object with the six required keys; `extra` is spliced in before the closing brace.
 std::string library_with(const std::string& extra) {
-    return R"({"id":"a","accountId":"u","name":"n","origin":"server","syncStatus":"synced","localVersion":1)" + extra + "}";
+    return R"({"id":"a","accountId":"u","name":"n","origin":"server","syncStatus":"synced","localVersion":1)" +
+           extra + "}";
 }
 
 const std::string kItem =
@@ -56,15 +57,18 @@ TEST(LibraryRecordDecoding, ObjectsArraysAndTheirTexts) {
         {R"({"id":"a","accountId":5,"name":null})", "error: invalid type: integer `5`, expected a string"},
         {R"({"accountId":"u","name":7})", "error: invalid type: integer `7`, expected a string"},
         {R"({"description":5})", "error: invalid type: integer `5`, expected a string"},
-        {R"({"id":"a","account_id":"u","sync_status":"s","local_version":1})", "error: missing field `accountId`"},
+        {R"({"id":"a","account_id":"u","sync_status":"s","local_version":1})",
+         "error: missing field `accountId`"},
         {replace(library_with(""), "\"id\"", "\"ID\""), "error: missing field `id`"},
         {library_with(R"(,"extra":{"x":[1,{}]},"other":[null],"AccountId":null,"":true)"), kLibrary},
         {replace(library_with(""), "\"a\"", "\"\""), replace(kLibrary, "\"a\"", "\"\"")},
         {replace(library_with(""), "\"n\"", "\"\""), replace(kLibrary, "\"n\"", "\"\"")},
         {R"({"name":null,"id":"a","accountId":"u"})", "error: invalid type: null, expected a string"},
         {library_with(R"(,"name":"first","name":"last")"), replace(kLibrary, "\"n\"", "\"last\"")},
-        {replace(library_with(""), ":1", ":-9223372036854775808"), replace(kLibrary, ":1", ":-9223372036854775808")},
-        {replace(library_with(""), ":1", ":9223372036854775807"), replace(kLibrary, ":1", ":9223372036854775807")},
+        {replace(library_with(""), ":1", ":-9223372036854775808"),
+         replace(kLibrary, ":1", ":-9223372036854775808")},
+        {replace(library_with(""), ":1", ":9223372036854775807"),
+         replace(kLibrary, ":1", ":9223372036854775807")},
         {replace(library_with(""), ":1", ":0"), replace(kLibrary, ":1", ":0")},
         {replace(library_with(""), ":1", ":9223372036854775808"),
          "error: invalid value: integer `9223372036854775808`, expected i64"},
@@ -72,7 +76,8 @@ TEST(LibraryRecordDecoding, ObjectsArraysAndTheirTexts) {
          "error: invalid type: floating point `1.8446744073709552e19`, expected i64"},
         {replace(library_with(""), ":1", ":1.0"), "error: invalid type: floating point `1.0`, expected i64"},
         {replace(library_with(""), ":1", ":1.5"), "error: invalid type: floating point `1.5`, expected i64"},
-        {replace(library_with(""), ":1", ":1e3"), "error: invalid type: floating point `1000.0`, expected i64"},
+        {replace(library_with(""), ":1", ":1e3"),
+         "error: invalid type: floating point `1000.0`, expected i64"},
         {replace(library_with(""), ":1", ":-0"), "error: invalid type: floating point `-0.0`, expected i64"},
         {replace(library_with(""), ":1", ":\"1\""), "error: invalid type: string \"1\", expected i64"},
         {replace(library_with(""), ":1", ":true"), "error: invalid type: boolean `true`, expected i64"},
@@ -80,7 +85,8 @@ TEST(LibraryRecordDecoding, ObjectsArraysAndTheirTexts) {
         {library_with(R"(,"rawServerJson":{})"), "error: invalid type: map, expected a string"},
         {library_with(R"(,"rawServerJson":[])"), "error: invalid type: sequence, expected a string"},
         {library_with(R"(,"serverId":false)"), "error: invalid type: boolean `false`, expected a string"},
-        {replace(library_with(""), ":1", R"(:"a\"b\\c")"), R"(error: invalid type: string "a\"b\\c", expected i64)"},
+        {replace(library_with(""), ":1", R"(:"a\"b\\c")"),
+         R"(error: invalid type: string "a\"b\\c", expected i64)"},
         // A wrong value is reported before a missing key, and the first wrong one in key order.
         {R"({"updatedAt":1,"accountId":2})", "error: invalid type: integer `2`, expected a string"},
         {R"(["a","u",null,"n",null,"server","synced",1,null,null,null,null])", kLibrary},
@@ -110,12 +116,14 @@ TEST(ItemRecordDecoding, ObjectsArraysAndTheirTexts) {
         {kItem, kItem},
         {item_with(""), kItem},
         {"{}", "error: missing field `id`"},
-        {R"({"id":"a","accountId":"u","libraryId":"l","origin":"o","syncStatus":"s"})", "error: missing field `localVersion`"},
+        {R"({"id":"a","accountId":"u","libraryId":"l","origin":"o","syncStatus":"s"})",
+         "error: missing field `localVersion`"},
         {R"({"id":"a","accountId":"u","libraryId":"l","origin":"o","syncStatus":"s","localVersion":1})",
          "error: missing field `isDeleted`"},
         {replace(item_with(""), R"("libraryId":"__root__",)", ""), "error: missing field `libraryId`"},
         {R"({"title":5})", "error: invalid type: integer `5`, expected a string"},
-        {R"({"id":"a","account_id":"u","library_id":"l","sync_status":"s"})", "error: missing field `accountId`"},
+        {R"({"id":"a","account_id":"u","library_id":"l","sync_status":"s"})",
+         "error: missing field `accountId`"},
         {replace(item_with(""), "\"id\"", "\"ID\""), "error: missing field `id`"},
         {item_with(R"(,"zzz":{"a":[]},"aaa":[1,2])"), kItem},
         {item_with(R"(,"year":2020)"), "error: invalid type: integer `2020`, expected a string"},
@@ -124,7 +132,8 @@ TEST(ItemRecordDecoding, ObjectsArraysAndTheirTexts) {
         {replace(item_with(""), "false", "1"), "error: invalid type: integer `1`, expected a boolean"},
         {replace(item_with(""), "false", "0"), "error: invalid type: integer `0`, expected a boolean"},
         {replace(item_with(""), "false", "null"), "error: invalid type: null, expected a boolean"},
-        {replace(item_with(""), "false", "\"true\""), "error: invalid type: string \"true\", expected a boolean"},
+        {replace(item_with(""), "false", "\"true\""),
+         "error: invalid type: string \"true\", expected a boolean"},
         {replace(item_with(""), "false", "true"), replace(kItem, "false", "true")},
         {replace(item_with(""), ":1", ":-1"), replace(kItem, ":1", ":-1")},
         {replace(item_with(""), ":1", ":9223372036854775807"), replace(kItem, ":1", ":9223372036854775807")},
@@ -154,14 +163,17 @@ TEST(RecordListDecoding, FirstFailingElementEndsTheList) {
     };
     EXPECT_EQ(list("[]"), "ok: 0");
     EXPECT_EQ(list("[" + kLibrary + "," + kLibrary + "]"), "ok: 2");
-    EXPECT_EQ(list("[" + kLibrary + "," + kLibrary + "," + replace(kLibrary, R"("syncStatus":"synced",)", "") + "]"),
+    EXPECT_EQ(list("[" + kLibrary + "," + kLibrary + "," +
+                   replace(kLibrary, R"("syncStatus":"synced",)", "") + "]"),
               "error: missing field `syncStatus`");
-    EXPECT_EQ(list("[" + kLibrary + ",null]"), "error: invalid type: null, expected struct LocalLibraryRecord");
+    EXPECT_EQ(list("[" + kLibrary + ",null]"),
+              "error: invalid type: null, expected struct LocalLibraryRecord");
     EXPECT_EQ(list("[42]"), "error: invalid type: integer `42`, expected struct LocalLibraryRecord");
     EXPECT_EQ(list("null"), "error: invalid type: null, expected a sequence");
     EXPECT_EQ(list("{}"), "error: invalid type: map, expected a sequence");
     auto items = json::parse_json("[" + kItem + ",[]]");
-    EXPECT_EQ(read_item_records(*items).error(), "invalid length 0, expected struct LocalItemRecord with 21 elements");
+    EXPECT_EQ(read_item_records(*items).error(),
+              "invalid length 0, expected struct LocalItemRecord with 21 elements");
 }
 
 TEST(RecordRoundTrip, EncodedRecordsDecodeToTheSameRecord) {
@@ -204,6 +216,7 @@ TEST(RecordRoundTrip, EncodedRecordsDecodeToTheSameRecord) {
     // The same objects with their null keys left out decode to the same records.
     LocalItemRecord bare_item;
     bare_item.id = "a";
-    auto bare = json::parse_json(R"({"id":"a","accountId":"","libraryId":"","origin":"","syncStatus":"","localVersion":0,"isDeleted":false})");
+    auto bare = json::parse_json(
+        R"({"id":"a","accountId":"","libraryId":"","origin":"","syncStatus":"","localVersion":0,"isDeleted":false})");
     EXPECT_EQ(read_item_record(*bare).value_or({}), bare_item);
 }

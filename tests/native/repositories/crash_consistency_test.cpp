@@ -40,7 +40,8 @@ TEST(CrashConsistency, KilledUpsertLeavesNoneOfItsRecords) {
     ASSERT_TRUE(db::init_account_db(dir.path(), "u1").ok());
     {
         auto conn = db::open_account_db(dir.path(), "u1");
-        ASSERT_TRUE(repositories::upsert_libraries(*conn, "u1", {tessarka::testing::make_library("lib")}).ok());
+        ASSERT_TRUE(
+            repositories::upsert_libraries(*conn, "u1", {tessarka::testing::make_library("lib")}).ok());
     }
     std::vector<records::LocalItemRecord> records;
     records.reserve(100000);

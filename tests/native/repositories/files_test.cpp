@@ -50,17 +50,32 @@ TEST(FileLookups, PrimaryFileChoice) {
         {"no rows", {}, "absent"},
         {"another account only", {{"f", "i", "primary_pdf", "'2024'", "u2"}}, "absent"},
         {"another item only", {{"f", "j", "primary_pdf", "'2024'"}}, "absent"},
-        {"primary beats newer other role", {{"o", "i", "supplement", "'2025'"}, {"p", "i", "primary_pdf", "'2020'"}}, "p"},
-        {"primary without time beats other", {{"o", "i", "supplement", "'2025'"}, {"p", "i", "primary_pdf", "NULL"}}, "p"},
-        {"newer primary wins", {{"p1", "i", "primary_pdf", "'2021'"}, {"p2", "i", "primary_pdf", "'2022'"}}, "p2"},
-        {"primary with time beats primary without", {{"p1", "i", "primary_pdf", "NULL"}, {"p2", "i", "primary_pdf", "'2000'"}}, "p2"},
-        {"only other roles: newest", {{"a", "i", "x", "'2021'"}, {"b", "i", "y", "'2023'"}, {"c", "i", "z", "NULL"}}, "b"},
-        {"role compared exactly",
-         {{"upper", "i", "Primary_pdf", "'2025'"}, {"spaced", "i", " primary_pdf", "'2026'"}, {"p", "i", "primary_pdf", "'2000'"}},
+        {"primary beats newer other role",
+         {{"o", "i", "supplement", "'2025'"}, {"p", "i", "primary_pdf", "'2020'"}},
          "p"},
-        {"role variants are other roles", {{"upper", "i", "Primary_pdf", "'2025'"}, {"spaced", "i", "primary_pdf ", "'2026'"}}, "spaced"},
+        {"primary without time beats other",
+         {{"o", "i", "supplement", "'2025'"}, {"p", "i", "primary_pdf", "NULL"}},
+         "p"},
+        {"newer primary wins",
+         {{"p1", "i", "primary_pdf", "'2021'"}, {"p2", "i", "primary_pdf", "'2022'"}},
+         "p2"},
+        {"primary with time beats primary without",
+         {{"p1", "i", "primary_pdf", "NULL"}, {"p2", "i", "primary_pdf", "'2000'"}},
+         "p2"},
+        {"only other roles: newest",
+         {{"a", "i", "x", "'2021'"}, {"b", "i", "y", "'2023'"}, {"c", "i", "z", "NULL"}},
+         "b"},
+        {"role compared exactly",
+         {{"upper", "i", "Primary_pdf", "'2025'"},
+          {"spaced", "i", " primary_pdf", "'2026'"},
+          {"p", "i", "primary_pdf", "'2000'"}},
+         "p"},
+        {"role variants are other roles",
+         {{"upper", "i", "Primary_pdf", "'2025'"}, {"spaced", "i", "primary_pdf ", "'2026'"}},
+         "spaced"},
         {"times compare as text",
-         {{"fraction", "i", "primary_pdf", "'2024-01-01T00:00:00.500Z'"}, {"whole", "i", "primary_pdf", "'2024-01-01T00:00:00Z'"}},
+         {{"fraction", "i", "primary_pdf", "'2024-01-01T00:00:00.500Z'"},
+          {"whole", "i", "primary_pdf", "'2024-01-01T00:00:00Z'"}},
          "whole"},
     };
     for (const auto& c : cases) {
@@ -70,7 +85,8 @@ TEST(FileLookups, PrimaryFileChoice) {
 }
 
 TEST(FileLookups, PrimaryFileReadsOnlyTheChosenRow) {
-    auto conn = with_rows({{"p", "i", "primary_pdf", "'2024'"}, {"o", "i", "other", "'2025'"}, {"e", "", "other", "NULL"}});
+    auto conn = with_rows(
+        {{"p", "i", "primary_pdf", "'2024'"}, {"o", "i", "other", "'2025'"}, {"e", "", "other", "NULL"}});
     exec(conn, "UPDATE item_files SET file_size = 1.5 WHERE id = 'o'");
     EXPECT_EQ(outcome(repositories::get_primary_file(conn, "u1", "i")), "p");
     EXPECT_EQ(outcome(repositories::get_primary_file(conn, "u1", "")), "e");
@@ -82,15 +98,18 @@ TEST(FileLookups, PrimaryFileReadsOnlyTheChosenRow) {
 
 TEST(FileLookups, FileByIdMatchesAccountAndIdExactly) {
     auto conn = with_rows({{"f", "i", "primary_pdf", "NULL"}, {"g", "i", "primary_pdf", "NULL", "u2"}});
-    exec(conn, "INSERT INTO items (id, account_id, library_id, origin, sync_status) VALUES ('i', 'u1', 'l', 'o', 's')");
-    const std::pair<const char*, const char*> cases[] = {
-        {"f", "f"}, {"F", "absent"}, {"f ", "absent"}, {"", "absent"}, {"g", "absent"}, {"i", "absent"}};
+    exec(conn,
+         "INSERT INTO items (id, account_id, library_id, origin, sync_status) VALUES ('i', 'u1', 'l', 'o', "
+         "'s')");
+    const std::pair<const char*, const char*> cases[] = {{"f", "f"},     {"F", "absent"}, {"f ", "absent"},
+                                                         {"", "absent"}, {"g", "absent"}, {"i", "absent"}};
     for (const auto& [id, expected] : cases) {
         EXPECT_EQ(outcome(repositories::get_file(conn, "u1", id)), expected) << id;
         EXPECT_EQ(outcome(repositories::get_file(conn, "u1", id)), expected) << id << " (again)";
     }
     exec(conn, "DROP TABLE item_files");
-    EXPECT_EQ(outcome(repositories::get_file(conn, "u1", "f")).rfind("error: no such table: item_files", 0), 0u);
+    EXPECT_EQ(outcome(repositories::get_file(conn, "u1", "f")).rfind("error: no such table: item_files", 0),
+              0u);
 }
 
 TEST(FileRows, DoctoredRowsAndNullableColumns) {
@@ -112,9 +131,11 @@ TEST(FileRows, DoctoredRowsAndNullableColumns) {
         {"original_file_name = ''", "ok"},
     };
     for (const auto& c : cases) {
-        auto conn = with_rows({{"a", "i", "primary_pdf", "'1'"}, {"b", "i", "primary_pdf", "'2'"}, {"c", "i", "x", "'3'"}});
+        auto conn = with_rows(
+            {{"a", "i", "primary_pdf", "'1'"}, {"b", "i", "primary_pdf", "'2'"}, {"c", "i", "x", "'3'"}});
         exec(conn, std::string("UPDATE item_files SET ") + c.set + " WHERE id = 'b'");
-        auto stmt = conn.prepare("SELECT " + std::string(repositories::kFileColumns) + " FROM item_files ORDER BY rowid");
+        auto stmt = conn.prepare("SELECT " + std::string(repositories::kFileColumns) +
+                                 " FROM item_files ORDER BY rowid");
         auto rows = repositories::collect_file_rows(*stmt);
         EXPECT_EQ(rows.ok() ? "ok" : rows.error(), c.expected) << c.set;
     }
@@ -122,15 +143,20 @@ TEST(FileRows, DoctoredRowsAndNullableColumns) {
 
 TEST(FileRows, NullOptionalColumnsGiveAbsentFields) {
     auto conn = with_rows({});
-    exec(conn, "INSERT INTO item_files (id, account_id, item_id, file_role, storage_type, managed_rel_path, file_size, sha256, "
-               "availability_status, copy_status) VALUES ('f', 'u1', 'i', 'r', 's', 'm', 2048, 'h', 'a', 'c')");
+    exec(conn,
+         "INSERT INTO item_files (id, account_id, item_id, file_role, storage_type, managed_rel_path, "
+         "file_size, sha256, "
+         "availability_status, copy_status) VALUES ('f', 'u1', 'i', 'r', 's', 'm', 2048, 'h', 'a', 'c')");
     auto r = repositories::get_file(conn, "u1", "f");
     ASSERT_TRUE(r.ok() && r->has_value());
-    EXPECT_EQ(records::to_json(**r),
-              "{\"id\":\"f\",\"accountId\":\"u1\",\"itemId\":\"i\",\"fileRole\":\"r\",\"storageType\":\"s\",\"managedRelPath\":\"m\","
-              "\"originalSourcePath\":null,\"originalFileName\":null,\"mimeType\":null,\"fileSize\":2048,\"sha256\":\"h\","
-              "\"md5\":null,\"availabilityStatus\":\"a\",\"copyStatus\":\"c\",\"remoteUrl\":null,\"ossKey\":null,"
-              "\"createdAt\":null,\"updatedAt\":null}");
+    EXPECT_EQ(
+        records::to_json(**r),
+        "{\"id\":\"f\",\"accountId\":\"u1\",\"itemId\":\"i\",\"fileRole\":\"r\",\"storageType\":\"s\","
+        "\"managedRelPath\":\"m\","
+        "\"originalSourcePath\":null,\"originalFileName\":null,\"mimeType\":null,\"fileSize\":2048,"
+        "\"sha256\":\"h\","
+        "\"md5\":null,\"availabilityStatus\":\"a\",\"copyStatus\":\"c\",\"remoteUrl\":null,\"ossKey\":null,"
+        "\"createdAt\":null,\"updatedAt\":null}");
 }
 
 TEST(FileListing, GroupedByItemIdThenPrimaryThenNewest) {
@@ -145,7 +171,8 @@ TEST(FileListing, GroupedByItemIdThenPrimaryThenNewest) {
     });
     auto r = repositories::list_files_of_items(conn, "u1", {"c", "b", "a"});
     ASSERT_TRUE(r.ok()) << r.error();
-    EXPECT_EQ(ids(*r), (std::vector<std::string>{"a-primary-new", "a-primary-old", "a-primary-null", "a-other-new", "c-only"}));
+    EXPECT_EQ(ids(*r), (std::vector<std::string>{"a-primary-new", "a-primary-old", "a-primary-null",
+                                                 "a-other-new", "c-only"}));
     // No items, no statement: even a missing table goes unnoticed.
     exec(conn, "DROP TABLE item_files");
     auto none = repositories::list_files_of_items(conn, "u1", {});

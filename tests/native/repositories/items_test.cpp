@@ -29,7 +29,8 @@ struct ItemsTest : ::testing::Test {
     sqlite::Connection conn = tessarka::testing::open_migrated(dir.path() / "t.db");
 
     void SetUp() override {
-        ASSERT_TRUE(repositories::upsert_libraries(conn, "u1", {make_library("lib"), make_library("lib2")}).ok());
+        ASSERT_TRUE(
+            repositories::upsert_libraries(conn, "u1", {make_library("lib"), make_library("lib2")}).ok());
     }
 
     std::optional<LocalItemRecord> get(const std::string& id, const std::string& account = "u1") {
@@ -38,7 +39,8 @@ struct ItemsTest : ::testing::Test {
         return r.value_or(std::nullopt);
     }
 
-    std::vector<std::string> page(std::uint32_t number, std::uint32_t size, const std::string& library = "lib") {
+    std::vector<std::string> page(std::uint32_t number, std::uint32_t size,
+                                  const std::string& library = "lib") {
         auto r = repositories::list_item_page(conn, "u1", library, number, size);
         EXPECT_TRUE(r.ok()) << r.error();
         return ids(r.value_or({}));
@@ -83,10 +85,13 @@ TEST_F(ItemsTest, UpsertThenGetGivesTheRecordBack) {
 
 TEST_F(ItemsTest, LookupMatchesAccountAndIdExactly) {
     ASSERT_TRUE(repositories::upsert_items(conn, "u1", {make_item("a")}).ok());
-    exec(conn, "INSERT INTO items (id, account_id, library_id, origin, sync_status) VALUES ('o', 'u2', 'lib', 'o', 's')");
-    const std::pair<const char*, const char*> absent[] = {{"a", "u2"}, {"A", "u1"}, {"a ", "u1"}, {"", "u1"},
-                                                          {"o", "u1"}, {"lib", "u1"}};
-    for (const auto& [id, account] : absent) EXPECT_EQ(get(id, account), std::nullopt) << id << "/" << account;
+    exec(conn,
+         "INSERT INTO items (id, account_id, library_id, origin, sync_status) VALUES ('o', 'u2', 'lib', 'o', "
+         "'s')");
+    const std::pair<const char*, const char*> absent[] = {{"a", "u2"}, {"A", "u1"}, {"a ", "u1"},
+                                                          {"", "u1"},  {"o", "u1"}, {"lib", "u1"}};
+    for (const auto& [id, account] : absent)
+        EXPECT_EQ(get(id, account), std::nullopt) << id << "/" << account;
 }
 
 TEST_F(ItemsTest, UpsertReplacesEveryColumnAndKeepsFiles) {
@@ -107,14 +112,17 @@ TEST_F(ItemsTest, RefusedListsWriteNothing) {
     ASSERT_TRUE(repositories::upsert_items(conn, "u1", {kept}).ok());
     auto changed = kept;
     changed.title = "changed";
-    exec(conn, "CREATE TRIGGER refuse BEFORE INSERT ON items WHEN NEW.id = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    exec(conn,
+         "CREATE TRIGGER refuse BEFORE INSERT ON items WHEN NEW.id = 'bad' BEGIN SELECT RAISE(ABORT, "
+         "'refused'); END");
     struct Case {
         std::vector<LocalItemRecord> records;
         std::string error;
     } cases[] = {
         {{changed, make_item("n"), make_item("x", "u2")}, "item account_id does not match request accountId"},
         {{changed, make_item("n"), make_item("x", "U1")}, "item account_id does not match request accountId"},
-        {{changed, make_item("n"), make_item("x", "u1 ")}, "item account_id does not match request accountId"},
+        {{changed, make_item("n"), make_item("x", "u1 ")},
+         "item account_id does not match request accountId"},
         {{changed, make_item("x", "u1", "no-such-library"), make_item("n")}, "FOREIGN KEY constraint failed"},
         {{changed, make_item("bad"), make_item("n")}, "refused"},
     };
@@ -133,10 +141,13 @@ TEST_F(ItemsTest, PageOrderFilterAndBounds) {
         std::optional<std::string> updated, created, title;
         bool deleted;
     } rows[] = {
-        {"none", std::nullopt, std::nullopt, "a", false},  {"old-z", "2024-01", "2023", "z", false},
-        {"new", "2024-06", std::nullopt, "z", false},      {"old-a", "2024-01", "2023", "a", false},
+        {"none", std::nullopt, std::nullopt, "a", false},
+        {"old-z", "2024-01", "2023", "z", false},
+        {"new", "2024-06", std::nullopt, "z", false},
+        {"old-a", "2024-01", "2023", "a", false},
         {"old-null-title", "2024-01", "2023", std::nullopt, false},
-        {"old-later", "2024-01", "2024", "z", false},      {"deleted", "2025", "2025", "a", true},
+        {"old-later", "2024-01", "2024", "z", false},
+        {"deleted", "2025", "2025", "a", true},
     };
     std::vector<LocalItemRecord> records;
     for (const auto& row : rows) {
@@ -184,22 +195,27 @@ TEST(ItemRows, DoctoredRowsFailWithTheFirstBadColumn) {
     };
     for (const auto& c : cases) {
         auto conn = tessarka::testing::open_lax(":memory:");
-        exec(conn, "INSERT INTO libraries (id, account_id, name, origin, sync_status, local_version) VALUES ('lib', 'u1', 'n', 'o', 's', 1)");
+        exec(conn,
+             "INSERT INTO libraries (id, account_id, name, origin, sync_status, local_version) VALUES "
+             "('lib', 'u1', 'n', 'o', 's', 1)");
         for (const char* id : {"first", "bad", "third"}) {
             exec(conn, std::string("INSERT INTO items VALUES ('") + id +
-                           "', 'u1', 'lib', 's', 'zl', 'zi', 't', 'a', 'y', 'd', 'ab', 'it', 'o', 's', 1, 0, 'c', '" + id +
-                           "', 'su', 'rz', 'rs')");
+                           "', 'u1', 'lib', 's', 'zl', 'zi', 't', 'a', 'y', 'd', 'ab', 'it', 'o', 's', 1, 0, "
+                           "'c', '" +
+                           id + "', 'su', 'rz', 'rs')");
         }
         exec(conn, std::string("UPDATE items SET ") + c.set + " WHERE id = 'bad'");
         // Every row or the bad row's error; the rows before it are discarded.
-        auto stmt = conn.prepare("SELECT " + std::string(repositories::kItemColumns) + " FROM items ORDER BY rowid");
+        auto stmt =
+            conn.prepare("SELECT " + std::string(repositories::kItemColumns) + " FROM items ORDER BY rowid");
         ASSERT_TRUE(stmt.ok());
         auto rows = repositories::collect_item_rows(*stmt);
         if (c.expected.rfind("ok: ", 0) == 0) {
             ASSERT_TRUE(rows.ok()) << c.set << ": " << rows.error();
             ASSERT_EQ(rows->size(), 3u);
             const auto& bad = (*rows)[1];
-            EXPECT_EQ("ok: " + std::to_string(bad.is_deleted) + " " + bad.title.value_or("-"), c.expected) << c.set;
+            EXPECT_EQ("ok: " + std::to_string(bad.is_deleted) + " " + bad.title.value_or("-"), c.expected)
+                << c.set;
         } else {
             EXPECT_EQ(rows.ok() ? "ok" : rows.error(), c.expected) << c.set;
         }
@@ -211,10 +227,14 @@ TEST(ItemRows, DoctoredRowsFailWithTheFirstBadColumn) {
 
 TEST(ItemRows, LookupAndPageFailOnABadRow) {
     auto conn = tessarka::testing::open_lax(":memory:");
-    exec(conn, "INSERT INTO libraries (id, account_id, name, origin, sync_status, local_version) VALUES ('lib', 'u1', 'n', 'o', 's', 1)");
+    exec(conn,
+         "INSERT INTO libraries (id, account_id, name, origin, sync_status, local_version) VALUES ('lib', "
+         "'u1', 'n', 'o', 's', 1)");
     for (const char* id : {"a", "b", "c"}) {
-        exec(conn, std::string("INSERT INTO items (id, account_id, library_id, origin, sync_status, local_version, is_deleted) "
-                               "VALUES ('") + id + "', 'u1', 'lib', 'o', 's', 1, 0)");
+        exec(conn, std::string("INSERT INTO items (id, account_id, library_id, origin, sync_status, "
+                               "local_version, is_deleted) "
+                               "VALUES ('") +
+                       id + "', 'u1', 'lib', 'o', 's', 1, 0)");
     }
     exec(conn, "UPDATE items SET local_version = 'abc' WHERE id = 'b'");
     const std::string text = "Invalid column type Text at index: 14, name: local_version";
@@ -226,9 +246,13 @@ TEST(ItemRows, LookupAndPageFailOnABadRow) {
 
 TEST(ItemRows, YearAndEmptyTextsReadBackAsTexts) {
     auto conn = tessarka::testing::open_lax(":memory:");
-    exec(conn, "INSERT INTO libraries (id, account_id, name, origin, sync_status, local_version) VALUES ('lib', 'u1', 'n', 'o', 's', 1)");
-    exec(conn, "INSERT INTO items (id, account_id, library_id, origin, sync_status, local_version, is_deleted, year, doi) "
-               "VALUES ('a', 'u1', 'lib', 'o', 's', 0, 0, 2020, '')");
+    exec(conn,
+         "INSERT INTO libraries (id, account_id, name, origin, sync_status, local_version) VALUES ('lib', "
+         "'u1', 'n', 'o', 's', 1)");
+    exec(conn,
+         "INSERT INTO items (id, account_id, library_id, origin, sync_status, local_version, is_deleted, "
+         "year, doi) "
+         "VALUES ('a', 'u1', 'lib', 'o', 's', 0, 0, 2020, '')");
     auto r = repositories::get_item(conn, "u1", "a");
     ASSERT_TRUE(r.ok() && r->has_value());
     EXPECT_EQ((*r)->year, "2020");

@@ -61,7 +61,7 @@ TEST_F(LibrariesTest, ListingOrder) {
     } rows[] = {
         {"no-dates", std::nullopt, std::nullopt, "a"}, {"old", "2024-01-01", "2023", "z"},
         {"new", "2024-06-01", std::nullopt, "z"},      {"old-b", "2024-01-01", "2023", "b"},
-        {"old-later", "2024-01-01", "2024", "z"},     {"old-nocreated", "2024-01-01", std::nullopt, "a"},
+        {"old-later", "2024-01-01", "2024", "z"},      {"old-nocreated", "2024-01-01", std::nullopt, "a"},
     };
     std::vector<LocalLibraryRecord> records;
     for (const auto& row : rows) {
@@ -72,12 +72,14 @@ TEST_F(LibrariesTest, ListingOrder) {
         records.push_back(r);
     }
     ASSERT_TRUE(repositories::upsert_libraries(conn, "u1", records).ok());
-    EXPECT_EQ(ids(list()), (std::vector<std::string>{"new", "old-later", "old-b", "old", "old-nocreated", "no-dates"}));
+    EXPECT_EQ(ids(list()),
+              (std::vector<std::string>{"new", "old-later", "old-b", "old", "old-nocreated", "no-dates"}));
 }
 
 TEST_F(LibrariesTest, UpsertReplacesEveryColumn) {
     exec(conn,
-         "INSERT INTO libraries VALUES ('a', 'someone-else', 'srv', 'Old', 'desc', 'local', 'pending', 9, 'c', 'u', 's', 'raw')");
+         "INSERT INTO libraries VALUES ('a', 'someone-else', 'srv', 'Old', 'desc', 'local', 'pending', 9, "
+         "'c', 'u', 's', 'raw')");
     auto replacement = make_library("a");
     auto twice = make_library("b");
     auto last = twice;
@@ -92,7 +94,8 @@ TEST_F(LibrariesTest, AccountMismatchWritesNothing) {
     for (const char* other : {"u2", "U1", "u1 ", " u1", ""}) {
         auto changed = before;
         changed.name = "changed";
-        auto r = repositories::upsert_libraries(conn, "u1", {changed, make_library("new"), make_library("x", other)});
+        auto r = repositories::upsert_libraries(conn, "u1",
+                                                {changed, make_library("new"), make_library("x", other)});
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(r.error(), "library account_id does not match request accountId") << other;
         EXPECT_EQ(list(), std::vector<LocalLibraryRecord>{before});
@@ -101,8 +104,11 @@ TEST_F(LibrariesTest, AccountMismatchWritesNothing) {
 }
 
 TEST_F(LibrariesTest, FailingStatementInTheMiddleWritesNothing) {
-    exec(conn, "CREATE TRIGGER refuse BEFORE INSERT ON libraries WHEN NEW.id = 'bad' BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    auto r = repositories::upsert_libraries(conn, "u1", {make_library("a"), make_library("bad"), make_library("c")});
+    exec(conn,
+         "CREATE TRIGGER refuse BEFORE INSERT ON libraries WHEN NEW.id = 'bad' BEGIN SELECT RAISE(ABORT, "
+         "'refused'); END");
+    auto r = repositories::upsert_libraries(conn, "u1",
+                                            {make_library("a"), make_library("bad"), make_library("c")});
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error(), "refused");
     EXPECT_EQ(count(conn, "SELECT count(*) FROM libraries"), 0);
@@ -137,14 +143,17 @@ TEST(LibraryRows, DoctoredRowsFailWithTheFirstBadColumn) {
          "Conversion error from type Text at index: 4, invalid utf-8 sequence of 1 bytes from index 1"},
         {"raw_server_json = CAST(x'e282' AS TEXT)",
          "Conversion error from type Text at index: 11, incomplete utf-8 byte sequence from index 0"},
-        {"server_id = NULL, description = NULL, created_at = NULL, updated_at = NULL, server_updated_at = NULL, "
+        {"server_id = NULL, description = NULL, created_at = NULL, updated_at = NULL, server_updated_at = "
+         "NULL, "
          "raw_server_json = NULL",
          "ok"},
     };
     for (const auto& c : cases) {
         auto conn = tessarka::testing::open_lax(":memory:");
-        exec(conn, "INSERT INTO libraries VALUES ('a', 'u1', 's', 'n', 'd', 'o', 'y', 1, 'c', '2', 's', 'r')");
-        exec(conn, "INSERT INTO libraries VALUES ('b', 'u1', 's', 'n', 'd', 'o', 'y', 1, 'c', '1', 's', 'r')");
+        exec(conn,
+             "INSERT INTO libraries VALUES ('a', 'u1', 's', 'n', 'd', 'o', 'y', 1, 'c', '2', 's', 'r')");
+        exec(conn,
+             "INSERT INTO libraries VALUES ('b', 'u1', 's', 'n', 'd', 'o', 'y', 1, 'c', '1', 's', 'r')");
         exec(conn, std::string("UPDATE libraries SET ") + c.set + " WHERE id = 'b'");
         auto r = repositories::list_libraries(conn, "u1");
         EXPECT_EQ(r.ok() ? "ok" : r.error(), c.expected) << c.set;
@@ -157,7 +166,9 @@ TEST(LibraryRows, DoctoredRowsFailWithTheFirstBadColumn) {
 TEST(LibraryRows, AllOptionalColumnsNullGiveAbsentFields) {
     tessarka::testing::TempDir dir;
     auto conn = tessarka::testing::open_migrated(dir.path() / "t.db");
-    exec(conn, "INSERT INTO libraries (id, account_id, name, origin, sync_status) VALUES ('a', 'u1', 'n', 'o', 's')");
+    exec(conn,
+         "INSERT INTO libraries (id, account_id, name, origin, sync_status) VALUES ('a', 'u1', 'n', 'o', "
+         "'s')");
     auto r = repositories::list_libraries(conn, "u1");
     ASSERT_TRUE(r.ok());
     auto expected = make_library("a");

@@ -31,7 +31,10 @@ TEST(Meta, WritesReplaceInPlaceWithTheirTime) {
     seconds += 1;
     ASSERT_TRUE(repositories::set_meta_value(conn, "k", "second").ok());
     EXPECT_EQ(outcome(repositories::get_meta_value(conn, "k")), "value: second");
-    EXPECT_EQ(count(conn, "SELECT count(*) FROM app_meta WHERE key = 'k' AND updated_at = '2023-11-14T22:13:21+00:00'"), 1);
+    EXPECT_EQ(
+        count(conn,
+              "SELECT count(*) FROM app_meta WHERE key = 'k' AND updated_at = '2023-11-14T22:13:21+00:00'"),
+        1);
     EXPECT_EQ(count(conn, "SELECT count(*) FROM app_meta"), 1);
 
     ASSERT_TRUE(repositories::set_meta_value(conn, "empty", "").ok());
@@ -41,13 +44,18 @@ TEST(Meta, WritesReplaceInPlaceWithTheirTime) {
 
 TEST(Meta, ValuesThatAreNotTextFail) {
     auto conn = tessarka::testing::open_lax(":memory:");
-    exec(conn, "INSERT INTO app_meta VALUES ('null', NULL, 't'), ('blob', x'01', 't'), ('bad', CAST(x'ff' AS TEXT), 't')");
+    exec(conn,
+         "INSERT INTO app_meta VALUES ('null', NULL, 't'), ('blob', x'01', 't'), ('bad', CAST(x'ff' AS "
+         "TEXT), 't')");
     const std::pair<const char*, const char*> cases[] = {
         {"null", "error: Invalid column type Null at index: 0, name: value"},
         {"blob", "error: Invalid column type Blob at index: 0, name: value"},
-        {"bad", "error: Conversion error from type Text at index: 0, invalid utf-8 sequence of 1 bytes from index 0"},
+        {"bad",
+         "error: Conversion error from type Text at index: 0, invalid utf-8 sequence of 1 bytes from index "
+         "0"},
     };
-    for (const auto& [key, expected] : cases) EXPECT_EQ(outcome(repositories::get_meta_value(conn, key)), expected);
+    for (const auto& [key, expected] : cases)
+        EXPECT_EQ(outcome(repositories::get_meta_value(conn, key)), expected);
     exec(conn, "DROP TABLE app_meta");
     EXPECT_EQ(repositories::set_meta_value(conn, "k", "v").error(), "no such table: app_meta");
 }

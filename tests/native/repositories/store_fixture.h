@@ -16,7 +16,7 @@ namespace tessarka::testing {
 
 // A fresh folder under the system temp folder, removed with everything in it afterwards.
 class TempDir {
-public:
+  public:
     TempDir() {
         static std::atomic<int> counter{0};
         path_ = std::filesystem::temp_directory_path() /
@@ -32,7 +32,7 @@ public:
     TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -96,7 +96,8 @@ inline records::LocalLibraryRecord make_library(std::string id, std::string acco
     return r;
 }
 
-inline records::LocalItemRecord make_item(std::string id, std::string account = "u1", std::string library = "lib") {
+inline records::LocalItemRecord make_item(std::string id, std::string account = "u1",
+                                          std::string library = "lib") {
     records::LocalItemRecord r;
     r.id = std::move(id);
     r.account_id = std::move(account);
@@ -109,11 +110,14 @@ inline records::LocalItemRecord make_item(std::string id, std::string account = 
 
 // Inserts one item_files row; `extra` sets further columns ("col = value, ...") afterwards.
 inline void insert_file(sqlite::Connection& conn, const std::string& id, const std::string& item,
-                        const std::string& role, const std::string& updated_at_sql, const std::string& account = "u1") {
-    exec(conn,
-         "INSERT INTO item_files (id, account_id, item_id, file_role, storage_type, managed_rel_path, sha256, "
-         "availability_status, copy_status, updated_at) VALUES ('" + id + "', '" + account + "', '" + item + "', '" +
-             role + "', 'managed_local', '" + id + ".pdf', 'h', 'available', 'copied', " + updated_at_sql + ")");
+                        const std::string& role, const std::string& updated_at_sql,
+                        const std::string& account = "u1") {
+    exec(
+        conn,
+        "INSERT INTO item_files (id, account_id, item_id, file_role, storage_type, managed_rel_path, sha256, "
+        "availability_status, copy_status, updated_at) VALUES ('" +
+            id + "', '" + account + "', '" + item + "', '" + role + "', 'managed_local', '" + id +
+            ".pdf', 'h', 'available', 'copied', " + updated_at_sql + ")");
 }
 
 }  // namespace tessarka::testing

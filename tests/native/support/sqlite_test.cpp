@@ -39,11 +39,16 @@ std::string read_outcome(const std::string& select, Read read, int index = 0) {
         }
     };
     switch (read) {
-        case Read::Text: return render(sq::read_text_column(*stmt, index));
-        case Read::OptionalText: return render(sq::read_optional_text_column(*stmt, index));
-        case Read::Integer: return render(sq::read_integer_column(*stmt, index));
-        case Read::OptionalInteger: return render(sq::read_optional_integer_column(*stmt, index));
-        case Read::Int32: return render(sq::read_int32_column(*stmt, index));
+        case Read::Text:
+            return render(sq::read_text_column(*stmt, index));
+        case Read::OptionalText:
+            return render(sq::read_optional_text_column(*stmt, index));
+        case Read::Integer:
+            return render(sq::read_integer_column(*stmt, index));
+        case Read::OptionalInteger:
+            return render(sq::read_optional_integer_column(*stmt, index));
+        case Read::Int32:
+            return render(sq::read_int32_column(*stmt, index));
     }
     return "";
 }
@@ -75,7 +80,8 @@ TEST(SqliteColumnReads, AcceptOnlyTheirOwnStorageClass) {
         {"SELECT NULL AS c", Read::Integer, 0, "error: Invalid column type Null at index: 0, name: c"},
         {"SELECT NULL AS c", Read::OptionalInteger, 0, "absent"},
         {"SELECT 42 AS c", Read::OptionalInteger, 0, "int: 42"},
-        {"SELECT 'abc' AS c", Read::OptionalInteger, 0, "error: Invalid column type Text at index: 0, name: c"},
+        {"SELECT 'abc' AS c", Read::OptionalInteger, 0,
+         "error: Invalid column type Text at index: 0, name: c"},
         {"SELECT 2147483647 AS c", Read::Int32, 0, "int: 2147483647"},
         {"SELECT -2147483648 AS c", Read::Int32, 0, "int: -2147483648"},
         {"SELECT 2147483648 AS c", Read::Int32, 0, "error: Integer 2147483648 out of range at index 0"},
@@ -191,7 +197,8 @@ TEST(SqliteTransactions, RollBackUnlessCommitted) {
 }
 
 TEST(SqliteConnections, OpeningFailuresNameThePath) {
-    const auto dir = std::filesystem::temp_directory_path() / ("tessarka-sqlite-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("tessarka-sqlite-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string missing = (dir / "missing.db").string();
     auto r = sq::Connection::open(missing, sq::OpenMode::ReadWrite);
