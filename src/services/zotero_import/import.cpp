@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "repositories/libraries.h"
 #include "repositories/items.h"
+#include "repositories/libraries.h"
 #include "repositories/meta.h"
 #include "services/zotero_import/detail.h"
 #include "services/zotero_import/import_records.h"
@@ -122,8 +122,8 @@ Result<std::string> random_uuid_v4() {
             have += static_cast<std::size_t>(n);
         } else if (n < 0 && errno != EINTR) {
             const int code = errno;
-            return Err("unable to generate a job id: " + std::system_category().message(code) + " (os error " +
-                       std::to_string(code) + ")");
+            return Err("unable to generate a job id: " + std::system_category().message(code) +
+                       " (os error " + std::to_string(code) + ")");
         }
     }
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);  // version 4
@@ -139,7 +139,8 @@ Result<std::string> random_uuid_v4() {
     return out;
 }
 
-Result<ZoteroImportResult> import_zotero_database(const db::AppDataDir& app_data_dir, std::string_view account_id,
+Result<ZoteroImportResult> import_zotero_database(const db::AppDataDir& app_data_dir,
+                                                  std::string_view account_id,
                                                   std::string_view target_library_id,
                                                   std::string_view target_library_name,
                                                   const std::optional<std::string>& zotero_db_path,
@@ -209,8 +210,8 @@ Result<ZoteroImportResult> import_zotero_database(const db::AppDataDir& app_data
     for (auto& [item_id, item] : *items) {
         const auto title = item.fields.find("title");
         if (title == item.fields.end() || trim_white_space(title->second).empty()) {
-            log_zotero_import("skip item_id=" + std::to_string(item_id) + " key=" + item.key + " reason=empty_title",
-                              log);
+            log_zotero_import(
+                "skip item_id=" + std::to_string(item_id) + " key=" + item.key + " reason=empty_title", log);
             ++skipped;
             continue;
         }
@@ -234,7 +235,8 @@ Result<ZoteroImportResult> import_zotero_database(const db::AppDataDir& app_data
             ++failed;
             continue;
         }
-        file_records.push_back(zotero_file_record(local_id, account_id, attachment->second, *copy, started_at));
+        file_records.push_back(
+            zotero_file_record(local_id, account_id, attachment->second, *copy, started_at));
     }
 
     if (!item_records.empty()) {
@@ -255,14 +257,15 @@ Result<ZoteroImportResult> import_zotero_database(const db::AppDataDir& app_data
         log_zotero_import("marked_initial_sync_completed=true", log);
     }
 
-    if (auto written = insert_import_job(*account, *job_id, account_id, db_path_text, imported, skipped, failed,
-                                         started_at);
+    if (auto written = insert_import_job(*account, *job_id, account_id, db_path_text, imported, skipped,
+                                         failed, started_at);
         !written) {
         return fail("insert_import_job", written.error());
     }
 
     log_zotero_import("completed job_id=" + *job_id + " imported_count=" + std::to_string(imported) +
-                          " skipped_count=" + std::to_string(skipped) + " failed_count=" + std::to_string(failed) +
+                          " skipped_count=" + std::to_string(skipped) +
+                          " failed_count=" + std::to_string(failed) +
                           " persisted_item_files=" + std::to_string(file_records.size()),
                       log);
 
@@ -277,12 +280,14 @@ Result<ZoteroImportResult> import_zotero_database(const db::AppDataDir& app_data
     return result;
 }
 
-Result<ZoteroImportResult> import_zotero_sqlite(const db::AppDataDir& app_data_dir, std::string_view account_id,
+Result<ZoteroImportResult> import_zotero_sqlite(const db::AppDataDir& app_data_dir,
+                                                std::string_view account_id,
                                                 std::string_view target_library_id,
                                                 std::string_view target_library_name,
-                                                const std::optional<std::string>& zotero_db_path, const LogSink& log) {
-    return import_zotero_database(app_data_dir, account_id, target_library_id, target_library_name, zotero_db_path,
-                                  log);
+                                                const std::optional<std::string>& zotero_db_path,
+                                                const LogSink& log) {
+    return import_zotero_database(app_data_dir, account_id, target_library_id, target_library_name,
+                                  zotero_db_path, log);
 }
 
 }  // namespace tessarka::zotero

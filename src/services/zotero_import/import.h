@@ -28,8 +28,10 @@ namespace tessarka::zotero {
 using ZoteroImportResult = records::ZoteroImportResult;
 
 // The texts the page shows for the two failures a user can act on.
-inline constexpr std::string_view kZoteroLockedText = "Zotero 数据库当前被占用，请先完全退出 Zotero 后再重试导入。";
-inline constexpr std::string_view kZoteroNotFoundText = "未找到 Zotero 数据库，请确认 Zotero 已安装，或后续使用手动路径导入。";
+inline constexpr std::string_view kZoteroLockedText =
+    "Zotero 数据库当前被占用，请先完全退出 Zotero 后再重试导入。";
+inline constexpr std::string_view kZoteroNotFoundText =
+    "未找到 Zotero 数据库，请确认 Zotero 已安装，或后续使用手动路径导入。";
 
 // Copies one PDF into the account's managed store (the library store's store_managed_pdf).
 using ManagedPdfStore = std::function<Result<records::ManagedFileCopyResult>(
@@ -39,8 +41,8 @@ using ManagedPdfStore = std::function<Result<records::ManagedFileCopyResult>(
 ManagedPdfStore default_managed_pdf_store();
 
 struct ZoteroImportOptions {
-    EnvLookup env = process_env;                       // HOME / APPDATA for the database search
-    int zotero_busy_timeout_ms = db::kBusyTimeoutMs;   // how long a read waits for Zotero's lock
+    EnvLookup env = process_env;                      // HOME / APPDATA for the database search
+    int zotero_busy_timeout_ms = db::kBusyTimeoutMs;  // how long a read waits for Zotero's lock
     ManagedPdfStore store_pdf = default_managed_pdf_store();
 };
 
@@ -48,17 +50,18 @@ struct ZoteroImportOptions {
 // Answers the run's counts, or the mapped text of the first failing stage; an account id that
 // names no account folder answers account_db_path's text, a missing account database
 // "account database is not initialized".
-Result<ZoteroImportResult> import_zotero_database(const db::AppDataDir& app_data_dir, std::string_view account_id,
-                                                  std::string_view target_library_id,
-                                                  std::string_view target_library_name,
-                                                  const std::optional<std::string>& zotero_db_path,
-                                                  const LogSink& log, const ZoteroImportOptions& options = {});
+Result<ZoteroImportResult> import_zotero_database(
+    const db::AppDataDir& app_data_dir, std::string_view account_id, std::string_view target_library_id,
+    std::string_view target_library_name, const std::optional<std::string>& zotero_db_path,
+    const LogSink& log, const ZoteroImportOptions& options = {});
 
 // Body of the import_zotero_sqlite command: the job with the program's settings.
-Result<ZoteroImportResult> import_zotero_sqlite(const db::AppDataDir& app_data_dir, std::string_view account_id,
+Result<ZoteroImportResult> import_zotero_sqlite(const db::AppDataDir& app_data_dir,
+                                                std::string_view account_id,
                                                 std::string_view target_library_id,
                                                 std::string_view target_library_name,
-                                                const std::optional<std::string>& zotero_db_path, const LogSink& log);
+                                                const std::optional<std::string>& zotero_db_path,
+                                                const LogSink& log);
 
 // Logs "stage_failed stage=<stage> error=<error>" and answers what the page is shown: the lock text
 // whenever the error mentions "database is locked", the not-found text for a failed search, else

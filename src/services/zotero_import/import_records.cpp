@@ -21,7 +21,9 @@ void write_authors(records::JsonWriter& w, const ZoteroItem& item) {
     w.end_array();
 }
 
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_ascii_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
@@ -78,7 +80,8 @@ std::string raw_zotero_json(const ZoteroItem& item) {
 }
 
 records::LocalLibraryRecord target_library_record(std::string_view account_id, std::string_view library_id,
-                                                  std::string_view library_name, const std::string& started_at) {
+                                                  std::string_view library_name,
+                                                  const std::string& started_at) {
     records::LocalLibraryRecord r;
     r.id = std::string(library_id);
     r.account_id = std::string(account_id);
@@ -150,12 +153,24 @@ std::string debug_optional_path(const std::optional<std::string>& path) {
     for (const char ch : sqlite::utf8_lossy(*path)) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '"': out += "\\\""; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\0': out += "\\0"; break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\0':
+                out += "\\0";
+                break;
             default:
                 if (c < 0x20 || c == 0x7f) {
                     out += "\\u{";

@@ -29,7 +29,8 @@ std::string raw_zotero_json(const ZoteroItem& item);
 
 // The library that receives the import, stamped with the job's start time.
 records::LocalLibraryRecord target_library_record(std::string_view account_id, std::string_view library_id,
-                                                  std::string_view library_name, const std::string& started_at);
+                                                  std::string_view library_name,
+                                                  const std::string& started_at);
 
 // The item record of an item with a title. Zotero's own dateAdded / dateModified texts are kept;
 // the start time stands in where one is missing. The item's field values and dates are moved into

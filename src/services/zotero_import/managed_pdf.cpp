@@ -5,7 +5,8 @@
 namespace tessarka::zotero {
 
 ManagedPdfStore default_managed_pdf_store() {
-    return [](const db::AppDataDir& app_data_dir, std::string_view account_id, const std::filesystem::path& source) {
+    return [](const db::AppDataDir& app_data_dir, std::string_view account_id,
+              const std::filesystem::path& source) {
         return file_store::store_managed_pdf(app_data_dir, account_id, source.native());
     };
 }

@@ -1,16 +1,15 @@
 #include "services/zotero_import/import.h"
 
+#include <gtest/gtest.h>
 #include <openssl/evp.h>
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <regex>
 #include <set>
-
-#include <gtest/gtest.h>
 
 #include "db/account_db.h"
 #include "repositories/files.h"
@@ -36,12 +35,16 @@ constexpr const char* kLibrary = "lib-1";
 constexpr const char* kLibraryName = "My Zotero";
 
 WallTime at(std::chrono::sys_days day, std::chrono::milliseconds time_of_day) {
-    return WallTime(std::chrono::duration_cast<std::chrono::nanoseconds>(day.time_since_epoch() + time_of_day));
+    return WallTime(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(day.time_since_epoch() + time_of_day));
 }
-const WallTime kStart = at(std::chrono::sys_days{std::chrono::year{2025} / 3 / 4}, std::chrono::milliseconds{18367504});
+const WallTime kStart =
+    at(std::chrono::sys_days{std::chrono::year{2025} / 3 / 4}, std::chrono::milliseconds{18367504});
 constexpr const char* kStartText = "2025-03-04T05:06:07.504+00:00";
 
-fs::path case_db(const char* name) { return testing::case_fixtures() / name / "zotero.sqlite"; }
+fs::path case_db(const char* name) {
+    return testing::case_fixtures() / name / "zotero.sqlite";
+}
 
 std::string read_bytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -63,7 +66,7 @@ std::string sha256_hex(const std::string& bytes) {
 
 // An application data folder with one initialised account.
 class ImportTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto status = db::init_account_db(app(), kAccount);
         ASSERT_TRUE(status.ok()) << status.error();
@@ -104,7 +107,8 @@ protected:
     std::set<std::string> store_listing() const {
         std::set<std::string> names;
         if (fs::exists(files_dir()))
-            for (const auto& entry : fs::directory_iterator(files_dir())) names.insert(entry.path().filename());
+            for (const auto& entry : fs::directory_iterator(files_dir()))
+                names.insert(entry.path().filename());
         return names;
     }
 
@@ -149,7 +153,8 @@ TEST_F(ImportTest, ImportsTheCaseLibraryRowByRow) {
     auto result = run(db.string(), log);
     ASSERT_TRUE(result.ok()) << result.error();
 
-    EXPECT_TRUE(std::regex_match(result->job_id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+    EXPECT_TRUE(std::regex_match(
+        result->job_id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
         << result->job_id;
     EXPECT_EQ(result->account_id, kAccount);
     EXPECT_EQ(result->target_library_id, kLibrary);
@@ -174,25 +179,30 @@ TEST_F(ImportTest, ImportsTheCaseLibraryRowByRow) {
     EXPECT_EQ(*libraries, std::vector<LocalLibraryRecord>{library});
 
     std::vector<LocalItemRecord> items = {
-        expected_item("AAAA1111", "Deep Learning for Proteins", R"(["Ada Lovelace","Alan"])", "2019", "journalArticle",
-                      R"({"authors":["Ada Lovelace","Alan"],"fields":{"DOI":"10.1000/xyz","abstractNote":"We study )"
-                      R"(folding.","date":"2019-03-00 2019-03","title":"Deep Learning for Proteins","url":)"
-                      R"("https://example.org/a"},"itemID":1,"itemType":"journalArticle","key":"AAAA1111","libraryID":1})"),
-        expected_item("BBBB2222", "  Spaced Title  ", R"(["Grace Hopper","Turing"])", "2021", "book",
-                      R"({"authors":["Grace Hopper","Turing"],"fields":{"date":"March 2021","title":"  Spaced Title  "},)"
-                      R"("itemID":2,"itemType":"book","key":"BBBB2222","libraryID":1})"),
-        expected_item("IIII9999", "Only title", std::nullopt, std::nullopt, "preprint",
-                      R"({"authors":[],"fields":{"date":"99","title":"Only title"},"itemID":9,"itemType":"preprint",)"
-                      R"("key":"IIII9999","libraryID":1})"),
-        expected_item("JJJJ2020", "Twice prefixed", std::nullopt, std::nullopt, "journalArticle",
-                      R"({"authors":[],"fields":{"title":"Twice prefixed"},"itemID":20,"itemType":"journalArticle",)"
-                      R"("key":"JJJJ2020","libraryID":1})"),
+        expected_item(
+            "AAAA1111", "Deep Learning for Proteins", R"(["Ada Lovelace","Alan"])", "2019", "journalArticle",
+            R"({"authors":["Ada Lovelace","Alan"],"fields":{"DOI":"10.1000/xyz","abstractNote":"We study )"
+            R"(folding.","date":"2019-03-00 2019-03","title":"Deep Learning for Proteins","url":)"
+            R"("https://example.org/a"},"itemID":1,"itemType":"journalArticle","key":"AAAA1111","libraryID":1})"),
+        expected_item(
+            "BBBB2222", "  Spaced Title  ", R"(["Grace Hopper","Turing"])", "2021", "book",
+            R"({"authors":["Grace Hopper","Turing"],"fields":{"date":"March 2021","title":"  Spaced Title  "},)"
+            R"("itemID":2,"itemType":"book","key":"BBBB2222","libraryID":1})"),
+        expected_item(
+            "IIII9999", "Only title", std::nullopt, std::nullopt, "preprint",
+            R"({"authors":[],"fields":{"date":"99","title":"Only title"},"itemID":9,"itemType":"preprint",)"
+            R"("key":"IIII9999","libraryID":1})"),
+        expected_item(
+            "JJJJ2020", "Twice prefixed", std::nullopt, std::nullopt, "journalArticle",
+            R"({"authors":[],"fields":{"title":"Twice prefixed"},"itemID":20,"itemType":"journalArticle",)"
+            R"("key":"JJJJ2020","libraryID":1})"),
         expected_item("KKKK2121", "Parent of a trashed PDF", std::nullopt, std::nullopt, "journalArticle",
                       R"({"authors":[],"fields":{"title":"Parent of a trashed PDF"},"itemID":21,)"
                       R"("itemType":"journalArticle","key":"KKKK2121","libraryID":1})"),
-        expected_item("LLLL3030", "Über Straße — 中文", std::nullopt, std::nullopt, "journalArticle",
-                      R"({"authors":[],"fields":{"title":"Über Straße — 中文"},"itemID":30,"itemType":"journalArticle",)"
-                      R"("key":"LLLL3030","libraryID":1})"),
+        expected_item(
+            "LLLL3030", "Über Straße — 中文", std::nullopt, std::nullopt, "journalArticle",
+            R"({"authors":[],"fields":{"title":"Über Straße — 中文"},"itemID":30,"itemType":"journalArticle",)"
+            R"("key":"LLLL3030","libraryID":1})"),
     };
     items[0].doi = "10.1000/xyz";
     items[0].abstract_text = "We study folding.";
@@ -258,24 +268,29 @@ TEST_F(ImportTest, ImportsTheCaseLibraryRowByRow) {
     ASSERT_TRUE(flag.ok()) << flag.error();
     EXPECT_EQ(*flag, std::optional<std::string>("true"));
 
-    auto job = conn.prepare("SELECT id || '|' || account_id || '|' || source_type || '|' || source_path || '|' || status"
-                            " || '|' || imported_count || '|' || skipped_count || '|' || failed_count || '|' ||"
-                            " quote(error_message) || '|' || created_at || '|' || finished_at FROM zotero_import_jobs");
+    auto job = conn.prepare(
+        "SELECT id || '|' || account_id || '|' || source_type || '|' || source_path || '|' || status"
+        " || '|' || imported_count || '|' || skipped_count || '|' || failed_count || '|' ||"
+        " quote(error_message) || '|' || created_at || '|' || finished_at FROM zotero_import_jobs");
     ASSERT_TRUE(job.ok()) << job.error();
     ASSERT_TRUE(*job->step());
     EXPECT_EQ(*sqlite::read_text_column(*job, 0), result->job_id + "|acct|sqlite|" + db.string() +
-                                                      "|completed|6|2|1|NULL|" + kStartText + "|" + kStartText);
+                                                      "|completed|6|2|1|NULL|" + kStartText + "|" +
+                                                      kStartText);
     EXPECT_FALSE(*job->step());
 
     // The lines of the walk come in the item map's own order.
     const std::string p = "[zotero-import] ";
     std::vector<std::string> lines = log.lines();
-    const auto walk_begin = std::find(lines.begin(), lines.end(), p + "loaded_items=8 loaded_pdf_attachments=9");
+    const auto walk_begin =
+        std::find(lines.begin(), lines.end(), p + "loaded_items=8 loaded_pdf_attachments=9");
     const auto walk_end = std::find(lines.begin(), lines.end(), p + "upserted_items count=6");
     ASSERT_TRUE(walk_begin != lines.end() && walk_end != lines.end());
     std::sort(walk_begin + 1, walk_end);
     const std::vector<std::string> expected_lines = {
-        p + "start account_id=acct target_library_id=lib-1 target_library_name=My Zotero provided_db_path=Some(\"" +
+        p +
+            "start account_id=acct target_library_id=lib-1 target_library_name=My Zotero "
+            "provided_db_path=Some(\"" +
             db.string() + "\")",
         p + "resolved_db_path=" + db.string(),
         p + "job_id=" + result->job_id + " opened_local_and_zotero_db",
@@ -292,7 +307,8 @@ TEST_F(ImportTest, ImportsTheCaseLibraryRowByRow) {
         p + "upserted_items count=6",
         p + "upserted_item_files count=5",
         p + "marked_initial_sync_completed=true",
-        p + "completed job_id=" + result->job_id + " imported_count=6 skipped_count=2 failed_count=1 persisted_item_files=5",
+        p + "completed job_id=" + result->job_id +
+            " imported_count=6 skipped_count=2 failed_count=1 persisted_item_files=5",
     };
     EXPECT_EQ(lines, expected_lines);
 }
@@ -324,7 +340,8 @@ TEST_F(ImportTest, CountsOfSkippedAndFailedItems) {
         EXPECT_EQ(result->failed_count, c.failed);
         EXPECT_EQ(count("SELECT COUNT(*) FROM items"), c.imported);
         EXPECT_EQ(count("SELECT COUNT(*) FROM item_files"), c.file_rows);
-        EXPECT_EQ(count("SELECT COUNT(*) FROM app_meta WHERE key = 'initial_sync_completed'"), c.flag_set ? 1 : 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM app_meta WHERE key = 'initial_sync_completed'"),
+                  c.flag_set ? 1 : 0);
         const std::string quoted = "'" + c.account + "'";
         EXPECT_EQ(count("SELECT COUNT(*) FROM libraries WHERE account_id = " + quoted), 1);
         EXPECT_EQ(count("SELECT COUNT(*) FROM items WHERE account_id = " + quoted), c.imported);
@@ -332,7 +349,8 @@ TEST_F(ImportTest, CountsOfSkippedAndFailedItems) {
         EXPECT_EQ(store_listing().size(), c.store_files);
         const auto lines = log.lines();
         const auto has_prefix = [&lines](const std::string& prefix) {
-            return std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return l.starts_with(prefix); });
+            return std::any_of(lines.begin(), lines.end(),
+                               [&](const auto& l) { return l.starts_with(prefix); });
         };
         EXPECT_EQ(has_prefix("[zotero-import] upserted_items count="), c.imported > 0);
         EXPECT_EQ(has_prefix("[zotero-import] upserted_item_files count="), c.file_rows > 0);
@@ -373,29 +391,53 @@ TEST_F(ImportTest, FailedStagesAnswerTheirTextsAndLeaveWhatTheyWrote) {
     const After nothing{0, 0, 0, 0, 0, 0};
     const Case cases[] = {
         {"given path missing", "", missing, kAccount, std::string(kZoteroNotFoundText),
-         "stage_failed stage=resolve_zotero_db_path error=provided Zotero database path does not exist", nothing},
+         "stage_failed stage=resolve_zotero_db_path error=provided Zotero database path does not exist",
+         nothing},
         // The search fails before the account is looked at, even one that was never initialised.
         {"nothing found", "", std::nullopt, "nobody", std::string(kZoteroNotFoundText),
-         "stage_failed stage=resolve_zotero_db_path error=unable to locate Zotero database automatically", nothing},
+         "stage_failed stage=resolve_zotero_db_path error=unable to locate Zotero database automatically",
+         nothing},
         {"empty account id", "", main, "", "accountId is required", std::nullopt, nothing},
-        {"account never initialised", "", main, "nobody", "account database is not initialized", std::nullopt, nothing},
+        {"account never initialised", "", main, "nobody", "account database is not initialized", std::nullopt,
+         nothing},
         {"folder in place of the database", "", folder, kAccount, "disk I/O error: " + folder,
          "stage_failed stage=open_zotero_db_read_only error=disk I/O error: " + folder, nothing},
         {"not a database", "", case_db("not_a_db").string(), kAccount, "file is not a database",
          "stage_failed stage=load_zotero_items error=file is not a database", nothing},
         {"field value of another type", "", case_db("number_value").string(), kAccount,
          "Invalid column type Integer at index: 7, name: value",
-         "stage_failed stage=load_zotero_items error=Invalid column type Integer at index: 7, name: value", nothing},
+         "stage_failed stage=load_zotero_items error=Invalid column type Integer at index: 7, name: value",
+         nothing},
         {"library refused", refuse("libraries"), main, kAccount, blocked,
          "stage_failed stage=upsert_local_library error=" + blocked, nothing},
-        {"items refused", refuse("items"), main, kAccount, blocked, "stage_failed stage=upsert_items error=" + blocked,
+        {"items refused",
+         refuse("items"),
+         main,
+         kAccount,
+         blocked,
+         "stage_failed stage=upsert_items error=" + blocked,
          {1, 0, 0, 0, 0, 4}},
-        {"third file row refused", refuse("item_files", "(SELECT COUNT(*) FROM item_files) >= 2"), main, kAccount,
-         blocked, "stage_failed stage=insert_item_file error=" + blocked, {1, 6, 2, 0, 0, 4}},
-        {"flag refused", refuse("app_meta", "NEW.key = 'initial_sync_completed'"), main, kAccount, blocked,
-         "stage_failed stage=set_initial_sync_completed error=" + blocked, {1, 6, 5, 0, 0, 4}},
-        {"job row refused", refuse("zotero_import_jobs"), main, kAccount, blocked,
-         "stage_failed stage=insert_import_job error=" + blocked, {1, 6, 5, 1, 0, 4}},
+        {"third file row refused",
+         refuse("item_files", "(SELECT COUNT(*) FROM item_files) >= 2"),
+         main,
+         kAccount,
+         blocked,
+         "stage_failed stage=insert_item_file error=" + blocked,
+         {1, 6, 2, 0, 0, 4}},
+        {"flag refused",
+         refuse("app_meta", "NEW.key = 'initial_sync_completed'"),
+         main,
+         kAccount,
+         blocked,
+         "stage_failed stage=set_initial_sync_completed error=" + blocked,
+         {1, 6, 5, 0, 0, 4}},
+        {"job row refused",
+         refuse("zotero_import_jobs"),
+         main,
+         kAccount,
+         blocked,
+         "stage_failed stage=insert_import_job error=" + blocked,
+         {1, 6, 5, 1, 0, 4}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -408,8 +450,9 @@ TEST_F(ImportTest, FailedStagesAnswerTheirTextsAndLeaveWhatTheyWrote) {
         EXPECT_EQ(result.error(), c.answer);
         const auto lines = log.lines();
         ASSERT_FALSE(lines.empty());
-        const auto stage_lines = std::count_if(lines.begin(), lines.end(),
-                                               [](const auto& l) { return l.find("stage_failed") != std::string::npos; });
+        const auto stage_lines = std::count_if(lines.begin(), lines.end(), [](const auto& l) {
+            return l.find("stage_failed") != std::string::npos;
+        });
         if (c.stage_line) {
             EXPECT_EQ(lines.back(), "[zotero-import] " + *c.stage_line);
             EXPECT_EQ(stage_lines, 1);
@@ -433,12 +476,18 @@ TEST_F(ImportTest, EarlyFailuresLogOnlyTheirOwnLines) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"", {p + "start account_id= target_library_id=lib-1 target_library_name=My Zotero provided_db_path=Some(\"" +
-                  main + "\")",
-              p + "resolved_db_path=" + main}},
-        {"nobody", {p + "start account_id=nobody target_library_id=lib-1 target_library_name=My Zotero "
-                        "provided_db_path=Some(\"" + main + "\")",
-                    p + "resolved_db_path=" + main, p + "account database is not initialized"}},
+        {"",
+         {p +
+              "start account_id= target_library_id=lib-1 target_library_name=My Zotero "
+              "provided_db_path=Some(\"" +
+              main + "\")",
+          p + "resolved_db_path=" + main}},
+        {"nobody",
+         {p +
+              "start account_id=nobody target_library_id=lib-1 target_library_name=My Zotero "
+              "provided_db_path=Some(\"" +
+              main + "\")",
+          p + "resolved_db_path=" + main, p + "account database is not initialized"}},
     };
     for (const auto& c : cases) {
         LogLines log;
@@ -459,7 +508,8 @@ TEST_F(ImportTest, LockedZoteroDatabaseAnswersTheFixedText) {
     auto result = run(db.string(), log);
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), "Zotero 数据库当前被占用，请先完全退出 Zotero 后再重试导入。");
-    EXPECT_EQ(log.lines().back(), "[zotero-import] stage_failed stage=load_zotero_items error=database is locked");
+    EXPECT_EQ(log.lines().back(),
+              "[zotero-import] stage_failed stage=load_zotero_items error=database is locked");
     EXPECT_EQ(count("SELECT COUNT(*) FROM libraries"), 0);
 
     ASSERT_TRUE(holder->execute_batch("ROLLBACK").ok());
@@ -489,9 +539,11 @@ TEST_F(ImportTest, ImportingTwiceWritesTheSameIds) {
     const auto file_ids = ids("item_files");
     const auto store = store_listing();
 
-    exec("UPDATE items SET server_id = 'srv', is_deleted = 1, local_version = 7;"
-         "UPDATE libraries SET server_id = 'srv', description = 'mirrored', created_at = 'then'");
-    std::ofstream(tmp.path() / "zotero/storage/ATTACH11/first.pdf", std::ios::binary) << "%PDF-1.4\n% changed\n";
+    exec(
+        "UPDATE items SET server_id = 'srv', is_deleted = 1, local_version = 7;"
+        "UPDATE libraries SET server_id = 'srv', description = 'mirrored', created_at = 'then'");
+    std::ofstream(tmp.path() / "zotero/storage/ATTACH11/first.pdf", std::ios::binary)
+        << "%PDF-1.4\n% changed\n";
 
     const WallTime later = kStart + std::chrono::hours(1);
     ScopedWallClock clock([later] { return later; });
@@ -526,22 +578,32 @@ TEST_F(ImportTest, ImportingTwiceWritesTheSameIds) {
 
 TEST(ZoteroImportRecords, YearIsTheFirstFourDigitsInARow) {
     const std::pair<const char*, std::optional<std::string>> cases[] = {
-        {"2019-03-00 2019-03", "2019"}, {"March 2021", "2021"}, {"12345", "1234"}, {"n.d.", std::nullopt},
-        {"99", std::nullopt},           {" \t1999 ", "1999"},   {"19a9 2001", "2001"}, {"", std::nullopt},
-        {"\xef\xbc\x92\xef\xbc\x90\xef\xbc\x92\xef\xbc\x91", std::nullopt},  // full-width digits are not ASCII
+        {"2019-03-00 2019-03", "2019"},
+        {"March 2021", "2021"},
+        {"12345", "1234"},
+        {"n.d.", std::nullopt},
+        {"99", std::nullopt},
+        {" \t1999 ", "1999"},
+        {"19a9 2001", "2001"},
+        {"", std::nullopt},
+        {"\xef\xbc\x92\xef\xbc\x90\xef\xbc\x92\xef\xbc\x91",
+         std::nullopt},  // full-width digits are not ASCII
     };
     for (const auto& [date, year] : cases) EXPECT_EQ(year_from_date(date), year) << date;
 }
 
 TEST(ZoteroImportRecords, RawJsonAndAuthors) {
-    ZoteroItem item{7, 1, "K7", "journalArticle", std::nullopt, std::nullopt, {{"title", "T"}, {"DOI", "D"}}, {}};
-    EXPECT_EQ(raw_zotero_json(item),
-              R"({"authors":[],"fields":{"DOI":"D","title":"T"},"itemID":7,"itemType":"journalArticle","key":"K7","libraryID":1})");
+    ZoteroItem item{7, 1, "K7", "journalArticle", std::nullopt, std::nullopt, {{"title", "T"}, {"DOI", "D"}},
+                    {}};
+    EXPECT_EQ(
+        raw_zotero_json(item),
+        R"({"authors":[],"fields":{"DOI":"D","title":"T"},"itemID":7,"itemType":"journalArticle","key":"K7","libraryID":1})");
     item.authors = {"A \"quoted\" \\ name", "tab\there"};
     item.fields = {{"a\"b", "line\nbreak"}};
     EXPECT_EQ(authors_json(item), R"(["A \"quoted\" \\ name","tab\there"])");
-    EXPECT_EQ(raw_zotero_json(item), R"({"authors":["A \"quoted\" \\ name","tab\there"],"fields":{"a\"b":"line\nbreak"},)"
-                                     R"("itemID":7,"itemType":"journalArticle","key":"K7","libraryID":1})");
+    EXPECT_EQ(raw_zotero_json(item),
+              R"({"authors":["A \"quoted\" \\ name","tab\there"],"fields":{"a\"b":"line\nbreak"},)"
+              R"("itemID":7,"itemType":"journalArticle","key":"K7","libraryID":1})");
 }
 
 TEST(ZoteroImportRecords, StartLineShowsThePathInDebugForm) {
@@ -572,8 +634,8 @@ TEST(ZoteroImportRecords, ErrorMapping) {
     for (const auto& c : cases) {
         LogLines log;
         EXPECT_EQ(zotero_error_message(c.stage, c.error, log.sink()), c.answer);
-        EXPECT_EQ(log.lines(), std::vector<std::string>{std::string("[zotero-import] stage_failed stage=") + c.stage +
-                                                        " error=" + c.error});
+        EXPECT_EQ(log.lines(), std::vector<std::string>{std::string("[zotero-import] stage_failed stage=") +
+                                                        c.stage + " error=" + c.error});
     }
 }
 
