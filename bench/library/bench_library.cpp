@@ -1,7 +1,8 @@
 // The library store's two costly paths.
 //   get_local_items, page 1 of 100 items with 2 files each, of a library of 100,000 items: the
 //   whole command (opening and closing its connection included), beside the same two SELECTs on a
-//   connection that is already open, and with the answer's JSON text.
+//   connection that is already open, the count (its third statement) alone, and the command with
+//   the answer's JSON text.
 //   store_managed_pdf of a 200 MB file, beside `cp` of the same file (and `cp` followed by an fsync
 //   of the copy, since the store flushes its file to disk before naming it).
 #include <benchmark/benchmark.h>
@@ -17,6 +18,7 @@
 
 #include "db/account_db.h"
 #include "records/answers.h"
+#include "repositories/counts.h"
 #include "repositories/files.h"
 #include "repositories/items.h"
 #include "services/file_store/managed_pdf_store.h"
@@ -44,7 +46,9 @@ const fs::path& bench_root() {
     return root;
 }
 
-tessarka::db::AppDataDir app() { return bench_root() / "data"; }
+tessarka::db::AppDataDir app() {
+    return bench_root() / "data";
+}
 
 // An account whose library "lib" holds 100,000 items with two file rows each, with texts of the
 // sizes an import produces, and update times in no particular order.
@@ -59,24 +63,33 @@ void ensure_library() {
             "BEGIN;"
             "INSERT INTO libraries (id, account_id, name, origin, sync_status, updated_at) "
             "VALUES ('lib', 'u1', 'Library', 'zotero', 'synced', '2024-01-01T00:00:00+00:00');"
-            "CREATE TEMP TABLE seq AS WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < " + n +
+            "CREATE TEMP TABLE seq AS WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i "
+            "< " +
+            n +
             ") SELECT i FROM s;"
-            "INSERT INTO items (id, account_id, library_id, zotero_library_key, zotero_item_key, title, authors_json, "
-            "year, doi, abstract_text, item_type, origin, sync_status, created_at, updated_at, raw_zotero_json) "
+            "INSERT INTO items (id, account_id, library_id, zotero_library_key, zotero_item_key, title, "
+            "authors_json, "
+            "year, doi, abstract_text, item_type, origin, sync_status, created_at, updated_at, "
+            "raw_zotero_json) "
             "SELECT 'zotero:1:K' || printf('%07d', i), 'u1', 'lib', '1', 'K' || printf('%07d', i), "
             "'A study of subject number ' || i || ' and its consequences for the field', "
-            "'[{\"firstName\":\"Ada\",\"lastName\":\"Lovelace\"},{\"firstName\":\"Alan\",\"lastName\":\"Turing\"}]', "
-            "'2021', '10.1000/' || i, substr(replace(hex(zeroblob(500)), '00', 'lorem '), 1, 900), 'journalArticle', "
+            "'[{\"firstName\":\"Ada\",\"lastName\":\"Lovelace\"},{\"firstName\":\"Alan\",\"lastName\":"
+            "\"Turing\"}]', "
+            "'2021', '10.1000/' || i, substr(replace(hex(zeroblob(500)), '00', 'lorem '), 1, 900), "
+            "'journalArticle', "
             "'zotero', 'synced', printf('2023-%02d-%02d 10:00:00', 1 + i % 12, 1 + i % 28), "
-            "printf('2024-%02d-%02d %02d:%02d:%02d', 1 + (i * 7919) % 12, 1 + (i * 104729) % 28, (i * 31) % 24, "
+            "printf('2024-%02d-%02d %02d:%02d:%02d', 1 + (i * 7919) % 12, 1 + (i * 104729) % 28, (i * 31) % "
+            "24, "
             "(i * 17) % 60, (i * 13) % 60), "
             "'{\"key\":\"K' || i || '\",\"fields\":{\"title\":\"x\"},\"pad\":\"' || "
             "substr(replace(hex(zeroblob(800)), '00', 'ipsum '), 1, 1500) || '\"}' FROM seq;"
             "INSERT INTO item_files (id, account_id, item_id, file_role, storage_type, managed_rel_path, "
-            "original_source_path, original_file_name, mime_type, file_size, sha256, availability_status, copy_status, "
+            "original_source_path, original_file_name, mime_type, file_size, sha256, availability_status, "
+            "copy_status, "
             "created_at, updated_at) "
             "SELECT 'zotero-file:' || it.id || ':' || r.role, 'u1', it.id, r.role, 'managed_local', "
-            "lower(hex(randomblob(32))) || '.pdf', '/home/user/Zotero/storage/ABCD1234/paper.pdf', 'paper.pdf', "
+            "lower(hex(randomblob(32))) || '.pdf', '/home/user/Zotero/storage/ABCD1234/paper.pdf', "
+            "'paper.pdf', "
             "'application/pdf', 1234567, lower(hex(randomblob(32))), 'available', 'copied', "
             "'2024-01-01 00:00:00', '2024-01-02 00:00:00' "
             "FROM items it, (SELECT 'primary_pdf' AS role UNION ALL SELECT 'attachment') r;"
@@ -113,6 +126,16 @@ void BM_GetLocalItems_TwoSelectsOnOpenConnection(benchmark::State& state) {
         for (const auto& item : *items) ids.push_back(item.id);
         auto files = tessarka::repositories::list_files_of_items(*conn, "u1", ids);
         benchmark::DoNotOptimize(files);
+    }
+}
+
+// The command's third statement alone: the library's count of live items.
+void BM_GetLocalItems_CountOnOpenConnection(benchmark::State& state) {
+    ensure_library();
+    auto conn = tessarka::db::open_account_db(app(), "u1");
+    for (auto _ : state) {
+        auto total = tessarka::repositories::count_library_items(*conn, "u1", "lib");
+        benchmark::DoNotOptimize(total);
     }
 }
 
@@ -179,15 +202,24 @@ void run_cp(benchmark::State& state, const char* then) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kPdfSize));
 }
 
-void BM_Cp_200MB(benchmark::State& state) { run_cp(state, ""); }
+void BM_Cp_200MB(benchmark::State& state) {
+    run_cp(state, "");
+}
 void BM_CpThenFsync_200MB(benchmark::State& state) {
     run_cp(state, (" && sync '" + (bench_root() / "cp-target.pdf").string() + "'").c_str());
 }
 
 }  // namespace
 
-BENCHMARK(BM_GetLocalItems_WholeCommand)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GetLocalItems_WholeCommand)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_GetLocalItems_TwoSelectsOnOpenConnection)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_GetLocalItems_CountOnOpenConnection)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
@@ -195,8 +227,23 @@ BENCHMARK(BM_GetLocalItems_WithJsonAnswer)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_StoreManagedPdf_200MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Cp_200MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_CpThenFsync_200MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StoreManagedPdf_200MB)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Cp_200MB)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_CpThenFsync_200MB)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

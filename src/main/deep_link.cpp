@@ -1,5 +1,7 @@
 #include "main/deep_link.h"
 
+#include <string_view>
+
 #include "main/navigation.h"
 #include "main/shell.h"
 #include "support/url.h"
@@ -7,52 +9,59 @@
 namespace tessarka {
 namespace {
 
-std::string_view strip_slashes(std::string_view path) {
-    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
-    while (!path.empty() && path.back() == '/') path.remove_suffix(1);
-    return path;
+constexpr std::string_view kDeepLinkScheme = "tessarka";
+constexpr std::string_view kCallbackHost = "callback";
+constexpr std::string_view kLogoutPath = "logout";
+constexpr std::string_view kSearchRoute = "/app/search";
+constexpr std::string_view kLogoutRoute = "/logout";
+
+std::string_view trim_slashes(std::string_view path) {
+    const auto first = path.find_first_not_of('/');
+    if (first == std::string_view::npos) return {};
+    const auto last = path.find_last_not_of('/');
+    return path.substr(first, last - first + 1);
 }
 
+// The search route with the address's query and fragment, each with its separator when present
+// (an empty one included).
 std::string search_route(const url::Url& u) {
-    std::string route = "/app/search";
-    if (const auto q = u.query()) {
-        route += '?';
-        route.append(*q);
-    }
-    if (const auto f = u.fragment()) {
-        route += '#';
-        route.append(*f);
-    }
+    std::string route(kSearchRoute);
+    if (const auto query = u.query()) route.append("?").append(*query);
+    if (const auto fragment = u.fragment()) route.append("#").append(*fragment);
     return route;
 }
 
 }  // namespace
 
-std::optional<std::string> deep_link_route(const std::vector<std::string>& urls) {
-    for (const auto& text : urls) {
-        const auto parsed = url::parse(text);
-        if (!parsed.ok() || parsed->scheme() != "tessarka") continue;
-        const std::string_view path = strip_slashes(parsed->pathname());
-        if (parsed->has_host() && parsed->hostname() == "callback") {
-            if (path == "logout") return std::string("/logout");
-            return search_route(*parsed);
+std::optional<std::string> deep_link_route(const std::vector<std::string>& addresses) {
+    for (const std::string& address : addresses) {
+        auto parsed = url::parse(address);
+        if (!parsed.ok()) continue;
+        const url::Url& u = *parsed;
+        if (u.scheme() != kDeepLinkScheme) continue;
+        const std::string_view path = trim_slashes(u.pathname());
+        if (u.has_host() && u.hostname() == kCallbackHost) {
+            if (path == kLogoutPath) return std::string(kLogoutRoute);
+            return search_route(u);
         }
-        if (path == "callback") return search_route(*parsed);
+        if (path == kCallbackHost) return search_route(u);
     }
     return std::nullopt;
 }
 
-void handle_deep_link(Shell& shell, const std::vector<std::string>& urls) {
-    if (const auto route = deep_link_route(urls)) (void)navigate_workspace(shell, *route);
+void handle_deep_link(Shell& shell, const std::vector<std::string>& addresses) {
+    const auto route = deep_link_route(addresses);
+    if (!route) return;
+    (void)navigate_workspace(shell, *route);
 }
 
 void handle_second_instance(Shell& shell, const platform::SecondLaunch& launch) {
-    auto& app = shell.app();
+    platform::App& app = shell.app();
     app.hand_over_deep_link(launch.args);
-    if (const auto main = app.window("main")) {
-        (void)main->unminimize();
-        (void)main->show();
-        (void)main->focus();
+    if (const auto window = app.window("main")) {
+        (void)window->unminimize();
+        (void)window->show();
+        (void)window->focus();
     }
 }
 

@@ -1,29 +1,48 @@
-// A small workspace navigation: the route is loaded from the own origin's workspace page (the
-// account pages for "/logout"). The full address resolution replaces this file.
 #include "main/navigation.h"
 
 #include <memory>
-#include <vector>
 
 #include "main/app_url.h"
 #include "main/shell.h"
+#include "main/tab_commands.h"
 #include "main/tab_layout.h"
-#include "platform/origin.h"
-#include "platform/page_api.h"
 
 namespace tessarka {
+namespace {
 
-std::string navigation_script(std::string_view address) {
-    const std::string j = platform::js_string_literal(address);
-    return "try{location.replace(" + j + ");}catch(_){location.href=" + j + ";}";
+
+// The UI half of a navigation: the window to the front, only the workspace shown, then the
+// workspace sent to its new page. Each step's failure is dropped; the next still runs.
+void show_workspace_tab(platform::Window& window, platform::WebView& workspace, const std::string& script,
+                        const TabWebViews& tab_webviews) {
+    (void)window.unminimize();
+    (void)window.show();
+    (void)window.focus();
+    for (const auto& [id, view] : tab_webviews) {
+        if (!view) continue;
+        (void)(id == kWorkspaceTabId ? view->show() : view->hide());
+    }
+    (void)workspace.eval(script);
 }
 
+}  // namespace
+
+std::string navigation_script(std::string_view target) {
+    const std::string j = json_string_literal(target);
+    std::string out;
+    out.reserve(2 * j.size() + 48);
+    out.append("try{location.replace(").append(j).append(");}catch(_){location.href=").append(j).append(";}");
+    return out;
+}
+
+std::string error_to_message(Status error) { return error.ok() ? std::string() : std::move(error).error(); }
+
 Status navigate_workspace(Shell& shell, std::string_view route) {
+    platform::App& app = shell.app();
     std::shared_ptr<platform::Window> window;
     std::shared_ptr<platform::WebView> workspace;
     std::shared_ptr<platform::WebView> tabbar;
-    std::vector<std::shared_ptr<platform::WebView>> others;
-    std::vector<std::shared_ptr<platform::WebView>> all;
+    TabWebViews tab_webviews;
     bool tabbar_visible = false;
     TabsSnapshot snapshot;
     {
@@ -31,35 +50,32 @@ Status navigate_workspace(Shell& shell, std::string_view route) {
         if (!guard.ok()) return Err(guard.error());
         TabsState& state = **guard;
         if (!state.main_window) return Err("main window not available");
-        const auto it = state.tab_webviews.find(kWorkspaceTabId);
-        if (it == state.tab_webviews.end() || !it->second) return Err("workspace tab missing");
-        if (!state.tabbar_webview) return Err("tabbar not available");
-        state.active_tab_id = kWorkspaceTabId;
-        if (const auto info = state.tab_infos.find(kWorkspaceTabId); info != state.tab_infos.end())
-            info->second.url = std::string(route);
-        snapshot = snapshot_tabs(state);
         window = state.main_window;
-        workspace = it->second;
+        const auto found = state.tab_webviews.find(kWorkspaceTabId);
+        if (found == state.tab_webviews.end() || !found->second) return Err("workspace tab missing");
+        workspace = found->second;
+        if (!state.tabbar_webview) return Err("tabbar not available");
         tabbar = state.tabbar_webview;
-        tabbar_visible = state.tabbar_visible;
-        for (const auto& [id, view] : state.tab_webviews) {
-            all.push_back(view);
-            if (id != kWorkspaceTabId) others.push_back(view);
+
+        state.active_tab_id = kWorkspaceTabId;
+        if (auto info = state.tab_infos.find(kWorkspaceTabId); info != state.tab_infos.end()) {
+            info->second.url = std::string(route);
         }
+        tab_webviews = state.tab_webviews;
+        tabbar_visible = state.tabbar_visible;
+        snapshot = snapshot_tabs(state);
     }
-    const bool logout = route == "/logout" || route == "/logout/";
-    const std::string address = platform::own_url(
-        logout ? app_url_for_route("base/index.html", "/logout") : app_url_for_route("index.html", route));
-    TSR_TRY(shell.app().run_on_ui([&] {
-        (void)window->unminimize();
-        (void)window->show();
-        (void)window->focus();
-        (void)workspace->show();
-        for (const auto& view : others) (void)view->hide();
-        (void)workspace->eval(navigation_script(address));
-    }));
-    TSR_TRY(apply_tab_layout(shell.app(), window, tabbar, all, tabbar_visible));
-    emit_tabs_changed(shell.app(), snapshot);
+
+    const auto target = packaged_app_url(resolve_app_url(route));
+    if (!target) return Err(kPackagedOriginFailed);
+    const std::string script = navigation_script(*target);
+
+    const Status handed = app.run_on_ui(
+        [window, workspace, script, tab_webviews] { show_workspace_tab(*window, *workspace, script, tab_webviews); });
+    if (!handed.ok()) return Err(error_to_message(handed));
+
+    TSR_TRY(apply_tab_layout(app, window, tabbar, tab_views_of(tab_webviews), tabbar_visible));
+    emit_tabs_changed(app, snapshot);
     return Ok();
 }
 

@@ -26,7 +26,9 @@ namespace tessarka::bindings {
 
 namespace {
 
-db::AppDataDir app_data_dir(const Shell& shell) { return shell.app().app_data_dir(); }
+db::AppDataDir app_data_dir(const Shell& shell) {
+    return shell.app().app_data_dir();
+}
 
 // The record's JSON on success, the error text otherwise.
 template <typename T>
@@ -73,7 +75,8 @@ bool get_local_item_detail(Shell& shell, platform::CommandCall& call) {
     CallArgs args(call);
     TSR_BIND(account_id, "accountId", json::read_string);
     TSR_BIND(item_or_file_id, "itemOrFileId", json::read_string);
-    return answer_record(call, library::get_local_item_detail(app_data_dir(shell), *account_id, *item_or_file_id));
+    return answer_record(call,
+                         library::get_local_item_detail(app_data_dir(shell), *account_id, *item_or_file_id));
 }
 
 bool mark_local_items_deleted(Shell& shell, platform::CommandCall& call) {
@@ -101,8 +104,8 @@ bool copy_file_to_managed_store(Shell& shell, platform::CommandCall& call) {
     CallArgs args(call);
     TSR_BIND(account_id, "accountId", json::read_string);
     TSR_BIND(source_path, "sourcePath", json::read_string);
-    return answer_record(call,
-                         file_store::copy_file_to_managed_store(app_data_dir(shell), *account_id, *source_path));
+    return answer_record(
+        call, file_store::copy_file_to_managed_store(app_data_dir(shell), *account_id, *source_path));
 }
 
 bool open_managed_pdf(Shell& shell, platform::CommandCall& call) {

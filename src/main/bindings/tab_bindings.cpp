@@ -1,10 +1,33 @@
-// switch_tab, close_tab, open_tab: not served yet (the pages receive "Command x not found").
+// switch_tab, close_tab and open_tab: `tabId` as u32, `url` as a text; run at once on the UI
+// thread with the calling window and the tab record. open_tab answers the tab id as a number.
+#include "main/command_binding.h"
 #include "main/command_bindings.h"
+#include "main/shell.h"
+#include "main/tab_commands.h"
 
 namespace tessarka::bindings {
 
-bool switch_tab(Shell&, platform::CommandCall&) { return false; }
-bool close_tab(Shell&, platform::CommandCall&) { return false; }
-bool open_tab(Shell&, platform::CommandCall&) { return false; }
+bool switch_tab(Shell& shell, platform::CommandCall& call) {
+    CallArgs args(call);
+    auto tab_id = args.required("tabId", json::read_u32);
+    if (!tab_id.ok()) return reject(call, tab_id.error());
+    return answer(call, tessarka::switch_tab(shell.tabs, shell.app(), calling_window(shell, call), *tab_id));
+}
+
+bool close_tab(Shell& shell, platform::CommandCall& call) {
+    CallArgs args(call);
+    auto tab_id = args.required("tabId", json::read_u32);
+    if (!tab_id.ok()) return reject(call, tab_id.error());
+    return answer(call, tessarka::close_tab(shell.tabs, shell.app(), calling_window(shell, call), *tab_id));
+}
+
+bool open_tab(Shell& shell, platform::CommandCall& call) {
+    CallArgs args(call);
+    auto url = args.required("url", json::read_string);
+    if (!url.ok()) return reject(call, url.error());
+    auto id = tessarka::open_tab(shell.tabs, shell.app(), calling_window(shell, call), *url);
+    if (!id.ok()) return reject(call, std::move(id).error());
+    return resolve_json(call, std::to_string(*id));
+}
 
 }  // namespace tessarka::bindings

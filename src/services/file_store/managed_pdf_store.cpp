@@ -33,11 +33,13 @@ std::string os_error_text(int code) {
     return std::system_category().message(code) + " (os error " + std::to_string(code) + ")";
 }
 
-Err os_error(int code) { return Err(os_error_text(code)); }
+Err os_error(int code) {
+    return Err(os_error_text(code));
+}
 
 // An owned file descriptor, closed when it goes.
 class Fd {
-public:
+  public:
     explicit Fd(int fd = -1) noexcept : fd_(fd) {}
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
@@ -55,13 +57,13 @@ public:
         return rc == 0 ? 0 : errno;
     }
 
-private:
+  private:
     int fd_;
 };
 
 // A temporary file of the store folder, unlinked when it goes unless it was moved away.
 class TempFile {
-public:
+  public:
     TempFile() = default;
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
@@ -86,7 +88,7 @@ public:
     // The file now stands under another name (or was removed): nothing left to clean up.
     void release() noexcept { path_.clear(); }
 
-private:
+  private:
     Fd fd_;
     std::string path_;
 };
@@ -144,11 +146,12 @@ std::string to_hex(const unsigned char* bytes, unsigned int size) {
 // free one, hashes it and queues it; the writer writes it and hands it back. A few buffers in all,
 // so memory use stays fixed whatever the file's size.
 class BufferWriter {
-public:
+  public:
     static constexpr std::size_t kBuffers = 4;
 
     explicit BufferWriter(int target) : target_(target) {
-        for (std::size_t i = 0; i < kBuffers; ++i) free_.push_back(std::make_unique<unsigned char[]>(kCopyBufferSize));
+        for (std::size_t i = 0; i < kBuffers; ++i)
+            free_.push_back(std::make_unique<unsigned char[]>(kCopyBufferSize));
         thread_ = std::thread([this] { run(); });
     }
     BufferWriter(const BufferWriter&) = delete;
@@ -187,7 +190,7 @@ public:
         return Ok();
     }
 
-private:
+  private:
     struct Chunk {
         std::unique_ptr<unsigned char[]> buffer;
         std::size_t size = 0;
@@ -242,7 +245,8 @@ private:
 // lower-case hexadecimal SHA-256 of what was written.
 Result<std::string> copy_and_digest(int source, int target) {
     std::unique_ptr<EVP_MD_CTX, DigestCtxFree> ctx(EVP_MD_CTX_new());
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) return Err("SHA-256 is not available");
+    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1)
+        return Err("SHA-256 is not available");
     BufferWriter writer(target);
     for (;;) {
         auto buffer = writer.take();
@@ -305,7 +309,8 @@ bool has_pdf_extension(std::string_view path) {
 
 std::optional<fs::path> managed_file_path(const fs::path& account_folder, std::string_view managed_rel_path) {
     if (managed_rel_path.empty() || managed_rel_path == "." || managed_rel_path == "..") return std::nullopt;
-    if (managed_rel_path.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos) return std::nullopt;
+    if (managed_rel_path.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
+        return std::nullopt;
     return account_folder / "files" / fs::path(std::string(managed_rel_path));
 }
 

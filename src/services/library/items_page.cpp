@@ -9,9 +9,9 @@
 
 namespace tessarka::library {
 
-Result<records::LocalItemsPage> get_local_items(const db::AppDataDir& app_data_dir, std::string_view account_id,
-                                                std::string_view library_id, std::uint32_t page,
-                                                std::uint32_t page_size) {
+Result<records::LocalItemsPage> get_local_items(const db::AppDataDir& app_data_dir,
+                                                std::string_view account_id, std::string_view library_id,
+                                                std::uint32_t page, std::uint32_t page_size) {
     auto conn = db::open_account_db(app_data_dir, account_id);
     TSR_TRY(conn);
 

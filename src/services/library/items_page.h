@@ -15,8 +15,8 @@ namespace tessarka::library {
 // `files` with the full `total`. The account id opens the trimmed account's database but is
 // compared with `account_id` exactly as given. Three statements on one connection of its own,
 // closed before it answers; the first failure's text is the answer.
-Result<records::LocalItemsPage> get_local_items(const db::AppDataDir& app_data_dir, std::string_view account_id,
-                                                std::string_view library_id, std::uint32_t page,
-                                                std::uint32_t page_size);
+Result<records::LocalItemsPage> get_local_items(const db::AppDataDir& app_data_dir,
+                                                std::string_view account_id, std::string_view library_id,
+                                                std::uint32_t page, std::uint32_t page_size);
 
 }  // namespace tessarka::library

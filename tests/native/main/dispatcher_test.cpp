@@ -96,7 +96,6 @@ TEST(Dispatcher, AnswersThroughTheBridge) {
          err("invalid args `imageBytes` for command `copy_image_to_clipboard`: invalid value: integer `-1`, expected u8")},
         {"app", own, "open_system_url", J(R"({"url":"ftp://files.example/a"})"), err("Only http(s) URLs are supported")},
         {"app", own, "open_system_url", J(R"({"url":" https://example.com/x "})"), ok("null")},
-        {"ext2", own, "switch_tab", J(R"({"tabId":2})"), err("Command switch_tab not found")},  // no body yet
         {"app", own, "read_dropped_files", J("{}"),
          err("invalid args `paths` for command `read_dropped_files`: command read_dropped_files missing required key paths")},
         {"app", own, "read_dropped_files", J(R"({"paths":"a.pdf"})"),
@@ -230,6 +229,7 @@ bool answers_then_throws(Shell&, CommandCall& call) {
     throw std::runtime_error("late");
 }
 bool throws_non_standard(Shell&, CommandCall&) { throw 42; }
+bool not_served(Shell&, CommandCall&) { return false; }
 
 TEST(Dispatcher, EveryCallAnsweredExactlyOnce) {
     Started s;
@@ -251,6 +251,15 @@ TEST(Dispatcher, EveryCallAnsweredExactlyOnce) {
         EXPECT_EQ(call.count(), 1u);
         EXPECT_EQ(call.first(), c.expected) << c.spec.name;
     }
+    // A command without a body: on the UI thread the bridge answers "not found"; a task says so itself.
+    DirectCall ui("switch_tab", "{}");
+    EXPECT_FALSE(dispatch_command({"switch_tab", CommandRuns::UiThread, not_served}, s.shell, ui.call));
+    EXPECT_EQ(ui.count(), 0u);
+    DirectCall task("read_dropped_files", "{}");
+    EXPECT_TRUE(dispatch_command({"read_dropped_files", CommandRuns::Task, not_served}, s.shell, task.call));
+    s.app->runtime().wait_idle();
+    EXPECT_EQ(task.first(), err("Command read_dropped_files not found"));
+
     // A shell that never got its application: the binding's failure is the answer.
     Shell bare;
     bare.set_context(app_context());

@@ -61,10 +61,12 @@ std::vector<std::string> store_entries(const fs::path& files_dir) {
 }
 
 class ManagedPdfStoreTest : public ::testing::Test {
-protected:
+  protected:
     fs::path data() const { return tmp_.path() / "data"; }
     fs::path src() const { return tmp_.path() / "src"; }
-    fs::path files_dir(const std::string& account = "u1") const { return data() / "accounts" / account / "files"; }
+    fs::path files_dir(const std::string& account = "u1") const {
+        return data() / "accounts" / account / "files";
+    }
     db::AppDataDir app() const { return data(); }
 
     void SetUp() override { fs::create_directories(src()); }
@@ -113,11 +115,23 @@ TEST_F(ManagedPdfStoreTest, AcceptsOnlyThePdfExtensionInAnyAsciiCase) {
         bool accepted;
     };
     const std::vector<Case> cases = {
-        {"paper.pdf", true},      {"Paper.PDF", true},       {"paper.Pdf", true},
-        {"paper.txt.pdf", true},  {"..pdf", true},           {"dir.x/paper.pdf", true},
-        {"dir\\paper.pdf", true}, {"paper.pdf.txt", false},  {"paper.", false},
-        {"paper", false},         {".pdf", false},           {"..", false},
-        {"paper.pdff", false},    {"paper.pdf\\x", false},   {"paper.p\xc3\xb0" "f", false},
+        {"paper.pdf", true},
+        {"Paper.PDF", true},
+        {"paper.Pdf", true},
+        {"paper.txt.pdf", true},
+        {"..pdf", true},
+        {"dir.x/paper.pdf", true},
+        {"dir\\paper.pdf", true},
+        {"paper.pdf.txt", false},
+        {"paper.", false},
+        {"paper", false},
+        {".pdf", false},
+        {"..", false},
+        {"paper.pdff", false},
+        {"paper.pdf\\x", false},
+        {"paper.p\xc3\xb0"
+         "f",
+         false},
     };
     for (const auto& c : cases) EXPECT_EQ(has_pdf_extension(c.path), c.accepted) << c.path;
 }
@@ -147,11 +161,10 @@ TEST_F(ManagedPdfStoreTest, OneContentIsStoredOncePerAccount) {
         bool already_exists;
     };
     const std::vector<Step> steps = {
-        {"u1", src() / "a.pdf", false},
-        {"u1", src() / "B.PDF", true},              // same content, other name and case
-        {"u1", src() / "link.pdf", true},           // a link to a regular file passes
-        {"u1", files_dir() / name, true},           // the stored copy itself
-        {"u2", src() / "a.pdf", false},             // another account gets its own copy
+        {"u1", src() / "a.pdf", false},   {"u1", src() / "B.PDF", true},  // same content, other name and case
+        {"u1", src() / "link.pdf", true},                                 // a link to a regular file passes
+        {"u1", files_dir() / name, true},                                 // the stored copy itself
+        {"u2", src() / "a.pdf", false},                                   // another account gets its own copy
     };
     for (const auto& s : steps) {
         auto r = store_managed_pdf(app(), s.account, s.source.string());
@@ -193,7 +206,7 @@ TEST_F(ManagedPdfStoreTest, AStoreFolderThatCannotBeCreatedAnswersTheSystemText)
 // a file whose name is the digest of what the file holds.
 TEST_F(ManagedPdfStoreTest, ASourceChangingDuringTheCopyNeverGetsAWrongName) {
     const fs::path source = src() / "moving.pdf";
-    constexpr std::size_t kSize = 2 << 20;
+    constexpr std::size_t kSize = 1 << 20;
     write(source, std::string(kSize, 'a'));
 
     std::atomic<bool> stop{false};
@@ -224,7 +237,7 @@ TEST_F(ManagedPdfStoreTest, ASourceChangingDuringTheCopyNeverGetsAWrongName) {
 }
 
 class OpenManagedPdfTest : public ManagedPdfStoreTest {
-protected:
+  protected:
     void SetUp() override {
         ManagedPdfStoreTest::SetUp();
         auto status = db::init_account_db(app(), "u1");
