@@ -1,9 +1,37 @@
-// The two Zotero commands: not served yet (the pages receive "Command x not found").
+// The two Zotero commands: the import (four keyed arguments, the application data folder from the
+// application) and the probe (no arguments at all: any body, raw bytes included, is accepted).
+#include "main/command_binding.h"
 #include "main/command_bindings.h"
+#include "main/log.h"
+#include "main/shell.h"
+#include "records/answers.h"
+#include "services/zotero_import/availability.h"
+#include "services/zotero_import/import.h"
 
 namespace tessarka::bindings {
 
-bool import_zotero_sqlite(Shell&, platform::CommandCall&) { return false; }
-bool probe_zotero_availability(Shell&, platform::CommandCall&) { return false; }
+using platform::CommandCall;
+
+bool import_zotero_sqlite(Shell& shell, CommandCall& call) {
+    CallArgs args(call);
+    auto account_id = args.required("accountId", json::read_string);
+    if (!account_id.ok()) return reject(call, account_id.error());
+    auto library_id = args.required("targetLibraryId", json::read_string);
+    if (!library_id.ok()) return reject(call, library_id.error());
+    auto library_name = args.required("targetLibraryName", json::read_string);
+    if (!library_name.ok()) return reject(call, library_name.error());
+    auto db_path = args.optional("zoteroDbPath", json::read_string);
+    if (!db_path.ok()) return reject(call, db_path.error());
+
+    const db::AppDataDir app_data_dir = shell.app().app_data_dir();
+    auto result = zotero::import_zotero_sqlite(app_data_dir, *account_id, *library_id, *library_name,
+                                               *db_path, runtime_log_sink());
+    if (!result.ok()) return reject(call, std::move(result).error());
+    return resolve_json(call, records::to_json(*result));
+}
+
+bool probe_zotero_availability(Shell&, CommandCall& call) {
+    return resolve_json(call, records::to_json(zotero::probe_zotero_availability(runtime_log_sink())));
+}
 
 }  // namespace tessarka::bindings

@@ -151,7 +151,14 @@ Result<sqlite::Connection> open_zotero_db_read_only(const std::filesystem::path&
     // Debian's SQLite takes "file:" names as URIs even without the URI flag; a plain file name it must stay.
     const std::string name = raw.starts_with("file:") ? "./" + raw : raw;
     auto conn = sqlite::Connection::open(name, sqlite::OpenMode::ReadOnly);
-    if (!conn) return conn;
+    if (!conn) {
+        // The SQL layer names the path only when the file cannot be opened at all; other failures
+        // of the open (a folder in its place gives an I/O error) name it here.
+        const std::string suffix = ": " + sqlite::utf8_lossy(name);
+        std::string text = std::move(conn).error();
+        if (!text.ends_with(suffix)) text += suffix;
+        return Err(std::move(text));
+    }
     TSR_TRY(conn->set_busy_timeout(busy_timeout_ms));
     return conn;
 }

@@ -27,18 +27,7 @@ namespace fs = std::filesystem;
 using testing::LogLines;
 using testing::TempDir;
 
-// The case databases of tests/fixtures/zotero, built once per test process.
-const fs::path& fixtures() {
-    static TempDir dir;
-    static const bool built = [] {
-        const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-        const std::string cmd = python + " '" + std::string(TESSARKA_SOURCE_DIR) +
-                                "/tests/fixtures/zotero/make_zotero_db.py' cases '" + dir.path().string() + "'";
-        return std::system(cmd.c_str()) == 0;
-    }();
-    if (!built) std::abort();
-    return dir.path();
-}
+const fs::path& fixtures() { return testing::case_fixtures(); }
 
 fs::path main_db() { return fixtures() / "main" / "zotero.sqlite"; }
 

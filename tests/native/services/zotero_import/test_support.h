@@ -14,7 +14,7 @@
 namespace tessarka::zotero::testing {
 
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "tsr-zotero-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
@@ -28,7 +28,7 @@ public:
     }
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -37,8 +37,24 @@ inline void write_file(const std::filesystem::path& p, std::string_view content 
     std::ofstream(p, std::ios::binary) << content;
 }
 
+// The case databases of tests/fixtures/zotero (main, extras, untitled, ...), built once per test
+// process.
+inline const std::filesystem::path& case_fixtures() {
+    static TempDir dir;
+    static const bool built = [] {
+        const std::string python =
+            std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+        const std::string cmd = python + " '" + std::string(TESSARKA_SOURCE_DIR) +
+                                "/tests/fixtures/zotero/make_zotero_db.py' cases '" + dir.path().string() +
+                                "'";
+        return std::system(cmd.c_str()) == 0;
+    }();
+    if (!built) std::abort();
+    return dir.path();
+}
+
 class LogLines {
-public:
+  public:
     LogSink sink() {
         return [this](std::string_view line) {
             std::lock_guard lock(mutex_);
@@ -50,7 +66,7 @@ public:
         return lines_;
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
 };
