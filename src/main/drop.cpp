@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "main/text.h"
+#include "records/json_writer.h"
 #include "platform/os_error.h"
 
 namespace tessarka {
@@ -239,7 +240,7 @@ std::string dropped_files_json(const std::vector<DroppedFile>& files) {
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (i) out += ',';
         out += "{\"name\":";
-        text::append_json_string(out, files[i].name);
+        records::append_json_string(out, files[i].name);
         out += ",\"bytes\":[";
         const auto& bytes = files[i].bytes;
         std::size_t size = 0;

@@ -26,7 +26,4 @@ std::string_view first_chars(std::string_view s, std::size_t n);
 // \u{hex}. Printable characters, the single quote and non-ASCII letters stay unchanged.
 std::string debug_quote(std::string_view s);
 
-// Appends `s` to `out` as a JSON string literal (quotes included).
-void append_json_string(std::string& out, std::string_view s);
-
 }  // namespace tessarka::text

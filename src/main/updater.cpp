@@ -5,6 +5,7 @@
 #include "context/semver.h"
 #include "main/minisign.h"
 #include "main/text.h"
+#include "records/json_writer.h"
 #include "support/unicode.h"
 #include "support/url.h"
 
@@ -309,18 +310,18 @@ Status Updater::download_and_install(const UpdateCandidate& candidate, const Dow
 
 std::string update_info_json(const UpdateInfo& info) {
     std::string out = "{\"version\":";
-    text::append_json_string(out, info.version);
+    records::append_json_string(out, info.version);
     out += ",\"currentVersion\":";
-    text::append_json_string(out, info.current_version);
+    records::append_json_string(out, info.current_version);
     out += ",\"body\":";
     if (info.body) {
-        text::append_json_string(out, *info.body);
+        records::append_json_string(out, *info.body);
     } else {
         out += "null";
     }
     out += ",\"date\":";
     if (info.date) {
-        text::append_json_string(out, *info.date);
+        records::append_json_string(out, *info.date);
     } else {
         out += "null";
     }
