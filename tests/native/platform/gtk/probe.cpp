@@ -34,6 +34,7 @@
 #include "platform/gtk/gtk.h"
 #include "platform/page_api.h"
 #include "platform/paths.h"
+#include "probe_support/probe_cases.h"
 
 namespace tessarka::embedded {
 extern const EmbeddedFileData probe_pages;
@@ -47,23 +48,7 @@ using tessarka::Err;
 using tessarka::Ok;
 using tessarka::Status;
 using Clock = std::chrono::steady_clock;
-
-const Clock::time_point kStarted = Clock::now();
-
-double ms_since_start() {
-    return std::chrono::duration<double, std::milli>(Clock::now() - kStarted).count();
-}
-
-void print_line(const json& line) {
-    std::cout << line.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
-}
-
-std::string read_text(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using namespace tessarka::probe;
 
 std::string arg_value(const std::vector<std::string>& args, std::string_view name,
                       std::string fallback = {}) {
@@ -71,33 +56,6 @@ std::string arg_value(const std::vector<std::string>& args, std::string_view nam
         if (args[i] == name) return args[i + 1];
     return fallback;
 }
-
-// ---- results
-
-class Cases {
-  public:
-    void expect(std::set<std::string> names) { open_.insert(names.begin(), names.end()); }
-    void report(const std::string& name, bool pass, const std::string& detail) {
-        if (done_.contains(name)) return;  // first word counts
-        done_.insert(name);
-        open_.erase(name);
-        failed_ += pass ? 0 : 1;
-        print_line({{"case", name}, {"pass", pass}, {"detail", detail}});
-        if (on_change) on_change();
-    }
-    bool done(const std::string& name) const { return done_.contains(name); }
-    bool all_done() const { return open_.empty(); }
-    void fail_open(const std::string& why) {
-        const auto open = open_;
-        for (const auto& name : open) report(name, false, why);
-    }
-    int failed() const { return failed_; }
-    std::function<void()> on_change;
-
-  private:
-    std::set<std::string> open_, done_;
-    int failed_ = 0;
-};
 
 // ---- the loopback HTTP server (outside pages)
 
@@ -147,16 +105,7 @@ void serve_remote(SoupServer*, SoupServerMessage* msg, const char* path, GHashTa
 }
 
 bool start_remote(Remote& remote) {
-    remote.server = soup_server_new(nullptr, nullptr);
-    soup_server_add_handler(remote.server, nullptr, serve_remote, &remote, nullptr);
-    GError* error = nullptr;
-    if (!soup_server_listen_local(remote.server, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
-        std::fprintf(stderr, "probe: loopback server: %s\n", error ? error->message : "?");
-        return false;
-    }
-    GSList* uris = soup_server_get_uris(remote.server);
-    if (uris) remote.port = g_uri_get_port(static_cast<GUri*>(uris->data));
-    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+    remote.port = tessarka::probe::start_loopback_server(remote.server, serve_remote, &remote);
     return remote.port > 0;
 }
 
@@ -185,42 +134,6 @@ OwnFileResolver own_files() {
         return OwnFile{std::string(served->bytes.begin(), served->bytes.end()),
                        std::string(served->content_type)};
     };
-}
-
-// ---- screenshots
-
-struct Rgb {
-    int r, g, b;
-};
-
-std::optional<Rgb> pixel(GdkPixbuf* shot, int x, int y) {
-    if (x < 0 || y < 0 || x >= gdk_pixbuf_get_width(shot) || y >= gdk_pixbuf_get_height(shot))
-        return std::nullopt;
-    const guchar* p = gdk_pixbuf_get_pixels(shot) + y * gdk_pixbuf_get_rowstride(shot) +
-                      x * gdk_pixbuf_get_n_channels(shot);
-    return Rgb{p[0], p[1], p[2]};
-}
-
-bool near(std::optional<Rgb> c, Rgb want) {
-    return c && std::abs(c->r - want.r) < 40 && std::abs(c->g - want.g) < 40 && std::abs(c->b - want.b) < 40;
-}
-
-std::string describe(std::optional<Rgb> c) {
-    if (!c) return "outside";
-    char text[16];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", c->r, c->g, c->b);
-    return text;
-}
-
-GtkWindow* toplevel() {
-    GList* all = gtk_window_list_toplevels();
-    GtkWindow* found = nullptr;
-    for (GList* l = all; l; l = l->next)
-        if (gtk_widget_get_visible(GTK_WIDGET(l->data)) &&
-            g_strcmp0(gtk_window_get_title(GTK_WINDOW(l->data)), "probe") == 0)
-            found = GTK_WINDOW(l->data);
-    g_list_free(all);
-    return found;
 }
 
 // ---- process memory
@@ -353,14 +266,8 @@ void arm_timeout(Probe& probe, int ms) {
 gboolean check_screenshot(gpointer data) {
     auto* probe = static_cast<Probe*>(data);
     if (probe->cases.done("views-at-bounds")) return G_SOURCE_REMOVE;
-    GtkWindow* win = toplevel();
-    GdkWindow* gdk = win ? gtk_widget_get_window(GTK_WIDGET(win)) : nullptr;
-    if (!gdk) return G_SOURCE_CONTINUE;
     int ox = 0, oy = 0;
-    gdk_window_get_origin(gdk, &ox, &oy);
-    GdkWindow* root = gdk_get_default_root_window();
-    GdkPixbuf* shot =
-        gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
+    GdkPixbuf* shot = screen_shot(toplevel("probe"), ox, oy);
     if (!shot) return G_SOURCE_CONTINUE;
     const Rgb red{0xd0, 0x30, 0x30}, green{0x30, 0xa0, 0x50}, background{0x20, 0x20, 0x20};
     struct Spot {
@@ -625,7 +532,7 @@ int run_bridge(Probe& probe) {
         // The download comes last: it takes the outside view away from its page.
         if (probe.cases.done("event-not-to-outside") && probe.cases.done("views-at-bounds") &&
             !probe.cases.done("download-saved") && !probe.cases.done("window-resized")) {
-            GtkWindow* win = toplevel();
+            GtkWindow* win = toplevel("probe");
             if (win && !probe.expected_resize) {
                 probe.expected_resize =
                     PhysicalSize{900u * static_cast<unsigned>(gtk_widget_get_scale_factor(GTK_WIDGET(win))),
