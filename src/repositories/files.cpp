@@ -14,21 +14,7 @@ const std::string_view kFileColumns =
 namespace {
 
 std::string select_files(std::string_view rest) {
-    std::string sql = "SELECT ";
-    sql += kFileColumns;
-    sql += "\n";
-    sql += rest;
-    return sql;
-}
-
-// Steps once: the row's record, nothing when there is no row, or the error.
-Result<std::optional<LocalFileRecord>> first_file_row(sqlite::Statement& stmt) {
-    auto row = stmt.step();
-    TSR_TRY(row);
-    if (!*row) return std::optional<LocalFileRecord>();
-    auto record = map_file_row(stmt);
-    TSR_TRY(record);
-    return std::optional<LocalFileRecord>(std::move(record).value());
+    return select_columns(kFileColumns, rest);
 }
 
 }  // namespace
@@ -58,23 +44,7 @@ Result<LocalFileRecord> map_file_row(const sqlite::Statement& stmt) {
 }
 
 Result<std::vector<LocalFileRecord>> collect_file_rows(sqlite::Statement& stmt) {
-    std::vector<LocalFileRecord> out;
-    for (;;) {
-        auto row = stmt.step();
-        if (!row.ok()) {
-            stmt.reset();
-            return Err(std::move(row).error());
-        }
-        if (!*row) break;
-        auto record = map_file_row(stmt);
-        if (!record.ok()) {
-            stmt.reset();
-            return Err(std::move(record).error());
-        }
-        out.push_back(std::move(record).value());
-    }
-    stmt.reset();
-    return out;
+    return collect_rows(stmt, map_file_row);
 }
 
 Result<std::vector<LocalFileRecord>> list_files_of_items(sqlite::Connection& conn,
@@ -110,7 +80,7 @@ Result<std::optional<LocalFileRecord>> get_primary_file(sqlite::Connection& conn
     TSR_TRY(stmt);
     TSR_TRY(stmt->bind_text(1, account_id));
     TSR_TRY(stmt->bind_text(2, item_id));
-    return first_file_row(*stmt);
+    return next_row(*stmt, map_file_row);
 }
 
 Result<std::optional<LocalFileRecord>> get_file(sqlite::Connection& conn, std::string_view account_id,
@@ -122,7 +92,7 @@ Result<std::optional<LocalFileRecord>> get_file(sqlite::Connection& conn, std::s
     TSR_TRY(stmt);
     TSR_TRY(stmt->bind_text(1, account_id));
     TSR_TRY(stmt->bind_text(2, file_id));
-    return first_file_row(*stmt);
+    return next_row(*stmt, map_file_row);
 }
 
 }  // namespace tessarka::repositories
