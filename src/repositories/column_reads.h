@@ -47,6 +47,19 @@ Result<std::optional<MappedRow<Map>>> next_row(sqlite::Statement& stmt, Map map)
     return std::optional<T>(std::move(record).value());
 }
 
+// Prepares `sql`, binds the account id to ?1 and `key` to ?2 and steps once, as next_row does: the
+// single-row lookups of an account's record by one key.
+template <typename Map>
+Result<std::optional<MappedRow<Map>>> account_row(sqlite::Connection& conn, std::string_view sql,
+                                                  std::string_view account_id, std::string_view key,
+                                                  Map map) {
+    auto stmt = conn.prepare(sql);
+    TSR_TRY(stmt);
+    TSR_TRY(stmt->bind_text(1, account_id));
+    TSR_TRY(stmt->bind_text(2, key));
+    return next_row(*stmt, map);
+}
+
 // Steps through every row: all rows as `map` reads them, in result order, or the first error. The
 // statement is reset before returning.
 template <typename Map>

@@ -72,27 +72,22 @@ Result<std::vector<LocalFileRecord>> list_files_of_items(sqlite::Connection& con
 
 Result<std::optional<LocalFileRecord>> get_primary_file(sqlite::Connection& conn, std::string_view account_id,
                                                         std::string_view item_id) {
-    auto stmt = conn.prepare(
+    return account_row(
+        conn,
         select_files("FROM item_files\n"
                      "WHERE account_id = ?1 AND item_id = ?2\n"
                      "ORDER BY CASE WHEN file_role = 'primary_pdf' THEN 0 ELSE 1 END, updated_at DESC\n"
-                     "LIMIT 1"));
-    TSR_TRY(stmt);
-    TSR_TRY(stmt->bind_text(1, account_id));
-    TSR_TRY(stmt->bind_text(2, item_id));
-    return next_row(*stmt, map_file_row);
+                     "LIMIT 1"),
+        account_id, item_id, map_file_row);
 }
 
 Result<std::optional<LocalFileRecord>> get_file(sqlite::Connection& conn, std::string_view account_id,
                                                 std::string_view file_id) {
-    auto stmt =
-        conn.prepare(select_files("FROM item_files\n"
-                                  "WHERE account_id = ?1 AND id = ?2\n"
-                                  "LIMIT 1"));
-    TSR_TRY(stmt);
-    TSR_TRY(stmt->bind_text(1, account_id));
-    TSR_TRY(stmt->bind_text(2, file_id));
-    return next_row(*stmt, map_file_row);
+    return account_row(conn,
+                       select_files("FROM item_files\n"
+                                    "WHERE account_id = ?1 AND id = ?2\n"
+                                    "LIMIT 1"),
+                       account_id, file_id, map_file_row);
 }
 
 }  // namespace tessarka::repositories

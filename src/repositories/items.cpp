@@ -159,13 +159,10 @@ Status upsert_items(sqlite::Connection& conn, std::string_view account_id,
 
 Result<std::optional<LocalItemRecord>> get_item(sqlite::Connection& conn, std::string_view account_id,
                                                 std::string_view item_id) {
-    auto stmt =
-        conn.prepare(select_items("FROM items\n"
-                                  "WHERE account_id = ?1 AND id = ?2"));
-    TSR_TRY(stmt);
-    TSR_TRY(stmt->bind_text(1, account_id));
-    TSR_TRY(stmt->bind_text(2, item_id));
-    return next_row(*stmt, map_item_row);
+    return account_row(conn,
+                       select_items("FROM items\n"
+                                    "WHERE account_id = ?1 AND id = ?2"),
+                       account_id, item_id, map_item_row);
 }
 
 }  // namespace tessarka::repositories
