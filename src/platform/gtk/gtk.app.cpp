@@ -86,6 +86,22 @@ void Core::drop_queue() {
     dropped.clear();  // outside the lock: dropping a job answers the replies it held
 }
 
+void Core::mark_gone() {
+    {
+        std::lock_guard lock(mutex);
+        gone = true;
+    }
+    drop_queue();
+}
+
+void Core::close_all_windows() {
+    const auto closing = windows;
+    for (const auto& [label, view] : webviews) view->mark_closed();
+    webviews.clear();
+    windows.clear();
+    for (const auto& [label, win] : closing) win->destroy();
+}
+
 std::shared_ptr<NativeWebView> Core::view_of(WebKitWebView* widget) const {
     if (!widget) return nullptr;
     for (const auto& [label, view] : webviews)
@@ -154,19 +170,11 @@ GtkApp::GtkApp(AppOptions options) : App(std::move(options)), core_(std::make_sh
 }
 
 GtkApp::~GtkApp() {
-    {
-        std::lock_guard lock(core_->mutex);
-        core_->gone = true;
-    }
-    core_->drop_queue();
+    core_->mark_gone();
     // Workers may be waiting for a UI job (the clipboard); the dropped queue released them.
     stop_runtime();
     core_->drop_queue();
-    auto windows = core_->windows;
-    for (const auto& [label, view] : core_->webviews) view->mark_closed();
-    core_->webviews.clear();
-    core_->windows.clear();
-    for (const auto& [label, win] : windows) win->destroy();
+    core_->close_all_windows();
     if (core_->context) g_object_unref(core_->context);
     core_->context = nullptr;
     if (core_->loop) g_main_loop_unref(core_->loop);
@@ -267,16 +275,8 @@ int GtkApp::run(SetupHook setup, RunEventHandler on_run_event) {
         if (!gone) g_main_loop_run(core_->loop);
     }
 
-    {
-        std::lock_guard lock(core_->mutex);
-        core_->gone = true;
-    }
-    core_->drop_queue();
-    auto windows = core_->windows;
-    for (const auto& [label, view] : core_->webviews) view->mark_closed();
-    core_->webviews.clear();
-    core_->windows.clear();
-    for (const auto& [label, win] : windows) win->destroy();
+    core_->mark_gone();
+    core_->close_all_windows();
     core_->running = false;
     return exit_code_.value_or(0);
 }
