@@ -7,6 +7,7 @@
 
 #include "platform/downloads.h"
 #include "platform/gtk/gtk.internal.h"
+#include "platform/guarded.h"
 #include "platform/os_error.h"
 #include "platform/page_api.h"
 #include "platform/paths.h"
@@ -67,13 +68,7 @@ void Core::drain() {
     while (!jobs.empty()) {
         auto job = std::move(jobs.front());
         jobs.pop_front();
-        try {
-            job();
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "[platform] UI job failed: %s\n", e.what());
-        } catch (...) {
-            std::fprintf(stderr, "[platform] UI job failed\n");
-        }
+        run_guarded("[platform] UI job", job);
     }
 }
 
@@ -250,13 +245,8 @@ int GtkApp::run(SetupHook setup, RunEventHandler on_run_event) {
     if (guard) {
         guard->serve([this](SecondLaunch second) {
             if (!options().on_second_launch) return;
-            try {  // called from a GLib source: nothing may unwind through it
-                options().on_second_launch(second);
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "[platform] second-launch handler failed: %s\n", e.what());
-            } catch (...) {
-                std::fprintf(stderr, "[platform] second-launch handler failed\n");
-            }
+            // Called from a GLib source: nothing may unwind through it.
+            run_guarded("[platform] second-launch handler", [&] { options().on_second_launch(second); });
         });
     }
 
