@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "db/account_db.h"
 #include "db/migrations/migrations.h"
@@ -45,6 +46,14 @@ inline sqlite::Connection open_lax(const std::filesystem::path& file) {
     exec(conn, schema);
     exec(conn, "PRAGMA foreign_keys = OFF");
     return conn;
+}
+
+// The ids of the records, in order.
+template <typename Record>
+std::vector<std::string> ids(const std::vector<Record>& records) {
+    std::vector<std::string> out;
+    for (const auto& r : records) out.push_back(r.id);
+    return out;
 }
 
 inline std::int64_t count(sqlite::Connection& conn, const std::string& sql) {
