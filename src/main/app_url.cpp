@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "platform/origin.h"
+#include "records/json_writer.h"
 #include "support/url.h"
 
 namespace tessarka {
@@ -119,31 +120,9 @@ std::optional<std::string> packaged_app_url(std::string_view relative) {
 }
 
 std::string json_string_literal(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
     out.reserve(text.size() + 2);
-    out.push_back('"');
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"': out.append("\\\""); break;
-            case '\\': out.append("\\\\"); break;
-            case '\b': out.append("\\b"); break;
-            case '\t': out.append("\\t"); break;
-            case '\n': out.append("\\n"); break;
-            case '\f': out.append("\\f"); break;
-            case '\r': out.append("\\r"); break;
-            default:
-                if (c < 0x20) {
-                    out.append("\\u00");
-                    out.push_back(kHex[c >> 4]);
-                    out.push_back(kHex[c & 0x0F]);
-                } else {
-                    out.push_back(ch);
-                }
-        }
-    }
-    out.push_back('"');
+    records::append_json_string(out, text);
     return out;
 }
 

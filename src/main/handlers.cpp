@@ -43,14 +43,7 @@ void handle_app_page_load(Shell& shell, const platform::PageLoad& load) {
     }
     if (!tabbar) return;
     (void)apply_tab_layout(app, window, std::move(tabbar), std::move(views), true);
-
-    TabsSnapshot snapshot;
-    {
-        auto guard = shell.tabs.lock();
-        if (!guard.ok()) return;
-        snapshot = snapshot_tabs(**guard);
-    }
-    emit_tabs_changed(app, snapshot);
+    (void)get_tabs(shell.tabs, app);  // a poisoned lock emits nothing
 }
 
 void handle_menu_event(Shell& shell, const std::string& id) {

@@ -18,10 +18,7 @@ void show_workspace_tab(platform::Window& window, platform::WebView& workspace, 
     (void)window.unminimize();
     (void)window.show();
     (void)window.focus();
-    for (const auto& [id, view] : tab_webviews) {
-        if (!view) continue;
-        (void)(id == kWorkspaceTabId ? view->show() : view->hide());
-    }
+    switch_tab_views(tab_webviews, kWorkspaceTabId);
     (void)workspace.eval(script);
 }
 
@@ -39,44 +36,33 @@ std::string error_to_message(Status error) { return error.ok() ? std::string() :
 
 Status navigate_workspace(Shell& shell, std::string_view route) {
     platform::App& app = shell.app();
-    std::shared_ptr<platform::Window> window;
     std::shared_ptr<platform::WebView> workspace;
-    std::shared_ptr<platform::WebView> tabbar;
-    TabWebViews tab_webviews;
-    bool tabbar_visible = false;
-    TabsSnapshot snapshot;
+    TabsUiCopy ui;
     {
         auto guard = shell.tabs.lock();
         if (!guard.ok()) return Err(guard.error());
         TabsState& state = **guard;
         if (!state.main_window) return Err("main window not available");
-        window = state.main_window;
         const auto found = state.tab_webviews.find(kWorkspaceTabId);
         if (found == state.tab_webviews.end() || !found->second) return Err("workspace tab missing");
         workspace = found->second;
         if (!state.tabbar_webview) return Err("tabbar not available");
-        tabbar = state.tabbar_webview;
 
         state.active_tab_id = kWorkspaceTabId;
         if (auto info = state.tab_infos.find(kWorkspaceTabId); info != state.tab_infos.end()) {
             info->second.url = std::string(route);
         }
-        tab_webviews = state.tab_webviews;
-        tabbar_visible = state.tabbar_visible;
-        snapshot = snapshot_tabs(state);
+        ui = copy_for_ui(state, nullptr);  // the main window, checked above
     }
 
     const auto target = packaged_app_url(resolve_app_url(route));
     if (!target) return Err(kPackagedOriginFailed);
     const std::string script = navigation_script(*target);
 
-    const Status handed = app.run_on_ui(
-        [window, workspace, script, tab_webviews] { show_workspace_tab(*window, *workspace, script, tab_webviews); });
-    if (!handed.ok()) return Err(error_to_message(handed));
-
-    TSR_TRY(apply_tab_layout(app, window, tabbar, tab_views_of(tab_webviews), tabbar_visible));
-    emit_tabs_changed(app, snapshot);
-    return Ok();
+    TSR_TRY(app.run_on_ui([window = ui.window, workspace, script, tab_webviews = ui.tab_webviews] {
+        show_workspace_tab(*window, *workspace, script, tab_webviews);
+    }));
+    return relayout_and_emit(app, ui);
 }
 
 }  // namespace tessarka

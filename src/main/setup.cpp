@@ -111,13 +111,7 @@ Status app_setup(Shell& shell, platform::App& app) {
     (void)app.listen(std::string(kTabMetaEvent), [&shell](const platform::Event& e) { handle_tab_meta(shell, e); });
 
     // 14. First "tabs-changed".
-    TabsSnapshot snapshot;
-    {
-        auto guard = shell.tabs.lock();
-        if (!guard.ok()) return Err(guard.error());
-        snapshot = snapshot_tabs(**guard);
-    }
-    emit_tabs_changed(app, snapshot);
+    TSR_TRY(get_tabs(shell.tabs, app));
 
     // 15. Later deep links.
     app.on_deep_link([&shell](const std::vector<std::string>& urls) { handle_deep_link(shell, urls); });

@@ -55,4 +55,28 @@ std::vector<std::shared_ptr<platform::WebView>> tab_views_of(const TabWebViews& 
 // UI step shared by switch_tab and open_tab: shows the view of `active` and hides every other one.
 void switch_tab_views(const TabWebViews& tab_webviews, std::optional<std::uint32_t> active);
 
+// switch_tab_views handed to the UI thread (run at once there); the answer says whether the job
+// was accepted.
+Status switch_tab_views_on_ui(platform::App& app, TabWebViews tab_webviews,
+                              std::optional<std::uint32_t> active);
+
+// What a tab command copies out of TabsState under the lock, for the UI work it does after
+// releasing it: the views, the strip, the window, the snapshot to emit and the strip's flag. The
+// window is the stored main window, else `calling_window`.
+struct TabsUiCopy {
+    TabWebViews tab_webviews;
+    std::shared_ptr<platform::WebView> tabbar;
+    std::shared_ptr<platform::Window> window;
+    TabsSnapshot snapshot;
+    bool tabbar_visible = false;
+};
+TabsUiCopy copy_for_ui(const TabsState& state, std::shared_ptr<platform::Window> calling_window);
+
+// "tabbar not available" or "main window not available" when the copy lacks either.
+Status require_tabbar_and_window(const TabsUiCopy& ui);
+
+// The last step of a tab command: places every view (apply_tab_layout), then emits "tabs-changed"
+// with the snapshot. A layout that cannot be applied is the answer, and nothing is emitted.
+Status relayout_and_emit(platform::App& app, const TabsUiCopy& ui);
+
 }  // namespace tessarka

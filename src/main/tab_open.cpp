@@ -72,21 +72,17 @@ Result<std::uint32_t> open_tab(TabsStateMutex& tabs, platform::App& app,
         }
     }
     if (reuse) {
-        TabWebViews tab_webviews;
-        TabsSnapshot snapshot;
+        TabsUiCopy ui;
         {
             auto guard = tabs.lock();
             if (!guard.ok()) return Err(guard.error());
             TabsState& state = **guard;
             state.active_tab_id = *reuse;
-            tab_webviews = state.tab_webviews;
-            snapshot = snapshot_tabs(state);
+            ui = copy_for_ui(state, nullptr);
         }
-        const std::uint32_t id = *reuse;
-        const Status handed = app.run_on_ui([tab_webviews, id] { switch_tab_views(tab_webviews, id); });
-        if (!handed.ok()) return Err(error_to_message(handed));
-        emit_tabs_changed(app, snapshot);
-        return id;
+        TSR_TRY(switch_tab_views_on_ui(app, ui.tab_webviews, *reuse));
+        emit_tabs_changed(app, ui.snapshot);
+        return *reuse;
     }
 
     const std::string address(trim_white_space(url));
@@ -117,11 +113,7 @@ Result<std::uint32_t> open_tab(TabsStateMutex& tabs, platform::App& app,
 
     std::uint32_t id = 0;
     std::shared_ptr<platform::WebView> view;
-    TabWebViews tab_webviews;
-    std::shared_ptr<platform::WebView> tabbar;
-    std::shared_ptr<platform::Window> window;
-    TabsSnapshot snapshot;
-    bool tabbar_visible = false;
+    TabsUiCopy ui;
     {
         auto guard = tabs.lock();
         if (!guard.ok()) return Err(guard.error());
@@ -135,20 +127,16 @@ Result<std::uint32_t> open_tab(TabsStateMutex& tabs, platform::App& app,
         state.tab_infos[id] = TabInfo{id, default_tab_title(address), address};
         state.tab_order.push_back(id);
         state.active_tab_id = id;
-        tab_webviews = state.tab_webviews;
-        tabbar = state.tabbar_webview;
-        window = state.main_window ? state.main_window : std::move(calling_window);
-        snapshot = snapshot_tabs(state);
-        tabbar_visible = state.tabbar_visible;
+        ui = copy_for_ui(state, std::move(calling_window));
     }
-    if (!tabbar) return Err("tabbar not available");
+    if (!ui.tabbar) return Err("tabbar not available");
 
-    const Status handed = app.run_on_ui([window, tabbar, view, script, tab_webviews, id, tabbar_visible] {
-        layout_active_tab(window.get(), *tabbar, *view, script, tab_webviews, id, tabbar_visible);
-    });
-    if (!handed.ok()) return Err(error_to_message(handed));
-    if (window) (void)apply_tab_layout(app, window, tabbar, tab_views_of(tab_webviews), tabbar_visible);
-    emit_tabs_changed(app, snapshot);
+    TSR_TRY(app.run_on_ui([ui, view, script, id] {
+        layout_active_tab(ui.window.get(), *ui.tabbar, *view, script, ui.tab_webviews, id, ui.tabbar_visible);
+    }));
+    if (ui.window)
+        (void)apply_tab_layout(app, ui.window, ui.tabbar, tab_views_of(ui.tab_webviews), ui.tabbar_visible);
+    emit_tabs_changed(app, ui.snapshot);
     return id;
 }
 

@@ -42,45 +42,52 @@ void switch_tab_views(const TabWebViews& tab_webviews, std::optional<std::uint32
     }
 }
 
+Status switch_tab_views_on_ui(platform::App& app, TabWebViews tab_webviews,
+                              std::optional<std::uint32_t> active) {
+    return app.run_on_ui(
+        [tab_webviews = std::move(tab_webviews), active] { switch_tab_views(tab_webviews, active); });
+}
+
+TabsUiCopy copy_for_ui(const TabsState& state, std::shared_ptr<platform::Window> calling_window) {
+    return TabsUiCopy{state.tab_webviews, state.tabbar_webview,
+                      state.main_window ? state.main_window : std::move(calling_window), snapshot_tabs(state),
+                      state.tabbar_visible};
+}
+
+Status require_tabbar_and_window(const TabsUiCopy& ui) {
+    if (!ui.tabbar) return Err("tabbar not available");
+    if (!ui.window) return Err("main window not available");
+    return Ok();
+}
+
+Status relayout_and_emit(platform::App& app, const TabsUiCopy& ui) {
+    TSR_TRY(apply_tab_layout(app, ui.window, ui.tabbar, tab_views_of(ui.tab_webviews), ui.tabbar_visible));
+    emit_tabs_changed(app, ui.snapshot);
+    return Ok();
+}
+
 Status switch_tab(TabsStateMutex& tabs, platform::App& app, std::shared_ptr<platform::Window> calling_window,
                   std::uint32_t tab_id) {
-    TabWebViews tab_webviews;
-    std::shared_ptr<platform::WebView> tabbar;
-    std::shared_ptr<platform::Window> window;
-    TabsSnapshot snapshot;
-    bool tabbar_visible = false;
+    TabsUiCopy ui;
     {
         auto guard = tabs.lock();
         if (!guard.ok()) return Err(guard.error());
         TabsState& state = **guard;
         state.active_tab_id = tab_id;
-        tab_webviews = state.tab_webviews;
-        tabbar = state.tabbar_webview;
-        window = state.main_window ? state.main_window : std::move(calling_window);
-        snapshot = snapshot_tabs(state);
-        tabbar_visible = state.tabbar_visible;
+        ui = copy_for_ui(state, std::move(calling_window));
     }
-    if (!tabbar) return Err("tabbar not available");
-    if (!window) return Err("main window not available");
-
-    const Status handed = app.run_on_ui([tab_webviews, tab_id] { switch_tab_views(tab_webviews, tab_id); });
-    if (!handed.ok()) return Err(error_to_message(handed));
-    TSR_TRY(apply_tab_layout(app, window, tabbar, tab_views_of(tab_webviews), tabbar_visible));
-    emit_tabs_changed(app, snapshot);
-    return Ok();
+    TSR_TRY(require_tabbar_and_window(ui));
+    TSR_TRY(switch_tab_views_on_ui(app, ui.tab_webviews, tab_id));
+    return relayout_and_emit(app, ui);
 }
 
 Status close_tab(TabsStateMutex& tabs, platform::App& app, std::shared_ptr<platform::Window> calling_window,
                  std::uint32_t tab_id) {
     if (tab_id == kWorkspaceTabId) return Err("Cannot close the workspace tab");
 
-    TabWebViews tab_webviews;
     std::shared_ptr<platform::WebView> removed_view;  // the view of a tab that is not pooled
-    std::shared_ptr<platform::WebView> tabbar;
-    std::shared_ptr<platform::Window> window;
     std::optional<std::uint32_t> active;
-    TabsSnapshot snapshot;
-    bool tabbar_visible = false;
+    TabsUiCopy ui;
     {
         auto guard = tabs.lock();
         if (!guard.ok()) return Err(guard.error());
@@ -110,21 +117,16 @@ Status close_tab(TabsStateMutex& tabs, platform::App& app, std::shared_ptr<platf
             state.active_tab_id = order.empty() ? std::nullopt : std::optional<std::uint32_t>(order.front());
         }
         active = state.active_tab_id;
-        tab_webviews = state.tab_webviews;
-        tabbar = state.tabbar_webview;
-        window = state.main_window ? state.main_window : std::move(calling_window);
-        snapshot = snapshot_tabs(state);
-        tabbar_visible = state.tabbar_visible;
+        ui = copy_for_ui(state, std::move(calling_window));
     }
-    if (!tabbar) return Err("tabbar not available");
-    if (!window) return Err("main window not available");
+    TSR_TRY(require_tabbar_and_window(ui));
 
     if (removed_view) {
         const Status handed = app.run_on_ui([removed_view] { (void)removed_view->hide(); });
         if (!handed.ok()) return Err(error_to_message(handed));
-    } else if (auto pooled = tab_webviews.find(tab_id); is_pooled_id(tab_id) && pooled != tab_webviews.end() &&
-                                                        pooled->second) {
-        if (!tab_webviews.contains(kWorkspaceTabId)) return Err("workspace tab missing");
+    } else if (auto pooled = ui.tab_webviews.find(tab_id);
+               is_pooled_id(tab_id) && pooled != ui.tab_webviews.end() && pooled->second) {
+        if (!ui.tab_webviews.contains(kWorkspaceTabId)) return Err("workspace tab missing");
         const auto blank = packaged_app_url(kBlankTabPage);
         if (!blank) return Err(kPackagedOriginFailed);
         const std::string script = navigation_script(*blank);
@@ -133,11 +135,8 @@ Status close_tab(TabsStateMutex& tabs, platform::App& app, std::shared_ptr<platf
         if (!handed.ok()) return Err(error_to_message(handed));
     }
 
-    const Status handed = app.run_on_ui([tab_webviews, active] { switch_tab_views(tab_webviews, active); });
-    if (!handed.ok()) return Err(error_to_message(handed));
-    TSR_TRY(apply_tab_layout(app, window, tabbar, tab_views_of(tab_webviews), tabbar_visible));
-    emit_tabs_changed(app, snapshot);
-    return Ok();
+    TSR_TRY(switch_tab_views_on_ui(app, ui.tab_webviews, active));
+    return relayout_and_emit(app, ui);
 }
 
 }  // namespace tessarka

@@ -62,6 +62,20 @@ bool is_unprintable(char32_t c) {
     return false;
 }
 
+// Walks UTF-8 text: `visit(decoded, bytes)` for each well-formed sequence, and with no decoded
+// code point for each single byte that starts none.
+template <typename Visit>
+void for_each_char(std::string_view s, Visit visit) {
+    while (!s.empty()) {
+        const auto d = decode(s);
+        const std::size_t len = d ? d->len : 1;
+        visit(d, s.substr(0, len));
+        s.remove_prefix(len);
+    }
+}
+
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
+
 void append_hex_escape(std::string& out, char32_t c) {
     static constexpr char digits[] = "0123456789abcdef";
     char buf[8];
@@ -89,26 +103,15 @@ bool is_valid_utf8(std::string_view s) {
 std::string replace_invalid_utf8(std::string_view s) {
     std::string out;
     out.reserve(s.size());
-    while (!s.empty()) {
-        auto d = decode(s);
-        if (!d) {
-            out += "\xEF\xBF\xBD";
-            s.remove_prefix(1);
-            continue;
-        }
-        out.append(s.substr(0, d->len));
-        s.remove_prefix(d->len);
-    }
+    for_each_char(s, [&out](const std::optional<Decoded>& d, std::string_view bytes) {
+        out.append(d ? bytes : kReplacementCharacter);
+    });
     return out;
 }
 
 std::size_t count_chars(std::string_view s) {
     std::size_t n = 0;
-    while (!s.empty()) {
-        auto d = decode(s);
-        s.remove_prefix(d ? d->len : 1);
-        ++n;
-    }
+    for_each_char(s, [&n](const std::optional<Decoded>&, std::string_view) { ++n; });
     return n;
 }
 
@@ -125,13 +128,11 @@ std::string debug_quote(std::string_view s) {
     std::string out;
     out.reserve(s.size() + 2);
     out += '"';
-    while (!s.empty()) {
-        auto d = decode(s);
+    for_each_char(s, [&out](const std::optional<Decoded>& d, std::string_view bytes) {
         if (!d) {
             // Not reachable for texts that came through JSON; shown as the replacement character.
-            out += "\xEF\xBF\xBD";
-            s.remove_prefix(1);
-            continue;
+            out += kReplacementCharacter;
+            return;
         }
         const char32_t c = d->cp;
         switch (c) {
@@ -145,11 +146,10 @@ std::string debug_quote(std::string_view s) {
                 if (is_unprintable(c) || is_combining(c)) {
                     append_hex_escape(out, c);
                 } else {
-                    out.append(s.substr(0, d->len));
+                    out.append(bytes);
                 }
         }
-        s.remove_prefix(d->len);
-    }
+    });
     out += '"';
     return out;
 }

@@ -5,6 +5,8 @@
 #include <exception>
 #include <nlohmann/json.hpp>
 
+#include "platform/guarded.h"
+
 namespace tessarka::platform {
 namespace {
 
@@ -110,15 +112,7 @@ void App::notify_native(const Event& e) {
         for (const auto& [id, l] : listeners_)
             if (l.event == e.name) handlers.push_back(l.handler);
     }
-    for (const auto& h : handlers) {
-        try {
-            h(e);
-        } catch (const std::exception& ex) {
-            std::fprintf(stderr, "[platform] listener of %s failed: %s\n", e.name.c_str(), ex.what());
-        } catch (...) {
-            std::fprintf(stderr, "[platform] listener of %s failed\n", e.name.c_str());
-        }
-    }
+    for (const auto& h : handlers) run_guarded("[platform] listener of ", e.name, [&] { h(e); });
 }
 
 Status App::emit_now(const std::string& event, const std::string& payload) {

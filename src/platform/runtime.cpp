@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/guarded.h"
+
 namespace tessarka::platform {
 
 struct Runtime::Impl {
@@ -45,13 +47,7 @@ struct Runtime::Impl {
         auto guard = std::make_shared<Pending>(this);
         asio::post(pool, [aborted, guard, job = std::move(job)]() {
             if (aborted->load()) return;
-            try {
-                job();
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "[runtime] task failed: %s\n", e.what());
-            } catch (...) {
-                std::fprintf(stderr, "[runtime] task failed\n");
-            }
+            run_guarded("[runtime] task", job);
         });
         return TaskHandle(aborted);
     }

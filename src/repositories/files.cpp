@@ -14,21 +14,7 @@ const std::string_view kFileColumns =
 namespace {
 
 std::string select_files(std::string_view rest) {
-    std::string sql = "SELECT ";
-    sql += kFileColumns;
-    sql += "\n";
-    sql += rest;
-    return sql;
-}
-
-// Steps once: the row's record, nothing when there is no row, or the error.
-Result<std::optional<LocalFileRecord>> first_file_row(sqlite::Statement& stmt) {
-    auto row = stmt.step();
-    TSR_TRY(row);
-    if (!*row) return std::optional<LocalFileRecord>();
-    auto record = map_file_row(stmt);
-    TSR_TRY(record);
-    return std::optional<LocalFileRecord>(std::move(record).value());
+    return select_columns(kFileColumns, rest);
 }
 
 }  // namespace
@@ -58,23 +44,7 @@ Result<LocalFileRecord> map_file_row(const sqlite::Statement& stmt) {
 }
 
 Result<std::vector<LocalFileRecord>> collect_file_rows(sqlite::Statement& stmt) {
-    std::vector<LocalFileRecord> out;
-    for (;;) {
-        auto row = stmt.step();
-        if (!row.ok()) {
-            stmt.reset();
-            return Err(std::move(row).error());
-        }
-        if (!*row) break;
-        auto record = map_file_row(stmt);
-        if (!record.ok()) {
-            stmt.reset();
-            return Err(std::move(record).error());
-        }
-        out.push_back(std::move(record).value());
-    }
-    stmt.reset();
-    return out;
+    return collect_rows(stmt, map_file_row);
 }
 
 Result<std::vector<LocalFileRecord>> list_files_of_items(sqlite::Connection& conn,
@@ -102,27 +72,22 @@ Result<std::vector<LocalFileRecord>> list_files_of_items(sqlite::Connection& con
 
 Result<std::optional<LocalFileRecord>> get_primary_file(sqlite::Connection& conn, std::string_view account_id,
                                                         std::string_view item_id) {
-    auto stmt = conn.prepare(
+    return account_row(
+        conn,
         select_files("FROM item_files\n"
                      "WHERE account_id = ?1 AND item_id = ?2\n"
                      "ORDER BY CASE WHEN file_role = 'primary_pdf' THEN 0 ELSE 1 END, updated_at DESC\n"
-                     "LIMIT 1"));
-    TSR_TRY(stmt);
-    TSR_TRY(stmt->bind_text(1, account_id));
-    TSR_TRY(stmt->bind_text(2, item_id));
-    return first_file_row(*stmt);
+                     "LIMIT 1"),
+        account_id, item_id, map_file_row);
 }
 
 Result<std::optional<LocalFileRecord>> get_file(sqlite::Connection& conn, std::string_view account_id,
                                                 std::string_view file_id) {
-    auto stmt =
-        conn.prepare(select_files("FROM item_files\n"
-                                  "WHERE account_id = ?1 AND id = ?2\n"
-                                  "LIMIT 1"));
-    TSR_TRY(stmt);
-    TSR_TRY(stmt->bind_text(1, account_id));
-    TSR_TRY(stmt->bind_text(2, file_id));
-    return first_file_row(*stmt);
+    return account_row(conn,
+                       select_files("FROM item_files\n"
+                                    "WHERE account_id = ?1 AND id = ?2\n"
+                                    "LIMIT 1"),
+                       account_id, file_id, map_file_row);
 }
 
 }  // namespace tessarka::repositories

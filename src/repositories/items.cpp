@@ -50,11 +50,7 @@ constexpr std::string_view kUpsertSql =
 constexpr std::string_view kAccountMismatch = "item account_id does not match request accountId";
 
 std::string select_items(std::string_view rest) {
-    std::string sql = "SELECT ";
-    sql += kItemColumns;
-    sql += "\n";
-    sql += rest;
-    return sql;
+    return select_columns(kItemColumns, rest);
 }
 
 Status bind_item(sqlite::Statement& stmt, std::string_view account_id, const LocalItemRecord& r) {
@@ -114,23 +110,7 @@ Result<LocalItemRecord> map_item_row(const sqlite::Statement& stmt) {
 }
 
 Result<std::vector<LocalItemRecord>> collect_item_rows(sqlite::Statement& stmt) {
-    std::vector<LocalItemRecord> out;
-    for (;;) {
-        auto row = stmt.step();
-        if (!row.ok()) {
-            stmt.reset();
-            return Err(std::move(row).error());
-        }
-        if (!*row) break;
-        auto record = map_item_row(stmt);
-        if (!record.ok()) {
-            stmt.reset();
-            return Err(std::move(record).error());
-        }
-        out.push_back(std::move(record).value());
-    }
-    stmt.reset();
-    return out;
+    return collect_rows(stmt, map_item_row);
 }
 
 Result<std::vector<LocalItemRecord>> list_item_page(sqlite::Connection& conn, std::string_view account_id,
@@ -179,18 +159,10 @@ Status upsert_items(sqlite::Connection& conn, std::string_view account_id,
 
 Result<std::optional<LocalItemRecord>> get_item(sqlite::Connection& conn, std::string_view account_id,
                                                 std::string_view item_id) {
-    auto stmt =
-        conn.prepare(select_items("FROM items\n"
-                                  "WHERE account_id = ?1 AND id = ?2"));
-    TSR_TRY(stmt);
-    TSR_TRY(stmt->bind_text(1, account_id));
-    TSR_TRY(stmt->bind_text(2, item_id));
-    auto row = stmt->step();
-    TSR_TRY(row);
-    if (!*row) return std::optional<LocalItemRecord>();
-    auto record = map_item_row(*stmt);
-    TSR_TRY(record);
-    return std::optional<LocalItemRecord>(std::move(record).value());
+    return account_row(conn,
+                       select_items("FROM items\n"
+                                    "WHERE account_id = ?1 AND id = ?2"),
+                       account_id, item_id, map_item_row);
 }
 
 }  // namespace tessarka::repositories

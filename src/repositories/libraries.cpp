@@ -72,12 +72,7 @@ Result<LocalLibraryRecord> map_library_row(const sqlite::Statement& stmt) {
 }
 
 Result<std::optional<LocalLibraryRecord>> next_library_row(sqlite::Statement& stmt) {
-    auto row = stmt.step();
-    TSR_TRY(row);
-    if (!*row) return std::optional<LocalLibraryRecord>();
-    auto record = map_library_row(stmt);
-    TSR_TRY(record);
-    return std::optional<LocalLibraryRecord>(std::move(record).value());
+    return next_row(stmt, map_library_row);
 }
 
 Result<std::vector<LocalLibraryRecord>> list_libraries(sqlite::Connection& conn,
@@ -85,13 +80,7 @@ Result<std::vector<LocalLibraryRecord>> list_libraries(sqlite::Connection& conn,
     auto stmt = conn.prepare(kListSql);
     TSR_TRY(stmt);
     TSR_TRY(stmt->bind_text(1, account_id));
-    std::vector<LocalLibraryRecord> out;
-    for (;;) {
-        auto next = next_library_row(*stmt);
-        TSR_TRY(next);
-        if (!next->has_value()) return out;
-        out.push_back(std::move(**next));
-    }
+    return collect_rows(*stmt, map_library_row);
 }
 
 Status upsert_libraries(sqlite::Connection& conn, std::string_view account_id,

@@ -1,5 +1,6 @@
 #include "repositories/meta.h"
 
+#include "repositories/column_reads.h"
 #include "support/time.h"
 
 namespace tessarka::repositories {
@@ -8,12 +9,7 @@ Result<std::optional<std::string>> get_meta_value(sqlite::Connection& conn, std:
     auto stmt = conn.prepare("SELECT value FROM app_meta WHERE key = ?1");
     TSR_TRY(stmt);
     TSR_TRY(stmt->bind_text(1, key));
-    auto row = stmt->step();
-    TSR_TRY(row);
-    if (!*row) return std::optional<std::string>();
-    auto value = sqlite::read_text_column(*stmt, 0);
-    TSR_TRY(value);
-    return std::optional<std::string>(std::move(value).value());
+    return next_row(*stmt, [](const sqlite::Statement& row) { return sqlite::read_text_column(row, 0); });
 }
 
 Status set_meta_value(sqlite::Connection& conn, std::string_view key, std::string_view value) {

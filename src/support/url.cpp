@@ -577,6 +577,8 @@ class Parser {
     // override state the machine edits `url` in place, as the setters need.
     static std::optional<Failure> run(Url& url, std::string_view input, const Url* base,
                                       std::optional<State> override_state);
+    // Sets the query (in the query state) or the fragment, as the setters do.
+    static void replace_component(Url& url, State state, std::optional<std::string_view> value);
 
   private:
     static void set_scheme(Url& url, std::string scheme) {
@@ -607,6 +609,60 @@ class Parser {
     static void copy_query(Url& url, const Url& base) {
         url.has_query_ = base.has_query_;
         url.query_ = base.query_;
+    }
+    static State begin_query(Url& url) {
+        url.has_query_ = true;
+        url.query_.clear();
+        return State::Query;
+    }
+    static State begin_fragment(Url& url) {
+        url.has_fragment_ = true;
+        url.fragment_.clear();
+        return State::Fragment;
+    }
+    // "?" begins a query and "#" a fragment; none for any other code point.
+    static std::optional<State> begin_query_or_fragment(Url& url, int c) {
+        if (c == '?') return begin_query(url);
+        if (c == '#') return begin_fragment(url);
+        return std::nullopt;
+    }
+    // A relative reference goes on from the base's path and query: "?" or "#" begins a new query
+    // or fragment; any other code point drops the query and the last path segment (the whole
+    // path when `clear_path`) and goes on in the path state. None at the end of the input, where
+    // the copy stands as it is.
+    static std::optional<State> continue_from_base(Url& url, const Url& base, int c, bool clear_path) {
+        url.path_ = base.path_;
+        copy_query(url, base);
+        if (auto next = begin_query_or_fragment(url, c)) return next;
+        if (c == kEof) return std::nullopt;
+        url.has_query_ = false;
+        url.query_.clear();
+        if (clear_path)
+            url.path_.clear();
+        else
+            shorten_path(url);
+        return State::Path;
+    }
+    // Code points that end an authority, a host or a port.
+    static bool ends_host(const Url& url, int c) {
+        return c == kEof || c == '/' || c == '?' || c == '#' || (url.special() && c == '\\');
+    }
+    // Parses the buffered host into the URL and empties the buffer.
+    static std::optional<Failure> take_host(Url& url, std::string& buffer, bool opaque) {
+        HostResult host = parse_host(buffer, opaque);
+        if (host.failure) return host.failure;
+        url.host_ = std::move(host.host);
+        buffer.clear();
+        return std::nullopt;
+    }
+    // Where the run of bytes from `from` ends: at the first byte `stop` holds for, or at the end of
+    // the input. The states that gather bytes one by one take such a run in one go.
+    template <typename Stop>
+    static std::ptrdiff_t run_end(std::string_view in, std::ptrdiff_t from, Stop stop) {
+        const auto n = static_cast<std::ptrdiff_t>(in.size());
+        std::ptrdiff_t end = from;
+        while (end < n && !stop(static_cast<unsigned char>(in[static_cast<std::size_t>(end)]))) ++end;
+        return end;
     }
 };
 
@@ -675,9 +731,7 @@ std::optional<Failure> Parser::run(Url& url, std::string_view in, const Url* bas
                     url.path_ = base->path_;
                     url.opaque_path_ = true;
                     copy_query(url, *base);
-                    url.has_fragment_ = true;
-                    url.fragment_.clear();
-                    state = State::Fragment;
+                    state = begin_fragment(url);
                 } else {
                     state = base->scheme_ == "file" ? State::File : State::Relative;
                     --p;
@@ -709,22 +763,9 @@ std::optional<Failure> Parser::run(Url& url, std::string_view in, const Url* bas
                     state = State::RelativeSlash;
                 } else {
                     copy_authority(url, *base);
-                    url.path_ = base->path_;
-                    copy_query(url, *base);
-                    if (c == '?') {
-                        url.has_query_ = true;
-                        url.query_.clear();
-                        state = State::Query;
-                    } else if (c == '#') {
-                        url.has_fragment_ = true;
-                        url.fragment_.clear();
-                        state = State::Fragment;
-                    } else if (c != kEof) {
-                        url.has_query_ = false;
-                        url.query_.clear();
-                        shorten_path(url);
-                        state = State::Path;
-                        --p;
+                    if (auto next = continue_from_base(url, *base, c, false)) {
+                        state = *next;
+                        if (state == State::Path) --p;
                     }
                 }
                 break;
@@ -769,19 +810,14 @@ std::optional<Failure> Parser::run(Url& url, std::string_view in, const Url* bas
                                        static_cast<unsigned char>(ch), kUserinfoSet);
                     }
                     buffer.clear();
-                } else if (c == kEof || c == '/' || c == '?' || c == '#' || (url.special() && c == '\\')) {
+                } else if (ends_host(url, c)) {
                     if (at_sign_seen && buffer.empty()) return Failure::EmptyHost;
                     p -= static_cast<std::ptrdiff_t>(buffer.size()) + 1;
                     buffer.clear();
                     state = State::Host;
                 } else {
-                    std::ptrdiff_t end = p;
-                    while (end < n) {
-                        char ch = in[static_cast<std::size_t>(end)];
-                        if (ch == '@' || ch == '/' || ch == '?' || ch == '#' || (ch == '\\' && url.special()))
-                            break;
-                        ++end;
-                    }
+                    std::ptrdiff_t end =
+                        run_end(in, p, [&](int ch) { return ch == '@' || ends_host(url, ch); });
                     buffer.append(in.substr(static_cast<std::size_t>(p), static_cast<std::size_t>(end - p)));
                     p = end - 1;
                 }
@@ -790,30 +826,20 @@ std::optional<Failure> Parser::run(Url& url, std::string_view in, const Url* bas
             case State::Host:
                 if (c == ':' && !inside_brackets) {
                     if (buffer.empty()) return Failure::EmptyHost;
-                    HostResult host = parse_host(buffer, !url.special());
-                    if (host.failure) return host.failure;
-                    url.host_ = std::move(host.host);
-                    buffer.clear();
+                    if (auto failure = take_host(url, buffer, !url.special())) return failure;
                     state = State::Port;
-                } else if (c == kEof || c == '/' || c == '?' || c == '#' || (url.special() && c == '\\')) {
+                } else if (ends_host(url, c)) {
                     --p;
                     if (url.special() && buffer.empty()) return Failure::EmptyHost;
-                    HostResult host = parse_host(buffer, !url.special());
-                    if (host.failure) return host.failure;
-                    url.host_ = std::move(host.host);
-                    buffer.clear();
+                    if (auto failure = take_host(url, buffer, !url.special())) return failure;
                     state = State::PathStart;
                 } else {
-                    std::ptrdiff_t end = p;
-                    while (end < n) {
-                        char ch = in[static_cast<std::size_t>(end)];
-                        if ((ch == ':' && !inside_brackets) || ch == '/' || ch == '?' || ch == '#' ||
-                            (ch == '\\' && url.special()))
-                            break;
+                    std::ptrdiff_t end = run_end(in, p, [&](int ch) {
+                        if ((ch == ':' && !inside_brackets) || ends_host(url, ch)) return true;
                         if (ch == '[') inside_brackets = true;
                         if (ch == ']') inside_brackets = false;
-                        ++end;
-                    }
+                        return false;
+                    });
                     buffer.append(in.substr(static_cast<std::size_t>(p), static_cast<std::size_t>(end - p)));
                     p = end - 1;
                 }
@@ -822,7 +848,7 @@ std::optional<Failure> Parser::run(Url& url, std::string_view in, const Url* bas
             case State::Port:
                 if (is_digit(c)) {
                     buffer += static_cast<char>(c);
-                } else if (c == kEof || c == '/' || c == '?' || c == '#' || (url.special() && c == '\\')) {
+                } else if (ends_host(url, c)) {
                     if (!buffer.empty()) {
                         long value = 0;
                         for (char ch : buffer) {
@@ -846,25 +872,10 @@ std::optional<Failure> Parser::run(Url& url, std::string_view in, const Url* bas
                     state = State::FileSlash;
                 } else if (base && base->scheme_ == "file") {
                     url.host_ = base->host_;
-                    url.path_ = base->path_;
-                    copy_query(url, *base);
-                    if (c == '?') {
-                        url.has_query_ = true;
-                        url.query_.clear();
-                        state = State::Query;
-                    } else if (c == '#') {
-                        url.has_fragment_ = true;
-                        url.fragment_.clear();
-                        state = State::Fragment;
-                    } else if (c != kEof) {
-                        url.has_query_ = false;
-                        url.query_.clear();
-                        if (!starts_with_windows_drive_letter(rest()))
-                            shorten_path(url);
-                        else
-                            url.path_.clear();
-                        state = State::Path;
-                        --p;
+                    if (auto next =
+                            continue_from_base(url, *base, c, starts_with_windows_drive_letter(rest()))) {
+                        state = *next;
+                        if (state == State::Path) --p;
                     }
                 } else {
                     state = State::Path;
@@ -899,11 +910,8 @@ std::optional<Failure> Parser::run(Url& url, std::string_view in, const Url* bas
                         url.host_ = std::string();
                         state = State::PathStart;
                     } else {
-                        HostResult host = parse_host(buffer, false);
-                        if (host.failure) return host.failure;
-                        if (host.host == "localhost") host.host.clear();
-                        url.host_ = std::move(host.host);
-                        buffer.clear();
+                        if (auto failure = take_host(url, buffer, false)) return failure;
+                        if (*url.host_ == "localhost") url.host_->clear();
                         state = State::PathStart;
                     }
                 } else {
@@ -915,14 +923,8 @@ std::optional<Failure> Parser::run(Url& url, std::string_view in, const Url* bas
                 if (url.special()) {
                     state = State::Path;
                     if (c != '/' && c != '\\') --p;
-                } else if (!overriding && c == '?') {
-                    url.has_query_ = true;
-                    url.query_.clear();
-                    state = State::Query;
-                } else if (!overriding && c == '#') {
-                    url.has_fragment_ = true;
-                    url.fragment_.clear();
-                    state = State::Fragment;
+                } else if (!overriding && (c == '?' || c == '#')) {
+                    state = *begin_query_or_fragment(url, c);
                 } else if (c != kEof) {
                     state = State::Path;
                     if (c != '/') --p;
@@ -947,25 +949,13 @@ std::optional<Failure> Parser::run(Url& url, std::string_view in, const Url* bas
                         url.path_ += buffer;
                     }
                     buffer.clear();
-                    if (c == '?') {
-                        url.has_query_ = true;
-                        url.query_.clear();
-                        state = State::Query;
-                    } else if (c == '#') {
-                        url.has_fragment_ = true;
-                        url.fragment_.clear();
-                        state = State::Fragment;
-                    }
+                    if (auto next = begin_query_or_fragment(url, c)) state = *next;
                 } else {
                     // The rest of the segment in one go.
-                    std::ptrdiff_t end = p;
-                    while (end < n) {
-                        char ch = in[static_cast<std::size_t>(end)];
-                        if (ch == '/' || (ch == '\\' && url.special()) ||
-                            (!overriding && (ch == '?' || ch == '#')))
-                            break;
-                        ++end;
-                    }
+                    std::ptrdiff_t end = run_end(in, p, [&](int ch) {
+                        return ch == '/' || (ch == '\\' && url.special()) ||
+                               (!overriding && (ch == '?' || ch == '#'));
+                    });
                     append_encoded(buffer,
                                    in.substr(static_cast<std::size_t>(p), static_cast<std::size_t>(end - p)),
                                    kPathSet);
@@ -974,14 +964,8 @@ std::optional<Failure> Parser::run(Url& url, std::string_view in, const Url* bas
                 break;
 
             case State::OpaquePath:
-                if (c == '?') {
-                    url.has_query_ = true;
-                    url.query_.clear();
-                    state = State::Query;
-                } else if (c == '#') {
-                    url.has_fragment_ = true;
-                    url.fragment_.clear();
-                    state = State::Fragment;
+                if (auto next = begin_query_or_fragment(url, c)) {
+                    state = *next;
                 } else if (c != kEof) {
                     std::size_t end =
                         std::min(in.find_first_of("?#", static_cast<std::size_t>(p)), in.size());
@@ -996,11 +980,7 @@ std::optional<Failure> Parser::run(Url& url, std::string_view in, const Url* bas
                 if ((!overriding && c == '#') || c == kEof) {
                     append_encoded(url.query_, buffer, url.special() ? kSpecialQuerySet : kQuerySet);
                     buffer.clear();
-                    if (c == '#') {
-                        url.has_fragment_ = true;
-                        url.fragment_.clear();
-                        state = State::Fragment;
-                    }
+                    if (c == '#') state = begin_fragment(url);
                 } else {
                     std::size_t end = overriding
                                           ? in.size()
@@ -1174,36 +1154,45 @@ void Url::strip_trailing_spaces_from_opaque_path() {
     while (!path_.empty() && path_.back() == ' ') path_.pop_back();
 }
 
-void Url::set_query(std::optional<std::string_view> value) {
-    has_query_ = value.has_value();
-    query_.clear();
+// Sets the query (in the query state) or the fragment: none removes it, any text (an empty one
+// too) is parsed into it.
+void Parser::replace_component(Url& url, State state, std::optional<std::string_view> value) {
+    const bool query = state == State::Query;
+    (query ? url.has_query_ : url.has_fragment_) = value.has_value();
+    (query ? url.query_ : url.fragment_).clear();
     if (!value) {
-        strip_trailing_spaces_from_opaque_path();
+        url.strip_trailing_spaces_from_opaque_path();
         return;
     }
-    Parser::run(*this, clean_input(*value), nullptr, State::Query);
+    run(url, clean_input(*value), nullptr, state);
+}
+
+void Url::set_query(std::optional<std::string_view> value) {
+    Parser::replace_component(*this, State::Query, value);
 }
 
 void Url::set_fragment(std::optional<std::string_view> value) {
-    has_fragment_ = value.has_value();
-    fragment_.clear();
-    if (!value) {
-        strip_trailing_spaces_from_opaque_path();
-        return;
-    }
-    Parser::run(*this, clean_input(*value), nullptr, State::Fragment);
+    Parser::replace_component(*this, State::Fragment, value);
 }
 
+namespace {
+
+// The URL API's form of a query or fragment setter: the leading separator is dropped and an
+// empty text removes the component.
+std::optional<std::string_view> api_component(std::string_view value, char separator) {
+    if (value.empty()) return std::nullopt;
+    if (value.front() == separator) value.remove_prefix(1);
+    return value;
+}
+
+}  // namespace
+
 void Url::set_search(std::string_view value) {
-    if (value.empty()) return set_query(std::nullopt);
-    if (value.front() == '?') value.remove_prefix(1);
-    set_query(value);
+    set_query(api_component(value, '?'));
 }
 
 void Url::set_hash(std::string_view value) {
-    if (value.empty()) return set_fragment(std::nullopt);
-    if (value.front() == '#') value.remove_prefix(1);
-    set_fragment(value);
+    set_fragment(api_component(value, '#'));
 }
 
 }  // namespace tessarka::url

@@ -7,6 +7,7 @@
 
 #include "platform/downloads.h"
 #include "platform/gtk/gtk.internal.h"
+#include "platform/guarded.h"
 #include "platform/os_error.h"
 #include "platform/page_api.h"
 #include "platform/paths.h"
@@ -67,13 +68,7 @@ void Core::drain() {
     while (!jobs.empty()) {
         auto job = std::move(jobs.front());
         jobs.pop_front();
-        try {
-            job();
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "[platform] UI job failed: %s\n", e.what());
-        } catch (...) {
-            std::fprintf(stderr, "[platform] UI job failed\n");
-        }
+        run_guarded("[platform] UI job", job);
     }
 }
 
@@ -84,6 +79,22 @@ void Core::drop_queue() {
         dropped.swap(queue);
     }
     dropped.clear();  // outside the lock: dropping a job answers the replies it held
+}
+
+void Core::mark_gone() {
+    {
+        std::lock_guard lock(mutex);
+        gone = true;
+    }
+    drop_queue();
+}
+
+void Core::close_all_windows() {
+    const auto closing = windows;
+    for (const auto& [label, view] : webviews) view->mark_closed();
+    webviews.clear();
+    windows.clear();
+    for (const auto& [label, win] : closing) win->destroy();
 }
 
 std::shared_ptr<NativeWebView> Core::view_of(WebKitWebView* widget) const {
@@ -154,19 +165,11 @@ GtkApp::GtkApp(AppOptions options) : App(std::move(options)), core_(std::make_sh
 }
 
 GtkApp::~GtkApp() {
-    {
-        std::lock_guard lock(core_->mutex);
-        core_->gone = true;
-    }
-    core_->drop_queue();
+    core_->mark_gone();
     // Workers may be waiting for a UI job (the clipboard); the dropped queue released them.
     stop_runtime();
     core_->drop_queue();
-    auto windows = core_->windows;
-    for (const auto& [label, view] : core_->webviews) view->mark_closed();
-    core_->webviews.clear();
-    core_->windows.clear();
-    for (const auto& [label, win] : windows) win->destroy();
+    core_->close_all_windows();
     if (core_->context) g_object_unref(core_->context);
     core_->context = nullptr;
     if (core_->loop) g_main_loop_unref(core_->loop);
@@ -242,13 +245,8 @@ int GtkApp::run(SetupHook setup, RunEventHandler on_run_event) {
     if (guard) {
         guard->serve([this](SecondLaunch second) {
             if (!options().on_second_launch) return;
-            try {  // called from a GLib source: nothing may unwind through it
-                options().on_second_launch(second);
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "[platform] second-launch handler failed: %s\n", e.what());
-            } catch (...) {
-                std::fprintf(stderr, "[platform] second-launch handler failed\n");
-            }
+            // Called from a GLib source: nothing may unwind through it.
+            run_guarded("[platform] second-launch handler", [&] { options().on_second_launch(second); });
         });
     }
 
@@ -267,16 +265,8 @@ int GtkApp::run(SetupHook setup, RunEventHandler on_run_event) {
         if (!gone) g_main_loop_run(core_->loop);
     }
 
-    {
-        std::lock_guard lock(core_->mutex);
-        core_->gone = true;
-    }
-    core_->drop_queue();
-    auto windows = core_->windows;
-    for (const auto& [label, view] : core_->webviews) view->mark_closed();
-    core_->webviews.clear();
-    core_->windows.clear();
-    for (const auto& [label, win] : windows) win->destroy();
+    core_->mark_gone();
+    core_->close_all_windows();
     core_->running = false;
     return exit_code_.value_or(0);
 }

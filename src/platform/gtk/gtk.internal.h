@@ -54,6 +54,10 @@ struct Core {
     void drain();
     // Drops every queued job without running it (their replies answer "dropped").
     void drop_queue();
+    // Marks the loop gone, so that post() fails from now on, and drops the queued jobs.
+    void mark_gone();
+    // At shutdown: closes every view and destroys every window, without asking for an exit.
+    void close_all_windows();
 
     std::shared_ptr<NativeWebView> view_of(WebKitWebView* widget) const;
     // Any open view, to create the next one related to it (one shared web process).

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/gtk/gtk.internal.h"
+#include "platform/guarded.h"
 #include "platform/page_api.h"
 
 namespace tessarka::platform::gtk {
@@ -28,13 +29,9 @@ void notify_load(NativeWebView& view, WebKitWebView* widget, PageLoadEvent event
                  const std::shared_ptr<Core>& core) {
     if (!core->app || !core->app->options().on_page_load) return;
     const char* uri = webkit_web_view_get_uri(widget);
-    try {
+    run_guarded("[platform] page-load handler", [&] {
         core->app->options().on_page_load(PageLoad{view.label(), view.window_label(), uri ? uri : "", event});
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "[platform] page-load handler failed: %s\n", e.what());
-    } catch (...) {
-        std::fprintf(stderr, "[platform] page-load handler failed\n");
-    }
+    });
 }
 
 struct ViewLink {

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/gtk/gtk.internal.h"
+#include "platform/guarded.h"
 
 namespace tessarka::platform::gtk {
 
@@ -48,13 +49,8 @@ gboolean on_accelerator(GtkAccelGroup*, GObject*, guint, GdkModifierType, gpoint
     if (!core || !core->app) return FALSE;
     if (action->role == MenuRole::Custom) {
         if (!core->app->options().on_menu) return TRUE;
-        try {  // called from GTK: nothing may unwind through it
-            core->app->options().on_menu(action->id);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "[platform] menu handler failed: %s\n", e.what());
-        } catch (...) {
-            std::fprintf(stderr, "[platform] menu handler failed\n");
-        }
+        // Called from GTK: nothing may unwind through it.
+        run_guarded("[platform] menu handler", [&] { core->app->options().on_menu(action->id); });
         return TRUE;
     }
     const auto win = core->windows.find(action->window_label);
@@ -237,13 +233,7 @@ Result<std::shared_ptr<WebView>> NativeWindow::add_webview(const WebViewOptions&
 void NativeWindow::dispatch(const WindowEvent& event) {
     const WindowEventHandler handler = handler_;  // the handler may replace itself
     if (!handler) return;
-    try {
-        handler(event);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "[platform] window event handler of %s failed: %s\n", label_.c_str(), e.what());
-    } catch (...) {
-        std::fprintf(stderr, "[platform] window event handler of %s failed\n", label_.c_str());
-    }
+    run_guarded("[platform] window event handler of ", label_, [&] { handler(event); });
 }
 
 void NativeWindow::install_menu(const Menu& menu) {

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "main/text.h"
-#include "temp_dir.h"
+#include "tests/native/temp_dir.h"
 
 namespace tessarka {
 namespace {

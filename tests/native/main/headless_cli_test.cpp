@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "temp_dir.h"
+#include "tests/native/temp_dir.h"
 
 namespace tessarka {
 namespace {

@@ -9,6 +9,7 @@
 #include "main/shell.h"
 #include "main/tabs_state.h"
 #include "platform/headless/headless.h"
+#include "tab_views.h"
 
 namespace tessarka::testing {
 
@@ -62,22 +63,8 @@ struct PooledTabs {
     }
 
     platform::headless::HeadlessWebView& view(const std::string& label) { return *app.headless_webview(label); }
-    // Labels of the tab views that are shown, in label order.
-    std::vector<std::string> shown() {
-        std::vector<std::string> out;
-        for (const char* label : {"app", "ext2", "ext3", "ext4", "ext5", "ext6", "ext7"}) {
-            if (view(label).visible()) out.push_back(label);
-        }
-        return out;
-    }
-    // Payloads of every "tabs-changed" so far.
-    std::vector<std::string> tabs_changed() const {
-        std::vector<std::string> out;
-        for (const auto& [event, payload] : app.emitted()) {
-            if (event == kTabsChangedEvent) out.push_back(payload);
-        }
-        return out;
-    }
+    std::vector<std::string> shown() const { return shown_tab_views(app); }
+    std::vector<std::string> tabs_changed() const { return tabs_changed_payloads(app); }
 };
 
 }  // namespace tessarka::testing

@@ -10,7 +10,7 @@
 #include "main/shell.h"
 #include "platform/headless/headless.h"
 #include "support/poisonable_mutex.h"
-#include "temp_dir.h"
+#include "tests/native/temp_dir.h"
 
 namespace tessarka::testing {
 

@@ -10,7 +10,7 @@
 #include "main/tab_commands.h"
 #include "pooled_tabs.h"
 #include "shell_test_util.h"
-#include "temp_dir.h"
+#include "tests/native/temp_dir.h"
 
 namespace tessarka {
 namespace {

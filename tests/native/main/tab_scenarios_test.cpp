@@ -10,6 +10,7 @@
 #include "main/app_url.h"
 #include "main/navigation.h"
 #include "shell_test_util.h"
+#include "tab_views.h"
 
 namespace tessarka {
 namespace {
@@ -30,20 +31,8 @@ struct Desktop : testing::ShellApp {
     Answer close(std::uint32_t id) { return call("tabbar", "close_tab", R"({"tabId":)" + std::to_string(id) + "}"); }
     static std::string json(const std::string& text) { return json_string_literal(text); }
 
-    std::vector<std::string> shown() {
-        std::vector<std::string> out;
-        for (const char* label : {"app", "ext2", "ext3", "ext4", "ext5", "ext6", "ext7"}) {
-            if (view(label).visible()) out.push_back(label);
-        }
-        return out;
-    }
-    std::vector<std::string> tabs_changed() const {
-        std::vector<std::string> out;
-        for (const auto& [event, payload] : app->emitted()) {
-            if (event == "tabs-changed") out.push_back(payload);
-        }
-        return out;
-    }
+    std::vector<std::string> shown() const { return testing::shown_tab_views(*app); }
+    std::vector<std::string> tabs_changed() const { return testing::tabs_changed_payloads(*app); }
 };
 
 const Answer kNull{true, "null"};

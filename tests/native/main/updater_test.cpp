@@ -10,10 +10,10 @@
 #include <memory>
 #include <thread>
 
+#include "context/semver.h"
 #include "https_server.h"
 #include "main/minisign.h"
-#include "context/semver.h"
-#include "temp_dir.h"
+#include "tests/native/temp_dir.h"
 
 namespace tessarka {
 namespace {

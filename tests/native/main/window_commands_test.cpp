@@ -9,7 +9,7 @@
 #include "main/log.h"
 #include "main/shell.h"
 #include "platform/headless/headless.h"
-#include "temp_dir.h"
+#include "tests/native/temp_dir.h"
 
 namespace tessarka {
 namespace {

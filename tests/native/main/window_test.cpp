@@ -11,7 +11,7 @@
 #include "main/window_events.h"
 #include "platform/headless/headless.h"
 #include "shell_test_util.h"
-#include "temp_dir.h"
+#include "tests/native/temp_dir.h"
 
 namespace tessarka {
 namespace {

@@ -10,6 +10,7 @@
 using namespace tessarka;
 using records::LocalFileRecord;
 using tessarka::testing::exec;
+using tessarka::testing::ids;
 using tessarka::testing::insert_file;
 
 namespace {
@@ -33,11 +34,6 @@ std::string outcome(const Result<std::optional<LocalFileRecord>>& r) {
     return r->has_value() ? (*r)->id : "absent";
 }
 
-std::vector<std::string> ids(const std::vector<LocalFileRecord>& records) {
-    std::vector<std::string> out;
-    for (const auto& r : records) out.push_back(r.id);
-    return out;
-}
 
 }  // namespace
 

@@ -13,16 +13,12 @@ using namespace tessarka;
 using records::LocalItemRecord;
 using tessarka::testing::count;
 using tessarka::testing::exec;
+using tessarka::testing::ids;
 using tessarka::testing::make_item;
 using tessarka::testing::make_library;
 
 namespace {
 
-std::vector<std::string> ids(const std::vector<LocalItemRecord>& records) {
-    std::vector<std::string> out;
-    for (const auto& r : records) out.push_back(r.id);
-    return out;
-}
 
 struct ItemsTest : ::testing::Test {
     tessarka::testing::TempDir dir;

@@ -11,6 +11,7 @@ using namespace tessarka;
 using records::LocalLibraryRecord;
 using tessarka::testing::count;
 using tessarka::testing::exec;
+using tessarka::testing::ids;
 using tessarka::testing::make_library;
 
 namespace {
@@ -26,11 +27,6 @@ struct LibrariesTest : ::testing::Test {
     }
 };
 
-std::vector<std::string> ids(const std::vector<LocalLibraryRecord>& records) {
-    std::vector<std::string> out;
-    for (const auto& r : records) out.push_back(r.id);
-    return out;
-}
 
 }  // namespace
 

@@ -2,39 +2,17 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "db/account_db.h"
 #include "db/migrations/migrations.h"
 #include "support/sqlite.h"
+#include "tests/native/temp_dir.h"
 
 namespace tessarka::testing {
-
-// A fresh folder under the system temp folder, removed with everything in it afterwards.
-class TempDir {
-  public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("tessarka-store-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 inline void exec(sqlite::Connection& conn, const std::string& sql) {
     auto r = conn.execute_batch(sql);
@@ -68,6 +46,14 @@ inline sqlite::Connection open_lax(const std::filesystem::path& file) {
     exec(conn, schema);
     exec(conn, "PRAGMA foreign_keys = OFF");
     return conn;
+}
+
+// The ids of the records, in order.
+template <typename Record>
+std::vector<std::string> ids(const std::vector<Record>& records) {
+    std::vector<std::string> out;
+    for (const auto& r : records) out.push_back(r.id);
+    return out;
 }
 
 inline std::int64_t count(sqlite::Connection& conn, const std::string& sql) {
