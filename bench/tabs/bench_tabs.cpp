@@ -8,43 +8,17 @@
 #include <memory>
 #include <string>
 
-#include "main/shell.h"
+#include "main/pooled_tabs.h"
 #include "main/tab_commands.h"
-#include "platform/headless/headless.h"
 
 namespace {
 
 using namespace tessarka;
 
 // The main window with the strip, the workspace and six pooled views, and the record as start-up
-// leaves it. The headless backend records every script and event, so a fresh one is made now
-// and then to keep the records small.
-struct Window {
-    platform::headless::HeadlessApp app{platform::AppOptions{}};
-    Shell shell;
-    std::shared_ptr<platform::Window> main;
-
-    Window() {
-        shell.attach(app);
-        main = *app.create_window({.label = "main", .size = {1280, 800}});
-        auto tabbar = *main->add_webview({.label = "tabbar", .url = "shell/tabs.html?v=1"});
-        auto workspace = *main->add_webview({.label = "app", .url = "index.html?__tessarka_route=%2Fapp%2Fsearch"});
-        auto guard = shell.tabs.lock();
-        TabsState& s = **guard;
-        s.main_window = main;
-        s.tabbar_webview = tabbar;
-        s.tab_webviews[1] = workspace;
-        s.tab_infos[1] = {1, "workspace", "/app/search"};
-        s.tab_order = {1};
-        s.active_tab_id = 1;
-        s.tabbar_visible = true;
-        for (std::uint32_t id = 2; id <= 7; ++id) {
-            s.tab_webviews[id] = *main->add_webview({.label = "ext" + std::to_string(id), .url = "shell/blank.html"});
-            s.pooled_tab_ids.push_back(id);
-        }
-    }
-    ~Window() { shell.detach(); }
-};
+// leaves it (the tests' fixture). The headless backend records every script and event, so a fresh
+// one is made now and then to keep the records small.
+using Window = testing::PooledTabs;
 
 constexpr std::int64_t kFreshEvery = 2048;
 
