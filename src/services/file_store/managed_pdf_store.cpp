@@ -607,7 +607,22 @@ struct ManagedPdfBatch::State {
     bool closing = false;
     std::vector<std::thread> workers;
 
-    ~State() { stop_workers(); }  // before any copy or folder goes
+    // Waits for the workers, then flushes and names every new copy.
+    void flush_and_name() {
+        stop_workers();
+        std::vector<BatchCopy*> new_copies;
+        for (auto& copy : copies)
+            if (copy.temp.exists()) new_copies.push_back(&copy);
+        flush_and_move(new_copies);
+        open_copy = nullptr;
+    }
+
+    std::thread finisher;  // runs flush_and_name() after finish_in_background()
+
+    ~State() {  // before any copy or folder goes
+        if (finisher.joinable()) finisher.join();
+        stop_workers();
+    }
 };
 
 ManagedPdfBatch::ManagedPdfBatch(Copying copying) : state_(std::make_unique<State>()) {
@@ -638,15 +653,23 @@ std::size_t ManagedPdfBatch::add(const db::AppDataDir& app_data_dir, std::string
     return index;
 }
 
+void ManagedPdfBatch::finish_in_background() {
+    State& s = *state_;
+    if (s.finisher.joinable()) return;
+    try {
+        s.finisher = std::thread([&s] { s.flush_and_name(); });
+    } catch (const std::system_error&) {
+        // finish() does it on the calling thread.
+    }
+}
+
 std::vector<Result<records::ManagedFileCopyResult>> ManagedPdfBatch::finish() {
     State& s = *state_;
-    s.stop_workers();
-
-    std::vector<BatchCopy*> new_copies;
-    for (auto& copy : s.copies)
-        if (copy.temp.exists()) new_copies.push_back(&copy);
-    flush_and_move(new_copies);
-    s.open_copy = nullptr;
+    if (s.finisher.joinable()) {
+        s.finisher.join();
+    } else {
+        s.flush_and_name();
+    }
 
     std::vector<Result<records::ManagedFileCopyResult>> answers;
     answers.reserve(s.copies.size());

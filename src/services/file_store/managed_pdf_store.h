@@ -84,8 +84,14 @@ class ManagedPdfBatch {
     std::size_t add(const db::AppDataDir& app_data_dir, std::string_view account_id,
                     std::string_view source_path);
 
-    // Waits for every copy handed over since the last finish(), flushes and names the new ones and
-    // answers each, in the order they were added; then the batch is empty again.
+    // Lets the batch wait for its copies, flush them and name them on a thread of its own while
+    // the caller goes on with other work; finish() then only waits for that. Nothing may be added
+    // in between.
+    void finish_in_background();
+
+    // Waits for every copy handed over since the last finish(), flushes and names the new ones
+    // (unless finish_in_background() does) and answers each, in the order they were added; then
+    // the batch is empty again.
     std::vector<Result<records::ManagedFileCopyResult>> finish();
 
   private:

@@ -210,10 +210,11 @@ Result<ZoteroImportResult> import_zotero_database(const db::AppDataDir& app_data
     std::vector<records::LocalFileRecord> file_records;
     item_records.reserve(items->size());
 
-    // The walk hands every PDF to a batch of the managed store, which copies them side by side;
-    // the copies reach the disk with one flush and take their managed names together when the walk
-    // is done, before any item is written. Whatever the walk has to log waits for that, so that a
-    // copy's line can tell its final answer; the lines still come out in walk order.
+    // The walk hands every PDF to a batch of the managed store, which copies them side by side.
+    // The batch then brings them to disk with one flush and gives them their managed names while
+    // the items are written; the file rows, which name the copies, come only after that. What the
+    // walk and the items' write have to log waits for the batch's answers, so that a copy's line
+    // can tell its final answer; the lines still come out in the order of the steps.
     struct PendingCopy {
         std::int64_t item_id = 0;
         const std::string* key = nullptr;  // of the item, which the map keeps
@@ -244,6 +245,9 @@ Result<ZoteroImportResult> import_zotero_database(const db::AppDataDir& app_data
             PendingCopy{item_id, &item.key, item_records.size() - 1, &attachment->second,
                         copies.add(app_data_dir, account_id, attachment->second.path.native())});
     }
+    copies.finish_in_background();
+    std::optional<Status> items_written;
+    if (!item_records.empty()) items_written = repositories::upsert_items(*account, account_id, item_records);
     auto answers = copies.finish();
 
     for (const auto& entry : walked) {
@@ -266,9 +270,8 @@ Result<ZoteroImportResult> import_zotero_database(const db::AppDataDir& app_data
                                                   *pending.attachment, *copy, started_at));
     }
 
-    if (!item_records.empty()) {
-        auto written = repositories::upsert_items(*account, account_id, item_records);
-        if (!written) return fail("upsert_items", written.error());
+    if (items_written) {
+        if (!*items_written) return fail("upsert_items", items_written->error());
         log_zotero_import("upserted_items count=" + std::to_string(item_records.size()), log);
     }
 

@@ -289,13 +289,27 @@ TEST_F(ManagedPdfStoreTest, ABatchNamesItsCopiesWhenItFinishes) {
         {"b.PDF", false, name_b}, {"missing.pdf", std::nullopt, "source file does not exist"},
         {"a.pdf", true, name_a},  {"note.txt", std::nullopt, "only pdf files are supported"},
     };
-    for (const Copying copying : {Copying::OnCallingThread, Copying::Parallel}) {
-        SCOPED_TRACE(copying == Copying::Parallel ? "parallel" : "calling thread");
+    struct Mode {
+        const char* name;
+        Copying copying;
+        bool in_background;  // finish_in_background() first
+    };
+    const Mode modes[] = {
+        {"calling thread", Copying::OnCallingThread, false},
+        {"parallel", Copying::Parallel, false},
+        {"parallel, finished in the background", Copying::Parallel, true},
+    };
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.name);
         fs::remove_all(data());
-        ManagedPdfBatch batch(copying);
+        ManagedPdfBatch batch(mode.copying);
         for (std::size_t i = 0; i < adds.size(); ++i)
             EXPECT_EQ(batch.add(app(), "u1", (src() / adds[i].source).string()), i);
-        for (const auto& name : store_entries(files_dir())) EXPECT_FALSE(is_managed_name(name)) << name;
+        if (mode.in_background) {
+            batch.finish_in_background();
+        } else {
+            for (const auto& name : store_entries(files_dir())) EXPECT_FALSE(is_managed_name(name)) << name;
+        }
 
         const auto answers = batch.finish();
         ASSERT_EQ(answers.size(), adds.size());
