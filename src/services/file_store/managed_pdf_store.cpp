@@ -657,7 +657,13 @@ void ManagedPdfBatch::finish_in_background() {
     State& s = *state_;
     if (s.finisher.joinable()) return;
     try {
-        s.finisher = std::thread([&s] { s.flush_and_name(); });
+        s.finisher = std::thread([&s] {
+            try {
+                s.flush_and_name();
+            } catch (...) {
+                // A copy left unnamed answers that nothing stands under its name.
+            }
+        });
     } catch (const std::system_error&) {
         // finish() does it on the calling thread.
     }
