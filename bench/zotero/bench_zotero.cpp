@@ -5,15 +5,16 @@
 //   BM_ImportMetadata   the whole job on the same library without PDFs: read, records, the items'
 //                       transaction, flag and job row
 //   BM_ImportWhole      the whole job, PDFs included (hash, managed copy, one file row each)
-//   BM_ImportWholeNoSync  the same with fsync() answering at once: what the managed store's
-//                       flushes of each copy and of its folder cost (a diagnostic, not a mode)
+//   BM_ImportWholeNoSync  the same with fsync() and syncfs() answering at once: what the managed
+//                       store's flush of the copies and of its folder costs (a diagnostic, not a
+//                       mode)
 //   BM_BareInsertItems  plain INSERTs of the imported item rows into a fresh account database
 //   BM_BareInsertAll    the same with the file rows
 //   BM_CopyStorage      cp -r of the storage folder
 //
-// Every iteration starts from a fresh account (not timed). After the run a summary prints the
-// metadata rate (target: at least 20,000 items/s) and the whole import against copy + insert
-// (target: within 2x).
+// Every iteration starts from a fresh account, with nothing left to write to disk (not timed).
+// After the run a summary prints the metadata rate (target: at least 20,000 items/s) and the whole
+// import against copy + insert (target: within 2x).
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -35,12 +36,20 @@ namespace {
 std::atomic<bool> g_skip_fsync{false};
 }
 
-// Interposes the C library's fsync for BM_ImportWholeNoSync; otherwise passes every call on.
-extern "C" int fsync(int fd) {
+// Interposes the C library's fsync and syncfs for BM_ImportWholeNoSync; otherwise passes every
+// call on.
+namespace {
+using FlushCall = int (*)(int);
+int pass_on(const char* name, int fd) {
     if (g_skip_fsync.load(std::memory_order_relaxed)) return 0;
-    using Fsync = int (*)(int);
-    static const auto real = reinterpret_cast<Fsync>(::dlsym(RTLD_NEXT, "fsync"));
-    return real(fd);
+    return reinterpret_cast<FlushCall>(::dlsym(RTLD_NEXT, name))(fd);
+}
+}  // namespace
+extern "C" int fsync(int fd) {
+    return pass_on("fsync", fd);
+}
+extern "C" int syncfs(int fd) {
+    return pass_on("syncfs", fd);
 }
 
 namespace {
@@ -54,14 +63,16 @@ constexpr int kPdfs = 3000;
 constexpr const char* kAccount = "bench";
 
 const fs::path& work_dir() {
-    static const fs::path dir = [] {
+    // Never destroyed: the clean-up at exit runs after the statics are gone, and must still find it.
+    static const fs::path& dir = *[] {
         std::string pattern = (fs::temp_directory_path() / "tsr-bench-zotero-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
+        auto* path = new fs::path(pattern);
         std::atexit([] {
             std::error_code ec;
             fs::remove_all(work_dir(), ec);
         });
-        return fs::path(pattern);
+        return path;
     }();
     return dir;
 }
@@ -107,6 +118,9 @@ void run_import(benchmark::State& state, const fs::path& library) {
     for (auto _ : state) {
         state.PauseTiming();
         const fs::path app = fresh_app_dir();
+        // What the set-up and the last clean-up left for the disk is written now, not by the
+        // store's flush during the measurement.
+        ::sync();
         state.ResumeTiming();
         auto result = zotero::import_zotero_database(db::AppDataDir(app), kAccount, "lib", "Zotero",
                                                      library.string(), quiet, options);
@@ -294,10 +308,10 @@ class SummaryReporter : public benchmark::ConsoleReporter {
             "  metadata import      %8.1f ms  %8.0f items/s  (target >= 20000)  bare insert of the items "
             "%.1f ms\n",
             meta, kItems / (meta / 1000.0), insert_items);
-        std::printf("  whole import         %8.1f ms  (%.1f ms without the store's fsync calls)\n", whole,
+        std::printf("  whole import         %8.1f ms  (%.1f ms without the store's flushes)\n", whole,
                     no_sync);
         std::printf("  cp -r + bare insert  %8.1f ms  (%.1f + %.1f)\n", copy + insert_all, copy, insert_all);
-        std::printf("  ratio                %8.2f     (target <= 2; %.2f without the fsync calls)\n",
+        std::printf("  ratio                %8.2f     (target <= 2; %.2f without the flushes)\n",
                     whole / (copy + insert_all), no_sync / (copy + insert_all));
     }
 

@@ -7,15 +7,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
-#include <vector>
+#include <unordered_map>
+#include <utility>
 
 #include "repositories/files.h"
 
@@ -28,6 +29,13 @@ namespace {
 constexpr std::string_view kSourceMissing = "source file does not exist";
 constexpr std::string_view kSourceNotFile = "source path is not a file";
 constexpr std::string_view kNotPdf = "only pdf files are supported";
+constexpr std::string_view kNoSha256 = "SHA-256 is not available";
+constexpr std::string_view kDigestFailed = "SHA-256 digest failed";
+
+// Bytes the kernel copies per call on the helper thread, and how much is written before the disk
+// writes of a large copy are started, so that its final flush has little left to wait for.
+constexpr std::size_t kKernelCopyStep = 4 << 20;
+constexpr off_t kWritebackChunk = 8 << 20;
 
 std::string os_error_text(int code) {
     return std::system_category().message(code) + " (os error " + std::to_string(code) + ")";
@@ -41,10 +49,17 @@ Err os_error(int code) {
 class Fd {
   public:
     explicit Fd(int fd = -1) noexcept : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept {
+        if (this != &other) {
+            close();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
     ~Fd() { close(); }
     int get() const noexcept { return fd_; }
+    bool is_open() const noexcept { return fd_ >= 0; }
     void reset(int fd) noexcept {
         close();
         fd_ = fd;
@@ -65,28 +80,46 @@ class Fd {
 class TempFile {
   public:
     TempFile() = default;
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    ~TempFile() {
-        fd_.close();
-        if (!path_.empty()) ::unlink(path_.c_str());
+    TempFile(TempFile&& other) noexcept
+        : fd_(std::move(other.fd_)), path_(std::exchange(other.path_, std::string())) {}
+    TempFile& operator=(TempFile&& other) noexcept {
+        if (this != &other) {
+            remove();
+            fd_ = std::move(other.fd_);
+            path_ = std::exchange(other.path_, std::string());
+        }
+        return *this;
     }
+    ~TempFile() { remove(); }
 
-    // Creates a new file with a unique name in `dir` (exclusive creation, mode 0600). The names
-    // begin with a '.' and end in ".part", so none can ever be taken for a managed name.
+    // Creates a new file with a unique name in `dir` (exclusive creation, mode 0600, open for
+    // reading and writing). The names begin with a '.' and end in ".part", so none can ever be
+    // taken for a managed name.
     Status create(const fs::path& dir) {
         std::string pattern = (dir / ".incoming-XXXXXX.part").string();
         const int fd = ::mkostemps(pattern.data(), 5, O_CLOEXEC);
         if (fd < 0) return os_error(errno);
+        remove();
         fd_.reset(fd);
         path_ = std::move(pattern);
         return Ok();
     }
+    bool exists() const noexcept { return !path_.empty(); }
     int fd() const noexcept { return fd_.get(); }
+    bool is_open() const noexcept { return fd_.is_open(); }
     const std::string& path() const noexcept { return path_; }
     int close() noexcept { return fd_.close(); }
-    // The file now stands under another name (or was removed): nothing left to clean up.
-    void release() noexcept { path_.clear(); }
+    // Closes and unlinks the file now.
+    void remove() noexcept {
+        fd_.close();
+        if (!path_.empty()) ::unlink(path_.c_str());
+        path_.clear();
+    }
+    // The file now stands under another name: nothing left to clean up.
+    void release() noexcept {
+        fd_.close();
+        path_.clear();
+    }
 
   private:
     Fd fd_;
@@ -113,22 +146,19 @@ Status create_dir_all(const fs::path& path) {
     return os_error(code);
 }
 
-Status write_all(int fd, const unsigned char* data, std::size_t size) {
+// Writes all of `data`, going on after short writes; answers 0 or the errno of the failing write.
+int write_all(int fd, const unsigned char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return os_error(errno);
+            return errno;
         }
         data += n;
         size -= static_cast<std::size_t>(n);
     }
-    return Ok();
+    return 0;
 }
-
-struct DigestCtxFree {
-    void operator()(EVP_MD_CTX* ctx) const noexcept { EVP_MD_CTX_free(ctx); }
-};
 
 std::string to_hex(const unsigned char* bytes, unsigned int size) {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -141,131 +171,199 @@ std::string to_hex(const unsigned char* bytes, unsigned int size) {
     return out;
 }
 
-// Writes buffers to the temporary file on a thread of its own, so that the disk work overlaps the
-// reading and hashing on the calling thread. Buffers go round between the two: the caller fills a
-// free one, hashes it and queues it; the writer writes it and hands it back. A few buffers in all,
-// so memory use stays fixed whatever the file's size.
-class BufferWriter {
+// A buffer of kCopyBufferSize bytes, made on first use and kept; never zero-filled, since every
+// byte of it is written before it is read.
+class LazyBuffer {
   public:
-    static constexpr std::size_t kBuffers = 4;
-
-    explicit BufferWriter(int target) : target_(target) {
-        for (std::size_t i = 0; i < kBuffers; ++i)
-            free_.push_back(std::make_unique<unsigned char[]>(kCopyBufferSize));
-        thread_ = std::thread([this] { run(); });
-    }
-    BufferWriter(const BufferWriter&) = delete;
-    BufferWriter& operator=(const BufferWriter&) = delete;
-    ~BufferWriter() { static_cast<void>(finish()); }
-
-    // A free buffer, or nothing once writing has failed.
-    std::unique_ptr<unsigned char[]> take() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return !free_.empty() || !error_.empty(); });
-        if (!error_.empty()) return nullptr;
-        auto buffer = std::move(free_.back());
-        free_.pop_back();
-        return buffer;
-    }
-
-    void queue(std::unique_ptr<unsigned char[]> buffer, std::size_t size) {
-        {
-            std::lock_guard lock(mutex_);
-            full_.push_back(Chunk{std::move(buffer), size});
-        }
-        changed_.notify_all();
-    }
-
-    // Waits until every queued buffer is written; answers the first write error.
-    Status finish() {
-        if (thread_.joinable()) {
-            {
-                std::lock_guard lock(mutex_);
-                done_ = true;
-            }
-            changed_.notify_all();
-            thread_.join();
-        }
-        if (!error_.empty()) return Err(error_);
-        return Ok();
+    unsigned char* get() {
+        if (!bytes_) bytes_.reset(new unsigned char[kCopyBufferSize]);
+        return bytes_.get();
     }
 
   private:
-    struct Chunk {
-        std::unique_ptr<unsigned char[]> buffer;
-        std::size_t size = 0;
-    };
-
-    void run() {
-        off_t written = 0;
-        off_t flushed = 0;
-        for (;;) {
-            Chunk chunk;
-            {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return !full_.empty() || done_; });
-                if (full_.empty()) return;
-                chunk = std::move(full_.front());
-                full_.pop_front();
-            }
-            auto written_ok = write_all(target_, chunk.buffer.get(), chunk.size);
-            written += static_cast<off_t>(chunk.size);
-            // Starts the disk writes while the rest is still read and hashed, so that the final
-            // flush has little left to wait for.
-            if (written_ok.ok() && written - flushed >= kWritebackChunk) {
-                ::sync_file_range(target_, flushed, written - flushed, SYNC_FILE_RANGE_WRITE);
-                flushed = written;
-            }
-            {
-                std::lock_guard lock(mutex_);
-                if (!written_ok.ok()) {
-                    error_ = std::move(written_ok).error();
-                    changed_.notify_all();
-                    return;
-                }
-                free_.push_back(std::move(chunk.buffer));
-            }
-            changed_.notify_all();
-        }
-    }
-
-    static constexpr off_t kWritebackChunk = 8 << 20;
-
-    const int target_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::unique_ptr<unsigned char[]>> free_;
-    std::deque<Chunk> full_;
-    std::string error_;
-    bool done_ = false;
-    std::thread thread_;
+    std::unique_ptr<unsigned char[]> bytes_;
 };
 
-// Streams the source into the temporary file while hashing the very bytes written. Answers the
-// lower-case hexadecimal SHA-256 of what was written.
-Result<std::string> copy_and_digest(int source, int target) {
-    std::unique_ptr<EVP_MD_CTX, DigestCtxFree> ctx(EVP_MD_CTX_new());
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1)
-        return Err("SHA-256 is not available");
-    BufferWriter writer(target);
-    for (;;) {
-        auto buffer = writer.take();
-        if (!buffer) break;  // the write error is answered by finish()
+// One SHA-256 context, set up once and started afresh for every file.
+class Sha256 {
+  public:
+    Sha256() : md_(EVP_MD_fetch(nullptr, "SHA256", nullptr)), ctx_(EVP_MD_CTX_new()) {}
+    Sha256(const Sha256&) = delete;
+    Sha256& operator=(const Sha256&) = delete;
+    ~Sha256() {
+        EVP_MD_CTX_free(ctx_);
+        EVP_MD_free(md_);
+    }
+    bool start() { return md_ && ctx_ && EVP_DigestInit_ex2(ctx_, md_, nullptr) == 1; }
+    bool update(const unsigned char* data, std::size_t size) {
+        return EVP_DigestUpdate(ctx_, data, size) == 1;
+    }
+    // The lower-case hexadecimal digest, or nothing when the library fails.
+    std::optional<std::string> finish() {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int size = 0;
+        if (EVP_DigestFinal_ex(ctx_, digest, &size) != 1) return std::nullopt;
+        return to_hex(digest, size);
+    }
+
+  private:
+    EVP_MD* md_;
+    EVP_MD_CTX* ctx_;
+};
+
+// Appends the rest of the source to the target, a step at a time: in the kernel
+// (copy_file_range) while it can copy between the two, else with read and write through a buffer
+// (file systems without the call, or between different kinds of file system, and files whose
+// content only read() sees, such as those of /proc, where the kernel copy finds nothing).
+class Appender {
+  public:
+    Appender(int source, int target, LazyBuffer& buffer)
+        : source_(source), target_(target), buffer_(buffer) {}
+
+    // Bytes appended by this step (up to `max`), 0 at the end of the source, or -errno.
+    ssize_t step(std::size_t max) {
+        while (in_kernel_) {
+            const ssize_t n = ::copy_file_range(source_, nullptr, target_, nullptr, max, 0);
+            if (n > 0) {
+                copied_any_ = true;
+                return n;
+            }
+            if (n == 0) {
+                if (copied_any_) return 0;
+                in_kernel_ = false;  // nothing at all: an empty source, or one the kernel cannot copy
+            } else if (errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS) {
+                in_kernel_ = false;  // both offsets are where the kernel left them
+            } else if (errno != EINTR) {
+                return -errno;
+            }
+        }
+        unsigned char* bytes = buffer_.get();
         ssize_t n = 0;
         do {
-            n = ::read(source, buffer.get(), kCopyBufferSize);
+            n = ::read(source_, bytes, std::min(max, kCopyBufferSize));
         } while (n < 0 && errno == EINTR);
-        if (n < 0) return os_error(errno);
-        if (n == 0) break;
-        const auto size = static_cast<std::size_t>(n);
-        if (EVP_DigestUpdate(ctx.get(), buffer.get(), size) != 1) return Err("SHA-256 digest failed");
-        writer.queue(std::move(buffer), size);
+        if (n <= 0) return n < 0 ? -errno : 0;
+        if (const int code = write_all(target_, bytes, static_cast<std::size_t>(n)); code != 0) return -code;
+        return n;
     }
-    TSR_TRY(writer.finish());
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int digest_size = 0;
-    if (EVP_DigestFinal_ex(ctx.get(), digest, &digest_size) != 1) return Err("SHA-256 digest failed");
-    return to_hex(digest, digest_size);
+
+  private:
+    const int source_;
+    const int target_;
+    LazyBuffer& buffer_;
+    bool in_kernel_ = true;
+    bool copied_any_ = false;
+};
+
+// Feeds bytes [from, to) of the file to the digest.
+Status hash_range(Sha256& sha, int fd, off_t from, off_t to, LazyBuffer& buffer) {
+    unsigned char* bytes = buffer.get();
+    while (from < to) {
+        const auto want = static_cast<std::size_t>(std::min<off_t>(to - from, kCopyBufferSize));
+        const ssize_t n = ::pread(fd, bytes, want, from);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return os_error(errno);
+        }
+        if (n == 0) return Err("the temporary copy shrank while it was read");
+        if (!sha.update(bytes, static_cast<std::size_t>(n))) return Err(std::string(kDigestFailed));
+        from += n;
+    }
+    return Ok();
+}
+
+// Where the helper thread of a large copy stands, shared with the hashing thread.
+struct CopyProgress {
+    std::mutex mutex;
+    std::condition_variable changed;
+    off_t copied = 0;
+    bool done = false;  // the helper has stopped (at the end, or at `error`)
+    int error = 0;
+    bool stop = false;  // asked by the hashing thread after a failure of its own
+};
+
+// Copies the source into `target` and answers the digest of what `target` then holds, so that the
+// name always fits the content even when the source changes meanwhile. A large source is copied
+// on a helper thread while this one hashes what has been copied so far.
+Result<std::string> copy_and_digest(int source, int target, off_t source_size, Sha256& sha,
+                                    LazyBuffer& hash_buffer, LazyBuffer& copy_buffer) {
+    if (!sha.start()) return Err(std::string(kNoSha256));
+    Appender appender(source, target, copy_buffer);
+
+    if (source_size < static_cast<off_t>(kOverlapCopyMin)) {
+        off_t copied = 0;
+        for (;;) {
+            const ssize_t n = appender.step(static_cast<std::size_t>(1) << 30);
+            if (n < 0) return os_error(static_cast<int>(-n));
+            if (n == 0) break;
+            copied += n;
+        }
+        TSR_TRY(hash_range(sha, target, 0, copied, hash_buffer));
+    } else {
+        CopyProgress progress;
+        std::thread helper([&] {
+            off_t copied = 0;
+            off_t flushed = 0;
+            int error = 0;
+            for (;;) {
+                {
+                    std::lock_guard lock(progress.mutex);
+                    if (progress.stop) break;
+                }
+                const ssize_t n = appender.step(kKernelCopyStep);
+                if (n <= 0) {
+                    error = n < 0 ? static_cast<int>(-n) : 0;
+                    break;
+                }
+                copied += n;
+                if (copied - flushed >= kWritebackChunk) {
+                    ::sync_file_range(target, flushed, copied - flushed, SYNC_FILE_RANGE_WRITE);
+                    flushed = copied;
+                }
+                {
+                    std::lock_guard lock(progress.mutex);
+                    progress.copied = copied;
+                }
+                progress.changed.notify_one();
+            }
+            {
+                std::lock_guard lock(progress.mutex);
+                progress.done = true;
+                progress.error = error;
+            }
+            progress.changed.notify_one();
+        });
+        off_t hashed = 0;
+        Status status = Ok();
+        for (;;) {
+            off_t copied = 0;
+            bool done = false;
+            {
+                std::unique_lock lock(progress.mutex);
+                progress.changed.wait(lock, [&] { return progress.copied > hashed || progress.done; });
+                copied = progress.copied;
+                done = progress.done;
+            }
+            if (copied > hashed) {
+                status = hash_range(sha, target, hashed, copied, hash_buffer);
+                if (!status.ok()) break;
+                hashed = copied;
+            } else if (done) {
+                break;
+            }
+        }
+        if (!status.ok()) {
+            std::lock_guard lock(progress.mutex);
+            progress.stop = true;
+        }
+        helper.join();
+        TSR_TRY(status);
+        if (progress.error != 0) return os_error(progress.error);
+    }
+
+    auto digest = sha.finish();
+    if (!digest) return Err(std::string(kDigestFailed));
+    return std::move(*digest);
 }
 
 // Moves `from` to `to` unless something already stands at `to`: true when moved, false when the
@@ -286,14 +384,334 @@ Result<bool> move_no_replace(const std::string& from, const fs::path& to) {
     return true;
 }
 
-// Makes the new directory entry durable; the file's data was flushed before the move. A failure
-// here is not the caller's concern: the complete file stands under its name either way.
-void sync_dir(const fs::path& dir) {
-    Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() >= 0) ::fsync(fd.get());
+// One copy of a batch: what add() was given, then what became of it.
+struct BatchCopy {
+    db::AppDataDir app_data_dir{Err(std::string())};
+    std::string account_id;
+    std::string source;
+    std::size_t index = 0;  // its place among the answers
+
+    int folder_fd = -1;  // the store folder's, held by the batch
+    fs::path target;
+    std::string name;
+    std::string sha256;
+    TempFile temp;                       // the new copy until it is moved; empty otherwise
+    std::optional<std::size_t> same_as;  // the copy of this batch that holds the same content
+    std::optional<std::string> error;    // the copy's failure, or that of flushing or moving it
+    bool moved = false;
+    bool answered_new = false;  // a copy with this content has answered `alreadyExists` false
+};
+
+// What one thread needs to copy and hash: made once per thread, reused for every file.
+struct CopyTools {
+    Sha256 sha;
+    LazyBuffer hash_buffer;
+    LazyBuffer copy_buffer;
+};
+
+// Flushes new copies to disk, then moves each to its managed name without replacing anything, then
+// flushes the folders that gained a name. One copy whose file is still open is flushed alone;
+// otherwise one sync of each store folder's file system flushes them all, far cheaper than a flush
+// (and a journal commit) per file, at the price of writing out whatever else is pending on that file
+// system. Only a copy that has reached the disk is given its name.
+void flush_and_move(const std::vector<BatchCopy*>& copies) {
+    std::vector<int> folders;
+    for (const BatchCopy* copy : copies)
+        if (std::find(folders.begin(), folders.end(), copy->folder_fd) == folders.end())
+            folders.push_back(copy->folder_fd);
+
+    if (copies.size() == 1 && copies.front()->temp.is_open()) {
+        BatchCopy& copy = *copies.front();
+        if (!copy.error && ::fsync(copy.temp.fd()) != 0) copy.error = os_error_text(errno);
+    } else {
+        for (const int folder : folders) {
+            if (::syncfs(folder) == 0) continue;
+            const std::string text = os_error_text(errno);
+            for (BatchCopy* copy : copies)
+                if (copy->folder_fd == folder && !copy->error) copy->error = text;
+        }
+    }
+
+    std::vector<int> gained;
+    for (BatchCopy* copy : copies) {
+        if (const int code = copy->temp.close(); code != 0 && !copy->error) copy->error = os_error_text(code);
+        if (copy->error) continue;
+        auto moved = move_no_replace(copy->temp.path(), copy->target);
+        if (!moved) {
+            copy->error = std::move(moved).error();
+        } else if (*moved) {
+            copy->temp.release();
+            copy->moved = true;
+            if (std::find(gained.begin(), gained.end(), copy->folder_fd) == gained.end())
+                gained.push_back(copy->folder_fd);
+        }
+        // Unless it was moved, the temporary file is removed with the copy.
+    }
+    // Makes the new directory entries durable. A failure here is not the caller's concern: the
+    // complete files stand under their names either way.
+    for (const int folder : gained) ::fsync(folder);
 }
 
 }  // namespace
+
+struct ManagedPdfBatch::State {
+    // A store folder the batch writes into. Opened before its first copy is written, so that a
+    // sync through it also reports write-back errors of that copy that happened in between.
+    struct Folder {
+        fs::path path;
+        Fd fd;
+    };
+
+    // The checks and the copy of one source, on the calling thread or a worker. A new copy keeps
+    // its temporary file; `keep_open` keeps it open too (for a flush of its own, should it stay
+    // the only one).
+    void make(BatchCopy& copy, CopyTools& tools, bool keep_open) {
+        try {
+            TempFile temp;
+            auto made = copy_into_temp(copy, tools, temp);
+            if (!made) {
+                copy.error = std::move(made).error();
+                return;
+            }
+            settle(copy, std::move(temp), keep_open);
+        } catch (const std::exception& e) {
+            copy.error = e.what();
+        }
+    }
+
+    Status copy_into_temp(BatchCopy& copy, CopyTools& tools, TempFile& temp) {
+        // A path with a NUL in it cannot name anything on this system.
+        const std::string& source = copy.source;
+        const bool malformed = source.find('\0') != std::string::npos;
+        struct stat st {};
+        if (malformed || ::stat(source.c_str(), &st) != 0) return Err(std::string(kSourceMissing));
+        if (!S_ISREG(st.st_mode)) return Err(std::string(kSourceNotFile));
+        if (!has_pdf_extension(source)) return Err(std::string(kNotPdf));
+
+        auto account_folder = db::account_dir(copy.app_data_dir, copy.account_id);
+        TSR_TRY(account_folder);
+        const fs::path files_dir = *account_folder / "files";
+        TSR_TRY(create_dir_all(files_dir));
+        auto folder = folder_fd(files_dir);
+        TSR_TRY(folder);
+
+        // Non-blocking, so that a FIFO put in the file's place since the check cannot hold the
+        // open; the kind is checked again on what was actually opened.
+        Fd input(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (!input.is_open()) return os_error(errno);
+        if (::fstat(input.get(), &st) != 0) return os_error(errno);
+        if (!S_ISREG(st.st_mode)) return Err(std::string(kSourceNotFile));
+        if (st.st_size >= static_cast<off_t>(kOverlapCopyMin))
+            ::posix_fadvise(input.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+
+        TSR_TRY(temp.create(files_dir));
+        auto digest = copy_and_digest(input.get(), temp.fd(), st.st_size, tools.sha, tools.hash_buffer,
+                                      tools.copy_buffer);
+        TSR_TRY(digest);
+        copy.folder_fd = *folder;
+        copy.name = *digest + ".pdf";
+        copy.target = files_dir / copy.name;
+        copy.sha256 = std::move(digest).value();
+        return Ok();
+    }
+
+    Result<int> folder_fd(const fs::path& path) {
+        std::lock_guard lock(mutex);
+        for (const auto& folder : folders)
+            if (folder.path == path) return folder.fd.get();
+        Fd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!fd.is_open()) return os_error(errno);
+        const int raw = fd.get();
+        folders.push_back(Folder{path, std::move(fd)});
+        return raw;
+    }
+
+    // A content already stored, or already copied by this batch, needs neither the flush nor the
+    // move; the temporary file goes. The move refuses a taken name all the same, for an entry that
+    // appears in the meantime.
+    void settle(BatchCopy& copy, TempFile temp, bool keep_open) {
+        std::lock_guard lock(mutex);
+        if (const auto holder = holder_by_target.find(copy.target.native());
+            holder != holder_by_target.end()) {
+            copy.same_as = holder->second;
+            return;
+        }
+        struct stat st {};
+        if (::lstat(copy.target.c_str(), &st) == 0) return;
+        if (keep_open) {
+            if (open_copy) {
+                if (const int code = open_copy->temp.close(); code != 0)
+                    open_copy->error = os_error_text(code);
+            }
+            open_copy = &copy;
+        } else if (const int code = temp.close(); code != 0) {
+            copy.error = os_error_text(code);
+        }
+        copy.temp = std::move(temp);
+        holder_by_target.emplace(copy.target.native(), copy.index);
+    }
+
+    // Starts the workers on first use; false when none could be started.
+    bool start_workers() {
+        if (!workers.empty()) return true;
+        for (std::size_t i = 0; i < worker_count; ++i) {
+            try {
+                workers.emplace_back([this] { run_worker(); });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+        return !workers.empty();
+    }
+
+    void run_worker() {
+        CopyTools tools;
+        for (;;) {
+            BatchCopy* copy = nullptr;
+            {
+                std::unique_lock lock(queue_mutex);
+                queue_changed.wait(lock, [&] { return !queue.empty() || closing; });
+                if (queue.empty()) return;
+                copy = queue.front();
+                queue.pop_front();
+            }
+            make(*copy, tools, false);
+        }
+    }
+
+    // Waits until the workers have made every copy handed to them.
+    void stop_workers() {
+        if (workers.empty()) return;
+        {
+            std::lock_guard lock(queue_mutex);
+            closing = true;
+        }
+        queue_changed.notify_all();
+        for (auto& worker : workers) worker.join();
+        workers.clear();
+        closing = false;
+    }
+
+    std::size_t worker_count = 0;
+    CopyTools tools;               // the calling thread's
+    std::deque<BatchCopy> copies;  // a deque, so that a copy stays where it is while others are added
+
+    std::mutex mutex;  // guards the three below while workers run
+    std::vector<Folder> folders;
+    std::unordered_map<std::string, std::size_t> holder_by_target;
+    BatchCopy* open_copy = nullptr;
+
+    std::mutex queue_mutex;
+    std::condition_variable queue_changed;
+    std::deque<BatchCopy*> queue;
+    bool closing = false;
+    std::vector<std::thread> workers;
+
+    // Waits for the workers, then flushes and names every new copy.
+    void flush_and_name() {
+        stop_workers();
+        std::vector<BatchCopy*> new_copies;
+        for (auto& copy : copies)
+            if (copy.temp.exists()) new_copies.push_back(&copy);
+        flush_and_move(new_copies);
+        open_copy = nullptr;
+    }
+
+    std::thread finisher;  // runs flush_and_name() after finish_in_background()
+
+    ~State() {  // before any copy or folder goes
+        if (finisher.joinable()) finisher.join();
+        stop_workers();
+    }
+};
+
+ManagedPdfBatch::ManagedPdfBatch(Copying copying) : state_(std::make_unique<State>()) {
+    if (copying == Copying::Parallel)
+        state_->worker_count =
+            std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxCopyWorkers);
+}
+ManagedPdfBatch::~ManagedPdfBatch() = default;
+
+std::size_t ManagedPdfBatch::add(const db::AppDataDir& app_data_dir, std::string_view account_id,
+                                 std::string_view source_path) {
+    State& s = *state_;
+    BatchCopy& copy = s.copies.emplace_back();
+    const std::size_t index = s.copies.size() - 1;
+    copy.index = index;
+    copy.app_data_dir = app_data_dir;
+    copy.account_id = std::string(account_id);
+    copy.source = std::string(source_path);
+    if (s.worker_count > 0 && s.start_workers()) {
+        {
+            std::lock_guard lock(s.queue_mutex);
+            s.queue.push_back(&copy);
+        }
+        s.queue_changed.notify_one();
+    } else {
+        s.make(copy, s.tools, true);
+    }
+    return index;
+}
+
+void ManagedPdfBatch::finish_in_background() {
+    State& s = *state_;
+    if (s.finisher.joinable()) return;
+    try {
+        s.finisher = std::thread([&s] {
+            try {
+                s.flush_and_name();
+            } catch (...) {
+                // A copy left unnamed answers that nothing stands under its name.
+            }
+        });
+    } catch (const std::system_error&) {
+        // finish() does it on the calling thread.
+    }
+}
+
+std::vector<Result<records::ManagedFileCopyResult>> ManagedPdfBatch::finish() {
+    State& s = *state_;
+    if (s.finisher.joinable()) {
+        s.finisher.join();
+    } else {
+        s.flush_and_name();
+    }
+
+    std::vector<Result<records::ManagedFileCopyResult>> answers;
+    answers.reserve(s.copies.size());
+    for (auto& copy : s.copies) {
+        if (copy.error) {
+            answers.emplace_back(Err(*copy.error));
+            continue;
+        }
+        BatchCopy& holder = copy.same_as ? s.copies[*copy.same_as] : copy;
+        if (holder.error) {
+            answers.emplace_back(Err(*holder.error));
+            continue;
+        }
+        struct stat st {};
+        if (::stat(copy.target.c_str(), &st) != 0) {
+            answers.emplace_back(os_error(errno));
+            continue;
+        }
+        records::ManagedFileCopyResult result;
+        result.managed_rel_path = copy.name;
+        result.absolute_path = db::path_text(copy.target);
+        result.sha256 = copy.sha256;
+        result.file_size = static_cast<std::int64_t>(st.st_size);
+        result.mime_type = std::string(kPdfMimeType);
+        // Of the copies of one content, the first added is the one that made the stored copy,
+        // whichever of them a worker finished first.
+        result.already_exists = !holder.moved || holder.answered_new;
+        if (holder.moved) holder.answered_new = true;
+        answers.emplace_back(std::move(result));
+    }
+
+    s.copies.clear();  // removes the temporary files that were not moved
+    s.folders.clear();
+    s.holder_by_target.clear();
+    return answers;
+}
 
 bool has_pdf_extension(std::string_view path) {
     const auto separator = path.find_last_of("/\\");
@@ -317,61 +735,10 @@ std::optional<fs::path> managed_file_path(const fs::path& account_folder, std::s
 Result<records::ManagedFileCopyResult> store_managed_pdf(const db::AppDataDir& app_data_dir,
                                                          std::string_view account_id,
                                                          std::string_view source_path) {
-    // A path with a NUL in it cannot name anything on this system.
-    const std::string source(source_path);
-    const bool malformed = source.find('\0') != std::string::npos;
-    struct stat st {};
-    if (malformed || ::stat(source.c_str(), &st) != 0) return Err(std::string(kSourceMissing));
-    if (!S_ISREG(st.st_mode)) return Err(std::string(kSourceNotFile));
-    if (!has_pdf_extension(source_path)) return Err(std::string(kNotPdf));
-
-    auto account_folder = db::account_dir(app_data_dir, account_id);
-    TSR_TRY(account_folder);
-    const fs::path files_dir = *account_folder / "files";
-    TSR_TRY(create_dir_all(files_dir));
-
-    // Non-blocking, so that a FIFO put in the file's place since the check cannot hold the open;
-    // the kind is checked again on what was actually opened.
-    Fd input(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (input.get() < 0) return os_error(errno);
-    if (::fstat(input.get(), &st) != 0) return os_error(errno);
-    if (!S_ISREG(st.st_mode)) return Err(std::string(kSourceNotFile));
-    ::posix_fadvise(input.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-
-    TempFile temp;
-    TSR_TRY(temp.create(files_dir));
-    auto digest = copy_and_digest(input.get(), temp.fd());
-    TSR_TRY(digest);
-    input.close();
-
-    const std::string name = *digest + ".pdf";
-    const fs::path target = files_dir / name;
-    // A content already stored needs neither the flush nor the move. The move below refuses a taken
-    // name all the same, for an entry that appears in the meantime.
-    bool moved = false;
-    if (::lstat(target.c_str(), &st) != 0) {
-        if (::fsync(temp.fd()) != 0) return os_error(errno);
-        if (const int code = temp.close(); code != 0) return os_error(code);
-        auto result = move_no_replace(temp.path(), target);
-        TSR_TRY(result);
-        moved = *result;
-    }
-    if (moved) {
-        temp.release();
-        sync_dir(files_dir);
-    }
-    // Unless it was moved, the temporary file is removed as `temp` goes.
-
-    if (::stat(target.c_str(), &st) != 0) return os_error(errno);
-
-    records::ManagedFileCopyResult result;
-    result.managed_rel_path = name;
-    result.absolute_path = db::path_text(target);
-    result.sha256 = *digest;
-    result.file_size = static_cast<std::int64_t>(st.st_size);
-    result.mime_type = std::string(kPdfMimeType);
-    result.already_exists = !moved;
-    return result;
+    ManagedPdfBatch batch;
+    const std::size_t index = batch.add(app_data_dir, account_id, source_path);
+    auto answers = batch.finish();
+    return std::move(answers[index]);
 }
 
 Result<records::ManagedFileCopyResult> copy_file_to_managed_store(const db::AppDataDir& app_data_dir,

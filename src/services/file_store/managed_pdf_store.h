@@ -1,21 +1,29 @@
 // The managed PDF store of an account: copies of PDF files in the account's `files` folder, each
 // named by the lower-case hexadecimal SHA-256 of its content and ".pdf".
 //
-// A content is stored once per account. The source is read exactly once: its bytes are hashed while
-// they stream into a temporary file of the same folder (written by a helper thread, so that the
-// disk work overlaps the hashing), which is flushed to disk and then moved to
-// its managed name without replacing anything already there. So a managed name only ever holds a
-// whole file whose content has that digest, even when the source changes while it is read, and a
-// failed copy leaves no file under a managed name. An entry already present under the managed name
-// counts as the stored copy (`alreadyExists`); the store never removes, renames or overwrites one.
+// A content is stored once per account. The source is read exactly once: it is copied into a
+// temporary file of the same folder (by the kernel where it can), and the digest is taken over what
+// that file then holds. The file is flushed to disk and only then moved to its managed name, without
+// replacing anything already there. So a managed name only ever holds a whole file whose content
+// has that digest, even when the source changes while it is read or the machine stops half-way,
+// and a failed copy leaves no file under a managed name. An entry already present under the
+// managed name counts as the stored copy (`alreadyExists`); the store never removes, renames or
+// overwrites one.
 //
-// All of it runs on the thread that calls it (the UI thread of the dispatcher); it takes no lock.
+// Many copies in a row (an import) go through a ManagedPdfBatch: a few threads make the copies side
+// by side, their temporary files reach the disk with one sync of the file system instead of one
+// flush per file, and are moved to their names after it.
+//
+// A single store runs on the thread that calls it (the UI thread of the dispatcher). A parallel batch
+// has worker threads of its own, which are done before its finish() answers.
 #pragma once
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "db/account_db.h"
 #include "records/answers.h"
@@ -25,9 +33,17 @@ namespace tessarka::file_store {
 
 inline constexpr std::string_view kPdfMimeType = "application/pdf";
 
-// Bytes read from the source per read. A copy holds four such buffers (reading and hashing on the
-// calling thread, writing on a helper thread), so memory use does not grow with the file's size.
+// Bytes hashed per read of the temporary file (and copied per read/write where the kernel cannot
+// copy). Each copying thread of a batch holds at most two such buffers, made once, so memory use
+// does not grow with the files' sizes or number.
 inline constexpr std::size_t kCopyBufferSize = 1024 * 1024;
+
+// Worker threads of a batch that copies in parallel, at most (never more than the machine's cores).
+inline constexpr std::size_t kMaxCopyWorkers = 4;
+
+// Sources at least this long are copied on a helper thread while the copying thread hashes what
+// has been copied so far; shorter ones are copied, then hashed, by the copying thread alone.
+inline constexpr std::size_t kOverlapCopyMin = 8 * 1024 * 1024;
 
 // Copies the PDF at `source_path` into the account's store. In order, the first failure answering:
 //   the source cannot be found            "source file does not exist"
@@ -36,13 +52,52 @@ inline constexpr std::size_t kCopyBufferSize = 1024 * 1024;
 //   its last path component ('/' or '\' separate) has no extension, or one other than "pdf" in any
 //   ASCII case                             "only pdf files are supported"
 //   the account id                         the texts of db::account_dir
-//   the store folder, the read, the temporary file, the move, the size
+//   the store folder, the read, the temporary file, the copy, the flush, the move, the size
 //                                          the system's message and " (os error N)"
 // The store folder (with its missing parents) is created first; the account database need not
-// exist.
+// exist. The copy is flushed to disk before it gets its name.
 Result<records::ManagedFileCopyResult> store_managed_pdf(const db::AppDataDir& app_data_dir,
                                                          std::string_view account_id,
                                                          std::string_view source_path);
+
+// Copies that reach the disk together. add() hands over one source; the checks and the copy into a
+// temporary file of the store folder are those of store_managed_pdf, made at once on the calling
+// thread, or by a few worker threads when the batch copies in parallel. No copy is flushed or
+// given its managed name before finish(), which flushes every new copy (one sync of the store
+// folder's file system for several, a flush of the file for a lone one), then moves each to its
+// managed name without replacing anything, and answers every copy in the order it was added, as
+// store_managed_pdf would have answered it. A content added twice is copied once: the copy added
+// first answers `alreadyExists` false, the others true. Copies not finished when the batch goes
+// are removed. In the calling thread's copying, at most one temporary file is open at a time; in
+// parallel copying, at most one per worker.
+class ManagedPdfBatch {
+  public:
+    enum class Copying { OnCallingThread, Parallel };
+
+    explicit ManagedPdfBatch(Copying copying = Copying::OnCallingThread);
+    ManagedPdfBatch(const ManagedPdfBatch&) = delete;
+    ManagedPdfBatch& operator=(const ManagedPdfBatch&) = delete;
+    ~ManagedPdfBatch();
+
+    // Hands one source over; answers its place among the answers of finish(), where a refusal or
+    // a failed copy answers with store_managed_pdf's text.
+    std::size_t add(const db::AppDataDir& app_data_dir, std::string_view account_id,
+                    std::string_view source_path);
+
+    // Lets the batch wait for its copies, flush them and name them on a thread of its own while
+    // the caller goes on with other work; finish() then only waits for that. Nothing may be added
+    // in between.
+    void finish_in_background();
+
+    // Waits for every copy handed over since the last finish(), flushes and names the new ones
+    // (unless finish_in_background() does) and answers each, in the order they were added; then
+    // the batch is empty again.
+    std::vector<Result<records::ManagedFileCopyResult>> finish();
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // The command copy_file_to_managed_store: store_managed_pdf with its arguments unchanged.
 Result<records::ManagedFileCopyResult> copy_file_to_managed_store(const db::AppDataDir& app_data_dir,

@@ -5,11 +5,13 @@
 #include <cerrno>
 #include <system_error>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "repositories/items.h"
 #include "repositories/libraries.h"
 #include "repositories/meta.h"
+#include "services/file_store/managed_pdf_store.h"
 #include "services/zotero_import/detail.h"
 #include "services/zotero_import/import_records.h"
 #include "services/zotero_import/reader.h"
@@ -207,41 +209,69 @@ Result<ZoteroImportResult> import_zotero_database(const db::AppDataDir& app_data
     std::vector<records::LocalItemRecord> item_records;
     std::vector<records::LocalFileRecord> file_records;
     item_records.reserve(items->size());
+
+    // The walk hands every PDF to a batch of the managed store, which copies them side by side.
+    // The batch then brings them to disk with one flush and gives them their managed names while
+    // the items are written; the file rows, which name the copies, come only after that. What the
+    // walk and the items' write have to log waits for the batch's answers, so that a copy's line
+    // can tell its final answer; the lines still come out in the order of the steps.
+    struct PendingCopy {
+        std::int64_t item_id = 0;
+        const std::string* key = nullptr;  // of the item, which the map keeps
+        std::size_t record = 0;            // the item's place in item_records
+        const ZoteroPdfAttachment* attachment = nullptr;
+        std::size_t copy = 0;  // the copy's place among the batch's answers
+    };
+    std::vector<std::variant<std::string, PendingCopy>> walked;  // a skip line or a copy
+    file_store::ManagedPdfBatch copies(file_store::ManagedPdfBatch::Copying::Parallel);
     for (auto& [item_id, item] : *items) {
         const auto title = item.fields.find("title");
         if (title == item.fields.end() || trim_white_space(title->second).empty()) {
-            log_zotero_import(
-                "skip item_id=" + std::to_string(item_id) + " key=" + item.key + " reason=empty_title", log);
+            walked.emplace_back("skip item_id=" + std::to_string(item_id) + " key=" + item.key +
+                                " reason=empty_title");
             ++skipped;
             continue;
         }
         // The item map is not read again: its field values move into the record.
         item_records.push_back(zotero_item_record(item, account_id, target_library_id, started_at));
         ++imported;
-        const std::string& local_id = item_records.back().id;
 
         const auto attachment = index.find(item_id);
         if (attachment == index.end()) {
             ++skipped;
             continue;
         }
-        auto copy = options.store_pdf ? options.store_pdf(app_data_dir, account_id, attachment->second.path)
-                                      : Result<records::ManagedFileCopyResult>(Err("no managed PDF store"));
+        walked.emplace_back(
+            PendingCopy{item_id, &item.key, item_records.size() - 1, &attachment->second,
+                        copies.add(app_data_dir, account_id, attachment->second.path.native())});
+    }
+    copies.finish_in_background();
+    std::optional<Status> items_written;
+    if (!item_records.empty()) items_written = repositories::upsert_items(*account, account_id, item_records);
+    auto answers = copies.finish();
+
+    for (const auto& entry : walked) {
+        if (const auto* line = std::get_if<std::string>(&entry)) {
+            log_zotero_import(*line, log);
+            continue;
+        }
+        const auto& pending = std::get<PendingCopy>(entry);
+        const auto& copy = answers[pending.copy];
         if (!copy) {
-            log_zotero_import("copy_pdf_failed item_id=" + std::to_string(item_id) + " key=" + item.key +
-                                  " source=" + sqlite::utf8_lossy(attachment->second.path.native()) +
+            log_zotero_import("copy_pdf_failed item_id=" + std::to_string(pending.item_id) +
+                                  " key=" + *pending.key +
+                                  " source=" + sqlite::utf8_lossy(pending.attachment->path.native()) +
                                   " error=" + copy.error(),
                               log);
             ++failed;
             continue;
         }
-        file_records.push_back(
-            zotero_file_record(local_id, account_id, attachment->second, *copy, started_at));
+        file_records.push_back(zotero_file_record(item_records[pending.record].id, account_id,
+                                                  *pending.attachment, *copy, started_at));
     }
 
-    if (!item_records.empty()) {
-        auto written = repositories::upsert_items(*account, account_id, item_records);
-        if (!written) return fail("upsert_items", written.error());
+    if (items_written) {
+        if (!*items_written) return fail("upsert_items", items_written->error());
         log_zotero_import("upserted_items count=" + std::to_string(item_records.size()), log);
     }
 

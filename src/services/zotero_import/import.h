@@ -10,8 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,17 +31,9 @@ inline constexpr std::string_view kZoteroLockedText =
 inline constexpr std::string_view kZoteroNotFoundText =
     "未找到 Zotero 数据库，请确认 Zotero 已安装，或后续使用手动路径导入。";
 
-// Copies one PDF into the account's managed store (the library store's store_managed_pdf).
-using ManagedPdfStore = std::function<Result<records::ManagedFileCopyResult>(
-    const db::AppDataDir& app_data_dir, std::string_view account_id, const std::filesystem::path& source)>;
-
-// The managed PDF store of the library store.
-ManagedPdfStore default_managed_pdf_store();
-
 struct ZoteroImportOptions {
     EnvLookup env = process_env;                      // HOME / APPDATA for the database search
     int zotero_busy_timeout_ms = db::kBusyTimeoutMs;  // how long a read waits for Zotero's lock
-    ManagedPdfStore store_pdf = default_managed_pdf_store();
 };
 
 // The job. `zotero_db_path` is used instead of the search when given (an empty text included).

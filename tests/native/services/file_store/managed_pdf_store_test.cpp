@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -233,6 +236,176 @@ TEST_F(ManagedPdfStoreTest, ASourceChangingDuringTheCopyNeverGetsAWrongName) {
     for (const auto& name : store_entries(files_dir())) {
         ASSERT_EQ(name.size(), 68u) << "only managed names remain: " << name;
         EXPECT_EQ(sha256_hex(read(files_dir() / name)) + ".pdf", name);
+    }
+}
+
+// Bytes that repeat only after a long stretch, so that a misplaced block changes the digest.
+std::string pattern_bytes(std::size_t size) {
+    std::string bytes(size, '\0');
+    std::uint64_t x = 0x9e3779b97f4a7c15u;
+    for (auto& c : bytes) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        c = static_cast<char>(x);
+    }
+    return bytes;
+}
+
+bool is_managed_name(const std::string& name) {
+    return name.size() == 68 && name.ends_with(".pdf") && name.front() != '.';
+}
+
+using Copying = ManagedPdfBatch::Copying;
+
+TEST_F(ManagedPdfStoreTest, ALargeSourceIsHashedWhileItIsCopied) {
+    const std::string bytes = pattern_bytes(kOverlapCopyMin + 4096 * 3 + 17);
+    write(src() / "large.pdf", bytes);
+    auto r = store_managed_pdf(app(), "u1", (src() / "large.pdf").string());
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r->sha256, sha256_hex(bytes));
+    EXPECT_EQ(r->file_size, static_cast<std::int64_t>(bytes.size()));
+    EXPECT_TRUE(read(files_dir() / r->managed_rel_path) == bytes);
+    EXPECT_EQ(store_entries(files_dir()), std::vector<std::string>{r->managed_rel_path});
+}
+
+// A batch gives no copy its managed name before finish(), answers in the order of the adds
+// whichever thread made each copy, copies one content once, and leaves no temporary file.
+TEST_F(ManagedPdfStoreTest, ABatchNamesItsCopiesWhenItFinishes) {
+    const std::string a = pattern_bytes(3000), b = "%PDF-1.7 b";
+    write(src() / "a.pdf", a);
+    write(src() / "b.PDF", b);
+    write(src() / "again.pdf", a);
+    write(src() / "note.txt", a);
+    const std::string name_a = sha256_hex(a) + ".pdf", name_b = sha256_hex(b) + ".pdf";
+
+    struct Expected {
+        std::string source;
+        std::optional<bool> already_exists;  // nothing: refused with `error`
+        std::string name_or_error;
+    };
+    const std::vector<Expected> adds = {
+        {"a.pdf", false, name_a}, {"again.pdf", true, name_a},
+        {"b.PDF", false, name_b}, {"missing.pdf", std::nullopt, "source file does not exist"},
+        {"a.pdf", true, name_a},  {"note.txt", std::nullopt, "only pdf files are supported"},
+    };
+    struct Mode {
+        const char* name;
+        Copying copying;
+        bool in_background;  // finish_in_background() first
+    };
+    const Mode modes[] = {
+        {"calling thread", Copying::OnCallingThread, false},
+        {"parallel", Copying::Parallel, false},
+        {"parallel, finished in the background", Copying::Parallel, true},
+    };
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        fs::remove_all(data());
+        ManagedPdfBatch batch(mode.copying);
+        for (std::size_t i = 0; i < adds.size(); ++i)
+            EXPECT_EQ(batch.add(app(), "u1", (src() / adds[i].source).string()), i);
+        if (mode.in_background) {
+            batch.finish_in_background();
+        } else {
+            for (const auto& name : store_entries(files_dir())) EXPECT_FALSE(is_managed_name(name)) << name;
+        }
+
+        const auto answers = batch.finish();
+        ASSERT_EQ(answers.size(), adds.size());
+        for (std::size_t i = 0; i < adds.size(); ++i) {
+            const auto& want = adds[i];
+            const auto& got = answers[i];
+            if (!want.already_exists) {
+                ASSERT_FALSE(got.ok()) << want.source;
+                EXPECT_EQ(got.error(), want.name_or_error);
+                continue;
+            }
+            ASSERT_TRUE(got.ok()) << want.source << ": " << got.error();
+            EXPECT_EQ(got->already_exists, *want.already_exists) << i << " " << want.source;
+            EXPECT_EQ(got->managed_rel_path, want.name_or_error) << want.source;
+        }
+        EXPECT_EQ(store_entries(files_dir()),
+                  (std::vector<std::string>{std::min(name_a, name_b), std::max(name_a, name_b)}));
+        EXPECT_TRUE(read(files_dir() / name_a) == a);
+
+        // The batch starts afresh after finish().
+        EXPECT_EQ(batch.add(app(), "u1", (src() / "b.PDF").string()), 0u);
+        const auto again = batch.finish();
+        ASSERT_EQ(again.size(), 1u);
+        ASSERT_TRUE(again[0].ok()) << again[0].error();
+        EXPECT_TRUE(again[0]->already_exists);
+    }
+}
+
+TEST_F(ManagedPdfStoreTest, ABatchThatNeverFinishesLeavesNoFile) {
+    for (int i = 0; i < 3; ++i) write(src() / (std::to_string(i) + ".pdf"), pattern_bytes(100 + i));
+    for (const Copying copying : {Copying::OnCallingThread, Copying::Parallel}) {
+        {
+            ManagedPdfBatch batch(copying);
+            for (int i = 0; i < 3; ++i)
+                batch.add(app(), "u1", (src() / (std::to_string(i) + ".pdf")).string());
+        }
+        EXPECT_TRUE(fs::is_directory(files_dir()));
+        EXPECT_EQ(store_entries(files_dir()), std::vector<std::string>{});
+    }
+}
+
+TEST_F(ManagedPdfStoreTest, AnEntryThatAppearsBeforeTheBatchFinishesIsKept) {
+    write(src() / "a.pdf", kHelloContent);
+    const std::string name = sha256_hex(kHelloContent) + ".pdf";
+    ManagedPdfBatch batch;
+    batch.add(app(), "u1", (src() / "a.pdf").string());
+    write(files_dir() / name, "put there meanwhile");
+    const auto answers = batch.finish();
+    ASSERT_TRUE(answers[0].ok()) << answers[0].error();
+    EXPECT_TRUE(answers[0]->already_exists);
+    EXPECT_EQ(answers[0]->file_size, 19);
+    EXPECT_EQ(read(files_dir() / name), "put there meanwhile");
+    EXPECT_EQ(store_entries(files_dir()), std::vector<std::string>{name});
+}
+
+// A file size limit cuts the copy short (a short write, then an error): the copy fails with the
+// system's text and leaves nothing in the store, neither under the managed name nor the temporary
+// one.
+TEST_F(ManagedPdfStoreTest, ACopyCutShortLeavesNoFile) {
+    struct Case {
+        const char* name;
+        std::size_t size;
+        bool batch;
+    };
+    const Case cases[] = {
+        {"small file", 1 << 20, false},
+        {"large file, copied on a helper thread", kOverlapCopyMin + (1 << 20), false},
+        {"parallel batch", 1 << 20, true},
+    };
+    constexpr rlim_t kLimit = 256 * 1024;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data());
+        write(src() / "big.pdf", pattern_bytes(c.size));
+        fs::create_directories(files_dir());
+
+        struct rlimit saved {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        struct rlimit limited = saved;
+        limited.rlim_cur = kLimit;
+        const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        std::optional<Result<records::ManagedFileCopyResult>> r;
+        if (c.batch) {
+            ManagedPdfBatch batch(Copying::Parallel);
+            batch.add(app(), "u1", (src() / "big.pdf").string());
+            r.emplace(std::move(batch.finish().at(0)));
+        } else {
+            r.emplace(store_managed_pdf(app(), "u1", (src() / "big.pdf").string()));
+        }
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+        std::signal(SIGXFSZ, old_handler);
+
+        ASSERT_FALSE(r->ok());
+        EXPECT_EQ(r->error(), "File too large (os error 27)");
+        EXPECT_EQ(store_entries(files_dir()), std::vector<std::string>{});
     }
 }
 
