@@ -10,6 +10,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -230,6 +232,41 @@ void BM_BareInsertLoop(benchmark::State& state) {
     run_bare_loop(state, kInsertSql);
 }
 
+// The target as one figure: each iteration runs the bare loop and then the upsert from JSON on the
+// same store, back to back, so that both meet the same load of the machine; `ratio` is the median
+// of the iterations' ratios (upsert time over bare loop time). The reported time is the upsert's.
+void BM_UpsertFromJsonOverBareLoop(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const int n = static_cast<int>(state.range(0));
+    const std::string text = body_json(n);
+    auto value = json::parse_json(records_json(n));
+    const auto items = records::read_item_records(*value).value();
+    Store store;
+    bare_insert(store.conn().handle(), items);
+    store.clear_items();
+    upsert_from_json(store, text);
+    std::vector<double> ratios;
+    double bare_total = 0;
+    for (auto _ : state) {
+        store.clear_items();
+        const auto t0 = Clock::now();
+        bare_insert(store.conn().handle(), items);
+        const auto t1 = Clock::now();
+        store.clear_items();
+        const auto t2 = Clock::now();
+        upsert_from_json(store, text);
+        const auto t3 = Clock::now();
+        const double bare = std::chrono::duration<double>(t1 - t0).count();
+        const double upsert = std::chrono::duration<double>(t3 - t2).count();
+        state.SetIterationTime(upsert);
+        bare_total += bare;
+        ratios.push_back(upsert / bare);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["bare_ms"] = bare_total * 1e3 / static_cast<double>(ratios.size());
+    state.counters["ratio"] = ratios[ratios.size() / 2];
+}
+
 void BM_BareUpsertStatementLoop(benchmark::State& state) {
     run_bare_loop(state, upsert_sql());
 }
@@ -288,6 +325,7 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_UpsertItemsFromJson)->Apply(sizes);
 BENCHMARK(BM_BareInsertLoop)->Apply(sizes);
+BENCHMARK(BM_UpsertFromJsonOverBareLoop)->Apply(sizes)->UseManualTime();
 BENCHMARK(BM_BareUpsertStatementLoop)->Apply(sizes);
 BENCHMARK(BM_ScanItemUpsertArgs)->Apply(sizes);
 BENCHMARK(BM_ParseJson)->Apply(sizes);
