@@ -1,10 +1,17 @@
-// Item upserts as the pages send them (JSON text decoded, then written in one transaction) beside a
-// bare loop of prepared-statement inserts of the same rows through the SQLite C API, on the same
-// kind of account connection. Both start from an empty `items` table in every iteration.
+// Item upserts as the pages send them (the command's JSON body read into records, then written in
+// one transaction) beside a bare loop of prepared-statement inserts of the same rows through the
+// SQLite C API, on the same kind of account connection. Both start from an empty `items` table in
+// every iteration.
+//
+// The bare loop is also run with the repository's upsert statement: its DO UPDATE clause assigns
+// the foreign-key column library_id, which makes SQLite keep a statement journal for every row
+// even when nothing conflicts, so that statement alone costs more than the plain INSERT.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -100,18 +107,55 @@ void bind_text(sqlite3_stmt* stmt, int index, const std::optional<std::string>& 
     }
 }
 
+// The whole body of one upsert_local_items call.
+std::string body_json(int n) {
+    return std::string(R"({"accountId":")") + kAccount + R"(","records":)" + records_json(n) + "}";
+}
+
+constexpr const char* kInsertSql =
+    "INSERT INTO items (id, account_id, library_id, server_id, zotero_library_key, zotero_item_key, "
+    "title, authors_json, year, doi, abstract_text, item_type, origin, sync_status, local_version, "
+    "is_deleted, created_at, updated_at, server_updated_at, raw_zotero_json, raw_server_json) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, "
+    "?20, ?21)";
+
+// The repository's statement: the same INSERT with every column but id replaced on conflict.
+std::string upsert_sql() {
+    static constexpr const char* kColumns[] = {"account_id",
+                                               "library_id",
+                                               "server_id",
+                                               "zotero_library_key",
+                                               "zotero_item_key",
+                                               "title",
+                                               "authors_json",
+                                               "year",
+                                               "doi",
+                                               "abstract_text",
+                                               "item_type",
+                                               "origin",
+                                               "sync_status",
+                                               "local_version",
+                                               "is_deleted",
+                                               "created_at",
+                                               "updated_at",
+                                               "server_updated_at",
+                                               "raw_zotero_json",
+                                               "raw_server_json"};
+    std::string sql = std::string(kInsertSql) + " ON CONFLICT(id) DO UPDATE SET ";
+    for (const char* c : kColumns)
+        sql += std::string(c) + " = excluded." + c + (c == kColumns[19] ? "" : ", ");
+    return sql;
+}
+
 // The baseline: one prepared INSERT, bound and stepped per row, in one transaction.
-void bare_insert(sqlite3* db, const std::vector<records::LocalItemRecord>& items) {
+void bare_insert(sqlite3* db, const std::vector<records::LocalItemRecord>& items,
+                 const std::string& sql = kInsertSql) {
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(
-        db,
-        "INSERT INTO items (id, account_id, library_id, server_id, zotero_library_key, zotero_item_key, "
-        "title, authors_json, year, doi, abstract_text, item_type, origin, sync_status, local_version, "
-        "is_deleted, created_at, updated_at, server_updated_at, raw_zotero_json, raw_server_json) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, "
-        "?20, ?21)",
-        -1, &stmt, nullptr);
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+        std::abort();
+    }
     for (const auto& r : items) {
         bind_text(stmt, 1, r.id);
         bind_text(stmt, 2, r.account_id);
@@ -144,12 +188,11 @@ void bare_insert(sqlite3* db, const std::vector<records::LocalItemRecord>& items
     if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
 }
 
-// What the command does with its `records` argument: parse, decode, write.
-void upsert_from_json(Store& store, const std::string& text) {
-    auto value = json::parse_json(text);
-    auto items = records::read_item_records(*value);
-    if (!items.ok()) std::abort();
-    auto written = repositories::upsert_items(store.conn(), kAccount, *items);
+// What the command does with its body: read the arguments, write the records.
+void upsert_from_json(Store& store, const std::string& body) {
+    auto args = records::scan_item_upsert_args(body);
+    if (!args) std::abort();
+    auto written = repositories::upsert_items(store.conn(), args->account_id, args->records);
     if (!written.ok()) std::abort();
 }
 
@@ -157,7 +200,7 @@ void upsert_from_json(Store& store, const std::string& text) {
 // pages or of the database file.
 void BM_UpsertItemsFromJson(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    const std::string text = records_json(n);
+    const std::string text = body_json(n);
     Store store;
     upsert_from_json(store, text);
     for (auto _ : state) {
@@ -170,22 +213,77 @@ void BM_UpsertItemsFromJson(benchmark::State& state) {
     state.counters["json_MB"] = static_cast<double>(text.size()) / 1e6;
 }
 
-void BM_BareInsertLoop(benchmark::State& state) {
+void run_bare_loop(benchmark::State& state, const std::string& sql) {
     const int n = static_cast<int>(state.range(0));
     auto value = json::parse_json(records_json(n));
     const auto items = records::read_item_records(*value).value();
     Store store;
-    bare_insert(store.conn().handle(), items);
+    bare_insert(store.conn().handle(), items, sql);
     for (auto _ : state) {
         state.PauseTiming();
         store.clear_items();
         state.ResumeTiming();
-        bare_insert(store.conn().handle(), items);
+        bare_insert(store.conn().handle(), items, sql);
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-// The three steps of the upsert on their own, to show where its time goes.
+void BM_BareInsertLoop(benchmark::State& state) {
+    run_bare_loop(state, kInsertSql);
+}
+
+// The target as one figure: each iteration runs the bare loop and then the upsert from JSON on the
+// same store, back to back, so that both meet the same load of the machine; `ratio` is the median
+// of the iterations' ratios (upsert time over bare loop time). The reported time is the upsert's.
+void BM_UpsertFromJsonOverBareLoop(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const int n = static_cast<int>(state.range(0));
+    const std::string text = body_json(n);
+    auto value = json::parse_json(records_json(n));
+    const auto items = records::read_item_records(*value).value();
+    Store store;
+    bare_insert(store.conn().handle(), items);
+    store.clear_items();
+    upsert_from_json(store, text);
+    std::vector<double> ratios;
+    double bare_total = 0;
+    for (auto _ : state) {
+        store.clear_items();
+        const auto t0 = Clock::now();
+        bare_insert(store.conn().handle(), items);
+        const auto t1 = Clock::now();
+        store.clear_items();
+        const auto t2 = Clock::now();
+        upsert_from_json(store, text);
+        const auto t3 = Clock::now();
+        const double bare = std::chrono::duration<double>(t1 - t0).count();
+        const double upsert = std::chrono::duration<double>(t3 - t2).count();
+        state.SetIterationTime(upsert);
+        bare_total += bare;
+        ratios.push_back(upsert / bare);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["bare_ms"] = bare_total * 1e3 / static_cast<double>(ratios.size());
+    state.counters["ratio"] = ratios[ratios.size() / 2];
+}
+
+void BM_BareUpsertStatementLoop(benchmark::State& state) {
+    run_bare_loop(state, upsert_sql());
+}
+
+// The steps of the upsert on their own, to show where its time goes: the one-pass reading of the
+// body, the tree reading (parse, then decode) that a body which does not bind cleanly goes
+// through for its error text, and the write.
+void BM_ScanItemUpsertArgs(benchmark::State& state) {
+    const std::string text = body_json(static_cast<int>(state.range(0)));
+    (void)records::scan_item_upsert_args(text);
+    for (auto _ : state) {
+        auto args = records::scan_item_upsert_args(text);
+        if (!args) std::abort();
+        benchmark::DoNotOptimize(args);
+    }
+}
+
 void BM_ParseJson(benchmark::State& state) {
     const std::string text = records_json(static_cast<int>(state.range(0)));
     (void)json::parse_json(text);
@@ -227,6 +325,9 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_UpsertItemsFromJson)->Apply(sizes);
 BENCHMARK(BM_BareInsertLoop)->Apply(sizes);
+BENCHMARK(BM_UpsertFromJsonOverBareLoop)->Apply(sizes)->UseManualTime();
+BENCHMARK(BM_BareUpsertStatementLoop)->Apply(sizes);
+BENCHMARK(BM_ScanItemUpsertArgs)->Apply(sizes);
 BENCHMARK(BM_ParseJson)->Apply(sizes);
 BENCHMARK(BM_DecodeItemRecords)->Apply(sizes);
 BENCHMARK(BM_UpsertDecodedItems)->Apply(sizes);

@@ -93,4 +93,27 @@ Result<std::vector<LocalItemRecord>> read_item_records(const json::JsonValue& va
     return json::read_sequence(value, read_item_record);
 }
 
+std::optional<ItemUpsertArgs> scan_item_upsert_args(std::string_view body) {
+    json::JsonScanner s(body);
+    std::optional<std::string> account_id;
+    std::optional<std::vector<LocalItemRecord>> records;
+    json::Scalar value;
+    std::string_view key;
+    if (!s.next_is_object()) return std::nullopt;
+    for (bool more = s.begin_object(); more; more = s.more_members()) {
+        if (!s.key(key)) return std::nullopt;
+        if (key == "accountId") {
+            if (!s.scalar(value) || value.kind != json::JsonValue::Kind::String) return std::nullopt;
+            account_id = std::string(value.text);
+        } else if (key == "records") {
+            records = json::scan_record_array(s, kFields);
+            if (!records) return std::nullopt;
+        } else if (!s.skip_value()) {
+            return std::nullopt;
+        }
+    }
+    if (!s.finish() || !account_id || !records) return std::nullopt;
+    return ItemUpsertArgs{std::move(*account_id), std::move(*records)};
+}
+
 }  // namespace tessarka::records

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "records/json_writer.h"
@@ -56,5 +57,18 @@ Result<LocalItemRecord> read_item_record_array(const json::JsonValue& array);
 Result<LocalItemRecord> read_item_record(const json::JsonValue& value);
 // A JSON array of records, each read with read_item_record; the first failing element's text ends it.
 Result<std::vector<LocalItemRecord>> read_item_records(const json::JsonValue& value);
+
+// The arguments of upsert_local_items, {"accountId": text, "records": [LocalItemRecord...]}, read
+// from the call's JSON body in one pass, straight into records: an import sends many thousands of
+// items at once, and building the body's tree first would cost more than writing them. Nothing
+// when the body does not bind cleanly (malformed text, a missing or ill-typed argument, a record
+// that does not decode, a record in its positional form): the command then binds it key by key,
+// which words the error. When it answers, it answers what that binding gives (the last of
+// repeated keys, unknown keys skipped).
+struct ItemUpsertArgs {
+    std::string account_id;
+    std::vector<LocalItemRecord> records;
+};
+std::optional<ItemUpsertArgs> scan_item_upsert_args(std::string_view body);
 
 }  // namespace tessarka::records

@@ -29,6 +29,11 @@
 //     ("invalid length n, expected struct R with N elements", "invalid length n, expected fewer
 //     elements in array"). A decoder that must refuse a repeated key walks the members in text
 //     order with `DuplicateKeys::Refuse` ("duplicate field `k`").
+//   * One-pass reading (`JsonScanner`, `scan_record_array`) for bodies too large to build a tree
+//     for: a record array of 100,000 items is read straight into its records. The scanner is as
+//     strict as `parse_json` but words no error: its callers abandon the pass at the first thing
+//     they do not expect and read the text again with `parse_json` and the tree decoders, which
+//     give the exact texts. So the pass only has to be right about what it accepts.
 //
 // Dispatcher use:
 //     auto tab_id = bind_arg("switch_tab", "tabId", body, read_u32);          // Result<uint32_t>
@@ -53,6 +58,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -300,6 +306,92 @@ Result<std::optional<reader_value_t<F>>> bind_optional_arg(std::string_view comm
     return std::move(r).value();
 }
 
+// ---- One-pass reading -------------------------------------------------------------------------
+
+// A value that is neither an object nor an array, as JsonScanner reads it: its kind and the one
+// member that goes with that kind. A string's text is a view that lasts until the scanner's next
+// call (into the input, or into the scanner's buffer when the string held escapes).
+struct Scalar {
+    JsonValue::Kind kind = JsonValue::Kind::Null;
+    bool boolean = false;               // Kind::Bool
+    std::uint64_t unsigned_value = 0;   // Kind::Unsigned
+    std::int64_t signed_value = 0;      // Kind::Signed (always negative)
+    double float_value = 0;             // Kind::Float
+    std::string_view text;              // Kind::String
+    // The same value as a tree node (a string is copied).
+    JsonValue to_value() const;
+};
+
+// Reads one JSON text front to back without building a tree. It accepts exactly what parse_json
+// accepts, with the same values (numbers by the form of their literal, "-0" a float), and it
+// refuses a little more: a leading byte order mark, and float literals whose value is zero by
+// underflow, subnormal or out of range; whoever abandons the pass on a refusal still gets
+// parse_json's answer for those texts. A refusal is final: `failed()` stays true and every later
+// call answers false.
+//
+//     JsonScanner s(text);
+//     for (bool more = s.begin_object(); more; more = s.more_members()) {
+//         std::string_view key;
+//         if (!s.key(key)) break;
+//         if (key == "n") { if (!s.scalar(value)) break; } else if (!s.skip_value()) break;
+//     }
+//     if (s.failed() || !s.finish()) ... read the text again with parse_json
+class JsonScanner {
+public:
+    explicit JsonScanner(std::string_view text)
+        : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
+
+    bool failed() const noexcept { return failed_; }
+    // How many bytes of the text have been read, and how many are left.
+    std::size_t consumed() const noexcept { return static_cast<std::size_t>(p_ - begin_); }
+    std::size_t left() const noexcept { return static_cast<std::size_t>(end_ - p_); }
+    // Whether the next value (white space skipped) begins as an object, or as an array; reads
+    // nothing.
+    bool next_is_object();
+    bool next_is_array();
+
+    // Enters the object that is the next value: true when a member follows, false for an empty
+    // object (read whole) or on refusal.
+    bool begin_object();
+    // The key of the member that follows and its ':'. The view lasts until the next call.
+    bool key(std::string_view& out);
+    // After a member's value: true when another member follows, false at the object's end (read
+    // whole) or on refusal.
+    bool more_members();
+
+    // The same for an array and its elements.
+    bool begin_array();
+    bool more_elements();
+
+    // The next value, which must be a scalar (an object or an array is refused).
+    bool scalar(Scalar& out);
+    // The next value, whatever its kind, read and dropped.
+    bool skip_value();
+    // Nothing but white space is left.
+    bool finish();
+
+private:
+    bool fail() {
+        failed_ = true;
+        return false;
+    }
+    void skip_ws();
+    bool open(char bracket);
+    bool string(std::string_view& out, std::string& buffer);
+    bool escape(std::string& out);
+    bool number(Scalar& out);
+    bool literal(std::string_view word);
+
+    const char* begin_;
+    const char* p_;
+    const char* end_;
+    std::size_t depth_ = 0;
+    bool failed_ = false;
+    std::string key_buffer_;
+    std::string string_buffer_;
+    Scalar skipped_;
+};
+
 // ---- Record decoding ------------------------------------------------------------------------
 
 // How a member type of a record is read. Specialise it for further field types.
@@ -331,12 +423,14 @@ struct FieldReader<double> {
 };
 
 // One field of a record: its key, whether the record needs it, and how its value goes into the
-// record (a null for an optional field means no value and is handled by `read`).
+// record (a null for an optional field means no value and is handled by `read`). `take` does the
+// same for a scalar of the one-pass reading; it answers false where `read` would answer an error.
 template <typename R>
 struct RecordField {
     std::string_view key;
     bool required;
     Status (*read)(R& record, const JsonValue& value);
+    bool (*take)(R& record, Scalar& value);
 };
 
 namespace detail {
@@ -353,6 +447,22 @@ template <typename T>
 struct is_optional<std::optional<T>> : std::true_type {
     using inner = T;
 };
+
+// A scalar into a member of type T (std::optional<T> included): a string is copied from the
+// input once, every other type goes through its FieldReader, so that both readings convert alike.
+template <typename T, typename Out>
+bool take_scalar(Out& out, Scalar& v) {
+    if constexpr (std::is_same_v<T, std::string>) {
+        if (v.kind != JsonValue::Kind::String) return false;
+        out = std::string(v.text);
+        return true;
+    } else {
+        auto r = FieldReader<T>::read(v.to_value());
+        if (!r.ok()) return false;
+        out = std::move(r).value();
+        return true;
+    }
+}
 }  // namespace detail
 
 // A field stored in `Member` (a pointer to a data member); its reader follows the member type.
@@ -372,14 +482,23 @@ constexpr RecordField<typename detail::member_traits<decltype(Member)>::record> 
                     if (!r.ok()) return Err(std::move(r).error());
                     record.*Member = std::move(r).value();
                     return Ok();
+                },
+                [](R& record, Scalar& v) -> bool {
+                    if (v.kind == JsonValue::Kind::Null) {
+                        record.*Member = std::nullopt;
+                        return true;
+                    }
+                    return detail::take_scalar<Inner>(record.*Member, v);
                 }};
     } else {
-        return {key, true, [](R& record, const JsonValue& v) -> Status {
+        return {key, true,
+                [](R& record, const JsonValue& v) -> Status {
                     auto r = FieldReader<T>::read(v);
                     if (!r.ok()) return Err(std::move(r).error());
                     record.*Member = std::move(r).value();
                     return Ok();
-                }};
+                },
+                [](R& record, Scalar& v) -> bool { return detail::take_scalar<T>(record.*Member, v); }};
     }
 }
 
@@ -460,6 +579,78 @@ Result<R> decode_record(const JsonValue& v, std::string_view name,
     if (v.is_object()) return decode_record_object(v, fields, duplicates);
     if (v.is_array()) return decode_record_array(v, name, fields);
     return Err(invalid_type(v, "struct " + std::string(name)));
+}
+
+namespace detail {
+// One record object in one pass, keys in text order and a repeated key's last value kept. False
+// wherever decode_record_object would answer an error (a value that does not convert, a missing
+// required field) and also where it might not (an earlier value of a repeated key that does not
+// convert), so that a caller who then decodes the tree gets its answer in every such case.
+template <typename R>
+bool scan_record_object(JsonScanner& s, R& record, const RecordField<R>* fields, std::size_t n,
+                        Scalar& value) {
+    constexpr std::size_t kMaxFields = 64;
+    bool given[kMaxFields] = {};
+    std::size_t next = 0;  // keys usually come in field order: look there first
+    std::string_view key;
+    for (bool more = s.begin_object(); more; more = s.more_members()) {
+        if (!s.key(key)) return false;
+        std::size_t i = n;
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t j = next + k < n ? next + k : next + k - n;
+            if (fields[j].key == key) {
+                i = j;
+                break;
+            }
+        }
+        if (i == n) {
+            if (!s.skip_value()) return false;
+            continue;
+        }
+        if (!s.scalar(value) || !fields[i].take(record, value)) return false;
+        given[i] = true;
+        next = i + 1 < n ? i + 1 : 0;
+    }
+    if (s.failed()) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (fields[i].required && !given[i]) return false;
+    }
+    return true;
+}
+}  // namespace detail
+
+// The array that is the scanner's next value, read in one pass into records, each element an
+// object decoded as decode_record_object would decode it. Nothing when the array is refused, or
+// an element is anything but an object that decodes (a positional array included): read_sequence
+// over decode_record on the parsed text then gives the answer, the error text or the records.
+template <typename R, std::size_t N>
+std::optional<std::vector<R>> scan_record_array(JsonScanner& s,
+                                                const std::array<RecordField<R>, N>& fields) {
+    static_assert(N <= 64, "records have at most 64 fields");
+    // Growing the vector moves every record it holds into fresh memory, which for 100,000 records
+    // costs several times as much as reading them. So after the first few records, room for the
+    // rest is made from their size in the text: a guess too large only reserves address space,
+    // and one the system refuses is dropped.
+    constexpr std::size_t kSample = 16;
+    std::vector<R> out;
+    Scalar value;
+    const std::size_t start = s.consumed();
+    for (bool more = s.begin_array(); more; more = s.more_elements()) {
+        if (!s.next_is_object()) return std::nullopt;
+        R record{};
+        if (!detail::scan_record_object(s, record, fields.data(), N, value)) return std::nullopt;
+        out.push_back(std::move(record));
+        if (out.size() == kSample) {
+            const std::size_t per_record = (s.consumed() - start) / kSample + 1;
+            try {
+                out.reserve(kSample + s.left() / per_record + 1);
+            } catch (const std::exception&) {
+                // Grown as it goes instead.
+            }
+        }
+    }
+    if (s.failed()) return std::nullopt;
+    return out;
 }
 
 }  // namespace tessarka::json

@@ -94,6 +94,14 @@ bool upsert_local_libraries(Shell& shell, platform::CommandCall& call) {
 }
 
 bool upsert_local_items(Shell& shell, platform::CommandCall& call) {
+    // An import sends many thousands of items: a body that binds cleanly is read in one pass
+    // straight into its records. Any other body is bound key by key below, which words its error.
+    if (!call.body.is_bytes()) {
+        if (auto fast = records::scan_item_upsert_args(call.body.json_text())) {
+            return answer(call,
+                          library::upsert_local_items(app_data_dir(shell), fast->account_id, fast->records));
+        }
+    }
     CallArgs args(call);
     TSR_BIND(account_id, "accountId", json::read_string);
     TSR_BIND(records, "records", records::read_item_records);

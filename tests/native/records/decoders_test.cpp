@@ -220,3 +220,56 @@ TEST(RecordRoundTrip, EncodedRecordsDecodeToTheSameRecord) {
         R"({"id":"a","accountId":"","libraryId":"","origin":"","syncStatus":"","localVersion":0,"isDeleted":false})");
     EXPECT_EQ(read_item_record(*bare).value_or({}), bare_item);
 }
+
+// The one-pass reading of an upsert_local_items body answers exactly what binding `accountId` and
+// then `records` on the parsed body answers, or leaves the body to that binding.
+TEST(ItemUpsertArgs, OnePassReadingAgreesWithTheBinding) {
+    auto bind = [](const std::string& body) -> Result<ItemUpsertArgs> {
+        auto value = json::parse_json(body);
+        if (!value.ok()) return Err(value.error());
+        const auto args = json::ArgsBody::json(*value);
+        auto account_id = json::bind_arg("upsert_local_items", "accountId", args, json::read_string);
+        if (!account_id.ok()) return Err(account_id.error());
+        auto list = json::bind_arg("upsert_local_items", "records", args, read_item_records);
+        if (!list.ok()) return Err(list.error());
+        return ItemUpsertArgs{*account_id, *list};
+    };
+    const std::string other =
+        replace(replace(kItem, "\"a\"", "\"b\""), "\"title\":null", R"("title":"T \"q\" \u00e9")");
+    struct Case {
+        std::string body;
+        bool scanned;  // else left to the binding
+    };
+    const std::vector<Case> cases = {
+        {R"({"accountId":"u","records":[]})", true},
+        {R"({"accountId":"u","records":[)" + kItem + "," + other + "]}", true},
+        {R"( { "records" : [ )" + item_with(R"(,"zzz":{"a":[1,{"b":"\n"}]},"title":"x","title":null)") +
+             R"( ] , "app":{"x":1}, "accountId" : "u\t" } )",
+         true},
+        {R"({"accountId":"x","records":[)" + other + R"(],"accountId":"u","records":[)" + kItem + "]}", true},
+        {R"({"accountId":"u","records":[5],"records":[)" + kItem + "]}", false},  // the binding takes it
+        {R"({"records":[)" + kItem + "]}", false},
+        {R"({"accountId":5,"records":[]})", false},
+        {R"({"accountId":"u"})", false},
+        {R"({"accountId":"u","records":null})", false},
+        {R"({"accountId":"u","records":{}})", false},
+        {R"({"accountId":"u","records":[)" + kItem + ",null]}", false},
+        {R"({"accountId":"u","records":[)" + replace(kItem, ":1", ":1.0") + "]}", false},
+        {R"({"accountId":"u","records":[)" + replace(kItem, "\"origin\":\"server\",", "") + "]}", false},
+        {R"({"accountId":"u","records":[)" + item_with(R"(,"year":2020,"year":"2020")") + "]}", false},
+        {R"({"accountId":"u","records":[["a","u","l",null,null,null,null,null,null,null,null,null,"o","s",1,false,null,null,null,null,null]]})",
+         false},
+        {R"({"accountId":"u","records":[]} x)", false},
+        {R"({"accountId":"u","records":[],})", false},
+        {R"(["u",[]])", false},
+    };
+    for (const auto& c : cases) {
+        auto scanned = scan_item_upsert_args(c.body);
+        EXPECT_EQ(scanned.has_value(), c.scanned) << c.body;
+        if (!scanned) continue;
+        auto bound = bind(c.body);
+        ASSERT_TRUE(bound.ok()) << c.body << ": " << bound.error();
+        EXPECT_EQ(scanned->account_id, bound->account_id) << c.body;
+        EXPECT_EQ(scanned->records, bound->records) << c.body;
+    }
+}

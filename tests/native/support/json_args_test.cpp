@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "json_scan_tree.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -370,4 +372,91 @@ TEST(JsonArgs, RecordArraysStopAtTheFirstFailingRecord) {
     EXPECT_EQ(bind_arg("upsert_local_libraries", "records", ArgsBody::json(none), read_records).error(),
               "invalid args `records` for command `upsert_local_libraries`: command upsert_local_libraries missing "
               "required key records");
+}
+
+// The one-pass reading takes what parse_json takes, with the same values, and refuses what it
+// refuses; the few texts it leaves to parse_json are the ones its callers read again anyway.
+TEST(JsonArgs, ScannerAgreesWithTheParser) {
+    enum Expect { Both, Neither, ParserOnly };
+    struct Case {
+        std::string text;
+        Expect expect;
+    };
+    const std::string deep = std::string(128, '[') + std::string(128, ']');
+    const std::vector<Case> cases = {
+        {"null", Both}, {"true", Both}, {"false", Both}, {" \t\r\n{} \n", Both}, {"[]", Both},
+        {"0", Both}, {"-0", Both}, {"-0.0", Both}, {"-1", Both}, {"1E+3", Both}, {"2.5e-3", Both},
+        {"18446744073709551615", Both}, {"18446744073709551616", Both}, {"-9223372036854775808", Both},
+        {"-9223372036854775809", Both}, {"123456789012345678901234567890", Both},
+        {"0.30000000000000004", Both}, {"1.7976931348623157e308", Both}, {"2.2250738585072014e-308", Both},
+        {R"("")", Both}, {R"("\"\\\/\b\f\n\r\t")", Both}, {R"("\u0000\u001f\u007F\u00e9\u4E2D")", Both},
+        {R"("\ud83d\ude00 \uD83D\uDE00")", Both}, {"\"\x7f é 中 😀 \xf4\x8f\xbf\xbf\"", Both},
+        // Escapes and multi-byte characters on each side of an eight-byte boundary.
+        {R"("abcdefg\"hijklmno\\pqrstuvw\u00e9xyz")", Both}, {"\"abcdefgé1234567中x\"", Both},
+        {R"({"a":1,"a":[2,{"b":null}],"":"x","é":true})", Both}, {R"([1,"2",[3],{"4":5}])", Both},
+        {deep, Both},
+        {"", Neither}, {" ", Neither}, {"[1,]", Neither}, {R"({"a":1,})", Neither}, {"1 2", Neither},
+        {"01", Neither}, {"-", Neither}, {"1.", Neither}, {".5", Neither}, {"+1", Neither}, {"1e", Neither},
+        {"1e+", Neither}, {"NaN", Neither}, {"nul", Neither}, {"truex", Neither}, {"[1 2]", Neither},
+        {R"({"a" 1})", Neither}, {R"({"a"})", Neither}, {R"({1:2})", Neither}, {"[", Neither},
+        {R"("abc)", Neither}, {R"("\ud800")", Neither}, {R"("\udc00")", Neither}, {R"("\ud800\u0041")", Neither},
+        {R"("\ud800\n")", Neither}, {R"("\x")", Neither}, {R"("\u12g4")", Neither}, {"\"a\nb\"", Neither},
+        {"\"\xff\"", Neither}, {"\"\xc0\x80\"", Neither}, {"\"\xed\xa0\x80\"", Neither},
+        {"\"\xf4\x90\x80\x80\"", Neither}, {"\"\xe4\xb8\"", Neither}, {"\"abcdefg\x01\"", Neither},
+        {"1e400", Neither}, {"-1e400", Neither}, {"[" + deep + "]", Neither},
+        {"\xef\xbb\xbf[1]", ParserOnly}, {"1e-400", ParserOnly}, {"5e-324", ParserOnly},
+    };
+    for (const auto& c : cases) {
+        auto parsed = parse_json(c.text);
+        auto scanned = scan_test::scan_text(c.text);
+        EXPECT_EQ(parsed.ok(), c.expect != Neither) << c.text;
+        EXPECT_EQ(scanned.has_value(), c.expect == Both) << c.text;
+        if (parsed.ok() && scanned) {
+            EXPECT_TRUE(scan_test::same_tree(*parsed, *scanned)) << c.text;
+        }
+    }
+}
+
+TEST(JsonArgs, ScannedRecordArraysDecodeLikeTheTree) {
+    // nothing: the array is left to read_sequence over decode_record, which answers it.
+    const std::string ok = R"({"id":"a","accountId":"u","version":1,"deleted":false})";
+    struct Case {
+        std::string text;
+        bool scanned;
+    };
+    const std::vector<Case> cases = {
+        {"[]", true},
+        {"[" + ok + "," + ok + "]", true},
+        {R"([{"deleted":true,"ID":{"x":[1,{"y":"\u00e9"}]},"version":-5,"accountId":"","id":"b\"c","note":null}])", true},
+        {R"([{"id":"a","accountId":"u","version":1,"deleted":false,"id":"last","note":"n","note":null}])", true},
+        {R"([{"id":"a","accountId":"u","version":"x","version":2,"deleted":false}])", false},  // the tree takes it
+        {R"([["a","u",null,1,false]])", false},
+        {"[" + ok + R"(,{"id":"b"}])", false},
+        {"[" + ok + ",null]", false},
+        {R"([{"id":"a","accountId":"u","version":1.0,"deleted":false}])", false},
+        {R"([{"id":"a","accountId":"u","version":9223372036854775808,"deleted":false}])", false},
+        {R"([{"id":"a","accountId":"u","version":1,"deleted":0}])", false},
+        {R"([{"id":"a","accountId":"u","version":1,"deleted":false,"note":5}])", false},
+        {R"([{"id":"a","accountId":"u","version":1,"deleted":false,"note":{}}])", false},
+        {"[" + ok + "", false},
+        {"{}", false},
+    };
+    auto tree = [](const JsonValue& v) {
+        return read_sequence(v, [](const JsonValue& e) { return decode_record(e, "Rec", kRecFields); });
+    };
+    for (const auto& c : cases) {
+        JsonScanner s(c.text);
+        auto scanned = scan_record_array(s, kRecFields);
+        if (scanned && !s.finish()) scanned.reset();
+        EXPECT_EQ(scanned.has_value(), c.scanned) << c.text;
+        if (!scanned) continue;
+        auto parsed = parse_json(c.text);
+        ASSERT_TRUE(parsed.ok()) << c.text;
+        auto decoded = tree(*parsed);
+        ASSERT_TRUE(decoded.ok()) << c.text;
+        ASSERT_EQ(decoded->size(), scanned->size()) << c.text;
+        for (std::size_t i = 0; i < decoded->size(); ++i) {
+            EXPECT_EQ(show_rec((*decoded)[i]), show_rec((*scanned)[i])) << c.text;
+        }
+    }
 }
