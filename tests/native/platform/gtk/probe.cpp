@@ -346,12 +346,13 @@ void start_drag_test(Probe& probe) {
     g_timeout_add(
         700,
         [](gpointer) -> gboolean {
-            const char* argv[] = {"xdotool",   "mousemove", "1175",      "675",   "mousedown", "1",
-                                  "sleep",     "0.2",       "mousemove", "1160",  "660",       "sleep",
-                                  "0.2",       "mousemove", "700",       "400",   "sleep",     "0.3",
-                                  "mousemove", "310",       "310",       "sleep", "0.4",       "mousemove",
-                                  "312",       "312",       "sleep",     "0.4",   "mouseup",   "1",
-                                  nullptr};
+            // Several small moves inside the view: the first ones may go by while the drag
+            // protocol is still being set up on a loaded machine, the later ones give "over".
+            const char* argv[] = {"xdotool", "mousemove", "1175", "675", "mousedown", "1", "sleep", "0.2",
+                                  "mousemove", "1160", "660", "sleep", "0.2", "mousemove", "700", "400",
+                                  "sleep", "0.3", "mousemove", "300", "300", "sleep", "0.3", "mousemove",
+                                  "306", "306", "sleep", "0.3", "mousemove", "310", "310", "sleep", "0.3",
+                                  "mousemove", "312", "312", "sleep", "0.4", "mouseup", "1", nullptr};
             GError* error = nullptr;
             if (!g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
                                nullptr, nullptr, &error)) {
