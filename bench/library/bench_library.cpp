@@ -1,18 +1,15 @@
-// The library store's two costly paths.
+// The library store's page query.
 //   get_local_items, page 1 of 100 items with 2 files each, of a library of 100,000 items: the
 //   whole command (opening and closing its connection included), beside the same two SELECTs on a
 //   connection that is already open, the count (its third statement) alone, and the command with
 //   the answer's JSON text.
-//   store_managed_pdf of a 200 MB file, beside `cp` of the same file (and `cp` followed by an fsync
-//   of the copy, since the store flushes its file to disk before naming it).
+//   store_managed_pdf of a 200 MB file beside `cp` is measured in bench/file_store.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -21,7 +18,6 @@
 #include "repositories/counts.h"
 #include "repositories/files.h"
 #include "repositories/items.h"
-#include "services/file_store/managed_pdf_store.h"
 #include "services/library/items_page.h"
 
 namespace {
@@ -29,7 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kItems = 100000;
-constexpr std::size_t kPdfSize = 200u * 1000 * 1000;
 
 const fs::path& bench_root() {
     // Never destroyed, so that the clean-up at exit still finds it.
@@ -149,66 +144,6 @@ void BM_GetLocalItems_WithJsonAnswer(benchmark::State& state) {
     }
 }
 
-const fs::path& pdf_source() {
-    static const fs::path path = [] {
-        const fs::path p = bench_root() / "source.pdf";
-        std::mt19937_64 rng(7);
-        std::vector<std::uint64_t> block(1 << 17);
-        std::ofstream out(p, std::ios::binary);
-        for (std::size_t written = 0; written < kPdfSize;) {
-            for (auto& w : block) w = rng();
-            const std::size_t n = std::min(kPdfSize - written, block.size() * sizeof(std::uint64_t));
-            out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(n));
-            written += n;
-        }
-        out.close();
-        // On disk before any measurement, so that its write-back does not slow the first one.
-        const std::string sync = "sync '" + p.string() + "'";
-        if (std::system(sync.c_str()) != 0) std::abort();
-        return p;
-    }();
-    return path;
-}
-
-void BM_StoreManagedPdf_200MB(benchmark::State& state) {
-    const auto dir = app();
-    const std::string source = pdf_source().string();
-    for (auto _ : state) {
-        auto r = tessarka::file_store::store_managed_pdf(dir, "bench", source);
-        state.PauseTiming();
-        if (!r.ok() || r->already_exists) {
-            state.SkipWithError(r.ok() ? "copy already there" : r.error().c_str());
-            break;
-        }
-        fs::remove(r->absolute_path);
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kPdfSize));
-}
-
-void run_cp(benchmark::State& state, const char* then) {
-    const std::string source = pdf_source().string();
-    const std::string target = (bench_root() / "cp-target.pdf").string();
-    const std::string command = "cp '" + source + "' '" + target + "'" + then;
-    for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("cp failed");
-            break;
-        }
-        state.PauseTiming();
-        fs::remove(target);
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kPdfSize));
-}
-
-void BM_Cp_200MB(benchmark::State& state) {
-    run_cp(state, "");
-}
-void BM_CpThenFsync_200MB(benchmark::State& state) {
-    run_cp(state, (" && sync '" + (bench_root() / "cp-target.pdf").string() + "'").c_str());
-}
-
 }  // namespace
 
 BENCHMARK(BM_GetLocalItems_WholeCommand)
@@ -225,24 +160,6 @@ BENCHMARK(BM_GetLocalItems_CountOnOpenConnection)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_GetLocalItems_WithJsonAnswer)
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_StoreManagedPdf_200MB)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_Cp_200MB)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_CpThenFsync_200MB)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
