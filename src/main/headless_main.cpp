@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "main/app_main.h"
@@ -83,6 +85,66 @@ void set_origin(SimulatedCall& call, const json& request) {
     call.page_url = address;
 }
 
+// JSON white space.
+bool is_json_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::size_t skip_space(std::string_view text, std::size_t i) {
+    while (i < text.size() && is_json_space(text[i])) ++i;
+    return i;
+}
+
+// Past the string token that opens at `i`.
+std::size_t skip_string(std::string_view text, std::size_t i) {
+    for (++i; i < text.size() && text[i] != '"'; ++i)
+        if (text[i] == '\\') ++i;
+    return i + 1;
+}
+
+// Past the value that begins at `i`, counting brackets rather than descending into them.
+std::size_t skip_value(std::string_view text, std::size_t i) {
+    if (i >= text.size()) return i;
+    if (text[i] == '"') return skip_string(text, i);
+    if (text[i] != '{' && text[i] != '[') {
+        while (i < text.size() && !is_json_space(text[i]) && text[i] != ',' && text[i] != '}' && text[i] != ']')
+            ++i;
+        return i;
+    }
+    std::size_t depth = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '"') {
+            i = skip_string(text, i);
+            continue;
+        }
+        if (c == '{' || c == '[') ++depth;
+        if ((c == '}' || c == ']') && --depth == 0) return i + 1;
+        ++i;
+    }
+    return i;
+}
+
+// The text of the member `key` of the object `line` exactly as the line writes it (the last one
+// when the key repeats, as the parsed request keeps it). The line is valid JSON already. The
+// body goes to the program as written, so that its own reader judges it (number forms, depth)
+// and no step here has to walk a deeply nested value.
+std::optional<std::string_view> raw_member(std::string_view line, std::string_view key) {
+    std::optional<std::string_view> found;
+    std::size_t i = skip_space(line, 0);
+    if (i >= line.size() || line[i] != '{') return std::nullopt;
+    for (i = skip_space(line, i + 1); i < line.size() && line[i] == '"';) {
+        const std::size_t key_end = skip_string(line, i);
+        const json name = json::parse(line.substr(i, key_end - i), nullptr, false);
+        i = skip_space(line, skip_space(line, key_end) + 1);  // past the ':'
+        const std::size_t value_end = skip_value(line, i);
+        if (name.is_string() && name.get_ref<const std::string&>() == key)
+            found = line.substr(i, value_end - i);
+        i = skip_space(line, value_end);
+        if (i >= line.size() || line[i] != ',') break;
+        i = skip_space(line, i + 1);
+    }
+    return found;
+}
+
 std::string string_member(const json& request, const char* key, std::string fallback) {
     const auto it = request.find(key);
     return it != request.end() && it->is_string() ? it->get<std::string>() : fallback;
@@ -109,19 +171,18 @@ void serve_line(HeadlessApp& app, const std::string& line) {
                 raw.push_back(static_cast<std::uint8_t>(b.get<std::uint64_t>()));
             }
             call.body = CommandBody::bytes(std::move(raw));
-        } else if (const auto args = request.find("args"); args != request.end()) {
-            call.body = CommandBody::json(args->dump());
+        } else if (const auto args = raw_member(line, "args")) {
+            call.body = CommandBody::json(std::string(*args));
         }
         await_and_print(app, app.simulate_call(std::move(call)));
         return;
     }
     if (const auto emit = request.find("emit"); emit != request.end() && emit->is_string()) {
-        const auto payload = request.find("payload");
+        const auto payload = raw_member(line, "payload");
         SimulatedCall origin_probe;
         set_origin(origin_probe, request);
         await_and_print(app, app.simulate_page_emit(string_member(request, "label", "app"), emit->get<std::string>(),
-                                                    payload == request.end() ? "null" : payload->dump(),
-                                                    origin_probe.origin));
+                                                    payload ? std::string(*payload) : "null", origin_probe.origin));
         return;
     }
     if (const auto link = request.find("deeplink"); link != request.end()) {

@@ -16,6 +16,7 @@
 #include "records/item_record.h"
 #include "records/library_record.h"
 #include "services/file_store/managed_pdf_store.h"
+#include "services/library/account_init.h"
 #include "services/library/bootstrap.h"
 #include "services/library/item_detail.h"
 #include "services/library/items_page.h"
@@ -46,7 +47,7 @@ bool answer_record(const platform::CommandCall& call, const Result<T>& result) {
 bool init_account_db(Shell& shell, platform::CommandCall& call) {
     CallArgs args(call);
     TSR_BIND(account_id, "accountId", json::read_string);
-    return answer_record(call, db::init_account_db(app_data_dir(shell), *account_id));
+    return answer_record(call, library::init_account_db(app_data_dir(shell), *account_id));
 }
 
 bool get_local_bootstrap_status(Shell& shell, platform::CommandCall& call) {

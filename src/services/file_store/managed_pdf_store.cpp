@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "repositories/files.h"
+#include "services/file_store/stale_temp_files.h"
 
 namespace tessarka::file_store {
 
@@ -94,9 +95,10 @@ class TempFile {
 
     // Creates a new file with a unique name in `dir` (exclusive creation, mode 0600, open for
     // reading and writing). The names begin with a '.' and end in ".part", so none can ever be
-    // taken for a managed name.
+    // taken for a managed name, and name this process, so that one left by a killed process can
+    // be recognised and removed (stale_temp_files.h).
     Status create(const fs::path& dir) {
-        std::string pattern = (dir / ".incoming-XXXXXX.part").string();
+        std::string pattern = temp_file_pattern(dir);
         const int fd = ::mkostemps(pattern.data(), 5, O_CLOEXEC);
         if (fd < 0) return os_error(errno);
         remove();

@@ -12,6 +12,7 @@
 #include "repositories/libraries.h"
 #include "repositories/meta.h"
 #include "services/file_store/managed_pdf_store.h"
+#include "services/file_store/stale_temp_files.h"
 #include "services/zotero_import/detail.h"
 #include "services/zotero_import/import_records.h"
 #include "services/zotero_import/reader.h"
@@ -177,6 +178,9 @@ Result<ZoteroImportResult> import_zotero_database(const db::AppDataDir& app_data
     }
     auto account = db::open_account_db(app_data_dir, account_id);
     if (!account) return fail("open_account_db", account.error());
+    // Temporary copies of an import that was killed are never finished: this run makes its own.
+    if (auto folder = db::account_dir(app_data_dir, account_id))
+        file_store::remove_stale_temp_files(*folder / "files");
     auto zotero = open_zotero_db_read_only(db_path, options.zotero_busy_timeout_ms);
     if (!zotero) return fail("open_zotero_db_read_only", zotero.error());
 

@@ -1,5 +1,7 @@
 #include "services/zotero_import/reader.h"
 
+#include <sys/stat.h>
+
 #include <string_view>
 #include <utility>
 
@@ -150,6 +152,14 @@ Result<sqlite::Connection> open_zotero_db_read_only(const std::filesystem::path&
     if (sqlite::utf8_fault(raw)) return Err("Zotero database path is not valid UTF-8: " + sqlite::utf8_lossy(raw));
     // Debian's SQLite takes "file:" names as URIs even without the URI flag; a plain file name it must stay.
     const std::string name = raw.starts_with("file:") ? "./" + raw : raw;
+    // SQLite's open blocks on a FIFO (or a terminal) until a writer comes, which may be never: such
+    // a file is refused before SQLite sees it, and so is one standing in place of a journal file.
+    // A folder cannot block and is left to SQLite, which refuses it with an I/O error.
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        struct stat st {};
+        if (::stat((name + suffix).c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+            return Err("Zotero database is not a regular file: " + sqlite::utf8_lossy(name + suffix));
+    }
     auto conn = sqlite::Connection::open(name, sqlite::OpenMode::ReadOnly);
     if (!conn) {
         // The SQL layer names the path only when the file cannot be opened at all; other failures

@@ -49,7 +49,10 @@ using ZoteroAttachmentIndex = std::unordered_map<std::int64_t, ZoteroPdfAttachme
 
 // Opens the file read-only (no other open flag, no PRAGMA) with a busy timeout. A path that is not
 // valid UTF-8 or holds a NUL byte is refused; one that begins with "file:" is opened as "./" + path,
-// so that it is never taken for an SQLite URI. SQLite's failure is its message, ": " and the path.
+// so that it is never taken for an SQLite URI. A FIFO, socket or device at the path (or in place of
+// its "-journal", "-wal" or "-shm" file) is refused with "Zotero database is not a regular file: "
+// and that path, before SQLite opens anything, since opening one can block without end. SQLite's
+// failure is its message, ": " and the path.
 Result<sqlite::Connection> open_zotero_db_read_only(const std::filesystem::path& db_path,
                                                     int busy_timeout_ms = db::kBusyTimeoutMs);
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "support/time.h"
 #include "tests/native/services/zotero_import/test_support.h"
@@ -320,6 +321,23 @@ TEST(ZoteroProbe, AnswersBothChecks) {
         EXPECT_EQ(log.lines().size(), c.log_lines) << c.name;
         for (const auto& line : log.lines()) EXPECT_EQ(line, "[zotero-import] auto_discovery_failed for zotero.sqlite");
     }
+}
+
+// The search only looks at what stands at each candidate path and never opens it, so a FIFO there
+// (whose open would wait for a writer) is found like any other entry without blocking the probe.
+TEST(ZoteroProbe, AFifoAtTheDefaultPathDoesNotBlock) {
+    TempDir home;
+    const auto fifo = home.path() / "Zotero" / "zotero.sqlite";
+    std::filesystem::create_directories(fifo.parent_path());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    LoopbackPeer refusing({}, false);
+    ZoteroProbeOptions options;
+    options.ping = quick_ping(refusing.port());
+    options.env = env_of({{"HOME", home.path().string()}});
+    LogLines log;
+    const auto availability = probe_zotero_availability(log.sink(), options);
+    EXPECT_TRUE(availability.has_database);
+    EXPECT_EQ(availability.resolved_db_path, fifo.string());
 }
 
 TEST(ZoteroProbe, JsonEscapesThePath) {

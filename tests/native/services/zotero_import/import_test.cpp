@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -383,6 +384,14 @@ TEST_F(ImportTest, FailedStagesAnswerTheirTextsAndLeaveWhatTheyWrote) {
     const std::string main = case_db("main").string();
     const std::string missing = (testing::case_fixtures() / "nowhere" / "zotero.sqlite").string();
     const std::string folder = case_db("main").parent_path().string();
+    TempDir special;
+    const std::string fifo = (special.path() / "zotero.sqlite").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A database whose rollback journal has a FIFO in its place.
+    const std::string fifo_journal_db = (special.path() / "journal" / "zotero.sqlite").string();
+    fs::create_directories(special.path() / "journal");
+    fs::copy_file(case_db("main"), fifo_journal_db);
+    ASSERT_EQ(::mkfifo((fifo_journal_db + "-journal").c_str(), 0600), 0);
     const std::string blocked = "blocked by the test";
     auto refuse = [&](const char* table, const char* when = "1") {
         return std::string("CREATE TRIGGER refuse BEFORE INSERT ON ") + table + " WHEN " + when +
@@ -402,6 +411,15 @@ TEST_F(ImportTest, FailedStagesAnswerTheirTextsAndLeaveWhatTheyWrote) {
          nothing},
         {"folder in place of the database", "", folder, kAccount, "disk I/O error: " + folder,
          "stage_failed stage=open_zotero_db_read_only error=disk I/O error: " + folder, nothing},
+        // Opening a FIFO would wait for a writer: it is refused before anything opens it.
+        {"FIFO in place of the database", "", fifo, kAccount, "Zotero database is not a regular file: " + fifo,
+         "stage_failed stage=open_zotero_db_read_only error=Zotero database is not a regular file: " + fifo,
+         nothing},
+        {"FIFO in place of the journal", "", fifo_journal_db, kAccount,
+         "Zotero database is not a regular file: " + fifo_journal_db + "-journal",
+         "stage_failed stage=open_zotero_db_read_only error=Zotero database is not a regular file: " +
+             fifo_journal_db + "-journal",
+         nothing},
         {"not a database", "", case_db("not_a_db").string(), kAccount, "file is not a database",
          "stage_failed stage=load_zotero_items error=file is not a database", nothing},
         {"field value of another type", "", case_db("number_value").string(), kAccount,
@@ -466,6 +484,24 @@ TEST_F(ImportTest, FailedStagesAnswerTheirTextsAndLeaveWhatTheyWrote) {
         EXPECT_EQ(count("SELECT COUNT(*) FROM zotero_import_jobs"), c.after.jobs);
         EXPECT_EQ(store_listing().size(), c.after.store_files);
     }
+}
+
+// The default place holds a FIFO: refused like a given one, and the next import goes on.
+TEST_F(ImportTest, AFifoAtTheDefaultPathIsRefused) {
+    TempDir home;
+    const fs::path fifo = home.path() / "Zotero" / "zotero.sqlite";
+    fs::create_directories(fifo.parent_path());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ZoteroImportOptions options;
+    options.env = [&](const char* name) {
+        return std::string_view(name) == "HOME" ? std::optional<std::string>(home.path().string()) : std::nullopt;
+    };
+    LogLines log;
+    auto result = import_zotero_database(app(), kAccount, kLibrary, kLibraryName, std::nullopt, log.sink(), options);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), "Zotero database is not a regular file: " + fifo.string());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM libraries"), 0);
+    EXPECT_TRUE(run(case_db("main").string(), log).ok());
 }
 
 TEST_F(ImportTest, EarlyFailuresLogOnlyTheirOwnLines) {
