@@ -113,6 +113,14 @@ Result<std::vector<LocalItemRecord>> collect_item_rows(sqlite::Statement& stmt) 
     return collect_rows(stmt, map_item_row);
 }
 
+std::string item_page_sql() {
+    return select_items(
+        "FROM items\n"
+        "WHERE account_id = ?1 AND library_id = ?2 AND is_deleted = 0\n"
+        "ORDER BY updated_at DESC, created_at DESC, title ASC\n"
+        "LIMIT ?3 OFFSET ?4");
+}
+
 Result<std::vector<LocalItemRecord>> list_item_page(sqlite::Connection& conn, std::string_view account_id,
                                                     std::string_view library_id, std::uint32_t page,
                                                     std::uint32_t page_size) {
@@ -121,11 +129,7 @@ Result<std::vector<LocalItemRecord>> list_item_page(sqlite::Connection& conn, st
     // Up to (2^32 - 1)^2: computed unsigned, then clamped so that a huge page answers an empty page.
     const std::uint64_t offset = index * limit;
     const auto max_i64 = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    auto stmt =
-        conn.prepare(select_items("FROM items\n"
-                                  "WHERE account_id = ?1 AND library_id = ?2 AND is_deleted = 0\n"
-                                  "ORDER BY updated_at DESC, created_at DESC, title ASC\n"
-                                  "LIMIT ?3 OFFSET ?4"));
+    auto stmt = conn.prepare(item_page_sql());
     TSR_TRY(stmt);
     TSR_TRY(stmt->bind_text(1, account_id));
     TSR_TRY(stmt->bind_text(2, library_id));
