@@ -36,6 +36,8 @@ constexpr std::string_view kDigestFailed = "SHA-256 digest failed";
 // How much of a large copy is written before its disk writes are started, so that the final
 // flush has little left to wait for.
 constexpr off_t kWritebackChunk = 8 << 20;
+// How much of a large copy is written between two flushes beside the copy.
+constexpr off_t kFlushChunk = 48 << 20;
 
 std::string os_error_text(int code) {
     return std::system_category().message(code) + " (os error " + std::to_string(code) + ")";
@@ -227,22 +229,72 @@ ssize_t read_some(int fd, unsigned char* data, std::size_t size) {
     }
 }
 
-// Starts the disk writes of the bytes written since the last call, a chunk at a time, without
-// waiting for them.
+// Write-behind for a large copy. The disk writes of each finished chunk are started at once
+// (sync_file_range), and a helper thread makes what has been written so far durable now and then
+// (fdatasync) while the copy goes on: a flush also has to push the written data through the
+// device's own cache, which costs about as much as the writes themselves, so done in pieces beside
+// the copy it leaves the final flush only the last piece. A failing flush fails the copy (its
+// error would not be reported again to the final one).
 class Writeback {
   public:
-    explicit Writeback(int fd) : fd_(fd) {}
+    explicit Writeback(int fd) : fd_(fd), flusher_([this] { run(); }) {}
+    Writeback(const Writeback&) = delete;
+    Writeback& operator=(const Writeback&) = delete;
+    ~Writeback() { (void)stop(); }
+
     void written(std::size_t n) {
         written_ += static_cast<off_t>(n);
-        if (written_ - started_ < kWritebackChunk) return;
-        ::sync_file_range(fd_, started_, written_ - started_, SYNC_FILE_RANGE_WRITE);
-        started_ = written_;
+        if (written_ - started_ >= kWritebackChunk) {
+            ::sync_file_range(fd_, started_, written_ - started_, SYNC_FILE_RANGE_WRITE);
+            started_ = written_;
+        }
+        if (written_ - flush_asked_ >= kFlushChunk) {
+            flush_asked_ = written_;
+            {
+                std::lock_guard lock(mutex_);
+                flush_wanted_ = true;
+            }
+            changed_.notify_one();
+        }
+    }
+
+    // Waits for the helper's flush, if one runs; answers the errno of a failed one, else 0.
+    int stop() {
+        if (flusher_.joinable()) {
+            {
+                std::lock_guard lock(mutex_);
+                done_ = true;
+            }
+            changed_.notify_one();
+            flusher_.join();
+        }
+        return error_;
     }
 
   private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return flush_wanted_ || done_; });
+            if (done_) return;
+            flush_wanted_ = false;
+            lock.unlock();
+            const int code = ::fdatasync(fd_) == 0 ? 0 : errno;
+            lock.lock();
+            if (code != 0 && error_ == 0) error_ = code;
+        }
+    }
+
     const int fd_;
-    off_t written_ = 0;
-    off_t started_ = 0;
+    off_t written_ = 0;      // bytes written so far
+    off_t started_ = 0;      // disk writes started up to here
+    off_t flush_asked_ = 0;  // a flush was asked for when this much was written
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool flush_wanted_ = false;
+    bool done_ = false;
+    int error_ = 0;
+    std::thread flusher_;  // last: started once everything above is set up
 };
 
 // The hashing side of a large copy: chunk k lies in buffer k % kCopySlots; the copying thread
@@ -280,6 +332,7 @@ Result<std::string> copy_and_digest(int source, int target, off_t source_size, C
         std::array<unsigned char*, kCopySlots> buffers{};
         for (std::size_t i = 0; i < kCopySlots; ++i) buffers[i] = tools.buffers[i].get();
         HashPipeline pipe;
+        Writeback writeback(target);  // before the hasher: its thread is joined on every way out
         std::thread hasher([&] {
             for (;;) {
                 std::size_t chunk = 0, size = 0;
@@ -300,7 +353,6 @@ Result<std::string> copy_and_digest(int source, int target, off_t source_size, C
                 if (!ok) return;
             }
         });
-        Writeback writeback(target);
         int error = 0;
         for (std::size_t chunk = 0;; ++chunk) {
             {
@@ -329,6 +381,7 @@ Result<std::string> copy_and_digest(int source, int target, off_t source_size, C
         }
         pipe.changed.notify_all();
         hasher.join();
+        if (const int flush_error = writeback.stop(); error == 0) error = flush_error;
         if (error != 0) return os_error(error);
         if (pipe.failed) return Err(std::string(kDigestFailed));
     }

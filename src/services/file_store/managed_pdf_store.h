@@ -37,7 +37,7 @@ inline constexpr std::string_view kPdfMimeType = "application/pdf";
 // large one kCopySlots of them; each copying thread makes its buffers once and reuses them, so
 // memory use does not grow with the files' sizes or number.
 inline constexpr std::size_t kCopyBufferSize = 1024 * 1024;
-inline constexpr std::size_t kCopySlots = 4;
+inline constexpr std::size_t kCopySlots = 16;
 
 // Worker threads of a batch that copies in parallel, at most (never more than the machine's cores).
 inline constexpr std::size_t kMaxCopyWorkers = 4;
