@@ -6,6 +6,9 @@
 //                             store that names a file by the digest of its content
 //   BM_Cp                     `cp` of the same file (its copy stays in the page cache)
 //   BM_CpThenSync             `cp` followed by `sync` of the copy: the same durability as the store
+//   BM_StoreOverFloor         the store, cp + sync and the hash alone back to back in each
+//                             iteration, so that all three meet the same load of the machine:
+//                             `ratio` is the median of the store's time over the larger floor
 // The source is written once and flushed before any measurement, and stays in the page cache. After
 // the run a summary prints each throughput as a share of cp's (target: the store at least 80%).
 #include <benchmark/benchmark.h>
@@ -15,7 +18,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -108,22 +113,25 @@ void BM_StoreManagedPdfNoFlush(benchmark::State& state) {
     run_store(state, false);
 }
 
+// Reads the source and hashes it, nothing written.
+void hash_source(const std::string& source, std::vector<unsigned char>& buffer, EVP_MD_CTX* ctx) {
+    const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) != 1) std::abort();
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer.data(), buffer.size())) > 0)
+        EVP_DigestUpdate(ctx, buffer.data(), static_cast<std::size_t>(n));
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_DigestFinal_ex(ctx, digest, &size);
+    benchmark::DoNotOptimize(digest);
+    ::close(fd);
+}
+
 void BM_Sha256Only(benchmark::State& state) {
     const std::string source = pdf_source().string();
     std::vector<unsigned char> buffer(tessarka::file_store::kCopyBufferSize);
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    for (auto _ : state) {
-        const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0 || EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) != 1) std::abort();
-        ssize_t n = 0;
-        while ((n = ::read(fd, buffer.data(), buffer.size())) > 0)
-            EVP_DigestUpdate(ctx, buffer.data(), static_cast<std::size_t>(n));
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int size = 0;
-        EVP_DigestFinal_ex(ctx, digest, &size);
-        benchmark::DoNotOptimize(digest);
-        ::close(fd);
-    }
+    for (auto _ : state) hash_source(source, buffer, ctx);
     EVP_MD_CTX_free(ctx);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kPdfSize));
 }
@@ -151,6 +159,44 @@ void BM_Cp(benchmark::State& state) {
 }
 void BM_CpThenSync(benchmark::State& state) {
     run_cp(state, true);
+}
+
+void BM_StoreOverFloor(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const tessarka::db::AppDataDir dir(bench_root() / "data");
+    const std::string source = pdf_source().string();
+    const std::string target = (bench_root() / "cp-target.pdf").string();
+    const std::string cp = "cp '" + source + "' '" + target + "' && sync '" + target + "'";
+    std::vector<unsigned char> buffer(tessarka::file_store::kCopyBufferSize);
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    std::vector<double> ratios;
+    double cp_total = 0, sha_total = 0;
+    auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        auto r = tessarka::file_store::store_managed_pdf(dir, "bench", source);
+        const auto t1 = Clock::now();
+        if (!r.ok() || r->already_exists || std::system(cp.c_str()) != 0) {
+            state.SkipWithError("store or cp failed");
+            break;
+        }
+        const auto t2 = Clock::now();
+        hash_source(source, buffer, ctx);
+        const auto t3 = Clock::now();
+        fs::remove(r->absolute_path);
+        fs::remove(target);
+        const double store = seconds(t1 - t0), cp_sync = seconds(t2 - t1), sha = seconds(t3 - t2);
+        state.SetIterationTime(store);
+        cp_total += cp_sync;
+        sha_total += sha;
+        ratios.push_back(store / std::max(cp_sync, sha));
+    }
+    EVP_MD_CTX_free(ctx);
+    if (ratios.empty()) return;
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["cp_sync_ms"] = cp_total * 1e3 / static_cast<double>(ratios.size());
+    state.counters["sha_ms"] = sha_total * 1e3 / static_cast<double>(ratios.size());
+    state.counters["ratio"] = ratios[ratios.size() / 2];
 }
 
 void options(benchmark::internal::Benchmark* b) {
@@ -196,6 +242,7 @@ BENCHMARK(BM_StoreManagedPdfNoFlush)->Apply(options);
 BENCHMARK(BM_Sha256Only)->Apply(options);
 BENCHMARK(BM_Cp)->Apply(options);
 BENCHMARK(BM_CpThenSync)->Apply(options);
+BENCHMARK(BM_StoreOverFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Times `new URL(input, base)` over the generated cases (a JSON-lines file of
 // tests/fixtures/url/generate-cases.mjs), the same inputs bench_url parses.
-import { readFileSync } from 'node:fs';
+import { appendFileSync, readFileSync } from 'node:fs';
+import path from 'node:path';
 
 const cases = readFileSync(process.argv[2], 'utf8').trim().split('\n').map((line) => JSON.parse(line));
 
@@ -32,7 +33,30 @@ function time(name, list) {
   const nsPerUrl = Number(elapsed) / (rounds * list.length);
   console.log(`${name.padEnd(28)} ${String(list.length).padStart(5)} inputs  ` +
     `${(perSecond / 1e6).toFixed(2)} M/s  ${nsPerUrl.toFixed(0)} ns per URL`);
+  return nsPerUrl;
 }
 
-time('node new URL: all cases', cases);
+const nodeNs = time('node new URL: all cases', cases);
 time('node new URL: valid cases', cases.filter((c) => c.ok));
+
+// The closing table of `make bench`: this program's parser (bench_url's result of the same run)
+// beside Node's URL, per input.
+const table = process.env.TESSARKA_BENCH_TABLE;
+if (table) {
+  let oursNs = null;
+  try {
+    const results = JSON.parse(readFileSync(path.join(path.dirname(table), 'bench_url.json'), 'utf8'));
+    const run = results.benchmarks.find((b) => b.run_name === 'BM_ParseGeneratedCases' && !b.error_occurred);
+    if (run && run.items_per_second) oursNs = 1e9 / run.items_per_second;
+  } catch {
+    // bench_url did not run
+  }
+  appendFileSync(table, `${JSON.stringify({
+    measure: 'URL parsing, generated cases, per input',
+    figure: oursNs === null ? 'n/a' : `${oursNs.toFixed(0)} ns`,
+    baseline: `Node's URL ${nodeNs.toFixed(0)} ns`,
+    ratio: oursNs === null ? '—' : (oursNs / nodeNs).toFixed(2),
+    goal: '—',
+    holds: null,
+  })}\n`);
+}

@@ -90,11 +90,21 @@ async function measure(label, make) {
     );
   }
   const perMb = rows.map((r) => r.ms / r.sizeMb);
+  tableRows.push({
+    measure: `event-stream client, ${label}, 5 MB in 1 KB chunks`,
+    figure: `${(5 / (rows[2].ms / 1000)).toFixed(1)} MB/s`,
+    baseline: `1 MB: ${(1 / (rows[0].ms / 1000)).toFixed(1)} MB/s`,
+    ratio: `${(perMb[2] / perMb[0]).toFixed(2)} (cost per MB, 5 MB over 1 MB)`,
+    goal: '—',
+    holds: null,
+  });
   console.log(
     `  growth: time(2 MB)/time(1 MB) = ${(rows[1].ms / rows[0].ms).toFixed(2)}, time(5 MB)/time(1 MB) = ${(rows[2].ms / rows[0].ms).toFixed(2)} (linear: 2 and 5); cost per MB spread ${((Math.max(...perMb) / Math.min(...perMb) - 1) * 100).toFixed(0)}%`,
   );
 }
 
+// Lines of the closing table of `make bench` (scripts/run-bench), written at the end.
+const tableRows = [];
 await measure('recorded search stream', recordedStream);
 await measure('one long data line', singleLineStream);
 
@@ -118,4 +128,8 @@ if (fs.existsSync(path.join(dist, 'index.html'))) {
   console.log(`  ${'total'.padEnd(32)} ${String(total.raw).padStart(8)}  ${String(total.gzip).padStart(9)}  ${String(total.br).padStart(11)}`);
 } else {
   console.log('\nworkspace bundle: web/dist is missing (run npm run build in web/)');
+}
+
+if (process.env.TESSARKA_BENCH_TABLE) {
+  fs.appendFileSync(process.env.TESSARKA_BENCH_TABLE, tableRows.map((r) => `${JSON.stringify(r)}\n`).join(''));
 }

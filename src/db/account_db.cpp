@@ -111,6 +111,7 @@ Result<records::AccountDbStatus> init_account_db(const AppDataDir& app_data_dir,
     auto conn = open_configured(db_file, sqlite::OpenMode::ReadWriteCreate);
     TSR_TRY(conn);
     TSR_TRY(run_migrations(*conn));
+    TSR_TRY(ensure_speed_indexes(*conn));
     const std::string initialized_at = utc_now_rfc3339();
     auto version = read_schema_version(*conn);
     TSR_TRY(version);

@@ -42,7 +42,8 @@ Status apply_db_pragmas(sqlite::Connection& conn);
 // database is not initialized" when nothing is at its path), busy timeout and settings applied.
 Result<sqlite::Connection> open_account_db(const AppDataDir& app_data_dir, std::string_view account_id);
 
-// Creates the account's folders and database when missing, migrates it, records the schema version
+// Creates the account's folders and database when missing, migrates it, adds the speed indexes
+// that are missing, records the schema version
 // and the time of this initialisation, and answers the status. Runs every step on every call.
 Result<records::AccountDbStatus> init_account_db(const AppDataDir& app_data_dir, std::string_view account_id);
 

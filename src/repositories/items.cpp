@@ -1,5 +1,7 @@
 #include "repositories/items.h"
 
+#include <sqlite3.h>
+
 #include <limits>
 #include <string>
 
@@ -113,6 +115,14 @@ Result<std::vector<LocalItemRecord>> collect_item_rows(sqlite::Statement& stmt) 
     return collect_rows(stmt, map_item_row);
 }
 
+std::string item_page_sql() {
+    return select_items(
+        "FROM items\n"
+        "WHERE account_id = ?1 AND library_id = ?2 AND is_deleted = 0\n"
+        "ORDER BY updated_at DESC, created_at DESC, title ASC\n"
+        "LIMIT ?3 OFFSET ?4");
+}
+
 Result<std::vector<LocalItemRecord>> list_item_page(sqlite::Connection& conn, std::string_view account_id,
                                                     std::string_view library_id, std::uint32_t page,
                                                     std::uint32_t page_size) {
@@ -121,11 +131,7 @@ Result<std::vector<LocalItemRecord>> list_item_page(sqlite::Connection& conn, st
     // Up to (2^32 - 1)^2: computed unsigned, then clamped so that a huge page answers an empty page.
     const std::uint64_t offset = index * limit;
     const auto max_i64 = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    auto stmt =
-        conn.prepare(select_items("FROM items\n"
-                                  "WHERE account_id = ?1 AND library_id = ?2 AND is_deleted = 0\n"
-                                  "ORDER BY updated_at DESC, created_at DESC, title ASC\n"
-                                  "LIMIT ?3 OFFSET ?4"));
+    auto stmt = conn.prepare(item_page_sql());
     TSR_TRY(stmt);
     TSR_TRY(stmt->bind_text(1, account_id));
     TSR_TRY(stmt->bind_text(2, library_id));
@@ -138,21 +144,41 @@ Status upsert_items(sqlite::Connection& conn, std::string_view account_id,
                     const std::vector<LocalItemRecord>& records) {
     auto tx = sqlite::Transaction::begin(conn);
     TSR_TRY(tx);
-    // One statement serves the whole call, prepared at the first record and reset after each: an
-    // import writes many thousands of items, and preparing this statement costs several times more
-    // than running it. It is finalised before the call returns, whatever the outcome.
-    std::optional<sqlite::Statement> stmt;
+    // Two statements serve the whole call, prepared at the first record and reset after each: an
+    // import writes many thousands of items, and preparing them costs several times more than
+    // running them. They are finalised before the call returns, whatever the outcome.
+    //
+    // Each record is first written with the plain INSERT of the upsert's columns; only when its id
+    // is taken (the primary key's own refusal, raised before anything is written) does the upsert
+    // run for it. The result is the upsert's in every case, but a new item (every item of an
+    // import) costs a plain insert: the upsert's DO UPDATE assigns the foreign-key column
+    // library_id, which makes SQLite keep a statement journal for every row it runs on. The
+    // upsert is prepared first, so that a database it cannot be prepared on answers its text.
+    std::optional<sqlite::Statement> upsert;
+    std::optional<sqlite::Statement> insert;
     for (const auto& r : records) {
         // Checked before the record's statement, so a record of another account is never written.
         if (r.account_id != account_id) return Err(std::string(kAccountMismatch));
-        if (!stmt) {
+        if (!upsert) {
             auto prepared = conn.prepare(kUpsertSql);
             TSR_TRY(prepared);
-            stmt.emplace(std::move(prepared).value());
+            upsert.emplace(std::move(prepared).value());
+            auto plain = conn.prepare(kUpsertSql.substr(0, kUpsertSql.find("\nON CONFLICT")));
+            TSR_TRY(plain);
+            insert.emplace(std::move(plain).value());
         }
-        TSR_TRY(bind_item(*stmt, account_id, r));
-        TSR_TRY(stmt->run());
-        stmt->reset();
+        TSR_TRY(bind_item(*insert, account_id, r));
+        auto inserted = insert->run();
+        const bool id_taken =
+            !inserted.ok() && sqlite3_extended_errcode(conn.handle()) == SQLITE_CONSTRAINT_PRIMARYKEY;
+        insert->reset();
+        if (!id_taken) {
+            TSR_TRY(inserted);
+            continue;
+        }
+        TSR_TRY(bind_item(*upsert, account_id, r));
+        TSR_TRY(upsert->run());
+        upsert->reset();
     }
     return tx->commit();
 }

@@ -22,6 +22,9 @@ Result<records::LocalItemRecord> map_item_row(const sqlite::Statement& stmt);
 // the first error. The statement is reset before returning.
 Result<std::vector<records::LocalItemRecord>> collect_item_rows(sqlite::Statement& stmt);
 
+// The text of `list_item_page`'s statement (its query plan is checked by the tests).
+std::string item_page_sql();
+
 // One page of a library's live items, most recently updated first. Page 0 counts as page 1 and a
 // page size of 0 as 1; an offset beyond the signed 64-bit range is clamped (an empty page).
 Result<std::vector<records::LocalItemRecord>> list_item_page(sqlite::Connection& conn,

@@ -113,6 +113,11 @@ CREATE TABLE IF NOT EXISTS zotero_import_jobs (
 );
 )sql";
 
+const std::string_view kSpeedIndexes = R"sql(
+CREATE INDEX IF NOT EXISTS idx_items_account_library_page
+    ON items(account_id, library_id, is_deleted, updated_at DESC, created_at DESC, title);
+)sql";
+
 namespace {
 
 // The step of each version, or nothing when the version has none.
@@ -151,6 +156,13 @@ Status run_migrations(sqlite::Connection& conn) {
         TSR_TRY(apply_step(conn, v, *step));
     }
     return Ok();
+}
+
+Status ensure_speed_indexes(sqlite::Connection& conn) {
+    auto current = read_schema_version(conn);
+    TSR_TRY(current);
+    if (*current != kLatestSchemaVersion) return Ok();
+    return conn.execute_batch(kSpeedIndexes);
 }
 
 }  // namespace tessarka::db

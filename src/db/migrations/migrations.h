@@ -18,6 +18,18 @@ inline constexpr std::int32_t kLatestSchemaVersion = 1;
 // The script of schema version 1: six tables and nine indexes, each created only when absent.
 extern const std::string_view kSchemaV1;
 
+// Indexes that no schema version lists, kept only for speed. They leave the schema version alone,
+// so a database of an earlier build gets them at its next initialisation and an earlier build still
+// opens a database that has them.
+//   idx_items_account_library_page: the library page's filter and sort order, so that the page
+//   reads its rows in order and the library's count walks one index range (without it SQLite
+//   sorts the whole library on every page).
+extern const std::string_view kSpeedIndexes;
+
+// Creates the speed indexes that are missing, on a database at exactly the latest version (a newer
+// schema is left to the build that made it). Called after `run_migrations`.
+Status ensure_speed_indexes(sqlite::Connection& conn);
+
 // The stored schema version (`PRAGMA user_version`) as a 32-bit signed integer.
 Result<std::int32_t> read_schema_version(sqlite::Connection& conn);
 

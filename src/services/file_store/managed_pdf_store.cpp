@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
@@ -33,10 +34,11 @@ constexpr std::string_view kNotPdf = "only pdf files are supported";
 constexpr std::string_view kNoSha256 = "SHA-256 is not available";
 constexpr std::string_view kDigestFailed = "SHA-256 digest failed";
 
-// Bytes the kernel copies per call on the helper thread, and how much is written before the disk
-// writes of a large copy are started, so that its final flush has little left to wait for.
-constexpr std::size_t kKernelCopyStep = 4 << 20;
+// How much of a large copy is written before its disk writes are started, so that the final
+// flush has little left to wait for.
 constexpr off_t kWritebackChunk = 8 << 20;
+// How much of a large copy is written between two flushes beside the copy.
+constexpr off_t kFlushChunk = 48 << 20;
 
 std::string os_error_text(int code) {
     return std::system_category().message(code) + " (os error " + std::to_string(code) + ")";
@@ -213,154 +215,177 @@ class Sha256 {
     EVP_MD_CTX* ctx_;
 };
 
-// Appends the rest of the source to the target, a step at a time: in the kernel
-// (copy_file_range) while it can copy between the two, else with read and write through a buffer
-// (file systems without the call, or between different kinds of file system, and files whose
-// content only read() sees, such as those of /proc, where the kernel copy finds nothing).
-class Appender {
-  public:
-    Appender(int source, int target, LazyBuffer& buffer)
-        : source_(source), target_(target), buffer_(buffer) {}
+// What one thread needs to copy and hash: made once per thread, reused for every file (a small
+// copy uses the first buffer only).
+struct CopyTools {
+    Sha256 sha;
+    std::array<LazyBuffer, kCopySlots> buffers;
+};
 
-    // Bytes appended by this step (up to `max`), 0 at the end of the source, or -errno.
-    ssize_t step(std::size_t max) {
-        while (in_kernel_) {
-            const ssize_t n = ::copy_file_range(source_, nullptr, target_, nullptr, max, 0);
-            if (n > 0) {
-                copied_any_ = true;
-                return n;
-            }
-            if (n == 0) {
-                if (copied_any_) return 0;
-                in_kernel_ = false;  // nothing at all: an empty source, or one the kernel cannot copy
-            } else if (errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS) {
-                in_kernel_ = false;  // both offsets are where the kernel left them
-            } else if (errno != EINTR) {
-                return -errno;
-            }
+// Reads up to `size` bytes at the source's offset: the count, 0 at its end, or -errno.
+ssize_t read_some(int fd, unsigned char* data, std::size_t size) {
+    for (;;) {
+        const ssize_t n = ::read(fd, data, size);
+        if (n >= 0) return n;
+        if (errno != EINTR) return -errno;
+    }
+}
+
+// Write-behind for a large copy. The disk writes of each finished chunk are started at once
+// (sync_file_range), and a helper thread makes what has been written so far durable now and then
+// (fdatasync) while the copy goes on: a flush also has to push the written data through the
+// device's own cache, which costs about as much as the writes themselves, so done in pieces beside
+// the copy it leaves the final flush only the last piece. A failing flush fails the copy (its
+// error would not be reported again to the final one).
+class Writeback {
+  public:
+    explicit Writeback(int fd) : fd_(fd), flusher_([this] { run(); }) {}
+    Writeback(const Writeback&) = delete;
+    Writeback& operator=(const Writeback&) = delete;
+    ~Writeback() { (void)stop(); }
+
+    void written(std::size_t n) {
+        written_ += static_cast<off_t>(n);
+        if (written_ - started_ >= kWritebackChunk) {
+            ::sync_file_range(fd_, started_, written_ - started_, SYNC_FILE_RANGE_WRITE);
+            started_ = written_;
         }
-        unsigned char* bytes = buffer_.get();
-        ssize_t n = 0;
-        do {
-            n = ::read(source_, bytes, std::min(max, kCopyBufferSize));
-        } while (n < 0 && errno == EINTR);
-        if (n <= 0) return n < 0 ? -errno : 0;
-        if (const int code = write_all(target_, bytes, static_cast<std::size_t>(n)); code != 0) return -code;
-        return n;
+        if (written_ - flush_asked_ >= kFlushChunk) {
+            flush_asked_ = written_;
+            {
+                std::lock_guard lock(mutex_);
+                flush_wanted_ = true;
+            }
+            changed_.notify_one();
+        }
+    }
+
+    // Waits for the helper's flush, if one runs; answers the errno of a failed one, else 0.
+    int stop() {
+        if (flusher_.joinable()) {
+            {
+                std::lock_guard lock(mutex_);
+                done_ = true;
+            }
+            changed_.notify_one();
+            flusher_.join();
+        }
+        return error_;
     }
 
   private:
-    const int source_;
-    const int target_;
-    LazyBuffer& buffer_;
-    bool in_kernel_ = true;
-    bool copied_any_ = false;
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return flush_wanted_ || done_; });
+            if (done_) return;
+            flush_wanted_ = false;
+            lock.unlock();
+            const int code = ::fdatasync(fd_) == 0 ? 0 : errno;
+            lock.lock();
+            if (code != 0 && error_ == 0) error_ = code;
+        }
+    }
+
+    const int fd_;
+    off_t written_ = 0;      // bytes written so far
+    off_t started_ = 0;      // disk writes started up to here
+    off_t flush_asked_ = 0;  // a flush was asked for when this much was written
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool flush_wanted_ = false;
+    bool done_ = false;
+    int error_ = 0;
+    std::thread flusher_;  // last: started once everything above is set up
 };
 
-// Feeds bytes [from, to) of the file to the digest.
-Status hash_range(Sha256& sha, int fd, off_t from, off_t to, LazyBuffer& buffer) {
-    unsigned char* bytes = buffer.get();
-    while (from < to) {
-        const auto want = static_cast<std::size_t>(std::min<off_t>(to - from, kCopyBufferSize));
-        const ssize_t n = ::pread(fd, bytes, want, from);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return os_error(errno);
-        }
-        if (n == 0) return Err("the temporary copy shrank while it was read");
-        if (!sha.update(bytes, static_cast<std::size_t>(n))) return Err(std::string(kDigestFailed));
-        from += n;
-    }
-    return Ok();
-}
-
-// Where the helper thread of a large copy stands, shared with the hashing thread.
-struct CopyProgress {
+// The hashing side of a large copy: chunk k lies in buffer k % kCopySlots; the copying thread
+// hands each chunk over as soon as it is read and writes it meanwhile, and reuses a buffer only
+// once its chunk is hashed.
+struct HashPipeline {
     std::mutex mutex;
     std::condition_variable changed;
-    off_t copied = 0;
-    bool done = false;  // the helper has stopped (at the end, or at `error`)
-    int error = 0;
-    bool stop = false;  // asked by the hashing thread after a failure of its own
+    std::array<std::size_t, kCopySlots> sizes{};
+    std::size_t read = 0;    // chunks handed over
+    std::size_t hashed = 0;  // chunks hashed
+    bool end = false;        // no chunk will follow
+    bool failed = false;     // the digest failed: the copy stops
 };
 
-// Copies the source into `target` and answers the digest of what `target` then holds, so that the
-// name always fits the content even when the source changes meanwhile. A large source is copied
-// on a helper thread while this one hashes what has been copied so far.
-Result<std::string> copy_and_digest(int source, int target, off_t source_size, Sha256& sha,
-                                    LazyBuffer& hash_buffer, LazyBuffer& copy_buffer) {
+// Copies the source into `target` in one pass, each chunk read once into a buffer that is both
+// written and hashed, and answers the digest of exactly the bytes written, so that the name always
+// fits the content even when the source changes meanwhile. A large source is hashed on a helper
+// thread while this one reads and writes, and its disk writes are started as it goes.
+Result<std::string> copy_and_digest(int source, int target, off_t source_size, CopyTools& tools) {
+    Sha256& sha = tools.sha;
     if (!sha.start()) return Err(std::string(kNoSha256));
-    Appender appender(source, target, copy_buffer);
 
     if (source_size < static_cast<off_t>(kOverlapCopyMin)) {
-        off_t copied = 0;
+        unsigned char* bytes = tools.buffers[0].get();
         for (;;) {
-            const ssize_t n = appender.step(static_cast<std::size_t>(1) << 30);
+            const ssize_t n = read_some(source, bytes, kCopyBufferSize);
             if (n < 0) return os_error(static_cast<int>(-n));
             if (n == 0) break;
-            copied += n;
+            if (!sha.update(bytes, static_cast<std::size_t>(n))) return Err(std::string(kDigestFailed));
+            if (const int code = write_all(target, bytes, static_cast<std::size_t>(n)); code != 0)
+                return os_error(code);
         }
-        TSR_TRY(hash_range(sha, target, 0, copied, hash_buffer));
     } else {
-        CopyProgress progress;
-        std::thread helper([&] {
-            off_t copied = 0;
-            off_t flushed = 0;
-            int error = 0;
+        std::array<unsigned char*, kCopySlots> buffers{};
+        for (std::size_t i = 0; i < kCopySlots; ++i) buffers[i] = tools.buffers[i].get();
+        HashPipeline pipe;
+        Writeback writeback(target);  // before the hasher: its thread is joined on every way out
+        std::thread hasher([&] {
             for (;;) {
+                std::size_t chunk = 0, size = 0;
                 {
-                    std::lock_guard lock(progress.mutex);
-                    if (progress.stop) break;
+                    std::unique_lock lock(pipe.mutex);
+                    pipe.changed.wait(lock, [&] { return pipe.hashed < pipe.read || pipe.end; });
+                    if (pipe.hashed == pipe.read) return;
+                    chunk = pipe.hashed;
+                    size = pipe.sizes[chunk % kCopySlots];
                 }
-                const ssize_t n = appender.step(kKernelCopyStep);
-                if (n <= 0) {
-                    error = n < 0 ? static_cast<int>(-n) : 0;
-                    break;
-                }
-                copied += n;
-                if (copied - flushed >= kWritebackChunk) {
-                    ::sync_file_range(target, flushed, copied - flushed, SYNC_FILE_RANGE_WRITE);
-                    flushed = copied;
-                }
+                const bool ok = sha.update(buffers[chunk % kCopySlots], size);
                 {
-                    std::lock_guard lock(progress.mutex);
-                    progress.copied = copied;
+                    std::lock_guard lock(pipe.mutex);
+                    ++pipe.hashed;
+                    pipe.failed = pipe.failed || !ok;
                 }
-                progress.changed.notify_one();
+                pipe.changed.notify_all();
+                if (!ok) return;
             }
-            {
-                std::lock_guard lock(progress.mutex);
-                progress.done = true;
-                progress.error = error;
-            }
-            progress.changed.notify_one();
         });
-        off_t hashed = 0;
-        Status status = Ok();
-        for (;;) {
-            off_t copied = 0;
-            bool done = false;
+        int error = 0;
+        for (std::size_t chunk = 0;; ++chunk) {
             {
-                std::unique_lock lock(progress.mutex);
-                progress.changed.wait(lock, [&] { return progress.copied > hashed || progress.done; });
-                copied = progress.copied;
-                done = progress.done;
+                std::unique_lock lock(pipe.mutex);
+                pipe.changed.wait(lock, [&] { return chunk - pipe.hashed < kCopySlots || pipe.failed; });
+                if (pipe.failed) break;
             }
-            if (copied > hashed) {
-                status = hash_range(sha, target, hashed, copied, hash_buffer);
-                if (!status.ok()) break;
-                hashed = copied;
-            } else if (done) {
+            unsigned char* bytes = buffers[chunk % kCopySlots];
+            const ssize_t n = read_some(source, bytes, kCopyBufferSize);
+            if (n <= 0) {
+                error = n < 0 ? static_cast<int>(-n) : 0;
                 break;
             }
+            {
+                std::lock_guard lock(pipe.mutex);
+                pipe.sizes[chunk % kCopySlots] = static_cast<std::size_t>(n);
+                ++pipe.read;
+            }
+            pipe.changed.notify_all();
+            if ((error = write_all(target, bytes, static_cast<std::size_t>(n))) != 0) break;
+            writeback.written(static_cast<std::size_t>(n));
         }
-        if (!status.ok()) {
-            std::lock_guard lock(progress.mutex);
-            progress.stop = true;
+        {
+            std::lock_guard lock(pipe.mutex);
+            pipe.end = true;
         }
-        helper.join();
-        TSR_TRY(status);
-        if (progress.error != 0) return os_error(progress.error);
+        pipe.changed.notify_all();
+        hasher.join();
+        if (const int flush_error = writeback.stop(); error == 0) error = flush_error;
+        if (error != 0) return os_error(error);
+        if (pipe.failed) return Err(std::string(kDigestFailed));
     }
 
     auto digest = sha.finish();
@@ -402,13 +427,6 @@ struct BatchCopy {
     std::optional<std::string> error;    // the copy's failure, or that of flushing or moving it
     bool moved = false;
     bool answered_new = false;  // a copy with this content has answered `alreadyExists` false
-};
-
-// What one thread needs to copy and hash: made once per thread, reused for every file.
-struct CopyTools {
-    Sha256 sha;
-    LazyBuffer hash_buffer;
-    LazyBuffer copy_buffer;
 };
 
 // Flushes new copies to disk, then moves each to its managed name without replacing anything, then
@@ -507,8 +525,7 @@ struct ManagedPdfBatch::State {
             ::posix_fadvise(input.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
         TSR_TRY(temp.create(files_dir));
-        auto digest = copy_and_digest(input.get(), temp.fd(), st.st_size, tools.sha, tools.hash_buffer,
-                                      tools.copy_buffer);
+        auto digest = copy_and_digest(input.get(), temp.fd(), st.st_size, tools);
         TSR_TRY(digest);
         copy.folder_fd = *folder;
         copy.name = *digest + ".pdf";

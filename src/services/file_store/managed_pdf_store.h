@@ -1,9 +1,9 @@
 // The managed PDF store of an account: copies of PDF files in the account's `files` folder, each
 // named by the lower-case hexadecimal SHA-256 of its content and ".pdf".
 //
-// A content is stored once per account. The source is read exactly once: it is copied into a
-// temporary file of the same folder (by the kernel where it can), and the digest is taken over what
-// that file then holds. The file is flushed to disk and only then moved to its managed name, without
+// A content is stored once per account. The source is read exactly once: each piece read is
+// written to a temporary file of the same folder and hashed from the same buffer, so the digest is
+// that of what the file holds. The file is flushed to disk and only then moved to its managed name, without
 // replacing anything already there. So a managed name only ever holds a whole file whose content
 // has that digest, even when the source changes while it is read or the machine stops half-way,
 // and a failed copy leaves no file under a managed name. An entry already present under the
@@ -33,16 +33,18 @@ namespace tessarka::file_store {
 
 inline constexpr std::string_view kPdfMimeType = "application/pdf";
 
-// Bytes hashed per read of the temporary file (and copied per read/write where the kernel cannot
-// copy). Each copying thread of a batch holds at most two such buffers, made once, so memory use
-// does not grow with the files' sizes or number.
+// Bytes read, then written and hashed, per step of a copy. A small copy uses one such buffer, a
+// large one kCopySlots of them; each copying thread makes its buffers once and reuses them, so
+// memory use does not grow with the files' sizes or number.
 inline constexpr std::size_t kCopyBufferSize = 1024 * 1024;
+inline constexpr std::size_t kCopySlots = 16;
 
 // Worker threads of a batch that copies in parallel, at most (never more than the machine's cores).
 inline constexpr std::size_t kMaxCopyWorkers = 4;
 
-// Sources at least this long are copied on a helper thread while the copying thread hashes what
-// has been copied so far; shorter ones are copied, then hashed, by the copying thread alone.
+// Sources at least this long are hashed on a helper thread while the copying thread reads and
+// writes them, and their disk writes start during the copy; shorter ones are read, hashed and
+// written a buffer at a time by the copying thread alone.
 inline constexpr std::size_t kOverlapCopyMin = 8 * 1024 * 1024;
 
 // Copies the PDF at `source_path` into the account's store. In order, the first failure answering:

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "records/answers.h"
+#include "repositories/counts.h"
+#include "repositories/items.h"
 #include "repositories/meta.h"
 #include "support/time.h"
 #include "tests/native/repositories/store_fixture.h"
@@ -192,4 +194,95 @@ TEST_F(AccountDbTest, WhatStandsInThePlaceOfTheDatabaseFile) {
     EXPECT_EQ(db::open_account_db(app, "u1").error(), "account database is not initialized");
     fs::create_directory(db_file);
     EXPECT_EQ(db::open_account_db(app, "u1").error(), "unable to open database file: " + db_file.string());
+}
+
+namespace {
+
+std::string index_names(sqlite::Connection& conn) {
+    auto stmt = conn.prepare(
+        "SELECT coalesce(group_concat(name, ' '), '') FROM (SELECT name FROM sqlite_master WHERE type = "
+        "'index' AND name NOT LIKE 'sqlite_%' ORDER BY name)");
+    EXPECT_TRUE(stmt->step().value());
+    return sqlite::read_text_column(*stmt, 0).value_or("?");
+}
+
+// The nine indexes of the schema and the page index, in name order.
+constexpr const char* kSchemaAndPageIndexes =
+    "idx_item_files_account_item idx_item_files_account_sha256 idx_items_account_doi "
+    "idx_items_account_library idx_items_account_library_page idx_items_account_server "
+    "idx_items_account_zotero idx_libraries_account_id idx_libraries_account_server_id "
+    "idx_sync_queue_account_status";
+
+// Every step of the query plan of `sql`, one "detail" per line.
+std::string query_plan(sqlite::Connection& conn, const std::string& sql) {
+    auto stmt = conn.prepare("EXPLAIN QUERY PLAN " + sql);
+    EXPECT_TRUE(stmt.ok()) << stmt.error();
+    std::string plan;
+    while (stmt->step().value()) plan += *sqlite::read_text_column(*stmt, 3) + "\n";
+    return plan;
+}
+
+}  // namespace
+
+TEST_F(AccountDbTest, InitialisationAddsThePageIndexBesideTheSchema) {
+    ASSERT_TRUE(db::init_account_db(app, "u1").ok());
+    auto conn = db::open_account_db(app, "u1");
+    EXPECT_EQ(index_names(*conn), kSchemaAndPageIndexes);
+    EXPECT_EQ(*db::read_schema_version(*conn), 1);
+
+    // A database of a build without the index (the index dropped) gets it at its next
+    // initialisation, rows kept and the version unchanged.
+    exec(*conn, "DROP INDEX idx_items_account_library_page");
+    exec(*conn,
+         "INSERT INTO libraries (id, account_id, name, origin, sync_status) VALUES ('l', 'u1', 'n', "
+         "'local', 's')");
+    auto status = db::init_account_db(app, "u1");
+    ASSERT_TRUE(status.ok()) << status.error();
+    EXPECT_EQ(status->schema_version, 1);
+    EXPECT_EQ(index_names(*conn), kSchemaAndPageIndexes);
+    EXPECT_EQ(count(*conn, "SELECT count(*) FROM libraries"), 1);
+}
+
+TEST_F(AccountDbTest, NewerSchemaGetsNoPageIndex) {
+    ASSERT_TRUE(db::init_account_db(app, "u1").ok());
+    {
+        auto conn = db::open_account_db(app, "u1");
+        exec(*conn, "DROP INDEX idx_items_account_library_page; PRAGMA user_version=2");
+    }
+    ASSERT_TRUE(db::init_account_db(app, "u1").ok());
+    auto conn = db::open_account_db(app, "u1");
+    EXPECT_EQ(count(*conn, "SELECT count(*) FROM sqlite_master WHERE name = 'idx_items_account_library_page'"),
+              0);
+}
+
+TEST_F(AccountDbTest, PageAndCountStatementsUseThePageIndexWithoutSorting) {
+    ASSERT_TRUE(db::init_account_db(app, "u1").ok());
+    auto conn = db::open_account_db(app, "u1");
+    // Rows in two libraries of two accounts, some deleted, so that the planner has a choice between
+    // the page index and the schema's (account_id, library_id) index; planned as a user's database
+    // is (no statistics) and again after ANALYZE.
+    exec(*conn,
+         "INSERT INTO libraries (id, account_id, name, origin, sync_status) VALUES ('a', 'u1', 'A', 'local', "
+         "'s'), ('b', 'u1', 'B', 'local', 's');"
+         "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < 2000) "
+         "INSERT INTO items (id, account_id, library_id, title, origin, sync_status, is_deleted, created_at, "
+         "updated_at) SELECT 'i' || i, CASE WHEN i % 7 = 0 THEN 'u2' ELSE 'u1' END, CASE WHEN i % 3 = 0 "
+         "THEN 'a' ELSE 'b' END, 't' || i, 'local', 's', i % 11 = 0, printf('2023-%04d', i), "
+         "printf('2024-%04d', (i * 37) % 2000) FROM s");
+    const std::string uses_index =
+        "INDEX idx_items_account_library_page (account_id=? AND library_id=? AND is_deleted=?)";
+    for (const char* stats : {"none", "ANALYZE"}) {
+        if (std::string(stats) == "ANALYZE") exec(*conn, "ANALYZE");
+        const std::pair<const char*, std::string> statements[] = {
+            {"page", repositories::item_page_sql()},
+            {"count", std::string(repositories::kLibraryItemCountSql)},
+        };
+        for (const auto& [what, sql] : statements) {
+            const std::string plan = query_plan(*conn, sql);
+            const std::string where = std::string(what) + ", statistics " + stats + ":\n" + plan;
+            EXPECT_NE(plan.find(uses_index), std::string::npos) << where;
+            EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << where;
+            EXPECT_EQ(plan.find("SCAN"), std::string::npos) << where;
+        }
+    }
 }

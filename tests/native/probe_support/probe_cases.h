@@ -6,6 +6,8 @@
 
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -25,9 +28,41 @@ namespace tessarka::probe {
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
+// The kernel's record of when this process started, on the boot-time clock (CLOCK_BOOTTIME), in
+// milliseconds; its resolution is one clock tick (10 ms on usual kernels). A reading taken inside
+// the program can only start after the loader, the libraries' constructors and main's first
+// lines, so start-up figures are measured from here.
+inline double process_start_boottime_ms() {
+    static const double started = [] {
+        std::ifstream in("/proc/self/stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // The command name (field 2) may hold blanks and parentheses: the fields after it are
+        // counted from its last ')'. The start time is field 22, the 20th after it.
+        std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+        std::string field;
+        for (int i = 3; i <= 22 && rest >> field; ++i) {
+        }
+        const double ticks_per_s = static_cast<double>(::sysconf(_SC_CLK_TCK));
+        return std::stod(field) * 1000.0 / ticks_per_s;
+    }();
+    return started;
+}
+
+inline double clock_ms(clockid_t clock) {
+    timespec ts{};
+    ::clock_gettime(clock, &ts);
+    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// Milliseconds since the process started (not since the first reading).
 inline double ms_since_start() {
-    static const Clock::time_point started = Clock::now();
-    return std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+    return clock_ms(CLOCK_BOOTTIME) - process_start_boottime_ms();
+}
+
+// The process start on the wall clock (Unix epoch milliseconds), to place a page's
+// `performance.timeOrigin + entry.startTime` on the process clock.
+inline double process_start_epoch_ms() {
+    return clock_ms(CLOCK_REALTIME) - ms_since_start();
 }
 
 inline void print_line(const json& line) {

@@ -6,6 +6,11 @@
 // strip's own listener sees every "tabs-changed", a tab is closed with the strip's close button
 // and another with `close_tab`, and the screen shows only the active tab. It prints one JSON line
 // per result (probe_support/probe_cases.h) and ends within 90 s.
+//
+// With --bench-start it measures the program's start instead (bench/platform/run): from the
+// process start until the eight views (strip, workspace, six pooled tabs) have loaded, and until
+// the workspace document's first paint (its `performance` paint entry placed on the process
+// clock), printed as one {"bench": "shell-start", ...} line.
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
 #include <unistd.h>
@@ -89,6 +94,18 @@ std::string click_close_of(const std::string& title) {
            "})();";
 }
 
+// The workspace document's first paint entry ("first-paint" where the engine records one, else
+// "first-contentful-paint"), waited for when it has not happened yet: {kind: "paint", timeOrigin,
+// name, startTime}, with a null name when none comes within 10 s.
+constexpr const char* kReportFirstPaint =
+    "(function(){var api=window.__TESSARKA__,sent=false;function send(e){if(sent)return;sent=true;"
+    "api.core.invoke('probe_report',{kind:'paint',timeOrigin:performance.timeOrigin,name:e?e.name:null,"
+    "startTime:e?e.startTime:null});}function pick(list){var fp=null,fcp=null;list.forEach(function(e){"
+    "if(e.name==='first-paint')fp=e;if(e.name==='first-contentful-paint')fcp=e;});return fp||fcp;}"
+    "var now=pick(performance.getEntriesByType('paint'));if(now){send(now);return;}"
+    "try{new PerformanceObserver(function(l){var e=pick(l.getEntries());if(e)send(e);})"
+    ".observe({type:'paint',buffered:true});}catch(err){}setTimeout(function(){send(null);},10000);})();";
+
 struct Step {
     std::string name;
     std::function<void()> start;
@@ -111,6 +128,8 @@ struct ShellProbe {
     double step_started_ms = 0;
     bool started = false;
     bool finished = false;
+    bool bench_start = false;
+    std::optional<double> all_loaded_ms;
 
     std::string outside_url() const { return "http://127.0.0.1:" + std::to_string(port) + "/outside.html"; }
 
@@ -178,7 +197,7 @@ struct ShellProbe {
     }
 
     void advance() {
-        if (!started || finished) return;
+        if (!started || finished || bench_start) return;
         while (!steps.empty()) {
             Step& step = steps.front();
             if (!step.done()) {
@@ -394,6 +413,23 @@ bool handle_probe_call(ShellProbe& p, platform::CommandCall& call) {
     if (kind == "reply") p.replies[body.value("step", std::string())] = body;
     if (kind == "dom") p.doms.push_back(body);
     if (kind == "clicked") p.clicked = body.value("found", false);
+    if (kind == "paint" && p.bench_start && !p.finished) {
+        json line = {{"bench", "shell-start"}, {"all_loaded_ms", *p.all_loaded_ms}};
+        const json name = body.value("name", json());
+        if (name.is_string() && body.value("startTime", json()).is_number() &&
+            body.value("timeOrigin", json()).is_number()) {
+            const double paint_epoch_ms = body["timeOrigin"].get<double>() + body["startTime"].get<double>();
+            line["first_paint_ms"] = paint_epoch_ms - process_start_epoch_ms();
+            line["paint_entry"] = name;
+        } else {
+            line["first_paint_ms"] = nullptr;
+        }
+        print_line(line);
+        p.finished = true;
+        call.reply.resolve("null");
+        (void)p.app->exit(0);
+        return true;
+    }
     call.reply.resolve("null");
     p.advance();
     return true;
@@ -412,6 +448,11 @@ void on_load(ShellProbe& p, const PageLoad& load) {
         for (const char* label : {"tabbar", "app", "ext2", "ext3", "ext4", "ext5", "ext6", "ext7"})
             if (!ready.contains(label)) return;
         p.started = true;
+        p.all_loaded_ms = ms_since_start();
+        if (p.bench_start) {
+            p.eval("app", kReportFirstPaint);
+            return;
+        }
         p.mark();
         p.step_started_ms = ms_since_start();
         p.steps.front().start();
@@ -431,7 +472,8 @@ void on_load(ShellProbe& p, const PageLoad& load) {
 int main(int argc, char** argv) {
     ShellProbe probe;
     g_probe = &probe;
-    g_shot_dir = argc > 1 ? argv[1] : ".";
+    probe.bench_start = argc > 1 && std::string_view(argv[1]) == "--bench-start";
+    g_shot_dir = argc > 1 && !probe.bench_start ? argv[1] : ".";
 
     AppMainOptions options;
     options.args = {argv[0]};  // the program as a user starts it: no deep link
@@ -453,7 +495,7 @@ int main(int argc, char** argv) {
         if (app.ok()) probe.app = app->get();
         return app;
     };
-    build_steps(probe);
+    if (!probe.bench_start) build_steps(probe);
     // Whatever happens, the run ends: a hang fails instead of blocking the suite.
     std::thread([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(kTotalMs));
@@ -461,6 +503,7 @@ int main(int argc, char** argv) {
         std::_Exit(3);
     }).detach();
     const int code = app_main(options);
+    if (probe.bench_start) return code;
     probe.cases.fail_open("the program ended first (status " + std::to_string(code) + ")");
     return code != 0 ? code : probe.cases.failed() == 0 ? 0 : 1;
 }

@@ -6,10 +6,12 @@
 #include <openssl/evp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -407,6 +409,46 @@ TEST_F(ManagedPdfStoreTest, ACopyCutShortLeavesNoFile) {
         EXPECT_EQ(r->error(), "File too large (os error 27)");
         EXPECT_EQ(store_entries(files_dir()), std::vector<std::string>{});
     }
+}
+
+// A process killed at any moment of a copy (SIGKILL: no clean-up runs) leaves under a managed
+// name only whole files whose content has that digest; what it was writing stays under a
+// temporary name at most. Small and large sources (the large ones hashed on a helper thread),
+// each round killed after another delay.
+TEST_F(ManagedPdfStoreTest, AKilledCopyLeavesNoManagedNameWithoutItsContent) {
+    std::vector<std::string> sources;
+    for (int i = 0; i < 6; ++i) {
+        const std::size_t size = i % 2 ? kOverlapCopyMin + (3u << 20) + 1234 * i : (1u << 20) + 77 * i;
+        std::string bytes = pattern_bytes(size);
+        bytes[0] = static_cast<char>('a' + i);  // six different contents
+        sources.push_back((src() / ("s" + std::to_string(i) + ".pdf")).string());
+        write(sources.back(), bytes);
+    }
+    std::size_t named = 0, rounds_killed = 0;
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        fs::remove_all(data());
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int pass = 0; pass < 50; ++pass)
+                for (const auto& source : sources) (void)store_managed_pdf(app(), "u1", source);
+            ::_exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(15 + 23 * round));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        rounds_killed += WIFSIGNALED(status) ? 1 : 0;
+        for (const auto& name : store_entries(files_dir())) {
+            if (name.front() == '.') continue;  // a temporary copy the killed process left
+            ASSERT_TRUE(is_managed_name(name)) << name;
+            EXPECT_EQ(sha256_hex(read(files_dir() / name)) + ".pdf", name);
+            ++named;
+        }
+    }
+    EXPECT_GT(rounds_killed, 0u) << "every child finished before it was killed";
+    EXPECT_GT(named, 0u) << "no copy was ever named before the kill";
 }
 
 class OpenManagedPdfTest : public ManagedPdfStoreTest {
