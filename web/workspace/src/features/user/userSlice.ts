@@ -76,7 +76,7 @@ export const userCallback = createAsyncThunk<UserRecord, CallbackArgs, Reject>(
   },
 );
 
-export const refreshToken = createAsyncThunk<{ id_token?: string; avatar?: string }, void, Reject<RefreshFailure>>(
+export const refreshToken = createAsyncThunk<{ id_token?: string; avatar?: string } | null, void, Reject<RefreshFailure>>(
   'user/refreshToken',
   async (_arg, { rejectWithValue }) => {
     const stored = StorageTTL.get<string>(STORAGE_KEYS.REFRESH_TOKEN);
@@ -94,7 +94,7 @@ export const refreshToken = createAsyncThunk<{ id_token?: string; avatar?: strin
       if (typeof answer.id_token === 'string') setTokenCookie(answer.id_token);
       StorageTTL.set(STORAGE_KEYS.USER_DATA, record);
     }
-    return answer ?? {};
+    return answer ?? null;
   },
 );
 

@@ -6,5 +6,6 @@ export const common = {
   language: 'Language',
   notification: {
     networkError403: 'You do not have permission to access this resource.',
+    networkError429: 'You have reached your usage limit. Please try again later.',
   },
 };

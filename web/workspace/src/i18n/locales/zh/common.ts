@@ -6,5 +6,6 @@ export const common = {
   language: '语言',
   notification: {
     networkError403: '您没有权限访问此资源。',
+    networkError429: '您的使用额度已用完，请稍后再试。',
   },
 };
