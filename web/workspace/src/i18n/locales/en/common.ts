@@ -4,6 +4,9 @@ export const common = {
   english: 'English',
   chinese: '中文',
   language: 'Language',
+  cite: 'Cite',
+  unableToAutoMatchPaperInformation: 'Unable to auto-match paper information. ',
+  tryQuickSearch: 'Please try [Quick Search].',
   notification: {
     networkError403: 'You do not have permission to access this resource.',
     networkError429: 'You have reached your usage limit. Please try again later.',
