@@ -1,4 +1,4 @@
 // Placeholder until its screen lands.
 export function NotFoundPage() {
-  return <div data-screen="NotFoundPage" />;
+  return <div data-screen="NotFoundPage">{'NotFoundPage'}</div>;
 }

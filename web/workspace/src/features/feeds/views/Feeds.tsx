@@ -1,4 +1,4 @@
 // Placeholder until its screen lands.
 export function Feeds() {
-  return <div data-screen="Feeds" />;
+  return <div data-screen="Feeds">{'Feeds'}</div>;
 }

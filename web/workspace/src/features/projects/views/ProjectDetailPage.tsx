@@ -1,4 +1,4 @@
 // Placeholder until its screen lands.
 export function ProjectDetailPage() {
-  return <div data-screen="ProjectDetailPage" />;
+  return <div data-screen="ProjectDetailPage">{'ProjectDetailPage'}</div>;
 }

@@ -1,4 +1,4 @@
 // Placeholder until its screen lands.
 export function Survey() {
-  return <div data-screen="Survey" />;
+  return <div data-screen="Survey">{'Survey'}</div>;
 }
