@@ -106,7 +106,7 @@ function CommonModalContent(props: ContentProps) {
       onCancel={() => void press('cancel', cancelProps)}
       footer={
         hideFooter ? null : (
-          <div className="modal-footer">
+          <div className="modal-footer" style={{ display: 'flex', justifyContent: 'flex-end', gap: 8 }}>
             {cancelProps?.show !== false && (
               <Button className="cancel-button" loading={busy === 'cancel'} disabled={busy === 'cancel'} onClick={() => void press('cancel', cancelProps)}>
                 {cancelProps?.text ?? t('common.cancel')}
