@@ -2,11 +2,13 @@
 // is not built yet are empty until that feature adds its thunks.
 import { commonThunks } from '../features/common/commonThunks';
 import { localDbThunks } from '../features/localDb/localDbSlice';
+import { sessionThunks } from '../features/session/sessionThunks';
+import { userThunks } from '../features/user/userSlice';
 
 export const thunks = {
-  user: {},
+  user: userThunks,
   shared: {},
-  session: {},
+  session: sessionThunks,
   chat: {},
   kDocs: {},
   feeds: {},

@@ -8,6 +8,7 @@ import {
   FIXTURE_HEADER,
   NOT_FOUND_BODY,
   findFixture,
+  fixtureByName,
   restBody,
   statusTextOf,
   streamChunks,
@@ -64,6 +65,18 @@ export function useServiceFixtures() {
   });
   const server = setupServer(handler);
   const unmatched: string[] = [];
+  // Answers the named fixture's method and path with it (recorded like every other request).
+  const answerWithFixture = (name: string) => {
+    const fixture = fixtureByName(name);
+    server.use(
+      http[fixture.method.toLowerCase() as 'get'](`${SERVICE_BASE}${fixture.path}`, async ({ request }) => {
+        const url = new URL(request.url);
+        const headers = Object.fromEntries(request.headers.entries());
+        requests.push({ method: request.method, url, headers, body: await request.clone().text() });
+        return fixtureResponse(fixture);
+      }),
+    );
+  };
   beforeAll(() => server.listen({ onUnhandledRequest: 'error' }));
   afterEach(() => {
     server.resetHandlers();
@@ -72,5 +85,5 @@ export function useServiceFixtures() {
     if (missing.length > 0) throw new Error(`no service fixture for ${missing.join(', ')}`);
   });
   afterAll(() => server.close());
-  return { server, requests, lastRequest: () => requests[requests.length - 1] };
+  return { server, requests, answerWithFixture, lastRequest: () => requests[requests.length - 1] };
 }

@@ -1,5 +1,5 @@
 // Quick search: answers per session, the chosen search kind and the result layout.
-import { createSlice } from '@reduxjs/toolkit';
+import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
 import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
 
@@ -24,7 +24,11 @@ export const createQuickSearchInitialState = (): QuickSearchState => ({
 export const quickSearchSlice = createSlice({
   name: 'quickSearch',
   initialState: createQuickSearchInitialState,
-  reducers: {},
+  reducers: {
+    setSearchCategory(state, action: PayloadAction<string | null>) {
+      state.searchCategory = action.payload;
+    },
+  },
 });
 
 export const quickSearchActions = quickSearchSlice.actions;

@@ -18,6 +18,7 @@ export const STORAGE_KEYS = {
   SIDEBAR_COLLAPSED: 'tsr_sidebar_collapsed',
   SIDEBAR_COLLAPSED_CUSTOM: 'tsr_sidebar_collapsed_custom',
   SOURCES_SUBJECT: 'tsr_sources_subject',
+  OIDC_STATE: 'tsr_oidc_state',
 } as const;
 
 export type StorageKey = (typeof STORAGE_KEYS)[keyof typeof STORAGE_KEYS];
@@ -25,6 +26,7 @@ export type StorageKey = (typeof STORAGE_KEYS)[keyof typeof STORAGE_KEYS];
 /** Expiry durations in milliseconds. */
 export const STORAGE_TIMEOUT_KEYS = {
   REFRESH_TOKEN: 1000 * 60 * 60 * 24 * 14,
+  OIDC_STATE: 1000 * 60 * 10,
 } as const;
 
 /** The owner mark that the item-details page keeps beside `tsr_file_metadata`. */

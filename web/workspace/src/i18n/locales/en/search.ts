@@ -1,3 +1,5 @@
 export const search = {
+  registeredLoginTitle: 'Sign in to continue searching',
+  registeredLoginContent: 'This search is available for registered personal accounts. Please sign in or register to continue.',
   unnamedSearch: 'Unnamed Search',
 };

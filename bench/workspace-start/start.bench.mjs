@@ -1,0 +1,89 @@
+// Time from navigation start to the first routed screen ([data-screen] in the root), divided by
+// the document's DOMContentLoaded time, for a visitor start and a stored-session start.
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+
+const repo = process.argv[2];
+const { chromium } = createRequire(path.join(repo, 'web', 'package.json'))('playwright-core');
+const { startService } = await import(path.join(repo, 'tests/fixtures/service/server.mjs'));
+const RUNS = 10;
+const callback = JSON.parse(fs.readFileSync(path.join(repo, 'tests/fixtures/service/rest/auth/user.json'), 'utf8')).find(
+  (f) => f.name === 'user-callback',
+).body.data;
+
+const { server, url: origin, log } = await startService({ staticRoot: path.join(repo, 'web', 'dist') });
+const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-bench-start-'));
+const context = await chromium.launchPersistentContext(userDataDir, {
+  executablePath: '/usr/bin/chromium',
+  headless: true,
+  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--no-first-run'],
+});
+await context.route(/^(?!http:\/\/127\.0\.0\.1:)/, (route) => route.abort());
+
+// Watches for the first routed screen from the document's first script on.
+const WATCH = `
+  new MutationObserver((_, observer) => {
+    if (document.querySelector('#root [data-screen]')) {
+      window.__firstScreen = performance.now();
+      observer.disconnect();
+    }
+  }).observe(document, { childList: true, subtree: true });
+`;
+
+async function measure(kind) {
+  const samples = [];
+  for (let i = 0; i < RUNS; i += 1) {
+    const page = await context.newPage();
+    await page.addInitScript(WATCH);
+    await page.goto(`${origin}/app/search`);
+    await page.evaluate(
+      ([k, user]) => {
+        localStorage.clear();
+        if (k === 'visitor') localStorage.setItem('tsr_visitor', JSON.stringify({ value: { visitor_id: 'v', api_key: 'k' } }));
+        if (k === 'session') {
+          localStorage.setItem('tsr_user_data', JSON.stringify({ value: user }));
+          localStorage.setItem('tsr_refresh_token', JSON.stringify({ value: user.refresh_token, expiresAtMs: Date.now() + 86_400_000 }));
+        }
+      },
+      [kind, callback],
+    );
+    const before = log.length;
+    await page.reload();
+    await page.waitForFunction(() => window.__firstScreen !== undefined, null, { timeout: 10_000 });
+    const { screen, dcl } = await page.evaluate(() => ({
+      screen: window.__firstScreen,
+      dcl: performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd,
+    }));
+    const calls = log.slice(before).map((e) => e.path);
+    samples.push({ screen, dcl, ratio: screen / dcl, calls });
+    await page.close();
+  }
+  const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+  const calls = samples[0].calls;
+  console.log(
+    `${kind.padEnd(8)} first screen ${median(samples.map((s) => s.screen)).toFixed(1)} ms, DOMContentLoaded ${median(
+      samples.map((s) => s.dcl),
+    ).toFixed(1)} ms, ratio ${median(samples.map((s) => s.ratio)).toFixed(2)} (median of ${RUNS}); requests ${JSON.stringify(calls)}`,
+  );
+}
+
+try {
+  await measure('visitor');
+  await measure('session');
+} finally {
+  await context.close();
+  server.close();
+  fs.rmSync(userDataDir, { recursive: true, force: true });
+}
+const assets = path.join(repo, 'web', 'dist', 'assets');
+let js = 0;
+let css = 0;
+for (const name of fs.readdirSync(assets)) {
+  const size = fs.statSync(path.join(assets, name)).size;
+  if (name.endsWith('.js')) js += size;
+  if (name.endsWith('.css')) css += size;
+}
+console.log(`bundle: ${(js / 1024).toFixed(0)} KiB JavaScript, ${(css / 1024).toFixed(0)} KiB CSS in web/dist/assets`);

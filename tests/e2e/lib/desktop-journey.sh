@@ -1,0 +1,122 @@
+# Desktop journey harness: the real program (tessarka_e2e: the product embedding the e2e pages,
+# see tests/native/main/gtk/e2e_program.cpp) under Xvfb, with throw-away HOME and XDG folders, the
+# stand-in service and sign-in provider on 127.0.0.1:18080 and a stand-in system browser.
+#
+# Use from a suite's run script (after sourcing tests/e2e/lib/cases.sh):
+#   . "$repo/tests/e2e/lib/desktop-journey.sh"
+#   journey_under_xvfb "$0" "$build"      # re-executes the script under dbus + Xvfb (once)
+#   journey_setup "$build"                # temp folders, exports JOURNEY_* paths; cleans up on exit
+#   journey_install_browser               # http(s) opens go to the stand-in provider, and its
+#                                         # answer (a tessarka:// link) starts the program again
+#   journey_service_start / journey_service_stop
+#   journey_program_start [deep link] / journey_program_stop
+#   journey_requests PATH                 # the stand-in's recorded requests to PATH, JSON lines
+#   journey_wait SECONDS COMMAND...       # polls COMMAND every 0.5 s until it succeeds
+#   journey_click X Y; journey_shot NAME  # a click on the screen; a screenshot into $JOURNEY_SHOTS
+#   journey_program_log                   # the program's own log files and its standard streams
+# The e2e pages are built by CMake (target tessarka_e2e) from web/dist; the port is 18080.
+
+JOURNEY_PORT=18080
+
+journey_under_xvfb() {
+  local script=$1 build=$2
+  if [ -z "${TESSARKA_UNDER_XVFB:-}" ]; then
+    exec env TESSARKA_UNDER_XVFB=1 NO_AT_BRIDGE=1 timeout 300 dbus-run-session -- \
+      xvfb-run -a -s "-screen 0 1280x800x24" "$script" "$build" 2>/dev/null
+  fi
+}
+
+journey_setup() {
+  local build=$1
+  JOURNEY_PROGRAM="$build/tests/native/main/gtk/tessarka_e2e"
+  JOURNEY_TMP=$(mktemp -d)
+  JOURNEY_SHOTS="$build/desktop-journeys"
+  JOURNEY_SERVICE_LOG="$JOURNEY_TMP/service.jsonl"
+  JOURNEY_OUT="$JOURNEY_TMP/program.out"
+  mkdir -p "$JOURNEY_SHOTS"
+  export HOME="$JOURNEY_TMP/home" XDG_DATA_HOME="$JOURNEY_TMP/data" XDG_CONFIG_HOME="$JOURNEY_TMP/config"
+  export XDG_CACHE_HOME="$JOURNEY_TMP/cache" XDG_RUNTIME_DIR="$JOURNEY_TMP/run"
+  mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  unset WAYLAND_DISPLAY BROWSER
+  JOURNEY_DATA="$XDG_DATA_HOME/com.corvane.search.prod"
+  : >"$JOURNEY_SERVICE_LOG"
+  trap journey_cleanup EXIT
+}
+
+journey_cleanup() {
+  journey_program_stop
+  journey_service_stop
+  rm -rf "$JOURNEY_TMP"
+}
+
+journey_install_browser() {
+  local apps="$XDG_DATA_HOME/applications" browser="$JOURNEY_TMP/browser"
+  mkdir -p "$apps"
+  cat >"$browser" <<SCRIPT
+#!/usr/bin/env bash
+# The stand-in system browser: follows nothing, asks the address for its redirect and opens it.
+echo "\$1" >>"$JOURNEY_TMP/browser.log"
+target=\$(curl -s -o /dev/null -w '%{redirect_url}' --max-time 5 "\$1")
+[ -n "\$target" ] && exec "$JOURNEY_PROGRAM" "\$target" >>"$JOURNEY_OUT" 2>&1
+SCRIPT
+  chmod +x "$browser"
+  cat >"$apps/journey-browser.desktop" <<DESKTOP
+[Desktop Entry]
+Type=Application
+Name=Journey Browser
+Exec=$browser %u
+MimeType=x-scheme-handler/http;x-scheme-handler/https;
+NoDisplay=true
+DESKTOP
+  cat >"$XDG_CONFIG_HOME/mimeapps.list" <<LIST
+[Default Applications]
+x-scheme-handler/http=journey-browser.desktop
+x-scheme-handler/https=journey-browser.desktop
+LIST
+}
+
+journey_service_start() {
+  node "$repo/tests/fixtures/service/server.mjs" --port "$JOURNEY_PORT" --log "$JOURNEY_SERVICE_LOG" \
+    >"$JOURNEY_TMP/service.out" 2>&1 &
+  JOURNEY_SERVICE_PID=$!
+  journey_wait 10 grep -q listening "$JOURNEY_TMP/service.out"
+}
+
+journey_service_stop() {
+  if [ -n "${JOURNEY_SERVICE_PID:-}" ]; then
+    kill "$JOURNEY_SERVICE_PID" 2>/dev/null
+    wait "$JOURNEY_SERVICE_PID" 2>/dev/null
+    JOURNEY_SERVICE_PID=
+  fi
+}
+
+journey_program_start() {
+  (cd "$JOURNEY_TMP" && exec "$JOURNEY_PROGRAM" "$@") >>"$JOURNEY_OUT" 2>&1 &
+  JOURNEY_PROGRAM_PID=$!
+}
+
+journey_program_stop() {
+  if [ -n "${JOURNEY_PROGRAM_PID:-}" ]; then
+    kill "$JOURNEY_PROGRAM_PID" 2>/dev/null
+    wait "$JOURNEY_PROGRAM_PID" 2>/dev/null
+    JOURNEY_PROGRAM_PID=
+  fi
+}
+
+journey_requests() { grep -F "\"path\":\"$1\"" "$JOURNEY_SERVICE_LOG" 2>/dev/null; }
+
+journey_wait() {
+  local seconds=$1
+  shift
+  local tries=$((seconds * 2))
+  for _ in $(seq 1 "$tries"); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.5
+  done
+  return 1
+}
+
+journey_click() { xdotool mousemove "$1" "$2" click 1; }
+journey_shot() { timeout 10 import -window root "$JOURNEY_SHOTS/$1.png" 2>/dev/null; }
+journey_program_log() { cat "$JOURNEY_OUT" "$JOURNEY_DATA"/logs/* 2>/dev/null; }

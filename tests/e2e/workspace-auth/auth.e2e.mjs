@@ -1,0 +1,163 @@
+// Sign-in through the stand-in provider, the boot's refresh, a forged return, and the desktop
+// update flow with an injected page API, in headless Chromium against the loopback stand-in.
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+
+const repo = process.argv[2] ?? path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../..');
+const requireFromWeb = createRequire(path.join(repo, 'web', 'package.json'));
+const { chromium } = requireFromWeb('playwright-core');
+const { startService } = await import(path.join(repo, 'tests/fixtures/service/server.mjs'));
+
+const CHROMIUM_FLAGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--no-first-run',
+];
+
+// A fake of the native page API: the first update check offers 0.2.0, later ones nothing;
+// `__emitDesktop` plays a shell event to the page's listeners.
+const FAKE_BRIDGE = `
+  window.__bridgeCalls = [];
+  window.__listeners = {};
+  let checks = 0;
+  window.isTessarkaDesktop = true;
+  window.__TESSARKA__ = {
+    core: {
+      invoke: (name, args) => {
+        window.__bridgeCalls.push({ name, args });
+        if (name === 'check_for_update') {
+          checks += 1;
+          return Promise.resolve(checks === 1 ? { version: '0.2.0', currentVersion: '0.1.18', body: 'notes', date: null } : null);
+        }
+        return Promise.resolve(null);
+      },
+      convertFileSrc: (p, protocol = 'asset') => protocol + '://localhost/' + encodeURIComponent(p),
+    },
+    event: {
+      listen: (name, handler) => {
+        (window.__listeners[name] ??= []).push(handler);
+        return Promise.resolve(() => {});
+      },
+      emit: () => Promise.resolve(),
+    },
+  };
+  window.__emitDesktop = (name) => (window.__listeners[name] ?? []).forEach((h) => h({ event: name, payload: null }));
+`;
+
+const results = [];
+async function test(name, body) {
+  try {
+    await body();
+    results.push({ name, ok: true });
+    console.log(`  ok   ${name}`);
+  } catch (error) {
+    results.push({ name, ok: false });
+    console.log(`  FAIL ${name}\n       ${String(error?.stack ?? error).split('\n').join('\n       ')}`);
+  }
+}
+function assert(condition, message) {
+  if (!condition) throw new Error(message);
+}
+const assertEqual = (actual, expected, what) =>
+  assert(JSON.stringify(actual) === JSON.stringify(expected), `${what}: expected ${JSON.stringify(expected)}, got ${JSON.stringify(actual)}`);
+
+const { server, url: origin, log } = await startService({ staticRoot: path.join(repo, 'web', 'dist') });
+const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-e2e-auth-'));
+const requestsTo = (p) => log.filter((entry) => entry.path === p);
+let context;
+try {
+  context = await chromium.launchPersistentContext(userDataDir, {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: CHROMIUM_FLAGS,
+  });
+  await context.route(/^(?!http:\/\/127\.0\.0\.1:)/, (route) => route.abort());
+  const page = await context.newPage();
+  const consoleLines = [];
+  page.on('console', (message) => consoleLines.push(message.text()));
+  const screenShown = (name) => page.waitForSelector(`[data-screen="${name}"]`, { timeout: 10_000 });
+
+  await test('a visitor start at a legacy address lands on the search page as a visitor', async () => {
+    await page.goto(`${origin}/app/ai-feeds?x=1`);
+    await screenShown('NewScholarSearch');
+    assertEqual(await page.evaluate(() => location.pathname + location.search), '/app/search?x=1', 'address');
+    await page.waitForFunction(() => localStorage.getItem('tsr_visitor') !== null);
+    assertEqual(requestsTo('/api/v1/auth/visitor/new').length, 1, 'visitor requests');
+    assertEqual(requestsTo('/api/v1/auth/user/refresh').length, 0, 'refresh requests');
+  });
+
+  await test('Sign In goes through the provider and back; the code is exchanged once', async () => {
+    await page.getByRole('button', { name: 'Sign In' }).click();
+    await page.waitForFunction(() => localStorage.getItem('tsr_user_data') !== null, null, { timeout: 10_000 });
+    await page.waitForFunction(() => !location.search.includes('code='));
+    const [authorize] = requestsTo('/oidc/auth');
+    const sent = new URLSearchParams(authorize.query);
+    assertEqual(sent.get('redirect_uri'), `${origin}/app/search`, 'redirect_uri');
+    assert(/^\{"csrf":"[0-9a-f]{32}"\}$/.test(sent.get('state')), `state ${sent.get('state')}`);
+    const exchanges = requestsTo('/api/v1/auth/user/callback');
+    assertEqual(exchanges.length, 1, 'exchanges');
+    const query = new URLSearchParams(exchanges[0].query);
+    assertEqual([query.get('code'), query.get('redirect_uri'), query.get('visitor_id')], ['stand-in-code-1', `${origin}/app/search`, 'v-7f3c'], 'exchange');
+    await page.waitForSelector('.auth-buttons', { state: 'detached' });
+    assertEqual(await page.evaluate(() => [localStorage.getItem('tsr_visitor'), localStorage.getItem('tsr_oidc_state')]), [null, null], 'keys');
+  });
+
+  await test('a reload restores the session with exactly one refresh', async () => {
+    const before = requestsTo('/api/v1/auth/user/refresh').length;
+    await page.reload();
+    await screenShown('NewScholarSearch');
+    await page.waitForTimeout(300);
+    assertEqual(requestsTo('/api/v1/auth/user/refresh').length - before, 1, 'refreshes');
+    const body = JSON.parse(requestsTo('/api/v1/auth/user/refresh').at(-1).body);
+    assertEqual(body, { refresh_token: 'rt-fixture-0001', user_id: 'u-42' }, 'refresh body');
+    assertEqual(await page.locator('.auth-buttons').count(), 0, 'sign-in entries');
+  });
+
+  await test('a forged return exchanges nothing', async () => {
+    await page.evaluate(() => localStorage.clear());
+    await page.goto(`${origin}/app/search`);
+    await screenShown('NewScholarSearch');
+    const before = requestsTo('/api/v1/auth/user/callback').length;
+    const forged = encodeURIComponent(JSON.stringify({ csrf: '0'.repeat(32) }));
+    await page.goto(`${origin}/app/search?code=forged-code&state=${forged}`);
+    await screenShown('NewScholarSearch');
+    await page.waitForTimeout(500);
+    assertEqual(requestsTo('/api/v1/auth/user/callback').length - before, 0, 'exchanges');
+    assertEqual(await page.evaluate(() => localStorage.getItem('tsr_user_data')), null, 'user');
+    const leaked = consoleLines.filter((line) => /stand-in-code|forged-code|rt-fixture|eyJ/.test(line));
+    assertEqual(leaked, [], 'console lines with a code or token');
+  });
+
+  await test('desktop: the automatic check offers the update, Confirm installs it; the menu event runs a manual check', async () => {
+    const desktop = await context.newPage();
+    await desktop.addInitScript(FAKE_BRIDGE);
+    await desktop.goto(`${origin}/app/search`);
+    await desktop.getByText('Version 0.2.0 is available').waitFor({ timeout: 10_000 });
+    await desktop.getByRole('button', { name: 'Confirm' }).click();
+    await desktop.waitForFunction(() => window.__bridgeCalls.some((c) => c.name === 'download_and_install_update'));
+    const install = await desktop.evaluate(() => window.__bridgeCalls.find((c) => c.name === 'download_and_install_update').args);
+    assertEqual(install, { expectedVersion: '0.2.0' }, 'install arguments');
+    await desktop.evaluate(() => window.__emitDesktop('tessarka-check-for-updates'));
+    await desktop.getByText("You're already on the latest version.").waitFor({ timeout: 10_000 });
+    await desktop.close();
+  });
+} catch (error) {
+  results.push({ name: 'browser start', ok: false });
+  console.log(`  FAIL browser start: ${error?.stack ?? error}`);
+} finally {
+  await context?.close().catch(() => undefined);
+  server.close();
+  fs.rmSync(userDataDir, { recursive: true, force: true });
+}
+
+const passed = results.filter((r) => r.ok).length;
+const failed = results.length - passed;
+console.log(`workspace-auth: ${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);

@@ -1,0 +1,125 @@
+import { render, screen, waitFor } from '@testing-library/react';
+import { Provider } from 'react-redux';
+import { MemoryRouter } from 'react-router-dom';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+
+import { STORAGE_KEYS, StorageTTL } from '../lib/storage';
+import { createAppStore } from '../store/createAppStore';
+import { useServiceFixtures } from '../test/service';
+import { AppContent, AppWithRedirectCheck } from './App';
+import { resetAppInitializationForTests } from './hooks/useAppInitialization';
+import { decideRouteRedirect, resolveLegacyRouteRedirect } from './routeRedirect';
+import { AppRoute, filterSearchRoutesByAllowlist, librayRoutes, routes } from './routes';
+
+useServiceFixtures();
+
+beforeEach(() => {
+  vi.spyOn(console, 'log').mockImplementation(() => undefined);
+});
+afterEach(() => {
+  vi.restoreAllMocks();
+  window.history.replaceState(null, '', '/');
+});
+
+describe('legacy and old addresses', () => {
+  it.each([
+    ['/app/ai-feeds', '?x=1', '/app/search?x=1'],
+    ['/app/ai-feeds/', '', '/app/search'],
+    ['/app/ai-feeds/management', '', undefined],
+    ['/app/inspiration', '?a=b', '/app/agent?a=b'],
+    ['/app/inspiration/42/', '', '/app/agent/42'],
+    ['/', '', undefined],
+  ])('resolveLegacyRouteRedirect(%s%s)', (pathname, search, target) => {
+    expect(resolveLegacyRouteRedirect({ pathname, search })).toBe(target);
+  });
+
+  it.each([
+    // path, query, signed in, language, target, renders
+    ['/app/ai-feeds', '?x=1', false, 'en', '/app/search?x=1', false],
+    ['/en/scholar-search', '', true, 'en', '/app/search', false],
+    ['/zh/scholar-search/', '?q=a', true, 'en', '/app/search?q=a', false],
+    ['/en/scholar-search', '?f=nav', true, 'en', undefined, true],
+    ['/en/scholar-search', '', false, 'en', undefined, true],
+    ['/scholar-search', '?q=x', false, 'en', '/en/scholar-search?q=x', true],
+    ['/scholar-search/shared/abc', '', false, 'zh', '/app/shared/abc', false],
+    ['/search/', '', false, 'en', '/app/search', false],
+    ['/tools/kestrin', '?a=1', false, 'en', '/agents/kestrin?a=1', false],
+    ['/search/shared/abc/', '', false, 'en', '/app/shared/abc', false],
+    ['/app/library', '', true, 'en', undefined, true],
+  ])('%s%s (signed in %s, language %s)', (pathname, search, signedIn, language, target, shouldRender) => {
+    expect(decideRouteRedirect({ pathname, search, signedIn, language })).toEqual(
+      target === undefined ? { shouldRender } : { target, shouldRender },
+    );
+  });
+
+  it('with the redirect switched off everything renders', () => {
+    expect(decideRouteRedirect({ pathname: '/app/ai-feeds', search: '', signedIn: false, language: 'en', enableRedirect: false })).toEqual({
+      shouldRender: true,
+    });
+  });
+});
+
+describe('route table', () => {
+  it('the desktop brand keeps every route; another allowlist drops the search routes outside it', () => {
+    expect(routes[0].children!.map((r) => r.path)).toContain('/app/search/:uuid/:slug');
+    expect(routes[routes.length - 1].path).toBe('*');
+    const filtered = filterSearchRoutesByAllowlist(routes, ['/app/search/:uuid']);
+    expect(filtered[0].children!.map((r) => r.path).filter((p) => p!.startsWith('/app/search'))).toEqual(['/app/search/:uuid']);
+    expect(librayRoutes.map((r) => r.path)).toEqual([
+      '/app/library',
+      '/app/library/:libraryId',
+      '/app/library/metadata/:fileId',
+      '/app/library/survey/:uuid',
+      '/app/library/trash',
+    ]);
+    expect(AppRoute.ScholarQAContent).toBe(AppRoute.ScholarQA);
+  });
+
+  const screenAt = (entry: string) => {
+    const { store } = createAppStore();
+    render(
+      <Provider store={store}>
+        <MemoryRouter initialEntries={[entry]}>
+          <AppContent />
+        </MemoryRouter>
+      </Provider>,
+    );
+    return document.querySelector('[data-screen]')?.getAttribute('data-screen');
+  };
+
+  it.each([
+    ['/home', 'NotFoundPage', false],
+    ['/app/scholar-qa/7', 'ScholarAnswer', true],
+    ['/app/search', 'NewScholarSearch', true],
+    ['/app/search/u-1/slug', 'SearchSessionPage', true],
+    ['/app/library/trash', 'Trash', true],
+    ['/app/library/files/f-1', 'FileViewer', false],
+    ['/scholar-search', 'ScholarSearchPageNew', false],
+    ['/app/shared/u-1', 'SharedSearchPage', false],
+    ['/app/ai-feeds', 'Feeds', true],
+  ])('%s renders %s (inside the sidebar layout: %s)', (entry, name, inSidebar) => {
+    expect(screenAt(entry)).toBe(name);
+    expect(!!document.querySelector('.sidebar-layout [data-screen]')).toBe(inSidebar);
+  });
+
+  it('the canonical link is the page origin followed by the path', () => {
+    screenAt('/app/library');
+    expect(document.getElementById('canonical-link')?.getAttribute('href')).toBe(`${window.location.origin}/app/library`);
+  });
+});
+
+describe('root', () => {
+  it('renders the routed screen after the start; a visitor start sends only the visitor request', async () => {
+    resetAppInitializationForTests();
+    window.history.replaceState(null, '', '/app/search');
+    const { store } = createAppStore();
+    render(
+      <Provider store={store}>
+        <AppWithRedirectCheck />
+      </Provider>,
+    );
+    await waitFor(() => expect(document.querySelector('[data-screen="NewScholarSearch"]')).not.toBeNull());
+    expect(screen.getByText('Sign In')).toBeTruthy();
+    expect(StorageTTL.get(STORAGE_KEYS.USER_DATA)).toBeNull();
+  });
+});

@@ -1,0 +1,114 @@
+// The application root: identity start, component-kit theme, router, the library's app-wide
+// dialogs, and the redirect check and analytics that run before it.
+import { ConfigProvider } from 'antd';
+import { useEffect, type ReactNode } from 'react';
+import { BrowserRouter, Navigate, useLocation } from 'react-router-dom';
+
+import { getCurrentBrand, resolveBrandRoutePolicy } from '../config/brand';
+import { getPostHogEnv, getSiteUrl } from '../config/env';
+import { CreateLibrary } from '../features/library/views/CreateLibrary';
+import { MoveLibs } from '../features/library/views/MoveLibs';
+import { GlobalEventHandler } from '../features/search/views/GlobalEventHandler';
+import { GlobalUploadIndicator } from '../features/upload/GlobalUploadIndicator';
+import { UploadProvider } from '../features/upload/UploadProvider';
+import { userSelectors } from '../features/user/userSlice';
+import { getAnalyticsClient } from '../lib/analytics';
+import { NotFoundPage } from '../shell/brand/NotFound';
+import { useAppSelector } from '../store/hooks';
+import { getOsFontFamily } from '../utils/page';
+import { useAppInitialization, useTokenRefreshTimer } from './hooks/useAppInitialization';
+import { useRouteRedirect } from './routeRedirect';
+import { AppRoutes, routes } from './routes';
+
+/** The page's own origin as scheme "//" host (the desktop's location.origin reads "null"). */
+export const pageOrigin = () => `${window.location.protocol}//${window.location.host}`;
+
+export function useCanonical(): void {
+  const { pathname, search } = useLocation();
+  useEffect(() => {
+    const base = getSiteUrl() ?? pageOrigin();
+    const address = `${base}${pathname}`;
+    let link = document.getElementById('canonical-link') as HTMLLinkElement | null;
+    if (!link) {
+      link = document.createElement('link');
+      link.id = 'canonical-link';
+      link.rel = 'canonical';
+      document.head.appendChild(link);
+    }
+    link.href = address;
+    console.log(`[Canonical] Updated to: ${address}`);
+  }, [pathname, search]);
+}
+
+export function BrandRouteGate({ children }: { children: ReactNode }) {
+  const { pathname, search } = useLocation();
+  const policy = resolveBrandRoutePolicy({ brandId: getCurrentBrand(), pathname, search });
+  if (policy.action === 'redirect') return <Navigate to={policy.target} replace />;
+  if (policy.action === 'notFound') return <NotFoundPage />;
+  return <>{children}</>;
+}
+
+export function AppContent() {
+  useCanonical();
+  return (
+    <>
+      <BrandRouteGate>
+        <AppRoutes routes={routes} />
+      </BrandRouteGate>
+      <GlobalEventHandler />
+      <GlobalUploadIndicator />
+    </>
+  );
+}
+
+export function App() {
+  const { isInitialized } = useAppInitialization();
+  useTokenRefreshTimer(isInitialized);
+  if (!isInitialized) return null;
+  const fontFamily = getOsFontFamily();
+  return (
+    <ConfigProvider theme={fontFamily ? { token: { fontFamily } } : undefined}>
+      <BrowserRouter>
+        <UploadProvider>
+          <AppContent />
+          <MoveLibs />
+          <CreateLibrary />
+        </UploadProvider>
+      </BrowserRouter>
+    </ConfigProvider>
+  );
+}
+
+const twoDigits = (n: number) => String(n).padStart(2, '0');
+function localTimeText(now = new Date()): string {
+  return `${now.getFullYear()}-${twoDigits(now.getMonth() + 1)}-${twoDigits(now.getDate())} ${twoDigits(now.getHours())}:${twoDigits(now.getMinutes())}:${twoDigits(now.getSeconds())}`;
+}
+
+function useAnalyticsIdentity(): void {
+  const user = useAppSelector(userSelectors.user);
+  const userId = typeof user?.user_id === 'string' ? user.user_id : undefined;
+  const orgId = user?.org_id;
+  useEffect(() => {
+    try {
+      getAnalyticsClient()?.register({ app_env: getPostHogEnv() });
+    } catch {
+      // analytics failures are ignored
+    }
+  }, []);
+  useEffect(() => {
+    try {
+      const client = getAnalyticsClient();
+      if (!client) return;
+      if (userId) client.identify(userId);
+      client.capture('person', { $set_once: { first_seen_at: localTimeText(), org_id: orgId } });
+    } catch {
+      // analytics failures are ignored
+    }
+  }, [userId, orgId]);
+}
+
+export function AppWithRedirectCheck() {
+  const { shouldRender } = useRouteRedirect();
+  useAnalyticsIdentity();
+  return shouldRender ? <App /> : null;
+}

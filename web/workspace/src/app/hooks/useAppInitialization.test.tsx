@@ -1,0 +1,214 @@
+import { act, renderHook } from '@testing-library/react';
+import { http, HttpResponse } from 'msw';
+import type { ReactNode } from 'react';
+import { Provider } from 'react-redux';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+
+import { fixtureByName } from '../../../../../tests/fixtures/service/fixtures.mjs';
+import { installFakeBridge, removeDesktopGlobals } from '../../desktop/testBridge';
+import { EVENT_BUS_KEY, getGlobalEventBus } from '../../lib/eventBus';
+import { STORAGE_KEYS, StorageTTL, getCookie, setTokenCookie, setUserRegisteredLoginCookie } from '../../lib/storage';
+import { createAppStore } from '../../store/createAppStore';
+import { SERVICE_BASE, useServiceFixtures } from '../../test/service';
+import { TOKEN_REFRESH_INTERVAL_MS, runAppInitialization, useTokenRefreshTimer } from './useAppInitialization';
+import { noticeFor, useNetworkErrorHandler } from './useNetworkErrorHandler';
+
+const service = useServiceFixtures();
+const user = ((fixtureByName('user-callback') as { body: { data: Record<string, unknown> } }).body.data);
+
+type Arrange = () => void;
+const session: Arrange = () => {
+  StorageTTL.set(STORAGE_KEYS.USER_DATA, user);
+  StorageTTL.set(STORAGE_KEYS.REFRESH_TOKEN, user.refresh_token, { expiresInMs: 86_400_000 });
+  setTokenCookie(String(user.token));
+  setUserRegisteredLoginCookie(true);
+};
+const paths = () => service.requests.map((r) => r.url.pathname.replace('/api/v1/', ''));
+const flush = () => new Promise((r) => setTimeout(r, 50));
+
+beforeEach(() => {
+  vi.spyOn(console, 'log').mockImplementation(() => undefined);
+  vi.spyOn(console, 'error').mockImplementation(() => undefined);
+});
+afterEach(() => {
+  removeDesktopGlobals();
+  vi.restoreAllMocks();
+});
+
+describe('identity start', () => {
+  it.each([
+    // name, arrange, requests, user restored, visitor, session kept
+    ['empty storage', () => undefined, ['auth/visitor/new'], false, true, false],
+    [
+      'expired refresh token with a stored user',
+      () => {
+        StorageTTL.set(STORAGE_KEYS.USER_DATA, user);
+        StorageTTL.set(STORAGE_KEYS.REFRESH_TOKEN, 'rt', { expiresInMs: 1 });
+      },
+      [],
+      false,
+      false,
+      false,
+    ],
+    [
+      'a stored user without team_id',
+      () => {
+        session();
+        StorageTTL.set(STORAGE_KEYS.USER_DATA, { ...user, team_id: undefined });
+      },
+      ['auth/user/refresh'],
+      false,
+      false,
+      false,
+    ],
+    ['a valid session', session, ['auth/user/refresh'], true, false, true],
+    [
+      'a refused refresh',
+      () => {
+        session();
+        service.answerWithFixture('user-refresh-unauthorized');
+      },
+      ['auth/user/refresh', 'auth/visitor/new'],
+      false,
+      true,
+      false,
+    ],
+    [
+      'a refresh without an answer',
+      () => {
+        session();
+        service.server.use(http.post(`${SERVICE_BASE}/api/v1/auth/user/refresh`, () => HttpResponse.error()));
+      },
+      [],
+      true,
+      false,
+      true,
+    ],
+  ])('%s', async (_name, arrange, requests, restored, visitor, kept) => {
+    arrange();
+    const { store } = createAppStore();
+    await runAppInitialization(store.dispatch);
+    await flush();
+    expect(paths()).toEqual(requests);
+    expect(store.getState().user.user !== null).toBe(restored);
+    expect(store.getState().user.visitor !== null).toBe(visitor);
+    if (kept) {
+      expect(StorageTTL.get(STORAGE_KEYS.REFRESH_TOKEN)).toBe(user.refresh_token);
+      expect(StorageTTL.get(STORAGE_KEYS.USER_DATA)).toMatchObject({ user_id: 'u-42' });
+      expect(getCookie('token')).toBeTruthy();
+      expect(getCookie('tsrc_user_registered_login')).toBe('true');
+    }
+  });
+
+  it('a valid session takes the refreshed token into the restored user', async () => {
+    session();
+    const { store } = createAppStore();
+    await runAppInitialization(store.dispatch);
+    const fresh = (fixtureByName('user-refresh') as { body: { data: { id_token: string } } }).body.data.id_token;
+    expect(store.getState().user.user).toMatchObject({ token: fresh, iat: 1765846800 });
+    expect(store.getState().quickSearch.searchCategory).toBe('search');
+  });
+
+  it.each([
+    ['a valid session', session, ['probe_zotero_availability', 'refresh', 'init_account_db', 'get_local_bootstrap_status']],
+    [
+      'an offline start',
+      () => {
+        session();
+        service.server.use(http.post(`${SERVICE_BASE}/api/v1/auth/user/refresh`, () => HttpResponse.error()));
+      },
+      ['probe_zotero_availability', 'refresh', 'init_account_db', 'get_local_bootstrap_status'],
+    ],
+    ['empty storage', () => undefined, ['probe_zotero_availability']],
+  ])('desktop order with %s; the end waits for the probe', async (_name, arrange, order) => {
+    arrange();
+    const seen: string[] = [];
+    let releaseProbe: (v: unknown) => void = () => undefined;
+    installFakeBridge((name) => {
+      seen.push(name);
+      if (name === 'probe_zotero_availability') return new Promise((r) => (releaseProbe = r));
+      return name === 'init_account_db' ? { accountId: 'u-42' } : {};
+    });
+    service.server.events.on('request:start', ({ request }) => {
+      if (request.url.endsWith('/auth/user/refresh')) seen.push('refresh');
+    });
+    const { store } = createAppStore();
+    let done = false;
+    const run = runAppInitialization(store.dispatch).then(() => (done = true));
+    await flush();
+    expect(done).toBe(false);
+    releaseProbe({ isAvailable: false, isRunning: false, hasDatabase: false, resolvedDbPath: null, lastCheckedAt: 'x' });
+    await run;
+    expect(seen).toEqual(order);
+    service.server.events.removeAllListeners();
+  });
+
+  it('an exception restores a visitor and is logged', async () => {
+    vi.spyOn(StorageTTL, 'getTtl').mockImplementation(() => {
+      throw new Error('storage gone');
+    });
+    const { store } = createAppStore();
+    await runAppInitialization(store.dispatch);
+    await flush();
+    expect(paths()).toEqual(['auth/visitor/new']);
+    expect(console.error).toHaveBeenCalledWith('Error during app initialization:', expect.any(Error));
+    expect(console.log).toHaveBeenCalledWith('App initialization complete');
+  });
+});
+
+const wrapperFor = (store: ReturnType<typeof createAppStore>['store']) =>
+  function Wrapper({ children }: { children: ReactNode }) {
+    return <Provider store={store}>{children}</Provider>;
+  };
+
+describe('refresh timer and notices', () => {
+  it('refreshes every 25 minutes once initialised, never before', async () => {
+    vi.useFakeTimers();
+    const { store } = createAppStore();
+    const spy = vi.spyOn(store, 'dispatch');
+    // Only the thunks started here count (the store's own rehydration also dispatches).
+    const dispatch = { calls: () => spy.mock.calls.filter(([action]) => typeof action === 'function').length };
+    const { rerender, unmount } = renderHook(({ ready }) => useTokenRefreshTimer(ready), {
+      initialProps: { ready: false },
+      wrapper: wrapperFor(store),
+    });
+    await act(() => vi.advanceTimersByTimeAsync(TOKEN_REFRESH_INTERVAL_MS));
+    expect(dispatch.calls()).toBe(0);
+    rerender({ ready: true });
+    await act(() => vi.advanceTimersByTimeAsync(TOKEN_REFRESH_INTERVAL_MS - 1));
+    expect(dispatch.calls()).toBe(0);
+    await act(() => vi.advanceTimersByTimeAsync(1));
+    expect(dispatch.calls()).toBe(1);
+    unmount();
+    await act(() => vi.advanceTimersByTimeAsync(TOKEN_REFRESH_INTERVAL_MS * 2));
+    expect(dispatch.calls()).toBe(1);
+    vi.useRealTimers();
+  });
+
+  const t = (key: string) => `<${key}>`;
+  it.each([
+    [4031001, 'x', '/app/search', { kind: 'error', text: '<common.notification.networkError403>' }],
+    [403, 'Forbidden', '/app/search', { kind: 'warning', text: '<common.notification.networkError403>' }],
+    [429, 'Too Many Requests', '/app/search', { kind: 'warning', text: '<common.notification.networkError429>' }],
+    [500, 'Internal Server Error', '/app/search', { kind: 'error', text: 'Server error: Internal Server Error (500)' }],
+    [422, 'Unprocessable Entity', '/app/search', { kind: 'error', text: 'Request error: Unprocessable Entity (422)' }],
+    [404, 'Not Found', '/app/search', { kind: 'error', text: 'Not Found' }],
+    [404, 'Not Found', '/app/ai-feeds', null],
+    [401, 'Unauthorized', '/app/search', null],
+    [502, '', '/app/search', null],
+  ])('status %s (%s) on %s', (status, statusText, path, expected) => {
+    expect(noticeFor({ status, statusText }, t, path)).toEqual(expected);
+  });
+
+  it('three 500s within two seconds show one message; the handler unsubscribes on unmount', () => {
+    const api = { error: vi.fn(), warning: vi.fn() };
+    const { store } = createAppStore();
+    const { unmount } = renderHook(() => useNetworkErrorHandler(api), { wrapper: wrapperFor(store) });
+    const bus = getGlobalEventBus();
+    for (let i = 0; i < 3; i += 1) bus.emit(EVENT_BUS_KEY.networkError, { status: 500, statusText: 'Internal Server Error' });
+    expect(api.error).toHaveBeenCalledTimes(1);
+    expect(api.error).toHaveBeenCalledWith('Server error: Internal Server Error (500)');
+    unmount();
+    expect(bus.events.has(EVENT_BUS_KEY.networkError)).toBe(false);
+  });
+});

@@ -1,0 +1,60 @@
+// Turns the request client's "NetworkError" events into toasts, one per two seconds at most.
+import { useEffect, useRef } from 'react';
+import { useTranslation } from 'react-i18next';
+
+import { captureAnalyticsEvent } from '../../lib/analytics';
+import { EVENT_BUS_KEY, getGlobalEventBus, type NetworkErrorPayload } from '../../lib/eventBus';
+import { throttle } from '../../utils/throttle';
+
+export interface NoticeApi {
+  error: (content: string) => unknown;
+  warning: (content: string) => unknown;
+}
+
+export const NETWORK_ERROR_THROTTLE_MS = 2_000;
+
+export function noticeFor(
+  { status, statusText }: NetworkErrorPayload,
+  t: (key: string) => string,
+  path: string,
+): { kind: 'error' | 'warning'; text: string } | null {
+  switch (status) {
+    case 4031001:
+      return { kind: 'error', text: t('common.notification.networkError403') };
+    case 403:
+      return { kind: 'warning', text: t('common.notification.networkError403') };
+    case 429:
+      return { kind: 'warning', text: t('common.notification.networkError429') };
+    case 500:
+      return { kind: 'error', text: `Server error: ${statusText} (${status})` };
+    case 422:
+      return { kind: 'error', text: `Request error: ${statusText} (${status})` };
+    default:
+      if (path === '/app/ai-feeds' || status === 401 || !statusText) return null;
+      return { kind: 'error', text: statusText };
+  }
+}
+
+export function useNetworkErrorHandler(messageApi: NoticeApi): void {
+  const { t } = useTranslation();
+  const latest = useRef({ messageApi, t });
+  latest.current = { messageApi, t };
+  const handle = useRef<((payload: NetworkErrorPayload) => void) | null>(null);
+  handle.current ??= throttle(
+    (payload: NetworkErrorPayload) => {
+      const notice = noticeFor(payload ?? { status: 0, statusText: '' }, latest.current.t, window.location.pathname);
+      if (payload?.status === 500) {
+        captureAnalyticsEvent('server_error', { status: payload.status, status_text: payload.statusText });
+      }
+      if (notice) latest.current.messageApi[notice.kind](notice.text);
+    },
+    NETWORK_ERROR_THROTTLE_MS,
+    { trailing: false },
+  );
+  useEffect(() => {
+    const subscription = getGlobalEventBus().subscribe<NetworkErrorPayload>(EVENT_BUS_KEY.networkError, (payload) =>
+      handle.current?.(payload),
+    );
+    return () => subscription.unsubscribe();
+  }, []);
+}

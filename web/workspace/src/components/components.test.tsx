@@ -1,0 +1,158 @@
+import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { Provider } from 'react-redux';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+
+import { EVENT_BUS_KEY, getGlobalEventBus } from '../lib/eventBus';
+import { createAppStore } from '../store/createAppStore';
+import { useServiceFixtures } from '../test/service';
+import { isEmptyAbstract } from './isEmptyAbstract';
+import { DO_NOT_CLOSE, showCommonModal } from './Modal';
+import { Popover } from './Popover';
+import { ReferModal, looksLikeCitation } from './ReferModal';
+import { TruncatedLine } from './TruncatedLine';
+
+const service = useServiceFixtures();
+
+const opened: { destroy: () => Promise<void> }[] = [];
+const open = (options: Parameters<typeof showCommonModal>[0]) => act(() => void opened.push(showCommonModal(options)));
+
+afterEach(async () => {
+  vi.useRealTimers();
+  for (const dialog of opened.splice(0)) await act(() => dialog.destroy());
+});
+
+const click = (name: string | RegExp) => fireEvent.click(screen.getByRole('button', { name }));
+
+describe('common dialog', () => {
+  it('DO_NOT_CLOSE keeps it open and hands the value to the callback at once', async () => {
+    const callback = vi.fn();
+    open({ title: 'T', content: 'C', confirmProps: { onClick: () => DO_NOT_CLOSE, callback } });
+    await act(async () => click('Confirm'));
+    expect(callback).toHaveBeenCalledWith(DO_NOT_CLOSE);
+    expect(document.getElementById('common-modal')).not.toBeNull();
+    expect(screen.getByText('C')).toBeTruthy();
+  });
+
+  it('a promise shows the confirm button loading; the callback gets the value 300 ms after closing began', async () => {
+    vi.useFakeTimers();
+    let resolve: (v: string) => void = () => undefined;
+    const callback = vi.fn();
+    const afterClose = vi.fn();
+    open({ title: 'T', afterClose, confirmProps: { onClick: () => new Promise((r) => (resolve = r)), callback } });
+    await act(async () => click('Confirm'));
+    expect(document.querySelector('.confirm-button')?.classList.contains('ant-btn-loading')).toBe(true);
+    await act(async () => resolve('done'));
+    expect(afterClose).toHaveBeenCalledTimes(1);
+    await act(() => vi.advanceTimersByTimeAsync(299));
+    expect(callback).not.toHaveBeenCalled();
+    await act(() => vi.advanceTimersByTimeAsync(1));
+    expect(callback).toHaveBeenCalledWith('done');
+    expect(document.getElementById('common-modal')).toBeNull();
+  });
+
+  it('a second dialog replaces the first; labels, danger colour and hidden buttons', async () => {
+    open({ title: 'First', content: 'one' });
+    open({ title: 'Second', content: 'two', color: 'danger', cancelProps: { show: false }, confirmProps: { text: 'Delete' } });
+    await waitFor(() => expect(screen.queryByText('one')).toBeNull());
+    expect(screen.getByText('two')).toBeTruthy();
+    expect(screen.queryByRole('button', { name: 'Cancel' })).toBeNull();
+    expect((screen.getByRole('button', { name: 'Delete' }) as HTMLElement).style.background).toBe('rgb(222, 82, 76)');
+  });
+});
+
+describe('texts and lookups', () => {
+  it.each([
+    ['', true],
+    ['a'.repeat(19), true],
+    ['a'.repeat(20), false],
+    ['... a cut excerpt of an abstract ...', true],
+    ['  … wrapped text in ellipses …  ', true],
+    ['A full abstract that ends normally...', false],
+  ])('isEmptyAbstract(%j) = %s', (text, expected) => {
+    expect(isEmptyAbstract(text)).toBe(expected);
+  });
+
+  it.each([
+    ['Smith, J. (2020) Deep nets. Journal X.', true],
+    ['Smith J 2020. Deep nets In Proceedings', true],
+    ['Deep nets', false],
+  ])('looksLikeCitation(%s) = %s', (text, expected) => {
+    expect(looksLikeCitation(text)).toBe(expected);
+  });
+
+  it('ReferModal looks a citation up and offers the paper to the library', async () => {
+    const { store } = createAppStore();
+    const emitted = vi.fn();
+    const sub = getGlobalEventBus().subscribe(EVENT_BUS_KEY.openMoveLibsModal, emitted);
+    const onCancel = vi.fn();
+    render(
+      <Provider store={store}>
+        <ReferModal open title="Smith, J. (2020) Deep nets. Journal X." onCancel={onCancel} />
+      </Provider>,
+    );
+    await waitFor(() => expect(screen.getByText('J. Smith / A. Reader Journal X 2020')).toBeTruthy());
+    expect(JSON.parse(service.lastRequest().body)).toEqual({ title: 'Smith, J. (2020) Deep nets. Journal X.' });
+    expect(screen.getByText('0 quotes')).toBeTruthy();
+    click('Add to Library');
+    expect(emitted).toHaveBeenCalledWith(
+      expect.objectContaining({ source: 'search', type: 'text', title: 'Deep nets', metadata: { source: 'openalex' } }),
+    );
+    expect(onCancel).toHaveBeenCalled();
+    sub.unsubscribe();
+  });
+
+  it('ReferModal without paper or title shows the empty state; bare words are not looked up', async () => {
+    const { store } = createAppStore();
+    const view = render(
+      <Provider store={store}>
+        <ReferModal open />
+      </Provider>,
+    );
+    expect(screen.getByText(/Unable to auto-match paper information/)).toBeTruthy();
+    view.rerender(
+      <Provider store={store}>
+        <ReferModal open title="Deep nets" />
+      </Provider>,
+    );
+    expect(screen.getByText('Deep nets')).toBeTruthy();
+    expect(service.requests).toHaveLength(0);
+  });
+});
+
+describe('popover and truncated line', () => {
+  it.each([
+    ['a click elsewhere', true, () => fireEvent.mouseDown(document.body), false],
+    ['scrolling', true, () => fireEvent.scroll(window), false],
+    ['scrolling with hideOnScroll false', false, () => fireEvent.scroll(window), true],
+    ['a click inside its overlay', true, () => fireEvent.mouseDown(screen.getByText('overlay text')), true],
+  ])('an open popover and %s', async (_name, hideOnScroll, act_, stays) => {
+    const onOpenChange = vi.fn();
+    render(
+      <Popover content={<span>overlay text</span>} trigger="click" hideOnScroll={hideOnScroll} onOpenChange={onOpenChange}>
+        <button type="button">open it</button>
+      </Popover>,
+    );
+    fireEvent.click(screen.getByText('open it'));
+    await waitFor(() => expect(screen.getByText('overlay text')).toBeTruthy());
+    onOpenChange.mockClear();
+    act_();
+    if (stays) expect(onOpenChange).not.toHaveBeenCalledWith(false);
+    else expect(onOpenChange).toHaveBeenCalledWith(false);
+  });
+
+  it('the tooltip opens only once the text is cut', async () => {
+    let scroll = 50;
+    vi.spyOn(HTMLElement.prototype, 'scrollWidth', 'get').mockImplementation(() => scroll);
+    vi.spyOn(HTMLElement.prototype, 'clientWidth', 'get').mockImplementation(() => 100);
+    render(<TruncatedLine title="Full session title">Full session title</TruncatedLine>);
+    const line = document.querySelector('.truncated-line')!;
+    fireEvent.mouseEnter(line);
+    await act(() => new Promise((r) => setTimeout(r, 200)));
+    expect(document.querySelector('.ant-tooltip')).toBeNull();
+    scroll = 300;
+    act(() => void window.dispatchEvent(new Event('resize')));
+    fireEvent.mouseEnter(line);
+    await waitFor(() => expect(document.querySelector('.ant-tooltip')).not.toBeNull());
+    vi.restoreAllMocks();
+  });
+});

@@ -1,0 +1,4 @@
+// Placeholder until its screen lands.
+export function Feeds() {
+  return <div data-screen="Feeds">{'Feeds'}</div>;
+}

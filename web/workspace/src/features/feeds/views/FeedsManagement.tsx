@@ -1,0 +1,4 @@
+// Placeholder until its screen lands.
+export function FeedsManagement() {
+  return <div data-screen="FeedsManagement">{'FeedsManagement'}</div>;
+}

@@ -1,0 +1,4 @@
+// Placeholder until its screen lands.
+export function InspirationPage() {
+  return <div data-screen="InspirationPage">{'InspirationPage'}</div>;
+}

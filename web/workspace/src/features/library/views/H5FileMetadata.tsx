@@ -1,0 +1,4 @@
+// Placeholder until its screen lands.
+export function H5FileMetadata() {
+  return <div data-screen="H5FileMetadata" />;
+}

@@ -1,0 +1,4 @@
+// Placeholder until its screen lands.
+export function MyLibrary() {
+  return <div data-screen="MyLibrary">{'MyLibrary'}</div>;
+}

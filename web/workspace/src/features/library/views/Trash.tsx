@@ -1,0 +1,4 @@
+// Placeholder until its screen lands.
+export function Trash() {
+  return <div data-screen="Trash">{'Trash'}</div>;
+}

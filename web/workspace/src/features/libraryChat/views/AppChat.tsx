@@ -1,0 +1,4 @@
+// Placeholder until its screen lands.
+export function AppChat() {
+  return <div data-screen="AppChat">{'AppChat'}</div>;
+}

@@ -1,0 +1,4 @@
+// Placeholder until its screen lands.
+export function PartnerSearchLandingPage() {
+  return <div data-screen="PartnerSearchLandingPage">{'PartnerSearchLandingPage'}</div>;
+}

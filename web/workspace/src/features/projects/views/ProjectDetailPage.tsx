@@ -1,0 +1,4 @@
+// Placeholder until its screen lands.
+export function ProjectDetailPage() {
+  return <div data-screen="ProjectDetailPage">{'ProjectDetailPage'}</div>;
+}

@@ -1,0 +1,4 @@
+// Placeholder until its screen lands.
+export function FileViewer() {
+  return <div data-screen="FileViewer">{'FileViewer'}</div>;
+}

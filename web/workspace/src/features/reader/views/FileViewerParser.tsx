@@ -1,0 +1,4 @@
+// Placeholder until its screen lands.
+export function FileViewerParser() {
+  return <div data-screen="FileViewerParser">{'FileViewerParser'}</div>;
+}

@@ -1,0 +1,4 @@
+// Placeholder until its screen lands.
+export function ScholarAnswer() {
+  return <div data-screen="ScholarAnswer">{'ScholarAnswer'}</div>;
+}

@@ -1,0 +1,4 @@
+// Placeholder until its screen lands.
+export function ScholarQA() {
+  return <div data-screen="ScholarQA">{'ScholarQA'}</div>;
+}

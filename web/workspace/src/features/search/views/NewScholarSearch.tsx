@@ -1,0 +1,4 @@
+// Placeholder until its screen lands.
+export function NewScholarSearch() {
+  return <div data-screen="NewScholarSearch">{'NewScholarSearch'}</div>;
+}

@@ -1,0 +1,4 @@
+// Placeholder until its screen lands.
+export function SearchSessionPage() {
+  return <div data-screen="SearchSessionPage">{'SearchSessionPage'}</div>;
+}

@@ -1,0 +1,4 @@
+// Placeholder until its screen lands.
+export function SharedSearchPage() {
+  return <div data-screen="SharedSearchPage">{'SharedSearchPage'}</div>;
+}

@@ -1,0 +1,4 @@
+// Placeholder until its screen lands.
+export function Survey() {
+  return <div data-screen="Survey">{'Survey'}</div>;
+}

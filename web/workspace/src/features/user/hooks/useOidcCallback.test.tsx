@@ -1,0 +1,166 @@
+import { act, render, waitFor } from '@testing-library/react';
+import { http, HttpResponse } from 'msw';
+import { Provider } from 'react-redux';
+import { MemoryRouter, useLocation, useNavigate, type NavigateFunction } from 'react-router-dom';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+
+import { installFakeBridge, removeDesktopGlobals } from '../../../desktop/testBridge';
+import { captureAnalyticsEvent } from '../../../lib/analytics';
+import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
+import { createAppStore } from '../../../store/createAppStore';
+import { SERVICE_BASE, useServiceFixtures } from '../../../test/service';
+import { loginTypeOf, useOidcCallback } from './useOidcCallback';
+
+vi.mock('../../../lib/analytics', () => ({ captureAnalyticsEvent: vi.fn() }));
+
+const service = useServiceFixtures();
+const STATE = JSON.stringify({ q: encodeURIComponent('graph neural networks'), csrf: 'ab'.repeat(16) });
+const PLAIN_STATE = JSON.stringify({ csrf: 'cd'.repeat(16) });
+
+let where = '';
+let navigate: NavigateFunction;
+
+function Probe() {
+  useOidcCallback();
+  const location = useLocation();
+  navigate = useNavigate();
+  where = location.pathname + location.search;
+  return null;
+}
+
+function mount(entry: string) {
+  const { store } = createAppStore();
+  render(
+    <Provider store={store}>
+      <MemoryRouter initialEntries={[entry]}>
+        <Probe />
+      </MemoryRouter>
+    </Provider>,
+  );
+  return store;
+}
+
+const exchanges = () => service.requests.filter((r) => r.url.pathname === '/api/v1/auth/user/callback');
+const settle = () => act(() => new Promise((r) => setTimeout(r, 60)));
+const returning = (state: string | null, extra = '') =>
+  `/app/search?code=c-1${state === null ? '' : `&state=${encodeURIComponent(state)}`}${extra}`;
+
+beforeEach(() => {
+  vi.mocked(captureAnalyticsEvent).mockClear();
+  vi.spyOn(console, 'log').mockImplementation(() => undefined);
+  vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+});
+afterEach(() => {
+  removeDesktopGlobals();
+  vi.restoreAllMocks();
+});
+
+describe('the returning code', () => {
+  it.each([
+    // stored, returned, exchanged
+    ['equal', STATE, STATE, true],
+    ['another', STATE, PLAIN_STATE, false],
+    ['none returned', STATE, null, false],
+    ['none stored', null, STATE, false],
+  ])('state %s', async (_name, stored, returned, exchanged) => {
+    if (stored) StorageTTL.set(STORAGE_KEYS.OIDC_STATE, stored, { expiresInMs: 600_000 });
+    mount(returning(returned));
+    await settle();
+    expect(exchanges()).toHaveLength(exchanged ? 1 : 0);
+    // The key goes only with the exchange; a forged return leaves it for the real one.
+    expect(StorageTTL.get(STORAGE_KEYS.OIDC_STATE)).toBe(exchanged ? null : stored);
+    if (!exchanged) expect(where.startsWith('/app/search?code=')).toBe(true);
+  });
+
+  it('with q: exchange, visitor gone, session created with the stored category, lands on it', async () => {
+    StorageTTL.set(STORAGE_KEYS.OIDC_STATE, STATE);
+    StorageTTL.set(STORAGE_KEYS.VISITOR, { visitor_id: 'v-7f3c', api_key: 'k' });
+    StorageTTL.set(STORAGE_KEYS.SEARCH_CATEGORY, 'quick_search');
+    const store = mount(returning(STATE, '&idp=Google'));
+    await waitFor(() => expect(where).toBe('/app/search/0b6c1f9e-5d4a-4c3b-9a8e-7f6d5c4b3a21?q=graph%20neural%20networks'));
+    const [exchange] = exchanges();
+    expect(exchange.url.searchParams.get('visitor_id')).toBe('v-7f3c');
+    expect(exchange.url.searchParams.get('redirect_uri')).toBe(`${window.location.origin}/app/search`);
+    const created = service.requests.find((r) => r.url.pathname === '/api/v1/search/session/new')!;
+    expect(JSON.parse(created.body)).toEqual({ title: 'graph neural networks', category: 'quick_search' });
+    expect(StorageTTL.get(STORAGE_KEYS.VISITOR)).toBeNull();
+    expect(store.getState().user.user).toMatchObject({ user_id: 'u-42' });
+    expect(captureAnalyticsEvent).toHaveBeenCalledWith('user_login_finished', { login_type: 'google', is_success: true });
+  });
+
+  it('without q lands on /app/search; a failed session stays where it is', async () => {
+    StorageTTL.set(STORAGE_KEYS.OIDC_STATE, PLAIN_STATE);
+    mount(returning(PLAIN_STATE));
+    await waitFor(() => expect(where).toBe('/app/search'));
+
+    StorageTTL.set(STORAGE_KEYS.OIDC_STATE, STATE);
+    service.answerWithFixture('user-callback-refused');
+    const entry = returning(STATE);
+    mount(entry);
+    await settle();
+    expect(where).toBe(entry);
+    expect(captureAnalyticsEvent).toHaveBeenLastCalledWith('user_login_finished', { login_type: 'email', is_success: false });
+  });
+
+  it('a refused session creation leaves the page where it is, signed in', async () => {
+    StorageTTL.set(STORAGE_KEYS.OIDC_STATE, STATE);
+    service.server.use(
+      http.post(`${SERVICE_BASE}/api/v1/search/session/new`, () => HttpResponse.json({ success: false, message: 'no' })),
+    );
+    const entry = returning(STATE);
+    const store = mount(entry);
+    await settle();
+    expect(where).toBe(entry);
+    expect(store.getState().user.user).not.toBeNull();
+  });
+
+  it('in the desktop the account database opens before the page moves on', async () => {
+    const order: string[] = [];
+    const { invoke } = installFakeBridge((name) => {
+      order.push(name);
+      return name === 'init_account_db' ? { accountId: 'u-42', schemaVersion: 1 } : { ready: true };
+    });
+    StorageTTL.set(STORAGE_KEYS.OIDC_STATE, PLAIN_STATE);
+    const store = mount(returning(PLAIN_STATE));
+    await waitFor(() => expect(where).toBe('/app/search'));
+    expect(order).toEqual(['init_account_db', 'get_local_bootstrap_status']);
+    expect(invoke).toHaveBeenCalledWith('init_account_db', { accountId: 'u-42' });
+    expect(exchanges()[0].url.searchParams.get('redirect_uri')).toBe('tessarka://callback');
+    expect(store.getState().localDb.isInitialized).toBe(true);
+  });
+
+  it('two codes within 2 s on one mounted layout give one exchange', async () => {
+    StorageTTL.set(STORAGE_KEYS.OIDC_STATE, STATE);
+    service.answerWithFixture('user-callback-refused');
+    mount(returning(STATE));
+    await settle();
+    StorageTTL.set(STORAGE_KEYS.OIDC_STATE, STATE);
+    await act(async () => navigate(returning(STATE, '&again=1')));
+    await settle();
+    expect(exchanges()).toHaveLength(1);
+  });
+
+  it('no log line carries the code or the state', async () => {
+    const lines: unknown[][] = [];
+    for (const level of ['log', 'warn', 'error', 'info'] as const) {
+      vi.spyOn(console, level).mockImplementation((...args) => void lines.push(args));
+    }
+    StorageTTL.set(STORAGE_KEYS.OIDC_STATE, STATE);
+    mount(returning('{"broken', ''));
+    mount(returning(STATE));
+    await settle();
+    const text = JSON.stringify(lines);
+    expect(text).not.toContain('c-1');
+    expect(text).not.toContain('abababab');
+  });
+
+  it.each([
+    ['?idp=Google', 'google'],
+    ['?provider=apple-id', 'apple'],
+    ['?login_type=AppleId&idp=google', 'google'],
+    ['?login_type=sms', 'email'],
+    ['', 'email'],
+  ])('login type of %s is %s', (query, type) => {
+    expect(loginTypeOf(new URLSearchParams(query))).toBe(type);
+  });
+});

@@ -1,0 +1,118 @@
+// Completes a sign-in when the page's query carries the provider's code. The code is exchanged
+// only when the returned `state` is exactly the one this page stored with the request; neither
+// the code nor the state is ever logged.
+import { useEffect, useRef } from 'react';
+import { useLocation, useNavigate, type NavigateFunction } from 'react-router-dom';
+
+import { isDesktopRuntime } from '../../../desktop';
+import { captureAnalyticsEvent } from '../../../lib/analytics';
+import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
+import type { AppDispatch } from '../../../store/createAppStore';
+import { thunks } from '../../../store/thunks';
+import { useAppDispatch } from '../../../store/hooks';
+import { throttle } from '../../../utils/throttle';
+import { resetLocalDbState } from '../../localDb/localDbSlice';
+import { getLogtoAuthRedirectUri } from '../signIn';
+import { readStoredVisitor } from '../userSlice';
+
+export const OIDC_CALLBACK_THROTTLE_MS = 2_000;
+
+export function loginTypeOf(query: URLSearchParams): 'google' | 'apple' | 'email' {
+  const raw = ['idp', 'provider', 'login_type'].map((key) => query.get(key)).find((v) => v !== null) ?? '';
+  const lower = raw.toLowerCase();
+  if (lower.includes('google')) return 'google';
+  if (lower.includes('apple')) return 'apple';
+  return 'email';
+}
+
+function searchTextOf(state: string | null): string | undefined {
+  if (state === null) return undefined;
+  try {
+    const parsed = JSON.parse(state) as { q?: unknown };
+    return typeof parsed?.q === 'string' && parsed.q !== '' ? decodeURIComponent(parsed.q) : undefined;
+  } catch (error) {
+    console.log('[OIDC Debug] Failed to parse state:', (error as Error)?.name ?? 'error');
+    return undefined;
+  }
+}
+
+/** One pass over a returning query; answers whether a code was exchanged successfully. */
+export async function handleOidcCallback(
+  search: string,
+  dispatch: AppDispatch,
+  navigate: NavigateFunction,
+): Promise<boolean> {
+  const query = new URLSearchParams(search);
+  const code = query.get('code');
+  if (!code) {
+    console.log('[OIDC Debug] No code parameter found, exiting');
+    return false;
+  }
+  const state = query.get('state');
+  const expected = StorageTTL.get<string>(STORAGE_KEYS.OIDC_STATE);
+  if (state === null || expected === null || state !== expected) {
+    console.warn('[OIDC Debug] State does not match the sign-in request, ignoring the code');
+    return false;
+  }
+  StorageTTL.remove(STORAGE_KEYS.OIDC_STATE);
+  const text = searchTextOf(state);
+  const loginType = loginTypeOf(query);
+
+  const result = await dispatch(
+    thunks.user.userCallback({
+      code,
+      redirect_uri: getLogtoAuthRedirectUri(),
+      visitor_id: readStoredVisitor()?.visitor_id ?? null,
+    }),
+  );
+  if (!thunks.user.userCallback.fulfilled.match(result)) {
+    captureAnalyticsEvent('user_login_finished', { login_type: loginType, is_success: false });
+    return false;
+  }
+
+  const userId = result.payload?.user_id;
+  if (isDesktopRuntime() && typeof userId === 'string' && userId !== '') {
+    dispatch(resetLocalDbState());
+    const db = await dispatch(thunks.localDb.initAccountDb(userId));
+    if (thunks.localDb.initAccountDb.fulfilled.match(db) && db.payload) {
+      await dispatch(thunks.localDb.getLocalBootstrapStatus(userId));
+    }
+  }
+  StorageTTL.remove(STORAGE_KEYS.VISITOR);
+  captureAnalyticsEvent('user_login_finished', { login_type: loginType, is_success: true });
+  const category = StorageTTL.get<string>(STORAGE_KEYS.SEARCH_CATEGORY);
+
+  if (text !== undefined) {
+    const created = await dispatch(thunks.session.createChat({ title: text, category: category || 'search' }));
+    const uuid = thunks.session.createChat.fulfilled.match(created)
+      ? (created.payload as { uuid?: unknown } | null)?.uuid
+      : undefined;
+    if (typeof uuid !== 'string' || uuid === '') return true;
+    navigate(`/app/search/${uuid}?q=${encodeURIComponent(text)}`, { replace: true });
+  } else {
+    navigate('/app/search', { replace: true });
+  }
+  return true;
+}
+
+/** Mounted by the layouts; handles at most one returning query per throttle window. */
+export function useOidcCallback(throttleMs = OIDC_CALLBACK_THROTTLE_MS): void {
+  const location = useLocation();
+  const navigate = useNavigate();
+  const dispatch = useAppDispatch();
+  const latest = useRef({ dispatch, navigate });
+  latest.current = { dispatch, navigate };
+  const run = useRef<((search: string) => void) | null>(null);
+  if (!run.current) {
+    run.current = throttle(
+      (search: string) => {
+        void handleOidcCallback(search, latest.current.dispatch, latest.current.navigate);
+      },
+      throttleMs,
+      { trailing: false },
+    );
+  }
+  useEffect(() => {
+    run.current?.(location.search);
+  }, [location.search]);
+}

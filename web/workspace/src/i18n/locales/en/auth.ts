@@ -1,0 +1,4 @@
+export const auth = {
+  signIn: 'Sign In',
+  signUp: 'Sign Up',
+};

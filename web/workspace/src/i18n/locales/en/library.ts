@@ -1,0 +1,3 @@
+export const library = {
+  addToLibrary: 'Add to Library',
+};

@@ -1,0 +1,4 @@
+export const auth = {
+  signIn: '登录',
+  signUp: '注册',
+};

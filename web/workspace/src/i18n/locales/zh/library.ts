@@ -1,0 +1,3 @@
+export const library = {
+  addToLibrary: '加入到知识库',
+};

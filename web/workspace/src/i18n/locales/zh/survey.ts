@@ -1,0 +1,5 @@
+export const survey = {
+  referModal: {
+    quoteCount: '{{count}} 个引用',
+  },
+};

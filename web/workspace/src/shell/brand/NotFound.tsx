@@ -1,0 +1,4 @@
+// Placeholder until its screen lands.
+export function NotFoundPage() {
+  return <div data-screen="NotFoundPage">{'NotFoundPage'}</div>;
+}
