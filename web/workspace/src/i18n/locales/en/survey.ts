@@ -1,0 +1,3 @@
+export const survey = {
+  loginTip: 'Sign in to start generating a survey based on search results',
+};
