@@ -25,7 +25,7 @@ export function NotFound({ title = '404', description, secondaryLabel }: NotFoun
       </div>
       <p className="not-found__description">{description ?? t('notFound.description')}</p>
       <h1 className="not-found__title">{title}</h1>
-      <Button type="primary" onClick={() => (sameSite ? window.history.back() : window.location.assign('/'))}>
+      <Button autoInsertSpace={false} type="primary" onClick={() => (sameSite ? window.history.back() : window.location.assign('/'))}>
         {secondaryLabel ?? t('notFound.back')} <span aria-hidden>→</span>
       </Button>
     </div>

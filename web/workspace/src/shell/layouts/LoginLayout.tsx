@@ -22,7 +22,7 @@ export function LoginLayout({ img = SIGN_IN_ILLUSTRATION, text }: { img?: string
     <div className="login-layout">
       <img src={img} width={131} height={131} alt="sign-in" />
       <div className="login-layout__prompt">{text ?? t(defaultLoginPromptKey(pathname))}</div>
-      <Button type="primary" className="login-layout__button" onClick={() => void startSignIn()}>
+      <Button type="primary" autoInsertSpace={false} className="login-layout__button" onClick={() => void startSignIn()}>
         {t('auth.signIn')}
       </Button>
     </div>

@@ -153,7 +153,7 @@ export function MobileRecentDrawer({ open, onClose }: { open: boolean; onClose: 
         <Logo type="img" size={30} onClick={() => window.location.assign(`/${lang}`)} />
       </div>
       {!pathname.startsWith('/app/ai-feeds') && (
-        <Button block icon={<PlusOutlined />} disabled={!isLogin} onClick={onCreate}>
+        <Button autoInsertSpace={false} block icon={<PlusOutlined />} disabled={!isLogin} onClick={onCreate}>
           {t('common.create')}
           {pathname.startsWith('/app/chat') ? t('common.navigation.chat') : t('common.navigation.search')}
         </Button>

@@ -37,7 +37,7 @@ function OverlayContent({ cancellable, onCancel }: { cancellable: boolean; onCan
     <div style={coverStyle} role="status" aria-live="polite">
       <Spin size="large" />
       <div>{i18n.t('auth.redirectingToLogin')}</div>
-      {cancellable && <Button onClick={onCancel}>{i18n.t('common.cancel')}</Button>}
+      {cancellable && <Button autoInsertSpace={false} onClick={onCancel}>{i18n.t('common.cancel')}</Button>}
     </div>
   );
 }

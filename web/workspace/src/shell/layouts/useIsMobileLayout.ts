@@ -19,4 +19,4 @@ export function useIsMobileLayout(): boolean {
 }
 
 /** The recent-sessions drawer: 260 px, or 82 % of a narrower window. */
-export const drawerWidthFor = (innerWidth: number): number => Math.min(260, Math.floor(0.82 * innerWidth));
+export const drawerWidthFor = (innerWidth: number): number => Math.min(260, Math.floor((82 * innerWidth) / 100));

@@ -96,7 +96,7 @@ export function NotificationDrawer({ open, onClose, onNotificationClick, onUnrea
         <h3>{t('common.notification.title')}</h3>
         <div style={{ display: 'flex', gap: 8, alignItems: 'center' }}>
           {anyUnread && (
-            <Button size="small" onClick={() => void markAll()}>
+            <Button autoInsertSpace={false} size="small" onClick={() => void markAll()}>
               {t('common.notification.markAllRead')}
             </Button>
           )}
@@ -140,7 +140,7 @@ export function NotificationDrawer({ open, onClose, onNotificationClick, onUnrea
               (loadingMore ? (
                 <Skeleton active paragraph={false} />
               ) : (
-                <Button block onClick={() => !loading && !loadingMore && void loadPage(page + 1)}>
+                <Button autoInsertSpace={false} block onClick={() => !loading && !loadingMore && void loadPage(page + 1)}>
                   {t('common.loadMore')}
                 </Button>
               ))}

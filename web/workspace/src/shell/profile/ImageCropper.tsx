@@ -216,14 +216,14 @@ export function ImageCropper({ file, onConfirm, onCancel, title, hint, confirmTe
         />
         {hint && <div className="image-cropper__hint">{hint}</div>}
         <div style={{ display: 'flex', gap: 12 }}>
-          <Button disabled={saving} onClick={() => void chooseAgain()}>
+          <Button autoInsertSpace={false} disabled={saving} onClick={() => void chooseAgain()}>
             {reselectText ?? t('common.chooseAvatarAgain')}
           </Button>
-          <Button type="primary" disabled={saving} onClick={() => void confirm()}>
+          <Button autoInsertSpace={false} type="primary" disabled={saving} onClick={() => void confirm()}>
             {saving && <Spin size="small" />} {confirmText ?? t('common.confirmModifyAvatar')}
           </Button>
         </div>
-        <Button type="text" disabled={saving} onClick={cancel}>
+        <Button autoInsertSpace={false} type="text" disabled={saving} onClick={cancel}>
           {cancelText ?? t('common.cancelAvatarModify')}
         </Button>
       </div>
