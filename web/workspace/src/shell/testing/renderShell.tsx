@@ -1,5 +1,5 @@
 // Renders shell screens inside a fresh store, the language provider and a memory router.
-import { configureStore } from '@reduxjs/toolkit';
+import { configureStore, type Middleware } from '@reduxjs/toolkit';
 import { render } from '@testing-library/react';
 import { http } from 'msw';
 import type { SetupServerApi } from 'msw/node';
@@ -15,11 +15,15 @@ import { fixtureByName } from '../../../../../tests/fixtures/service/fixtures.mj
 
 export type ShellState = Partial<ReturnType<typeof rootReducer>>;
 
-export function makeStore(preloaded: ShellState = {}) {
+export function makeStore(preloaded: ShellState = {}, actions: string[] = []) {
+  const record: Middleware = () => (next) => (action) => {
+    actions.push((action as { type: string }).type);
+    return next(action);
+  };
   return configureStore({
     reducer: rootReducer,
     preloadedState: preloaded as ReturnType<typeof rootReducer>,
-    middleware: (getDefault) => getDefault({ serializableCheck: false }),
+    middleware: (getDefault) => getDefault({ serializableCheck: false }).concat(record),
   });
 }
 
@@ -31,7 +35,8 @@ export function renderShell(
   ui: ReactElement,
   { path = '/app/search', route = '*', state = {} as ShellState } = {},
 ) {
-  const store = makeStore(state);
+  const actions: string[] = [];
+  const store = makeStore(state, actions);
   const result = render(
     <Provider store={store}>
       <I18nextProvider i18n={i18n}>
@@ -43,7 +48,7 @@ export function renderShell(
       </I18nextProvider>
     </Provider>,
   );
-  return { store, ...result };
+  return { store, actions, ...result };
 }
 
 export function setInnerWidth(width: number) {
