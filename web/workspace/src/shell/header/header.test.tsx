@@ -1,7 +1,7 @@
 import '../testing/polyfills';
 
 import { fireEvent, screen, waitFor } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from 'vitest';
 
 import { installFakeBridge, removeDesktopGlobals } from '../../desktop/testBridge';
 import * as update from '../../features/update';
@@ -16,7 +16,7 @@ import { UserMenu } from './UserMenu';
 import { contactUsTarget, menuDisplayName, routeEntryMethod } from './userMenuItems';
 
 let assign: ReturnType<typeof vi.fn>;
-let open: ReturnType<typeof vi.spyOn>;
+let open: MockInstance<typeof window.open>;
 
 beforeEach(() => {
   assign = vi.fn();

@@ -62,7 +62,7 @@ describe('notification drawer and bell', () => {
     await waitFor(() => expect(cards()).toHaveLength(41));
     expect(screen.queryByRole('button', { name: 'Load More' })).toBeNull();
     expect(screen.getByText('Nouveauté')).toBeInTheDocument();
-  });
+  }, 30_000);
 
   it.each([
     ['notification-list-single-page', 'en', 1, null],

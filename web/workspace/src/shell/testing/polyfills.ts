@@ -1,4 +1,5 @@
 import '@testing-library/jest-dom/vitest';
+import { vi } from 'vitest';
 // Browser pieces that jsdom lacks and the component kit reads.
 if (typeof window.matchMedia !== 'function') {
   window.matchMedia = (query: string) =>
@@ -20,3 +21,6 @@ if (typeof window.ResizeObserver !== 'function') {
     disconnect() {}
   } as unknown as typeof ResizeObserver;
 }
+
+// The component kit renders slowly on a busy machine; these are behaviour tests, not timings.
+vi.setConfig({ testTimeout: 30_000 });

@@ -2,7 +2,7 @@
 import { configureStore, type Middleware } from '@reduxjs/toolkit';
 import { render } from '@testing-library/react';
 import { http } from 'msw';
-import type { SetupServerApi } from 'msw/node';
+import type { SetupServer } from 'msw/node';
 import type { ReactElement } from 'react';
 import { I18nextProvider } from 'react-i18next';
 import { Provider } from 'react-redux';
@@ -58,7 +58,7 @@ export function setInnerWidth(width: number) {
 
 /** Answers one service path with a named fixture for the rest of the test. */
 export function answerWith(
-  service: { server: SetupServerApi; requests: RecordedRequest[] },
+  service: { server: SetupServer; requests: RecordedRequest[] },
   method: 'get' | 'post',
   path: string,
   fixture: string | ((body: string) => string),
