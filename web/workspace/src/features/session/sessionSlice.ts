@@ -2,6 +2,7 @@
 import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
 import { sessionService } from '../../api';
+import { base62ToUuid, isUUID } from '../../utils/sessionId';
 
 type LoadStatus = 'idle' | 'loading' | 'success' | 'error';
 
@@ -90,3 +91,25 @@ export const { setSearchSessionId, setChatSessionId, clearChatSessionId } = sess
 
 export const sessionActions = sessionSlice.actions;
 export const sessionReducer = sessionSlice.reducer;
+
+const ZERO_UUID = '00000000-0000-0000-0000-000000000000';
+type WithSession = { session: SessionState; route: { location: { pathname?: string } } };
+
+export const sessionSelectors = {
+  currentSessionId: (state: WithSession): string | null => {
+    const pathname = state.route.location.pathname ?? '';
+    const { session } = state;
+    if (pathname.startsWith('/app/chat') || pathname.startsWith('/app/scholar-qa/')) return session.chat_session_id;
+    if (pathname.startsWith('/app/search')) {
+      const id = session.search_session_id;
+      if (!id || id === ZERO_UUID) return ZERO_UUID;
+      if (isUUID(id)) return id;
+      try {
+        return base62ToUuid(id);
+      } catch {
+        return ZERO_UUID;
+      }
+    }
+    return session.search_session_id;
+  },
+};

@@ -14,6 +14,7 @@ import { shownHistorySlots, type HistorySlot } from './historySlots';
 import { LogoSection } from './LogoSection';
 import { MenuSection } from './MenuSection';
 import { useCleanPath } from './useCleanPath';
+import { useChatHistory } from './useChatHistory';
 import { useHeartbeat } from './useHeartbeat';
 import { useSidebarCollapse } from './useSidebarCollapse';
 import './sidebar.css';
@@ -35,6 +36,7 @@ export function WebSideBar({ className }: { className?: string }) {
   const { uuid } = useParams();
   const { cleanPath } = useCleanPath(uuid);
   useHeartbeat();
+  useChatHistory();
   const slots = shownHistorySlots(cleanPath);
   return (
     <Layout.Sider
