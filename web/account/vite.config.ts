@@ -1,14 +1,50 @@
+import path from 'node:path';
+
+import { loadEnv } from 'vite';
 import { defineConfig } from 'vitest/config';
 
-export default defineConfig({
-  base: '/base/',
-  esbuild: { jsx: 'automatic' },
-  build: { assetsDir: 'assets', sourcemap: false, chunkSizeWarningLimit: 4096 },
-  test: {
-    name: 'account',
-    environment: 'jsdom',
-    globals: true,
-    include: ['src/**/*.test.{ts,tsx}'],
-    passWithNoTests: true,
-  },
+// The account pages are built from the workspace's source: one alias reaches its modules and its
+// .env supplies the same build settings. Asset addresses are relative ("./assets/..."), so the
+// document works when loaded as "/base/index.html" and after the boot has changed the address.
+const workspaceDir = path.resolve(__dirname, '../workspace');
+const ENV_PREFIXES = ['VITE_', 'NEXT_PUBLIC_'];
+
+export default defineConfig(({ mode }) => {
+  const env = loadEnv(mode, workspaceDir, ENV_PREFIXES);
+  const site = (env.VITE_DOMAIN_URL ?? '').trim().replace(/\/+$/, '');
+  return {
+    base: './',
+    envDir: workspaceDir,
+    envPrefix: ENV_PREFIXES,
+    esbuild: { jsx: 'automatic' },
+    resolve: { alias: { '@workspace': path.join(workspaceDir, 'src') } },
+    // The pictures live in the workspace's "/assets/"; the account pages add none of their own.
+    publicDir: false,
+    plugins: [
+      {
+        name: 'tessarka-account-document',
+        transformIndexHtml: (html: string) => html.replace('%TSR_SITE_ICON_URL%', `${site}/assets/icon.png`),
+      },
+    ],
+    build: {
+      assetsDir: 'assets',
+      sourcemap: false,
+      chunkSizeWarningLimit: 4096,
+      rollupOptions: {
+        output: {
+          // The language texts form their own module, preloaded by the document.
+          manualChunks: (id: string) => (/\/i18n\/locales\/|\/account\/src\/locales\//.test(id) ? 'i18n' : undefined),
+        },
+      },
+    },
+    test: {
+      name: 'account',
+      environment: 'jsdom',
+      globals: true,
+      include: ['src/**/*.test.{ts,tsx}'],
+      setupFiles: [path.join(workspaceDir, 'src/test/setup.ts')],
+      env: { VITE_API_BASE_URL: 'http://127.0.0.1:4010' },
+      passWithNoTests: true,
+    },
+  };
 });

@@ -1,3 +1,43 @@
-import { createRoot } from 'react-dom/client';
+// Boot of the account pages, in order: the language texts, the shell's route into the address, the
+// operating-system class, the page hooks, then the render.
+import './i18n';
 
-createRoot(document.getElementById('root')!).render(<main className="tsr-account">Tessarka account</main>);
+import { StrictMode } from 'react';
+import { createRoot } from 'react-dom/client';
+import { I18nextProvider } from 'react-i18next';
+import { Provider } from 'react-redux';
+import { PersistGate } from 'redux-persist/integration/react';
+
+import { installDesktopConsoleFileLogging, installDesktopWindowOpenBridge, normalizeInitialRouteFromQuery } from '@workspace/desktop';
+import { DesktopUpdaterBridge } from '@workspace/features/update';
+import { createAppStore } from '@workspace/store/createAppStore';
+import { setupViewportHeight } from '@workspace/utils/page';
+
+import { AccountRoot } from './AccountApp';
+import i18n from './i18n';
+
+normalizeInitialRouteFromQuery();
+
+const root = document.documentElement;
+root.classList.remove('os-mac', 'os-win');
+if (/Mac|Macintosh|Mac OS X/.test(navigator.userAgent)) root.classList.add('os-mac');
+else if (/Windows/.test(navigator.userAgent)) root.classList.add('os-win');
+
+setupViewportHeight();
+installDesktopWindowOpenBridge();
+installDesktopConsoleFileLogging();
+
+const { store, persistor } = createAppStore();
+
+createRoot(document.getElementById('root')!).render(
+  <StrictMode>
+    <Provider store={store}>
+      <PersistGate loading={null} persistor={persistor}>
+        <I18nextProvider i18n={i18n}>
+          <DesktopUpdaterBridge />
+          <AccountRoot />
+        </I18nextProvider>
+      </PersistGate>
+    </Provider>
+  </StrictMode>,
+);

@@ -1,5 +1,5 @@
 // The deep-search event tree: rounds per search session.
-import { createSlice } from '@reduxjs/toolkit';
+import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
 export const NEW_SESSION_PLACEHOLDER_ID = '__new_session_loading__';
 
@@ -24,7 +24,12 @@ const initialState: ChatState = {
 export const chatSlice = createSlice({
   name: 'chat',
   initialState,
-  reducers: {},
+  reducers: {
+    addSearchMetadata(state, action: PayloadAction<{ sessionId: string; is_owner: boolean }>) {
+      state.searchMetadata[action.payload.sessionId] = { is_owner: action.payload.is_owner };
+    },
+    addHistoryMessages(_state, _action: PayloadAction<{ messages: unknown[]; pagination: unknown }>) {},
+  },
 });
 
 export const chatActions = chatSlice.actions;

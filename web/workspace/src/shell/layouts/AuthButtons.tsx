@@ -1,23 +1,23 @@
-// Sign-in and sign-up entries for visitors.
+// "Sign In" and "Sign Up" side by side for a user who is not signed in.
 import { useTranslation } from 'react-i18next';
 
-import { signInLogto, signUpLogto } from '../../features/user/signIn';
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { signUpLogto } from '../../features/user/signIn';
+import { startSignIn } from './authOverlay';
+import './layouts.css';
 
-export function AuthButtons() {
+export function AuthButtons({ collapsed = false }: { collapsed?: boolean }) {
   const { t } = useTranslation();
-  const signIn = () => {
-    StorageTTL.remove(STORAGE_KEYS.LAST_SEARCH);
-    void signInLogto();
-  };
+  if (collapsed) return null;
   return (
     <div className="auth-buttons">
-      <button type="button" className="auth-sign-in" onClick={signIn}>
+      <button type="button" className="auth-buttons__sign-in" onClick={() => void startSignIn()}>
         {t('auth.signIn')}
       </button>
-      <button type="button" className="auth-sign-up" onClick={() => void signUpLogto()}>
+      <button type="button" className="auth-buttons__sign-up" onClick={() => void signUpLogto()}>
         {t('auth.signUp')}
       </button>
     </div>
   );
 }
+
+export default AuthButtons;

@@ -1,13 +1,21 @@
-// The bare reader frame: the outlet only.
+// The bare frame of the reader pages: the page alone.
 import { Outlet } from 'react-router-dom';
 
-import { useLayoutLocation } from './useLayoutLocation';
+import { useOidcCallback } from '../../features/user/hooks/useOidcCallback';
+import { useLocationSync } from './SideBarLayout';
+import './layouts.css';
 
 export function FileViewerLayout() {
-  useLayoutLocation();
+  useLocationSync();
+  useOidcCallback();
   return (
-    <div className="file-viewer-layout">
-      <Outlet />
-    </div>
+    <>
+      <div className="layout-background" />
+      <div className="main-layout-column">
+        <Outlet />
+      </div>
+    </>
   );
 }
+
+export default FileViewerLayout;

@@ -1,13 +1,33 @@
-// The least main frame: the outlet.
+// The frame of the search landing page and of the shared search page: header, page, footer.
+import { ConfigProvider } from 'antd';
+import enUS from 'antd/locale/en_US';
+import zhCN from 'antd/locale/zh_CN';
+import { useTranslation } from 'react-i18next';
 import { Outlet } from 'react-router-dom';
 
-import { useLayoutLocation } from './useLayoutLocation';
+import { useOidcCallback } from '../../features/user/hooks/useOidcCallback';
+import { Footer } from '../brand/Footer';
+import { Header } from '../header/Header';
+import { LandingPageHeader } from '../header/LandingPageHeader';
+import { useLocationSync } from './SideBarLayout';
+import './layouts.css';
 
-export function MainLayout(_props: { isLandingPage?: boolean }) {
-  useLayoutLocation();
+export function MainLayout({ asLandingPage = false }: { asLandingPage?: boolean }) {
+  const { i18n } = useTranslation();
+  const { pathname } = useLocationSync();
+  useOidcCallback();
   return (
-    <div className="main-layout">
-      <Outlet />
-    </div>
+    <ConfigProvider locale={i18n.language === 'zh' ? zhCN : enUS}>
+      <div className="layout-background" />
+      <div className="main-layout-column">
+        {asLandingPage ? <LandingPageHeader pathname={pathname} /> : <Header />}
+        <div className="main-layout-scroll">
+          <Outlet />
+          <Footer />
+        </div>
+      </div>
+    </ConfigProvider>
   );
 }
+
+export default MainLayout;

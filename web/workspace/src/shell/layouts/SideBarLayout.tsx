@@ -1,25 +1,78 @@
-// The least sidebar frame: its own toast holder for request notices, the sign-in entries and the outlet.
+// The frame of the "/app" pages: the sidebar beside the page, or in a narrow window the header and
+// the recent-sessions drawer.
 import { message } from 'antd';
-import { Outlet } from 'react-router-dom';
+import { useEffect, useState } from 'react';
+import { Outlet, useLocation } from 'react-router-dom';
 
-import { useNetworkErrorHandler } from '../../app/hooks/useNetworkErrorHandler';
-import { userSelectors } from '../../features/user/userSlice';
-import { useAppSelector } from '../../store/hooks';
-import { AuthButtons } from './AuthButtons';
-import { useLayoutLocation } from './useLayoutLocation';
+import { DESKTOP_BRAND_ID, getCurrentBrand } from '../../config/brand';
+import { setLocation } from '../../features/route/routeSlice';
+import { useOidcCallback } from '../../features/user/hooks/useOidcCallback';
+import { useAppDispatch, useAppSelector } from '../../store/hooks';
+import { Header } from '../header/Header';
+import { SideBar } from '../sidebar/SideBar';
+import { MobileRecentDrawer } from './MobileRecentDrawer';
+import { isNarrowWidth } from './useIsMobileLayout';
+import './layouts.css';
+
+export const CORVANE_SEARCH_THEME_CLASS = 'corvane-search-theme';
+export const OPEN_MOBILE_RECENT_EVENT = 'open-mobile-recent';
+
+/** Dispatches the route slice's location on every change (all three layouts do). */
+export function useLocationSync() {
+  const location = useLocation();
+  const dispatch = useAppDispatch();
+  useEffect(() => {
+    dispatch(setLocation({ pathname: location.pathname, search: location.search, hash: location.hash, state: location.state, key: location.key }));
+  }, [location, dispatch]);
+  return location;
+}
 
 export function SideBarLayout() {
-  const [messageApi, holder] = message.useMessage();
-  useNetworkErrorHandler(messageApi);
-  useLayoutLocation();
-  const registered = useAppSelector(userSelectors.isRegisteredLogin);
+  const [messageApi, messageHolder] = message.useMessage();
+  void messageApi;
+  const { pathname } = useLocationSync();
+  const [narrow, setNarrow] = useState(() => isNarrowWidth(window.innerWidth));
+  const [drawerOpen, setDrawerOpen] = useState(false);
+  const feedsFilters = useAppSelector((state) => state.feeds.filters);
+  const desktopBrand = getCurrentBrand() === DESKTOP_BRAND_ID;
+
+  useOidcCallback();
+
+  useEffect(() => {
+    const onResize = () => setNarrow(isNarrowWidth(window.innerWidth));
+    window.addEventListener('resize', onResize);
+    return () => window.removeEventListener('resize', onResize);
+  }, []);
+
+  useEffect(() => {
+    if (!desktopBrand) return;
+    document.body.classList.add(CORVANE_SEARCH_THEME_CLASS);
+    return () => document.body.classList.remove(CORVANE_SEARCH_THEME_CLASS);
+  }, [desktopBrand]);
+
+  useEffect(() => {
+    const open = () => setDrawerOpen(true);
+    window.addEventListener(OPEN_MOBILE_RECENT_EVENT, open);
+    return () => window.removeEventListener(OPEN_MOBILE_RECENT_EVENT, open);
+  }, []);
+
+  useEffect(() => setDrawerOpen(false), [pathname, feedsFilters]);
+
   return (
-    <div className="sidebar-layout">
-      {holder}
-      {!registered && <AuthButtons />}
-      <main className="sidebar-layout-main">
-        <Outlet />
-      </main>
-    </div>
+    <>
+      {messageHolder}
+      <div className={`layout-background${desktopBrand ? ' theme-corvane' : ''}`} />
+      <div className="main-layout">
+        <div className="main-layout-content">
+          {!narrow ? <SideBar /> : !pathname.startsWith('/app/library') && <Header />}
+          <div className="main-layout-outlet">
+            <Outlet />
+          </div>
+        </div>
+      </div>
+      {narrow && <MobileRecentDrawer open={drawerOpen} onClose={() => setDrawerOpen(false)} />}
+    </>
   );
 }
+
+export default SideBarLayout;

@@ -1,3 +1,6 @@
 export const chat = {
   unnamedSession: 'Unnamed Q&A',
+  // Shell screens.
+  chatHistory: 'Recent',
+  noChatHistory: 'No chat history',
 };

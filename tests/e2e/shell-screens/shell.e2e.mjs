@@ -1,0 +1,167 @@
+// The shell screens and the account pages in headless Chromium against the stand-in service.
+// Screenshots go to $SHELL_SCREENSHOTS (default: a temporary folder) for a look in both languages.
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+
+const repo = process.argv[2] ?? path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../..');
+const requireFromWeb = createRequire(path.join(repo, 'web', 'package.json'));
+const { chromium } = requireFromWeb('playwright-core');
+const { startService } = await import(path.join(repo, 'tests/fixtures/service/server.mjs'));
+
+const PORT = 18161;
+const CHROMIUM_FLAGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--no-first-run',
+];
+const shots = process.env.SHELL_SCREENSHOTS ?? fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-shell-shots-'));
+fs.mkdirSync(shots, { recursive: true });
+
+const results = [];
+async function test(name, body) {
+  try {
+    await body();
+    results.push(true);
+    console.log(`  ok   ${name}`);
+  } catch (error) {
+    results.push(false);
+    console.log(`  FAIL ${name}\n       ${String(error?.stack ?? error).split('\n').join('\n       ')}`);
+  }
+}
+function assert(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+const { server, url: origin } = await startService({ port: PORT, staticRoot: path.join(repo, 'web', 'dist') });
+const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-e2e-shell-'));
+let browser;
+try {
+  browser = await chromium.launchPersistentContext(userDataDir, {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: CHROMIUM_FLAGS,
+    viewport: { width: 1280, height: 800 },
+  });
+  await browser.route(/^(?!http:\/\/127\.0\.0\.1:)/, (route) => route.abort());
+  // The stand-in answers the first fixture of a path; the journey asks for the shell's ones.
+  await browser.route(/\/api\/v1\/search\/sessions\/list$/, (route) =>
+    route.continue({ headers: { ...route.request().headers(), 'x-fixture': 'shell-search-sessions' } }),
+  );
+
+  async function open(address, { width = 1280, lang } = {}) {
+    const page = await browser.newPage();
+    await page.setViewportSize({ width, height: 800 });
+    if (lang) await page.addInitScript((code) => localStorage.setItem('tsr_lang', JSON.stringify({ value: code })), lang);
+    await page.goto(`${origin}${address}`, { waitUntil: 'load' });
+    await page.waitForFunction(() => document.getElementById('root')?.childElementCount > 0, null, { timeout: 15_000 });
+    return page;
+  }
+  const shot = (page, name) => page.screenshot({ path: path.join(shots, `${name}.png`) });
+
+  for (const lang of ['en', 'zh']) {
+    await test(`(${lang}) "/app/library" at 1280 px: sidebar with sign-in entries; collapse holds over a reload`, async () => {
+      const page = await open('/app/library', { lang });
+      await page.waitForSelector('.web-sidebar');
+      const signIn = lang === 'en' ? 'Sign In' : '登录';
+      assert(await page.getByRole('button', { name: signIn, exact: true }).isVisible(), 'sign-in entry shown');
+      assert((await page.locator('.ant-menu-item-selected').innerText()).includes(lang === 'en' ? 'My Library' : '知识库'), 'library selected');
+      await shot(page, `library-1280-${lang}`);
+      await page.getByRole('button', { name: lang === 'en' ? 'Collapse sidebar' : '收起侧边栏' }).click();
+      await page.reload({ waitUntil: 'load' });
+      await page.waitForSelector('.web-sidebar[data-collapsed="true"]');
+      await shot(page, `library-collapsed-${lang}`);
+      await page.getByRole('button', { name: lang === 'en' ? 'Expand sidebar' : '展开侧边栏' }).click();
+      await page.close();
+    });
+  }
+
+  await test('"/app/library" at 768 px shows the page alone', async () => {
+    const page = await open('/app/library', { width: 768 });
+    await page.waitForSelector('.tsr-page', { state: 'attached' });
+    assert((await page.locator('.web-sidebar').count()) === 0, 'no sidebar');
+    assert((await page.locator('header.tab-bar-container').count()) === 0, 'no header');
+    await page.close();
+  });
+
+  for (const lang of ['en', 'zh']) {
+    await test(`(${lang}) "/app/search" at 768 px: header and the recent-sessions drawer`, async () => {
+      const page = await open('/app/search', { width: 768, lang });
+      await page.waitForSelector('header.tab-bar-container');
+      await page.getByRole('button', { name: lang === 'en' ? 'Recent' : '搜索历史' }).click();
+      const drawer = page.locator('.mobile-recent-drawer .ant-drawer-content-wrapper');
+      await drawer.waitFor();
+      const box = await drawer.boundingBox();
+      assert(Math.round(box.width) === 260, `drawer width ${box?.width}`);
+      await shot(page, `search-768-drawer-${lang}`);
+      await page.close();
+    });
+  }
+
+  await test('"/institution": a foreign return address is replaced by the own search page', async () => {
+    const page = await open(`/institution?app_redirect_uri=${encodeURIComponent('https://evil.example.org/steal')}`);
+    await page.getByRole('textbox').fill('xichuan');
+    await shot(page, 'institution-en');
+    const [request] = await Promise.all([
+      page.waitForRequest((r) => r.url().includes('/oidc/auth')),
+      page.getByRole('button', { name: /西川大学/ }).click(),
+    ]);
+    const url = new URL(request.url());
+    assert(url.searchParams.get('redirect_uri') === `${origin}/app/search`, `redirect_uri ${url.searchParams.get('redirect_uri')}`);
+    assert(url.searchParams.get('direct_sign_in') === 'social:xichuan', 'connector');
+    assert(url.searchParams.get('state'), 'state sent');
+    await page.close();
+  });
+
+  for (const [lang, expected] of [
+    [undefined, '/en/scholar-search'],
+    ['zh', '/zh/scholar-search'],
+  ]) {
+    await test(`account "/logout" (stored language ${lang ?? 'none'}) ends on ${expected} with the user gone`, async () => {
+      const page = await browser.newPage();
+      await page.addInitScript((code) => {
+        if (!sessionStorage.getItem('seeded')) {
+          sessionStorage.setItem('seeded', '1');
+          localStorage.setItem('tsr_user_data', JSON.stringify({ value: { token: 't' } }));
+          if (code) localStorage.setItem('tsr_lang', JSON.stringify({ value: code }));
+        }
+      }, lang ?? null);
+      await page.goto(`${origin}/base/index.html?__tessarka_route=%2Flogout`, { waitUntil: 'load' });
+      await page.waitForURL((u) => u.pathname === expected, { timeout: 15_000 });
+      assert((await page.evaluate(() => localStorage.getItem('tsr_user_data'))) === null, 'stored user removed');
+      await page.close();
+    });
+  }
+
+  for (const lang of ['en', 'zh']) {
+    await test(`(${lang}) account "/user" for nobody shows "--" twice`, async () => {
+      const page = await open('/base/index.html?__tessarka_route=%2Fuser', { lang });
+      await page.getByText(lang === 'en' ? 'Connections' : '账号绑定').waitFor();
+      assert((await page.getByText('--', { exact: true }).count()) === 2, 'two placeholders');
+      await shot(page, `account-user-${lang}`);
+      await page.close();
+    });
+  }
+
+  await test('an unknown path shows the not-found page', async () => {
+    const page = await open('/no-such-page', { lang: 'zh' });
+    await page.getByText('糟糕，出错了').waitFor();
+    await shot(page, 'not-found-zh');
+    await page.close();
+  });
+} finally {
+  await browser?.close();
+  server.close();
+  fs.rmSync(userDataDir, { recursive: true, force: true });
+}
+
+const passed = results.filter(Boolean).length;
+console.log(`screenshots: ${shots}`);
+console.log(`shell-screens: ${passed} passed, ${results.length - passed} failed`);
+process.exit(passed === results.length ? 0 : 1);

@@ -1,0 +1,37 @@
+// The account pages' routes, on full paths (no base path): the boot has already moved the shell's
+// route from the query into the address.
+import { ConfigProvider } from 'antd';
+import { BrowserRouter, Route, Routes } from 'react-router-dom';
+
+import { InstitutionPage } from '@workspace/shell/brand/InstitutionPage';
+import { NotFoundPage } from '@workspace/shell/brand/NotFound';
+import { getOsFontFamily } from '@workspace/utils/page';
+
+import { AccountLayout } from './views/AccountLayout';
+import { AccountLogoutView } from './views/AccountLogoutView';
+import { AccountPage } from './views/AccountPage';
+import { ContactPage } from './views/ContactPage';
+
+export function AccountRoutes() {
+  return (
+    <Routes>
+      <Route path="/logout" element={<AccountLogoutView />} />
+      <Route path="/" element={<AccountLayout />}>
+        <Route path="user" element={<AccountPage />} />
+      </Route>
+      <Route path="*" element={<NotFoundPage />} />
+      <Route path="/institution" element={<InstitutionPage />} />
+      <Route path="/contact-us" element={<ContactPage />} />
+    </Routes>
+  );
+}
+
+export function AccountRoot() {
+  return (
+    <ConfigProvider theme={{ token: { fontFamily: getOsFontFamily() } }}>
+      <BrowserRouter>
+        <AccountRoutes />
+      </BrowserRouter>
+    </ConfigProvider>
+  );
+}

@@ -1,0 +1,95 @@
+import '@workspace/shell/testing/polyfills';
+
+import { render, screen, waitFor } from '@testing-library/react';
+import { I18nextProvider } from 'react-i18next';
+import { Provider } from 'react-redux';
+import { MemoryRouter } from 'react-router-dom';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+
+import { STORAGE_KEYS, StorageTTL } from '@workspace/lib/storage';
+import { makeStore, registeredUser, type ShellState } from '@workspace/shell/testing/renderShell';
+
+import { AccountRoutes } from './AccountApp';
+import i18n from './i18n';
+import { formatJoinDate } from './views/AccountPage';
+
+function renderAt(path: string, state: ShellState = {}) {
+  const store = makeStore(state);
+  render(
+    <Provider store={store}>
+      <I18nextProvider i18n={i18n}>
+        <MemoryRouter initialEntries={[path]}>
+          <AccountRoutes />
+        </MemoryRouter>
+      </I18nextProvider>
+    </Provider>,
+  );
+  return store;
+}
+
+afterEach(() => {
+  vi.unstubAllGlobals();
+  void i18n.changeLanguage('en');
+});
+
+describe('"/logout"', () => {
+  it.each([
+    [null, '/en/scholar-search'],
+    ['zh', '/zh/scholar-search'],
+    ['en', '/en/scholar-search'],
+    ['fr', '/en/scholar-search'],
+  ])('stored language %s goes to %s and the stored user is gone', async (lang, address) => {
+    const replace = vi.fn();
+    vi.stubGlobal('location', { ...window.location, replace });
+    if (lang) StorageTTL.set(STORAGE_KEYS.LANG, lang);
+    StorageTTL.set(STORAGE_KEYS.USER_DATA, { token: 't' });
+    StorageTTL.set(STORAGE_KEYS.REFRESH_TOKEN, 'r');
+    const store = renderAt('/logout', registeredUser());
+    await waitFor(() => expect(replace).toHaveBeenCalledWith(address));
+    expect(store.getState().user.user).toBeNull();
+    expect(StorageTTL.get(STORAGE_KEYS.USER_DATA)).toBeNull();
+    expect(StorageTTL.get(STORAGE_KEYS.REFRESH_TOKEN)).toBeNull();
+  });
+});
+
+describe('account pages', () => {
+  it.each([
+    ['2025-03-07T10:00:00Z', 'en', 'March 07, 2025'],
+    ['2025-03-07T10:00:00Z', 'zh', '2025-03-07'],
+    [undefined, 'en', ''],
+    ['not a date', 'zh', ''],
+  ])('join date %s in %s is "%s"', (createdAt, language, shown) => expect(formatJoinDate(createdAt, language)).toBe(shown));
+
+  it('"/user" with nobody signed in shows "--" in both places', () => {
+    renderAt('/user');
+    expect(screen.getAllByText('--')).toHaveLength(2);
+    expect(screen.getByText('Account Settings')).toBeInTheDocument();
+    expect(screen.getByText('Connections')).toBeInTheDocument();
+  });
+
+  it('"/user" in Chinese shows the e-mail and the join date', async () => {
+    await i18n.changeLanguage('zh');
+    renderAt('/user', registeredUser({ created_at: '2025-03-07T10:00:00Z' }));
+    expect(screen.getByText('注册日期：2025-03-07')).toBeInTheDocument();
+    expect(screen.getAllByText('ada@example.test')).toHaveLength(2);
+    expect(screen.getByText('账户设置')).toBeInTheDocument();
+  });
+
+  it('"/" shows the header and the footer around an empty middle', () => {
+    renderAt('/');
+    expect(document.querySelector('header.tab-bar-container')).not.toBeNull();
+    expect(document.querySelector('footer.site-footer')).not.toBeNull();
+    expect(document.querySelector('.account-layout__main')).toBeEmptyDOMElement();
+  });
+
+  it.each([
+    ['/no-such-page', 'Oops, something went wrong'],
+    ['/contact-us', 'Your All-in-One  Research  Assistant'],
+    ['/institution', 'Institution Login'],
+  ])('%s shows "%s"', (path, text) => {
+    vi.stubGlobal('fetch', vi.fn(async () => new Response('{}', { status: 500 })));
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    renderAt(path);
+    expect(screen.getByText(text, { normalizer: (s) => s })).toBeInTheDocument();
+  });
+});

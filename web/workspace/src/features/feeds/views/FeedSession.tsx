@@ -1,0 +1,6 @@
+// Placeholder until the list is built.
+export function FeedSession() {
+  return null;
+}
+
+export default FeedSession;

@@ -1,0 +1,6 @@
+// Placeholder until the list is built.
+export function LibraryChatSession() {
+  return null;
+}
+
+export default LibraryChatSession;

@@ -1,0 +1,6 @@
+// Placeholder until the list is built.
+export function ProjectSession() {
+  return null;
+}
+
+export default ProjectSession;

@@ -1,0 +1,6 @@
+// Placeholder until the list is built.
+export function LibrarySurveySession() {
+  return null;
+}
+
+export default LibrarySurveySession;

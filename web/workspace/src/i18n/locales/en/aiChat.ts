@@ -1,0 +1,3 @@
+export const aiChat = {
+  loginTip: 'Sign in to Chat with Your Own Library',
+};

@@ -1,0 +1,5 @@
+export const navigate = {
+  scholarSearch: 'Zudiver Oduzav',
+  feeds: 'AI Feeds',
+  webApp: 'Workspace',
+};

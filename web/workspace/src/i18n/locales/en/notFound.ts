@@ -1,0 +1,4 @@
+export const notFound = {
+  description: 'Oops, something went wrong',
+  back: 'Go Back to Prev Page',
+};

@@ -1,0 +1,84 @@
+// The narrow window's search tools: search more, and report an issue with the session.
+import { PlusCircleOutlined, WarningOutlined } from '@ant-design/icons';
+import { createAsyncThunk } from '@reduxjs/toolkit';
+import { Drawer } from 'antd';
+import { useMemo, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { useParams } from 'react-router-dom';
+
+import { chatService } from '../../api';
+import { userSelectors } from '../../features/user/userSlice';
+import { useAppDispatch, useAppSelector } from '../../store/hooks';
+import { ReportIssueModal } from './ReportIssueModal';
+import { throttleFirst } from './throttleFirst';
+
+export const issueReport = createAsyncThunk('chat/issueReport', async (record: { session_id: string; root_id?: string }) =>
+  chatService.issueReport(record),
+);
+
+export interface SearchToolH5Props {
+  open: boolean;
+  onClose: () => void;
+  /** The session's task status is completed (supplied by the search page's state). */
+  taskCompleted?: boolean;
+  /** The run id of the current round's multi-agent start event. */
+  rootRunId?: string;
+  /** The search page's "search more" action. */
+  onSearchMore?: () => void;
+}
+
+export function SearchToolH5({ open, onClose, taskCompleted = false, rootRunId, onSearchMore }: SearchToolH5Props) {
+  const { t } = useTranslation();
+  const dispatch = useAppDispatch();
+  const { uuid } = useParams();
+  const registered = useAppSelector(userSelectors.isRegisteredLogin);
+  const [reporting, setReporting] = useState(false);
+  const moreEnabled = taskCompleted && registered;
+
+  const searchMore = useMemo(
+    () =>
+      throttleFirst(() => {
+        onSearchMore?.();
+        onClose();
+      }, 5000),
+    [onSearchMore, onClose],
+  );
+  const confirmReport = useMemo(
+    () =>
+      throttleFirst(() => {
+        dispatch(issueReport({ session_id: uuid ?? '', root_id: rootRunId }))
+          .unwrap()
+          .catch((error: unknown) => console.error(error));
+        setReporting(false);
+        onClose();
+      }, 5000),
+    [dispatch, uuid, rootRunId, onClose],
+  );
+
+  return (
+    <>
+      <Drawer open={open} onClose={onClose} placement="bottom" height="auto" title={null} closable={false}>
+        <button
+          type="button"
+          className="search-tool-item"
+          aria-disabled={!moreEnabled}
+          aria-label={t('common.loadMore')}
+          onClick={() => moreEnabled && searchMore()}
+        >
+          <PlusCircleOutlined />
+        </button>
+        <button
+          type="button"
+          className="search-tool-item"
+          aria-disabled={!taskCompleted}
+          onClick={() => taskCompleted && uuid && setReporting(true)}
+        >
+          <WarningOutlined /> {t('search.searchInputTool.issueReport')}
+        </button>
+      </Drawer>
+      <ReportIssueModal open={reporting} onConfirm={confirmReport} onCancel={() => setReporting(false)} />
+    </>
+  );
+}
+
+export default SearchToolH5;

@@ -1,0 +1,117 @@
+// The user menu: who is signed in, "Check for Updates" in the desktop, then the account entries.
+import { message } from 'antd';
+import { Fragment } from 'react';
+import { useTranslation } from 'react-i18next';
+
+import { desktopInvoke, isDesktopRuntime, openExternalUrl } from '../../desktop';
+import { logoutLogto } from '../../features/user/signIn';
+import { userActions, userSelectors } from '../../features/user/userSlice';
+import { runDesktopUpdateFlow } from '../../features/update';
+import { useAppDispatch, useAppSelector } from '../../store/hooks';
+import { isHttpUrl } from '../brand/shellSettings';
+import { MyProfile } from '../profile/MyProfile';
+import { AvatarImage } from '../profile/AvatarImage';
+import { LanguageSwitch } from './LanguageSwitch';
+import { contactUsTarget, menuDisplayName, routeEntryMethod, userMenuItems, type UserMenuItem } from './userMenuItems';
+import './header.css';
+
+export interface UserMenuProps {
+  onMenuClick?: (item: UserMenuItem) => void;
+  showUserInfo?: boolean;
+  showLanguageSwitch?: boolean;
+  alwaysShowLanguageSwitch?: boolean;
+}
+
+async function openFeedback(target: string) {
+  // Without a usable form address the entry stays listed and does nothing.
+  if (!isHttpUrl(target)) return;
+  if (isDesktopRuntime()) {
+    try {
+      await desktopInvoke('open_system_url', { url: target });
+      return;
+    } catch (error) {
+      console.warn('[UserMenu] open_system_url failed', error);
+    }
+  }
+  await openExternalUrl(target, '_blank');
+}
+
+export function UserMenu({ onMenuClick, showUserInfo = true, showLanguageSwitch = false, alwaysShowLanguageSwitch = false }: UserMenuProps) {
+  const { t } = useTranslation();
+  const dispatch = useAppDispatch();
+  const user = useAppSelector(userSelectors.user);
+  const avatar = useAppSelector(userSelectors.userAvatar);
+  const desktop = isDesktopRuntime();
+
+  const run = (item: UserMenuItem) => {
+    onMenuClick?.(item);
+    if (item.action === 'logout') {
+      try {
+        dispatch(userActions.clearUser());
+      } catch {
+        // Sign-out goes on.
+      }
+      void logoutLogto();
+      return;
+    }
+    if (item.action === 'modal' && item.id === 'my-account') {
+      dispatch(userActions.showProfile());
+      return;
+    }
+    if (item.targetIsFeedback) {
+      void openFeedback(item.target ?? '');
+      return;
+    }
+    if (item.id === 'contact-us' && desktop) {
+      // The desktop serves the contact page only through the account pages' document.
+      window.open(contactUsTarget(true), '_blank');
+      return;
+    }
+    const target = item.target ?? '/';
+    if (routeEntryMethod(window.location.pathname, !!item.targetIsSearch) === 'location') window.location.assign(target);
+    else window.open(target, '_self');
+  };
+
+  return (
+    <div className="user-menu">
+      <MyProfile />
+      {showUserInfo && (
+        <div className="user-menu__info">
+          <AvatarImage src={avatar} style={{ width: 40, height: 40 }} />
+          <div>
+            <div className="user-menu__name">{menuDisplayName(user)}</div>
+            <div className="user-menu__email">{(typeof user?.email === 'string' && user.email) || '-'}</div>
+          </div>
+        </div>
+      )}
+      <div className="user-menu__entries">
+        {desktop && (
+          <button
+            type="button"
+            className="user-menu__entry"
+            onClick={() => void runDesktopUpdateFlow({ t, mode: 'manual', message })}
+          >
+            <span>{t('userMenu.actions.checkForUpdates')}</span>
+            <span aria-hidden>›</span>
+          </button>
+        )}
+        {userMenuItems().map((item) => (
+          <Fragment key={item.id}>
+            {item.id === 'sign-out' && showLanguageSwitch && <LanguageSwitch variant="menuInline" forceDesktop={alwaysShowLanguageSwitch} />}
+            <button
+              type="button"
+              className={`user-menu__entry${item.danger ? ' is-danger' : ''}${item.id === 'contact-us' ? ' is-contact' : ''}`}
+              data-entry={item.id}
+              onClick={() => run(item)}
+            >
+              <span>{t(item.i18nKey)}</span>
+              <span aria-hidden>›</span>
+            </button>
+          </Fragment>
+        ))}
+      </div>
+    </div>
+  );
+}
+
+export default UserMenu;

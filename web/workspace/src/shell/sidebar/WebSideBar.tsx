@@ -1,0 +1,72 @@
+// The sidebar of a wide window: brand and collapse, menu, history slot, page area, foot.
+import { Layout } from 'antd';
+import { useTranslation } from 'react-i18next';
+import { useParams } from 'react-router-dom';
+
+import { InspirationSession } from '../../features/inspiration/views/InspirationSession';
+import { LibraryChatSession } from '../../features/libraryChat/views/LibraryChatSession';
+import { SearchSession } from '../../features/session/views/SearchSession';
+import { LibrarySurveySession } from '../../features/survey/views/LibrarySurveySession';
+import { Bottom } from './Bottom';
+import { CollapsibleSection } from './CollapsibleSection';
+import { ContentArea } from './ContentArea';
+import { shownHistorySlots, type HistorySlot } from './historySlots';
+import { LogoSection } from './LogoSection';
+import { MenuSection } from './MenuSection';
+import { useCleanPath } from './useCleanPath';
+import { useChatHistory } from './useChatHistory';
+import { useHeartbeat } from './useHeartbeat';
+import { useSidebarCollapse } from './useSidebarCollapse';
+import './sidebar.css';
+
+const SLOT_LISTS: Record<HistorySlot, () => JSX.Element | null> = {
+  search: SearchSession,
+  survey: SearchSession,
+  libraryChat: LibraryChatSession,
+  librarySurvey: LibrarySurveySession,
+  inspiration: InspirationSession,
+};
+
+export const SIDER_WIDTH = 288;
+export const SIDER_COLLAPSED_WIDTH = 80;
+
+export function WebSideBar({ className }: { className?: string }) {
+  const { t } = useTranslation();
+  const { collapsed, setCollapsed } = useSidebarCollapse();
+  const { uuid } = useParams();
+  const { cleanPath } = useCleanPath(uuid);
+  useHeartbeat();
+  useChatHistory();
+  const slots = shownHistorySlots(cleanPath);
+  return (
+    <Layout.Sider
+      theme="light"
+      width={SIDER_WIDTH}
+      collapsedWidth={SIDER_COLLAPSED_WIDTH}
+      collapsed={collapsed}
+      trigger={null}
+      className="web-sidebar"
+      data-collapsed={collapsed}
+      style={{ background: 'transparent', marginRight: 12, borderRadius: 12 }}
+    >
+      <div className={`web-sidebar__content${className ? ` ${className}` : ''}`}>
+        <LogoSection collapsed={collapsed} onCollapse={(value) => setCollapsed(value, false)} />
+        <MenuSection collapsed={collapsed} />
+        {slots.map((slot) => {
+          const List = SLOT_LISTS[slot];
+          return (
+            <CollapsibleSection key={slot} show collapsed={collapsed} label={t('search.searchHistory')}>
+              <div data-history-slot={slot}>
+                <List />
+              </div>
+            </CollapsibleSection>
+          );
+        })}
+        <ContentArea collapsed={collapsed} />
+        <Bottom collapsed={collapsed} />
+      </div>
+    </Layout.Sider>
+  );
+}
+
+export default WebSideBar;

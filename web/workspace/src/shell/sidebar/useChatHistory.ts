@@ -1,0 +1,72 @@
+// Loads the open search session's history into the search state when the sidebar mounts, when the
+// current session changes, and when the user moves between a chat page and another page.
+import { useEffect, useState } from 'react';
+import { useLocation } from 'react-router-dom';
+
+import { chatActions } from '../../features/chat/chatSlice';
+import { fetchChatHistory, processHistoryMessages } from '../../features/chat/chatThunks';
+import { sessionSelectors } from '../../features/session/sessionSlice';
+import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { useAppDispatch, useAppSelector } from '../../store/hooks';
+import { base62ToUuid, isUUID } from '../../utils/sessionId';
+
+const ZERO_UUID = '00000000-0000-0000-0000-000000000000';
+
+/** The session id to load, or null when nothing is to be loaded. */
+export function historySessionToLoad(pathname: string, currentSessionId: string | null | undefined): string | null {
+  if (!pathname.startsWith('/app/search')) return null;
+  if (!currentSessionId || currentSessionId === ZERO_UUID) return null;
+  let id = currentSessionId;
+  if (!isUUID(id)) {
+    try {
+      id = base62ToUuid(id);
+    } catch {
+      return null;
+    }
+  }
+  const todo = StorageTTL.get<Record<string, unknown>>(STORAGE_KEYS.SESSION_TODO, {}) ?? {};
+  // A pending stream resumes by itself.
+  if (Object.prototype.hasOwnProperty.call(todo, id)) return null;
+  return id;
+}
+
+interface HistoryAnswer {
+  messages?: unknown[];
+  is_owner?: boolean;
+  pagination?: unknown;
+}
+
+export function useChatHistory() {
+  const dispatch = useAppDispatch();
+  const { pathname } = useLocation();
+  const currentSessionId = useAppSelector(sessionSelectors.currentSessionId);
+  const onChatPage = pathname.startsWith('/app/chat') || pathname.startsWith('/app/scholar-qa');
+  const [loading, setLoading] = useState(false);
+  const [error, setError] = useState<unknown>(null);
+
+  useEffect(() => {
+    const id = historySessionToLoad(pathname, currentSessionId);
+    if (!id) return;
+    setLoading(true);
+    dispatch(fetchChatHistory({ session_id: id, page: 1, page_size: 1, isLibraryChat: false }))
+      .unwrap()
+      .then((answer) => {
+        const history = answer as HistoryAnswer | null;
+        if (!Array.isArray(history?.messages)) return;
+        const messages = processHistoryMessages(history.messages);
+        dispatch(chatActions.addSearchMetadata({ sessionId: id, is_owner: history.is_owner ?? false }));
+        dispatch(
+          chatActions.addHistoryMessages({
+            messages,
+            pagination: history.pagination ?? { page: 1, page_size: 20, total: messages.length, total_pages: 1 },
+          }),
+        );
+      })
+      .catch((rejection: unknown) => setError(rejection || '获取聊天历史失败'))
+      .finally(() => setLoading(false));
+    // The path matters only through the chat-page flag and the search-page test above.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [currentSessionId, onChatPage, dispatch]);
+
+  return { loading, error };
+}

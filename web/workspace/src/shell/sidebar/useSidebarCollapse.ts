@@ -1,0 +1,39 @@
+// The collapsed state: the user's own choice wins over every automatic change, across reloads.
+import { useCallback, useEffect, useState } from 'react';
+
+import { EVENT_BUS_KEY, getGlobalEventBus } from '../../lib/eventBus';
+import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+
+function storedBoolean(key: string): boolean | null {
+  try {
+    const value = StorageTTL.get<unknown>(key);
+    return typeof value === 'boolean' ? value : null;
+  } catch {
+    return null;
+  }
+}
+
+export function initialCollapsed(): boolean {
+  return storedBoolean(STORAGE_KEYS.SIDEBAR_COLLAPSED_CUSTOM) ?? storedBoolean(STORAGE_KEYS.SIDEBAR_COLLAPSED) ?? false;
+}
+
+export function useSidebarCollapse() {
+  const [collapsed, setCollapsedState] = useState(initialCollapsed);
+
+  const setCollapsed = useCallback((value: boolean, automatic = true) => {
+    if (automatic) {
+      if (StorageTTL.get(STORAGE_KEYS.SIDEBAR_COLLAPSED_CUSTOM) !== null) return;
+      StorageTTL.set(STORAGE_KEYS.SIDEBAR_COLLAPSED, value);
+    } else {
+      StorageTTL.set(STORAGE_KEYS.SIDEBAR_COLLAPSED_CUSTOM, value);
+    }
+    setCollapsedState(value);
+  }, []);
+
+  useEffect(() => {
+    const subscription = getGlobalEventBus().subscribe<boolean>(EVENT_BUS_KEY.collapseSideBar, (value) => setCollapsed(!!value));
+    return () => subscription.unsubscribe();
+  }, [setCollapsed]);
+
+  return { collapsed, setCollapsed };
+}
