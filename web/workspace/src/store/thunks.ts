@@ -2,12 +2,15 @@
 // is not built yet are empty until that feature adds its thunks.
 import { commonThunks } from '../features/common/commonThunks';
 import { localDbThunks } from '../features/localDb/localDbSlice';
+// Search core
+import { chatThunks } from '../features/chat/chatSlice';
+import { sessionThunks } from '../features/session/sessionSlice';
 
 export const thunks = {
   user: {},
   shared: {},
-  session: {},
-  chat: {},
+  session: sessionThunks,
+  chat: chatThunks,
   kDocs: {},
   feeds: {},
   library: {},
