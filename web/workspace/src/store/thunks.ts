@@ -5,10 +5,12 @@ import { localDbThunks } from '../features/localDb/localDbSlice';
 // Search core
 import { chatThunks } from '../features/chat/chatSlice';
 import { sessionThunks } from '../features/session/sessionSlice';
+import { adThunks, trackThunks } from '../features/search/searchThunks';
+import { sharedThunks } from '../features/shared/sharedSlice';
 
 export const thunks = {
   user: {},
-  shared: {},
+  shared: sharedThunks,
   session: sessionThunks,
   chat: chatThunks,
   kDocs: {},
@@ -19,7 +21,7 @@ export const thunks = {
   community: {},
   quick: {},
   quickRead: {},
-  track: {},
+  track: trackThunks,
   oss: {},
   collection: {},
   survey: {},
@@ -29,5 +31,5 @@ export const thunks = {
   projects: {},
   trash: {},
   aiFeeds: {},
-  ad: {},
+  ad: adThunks,
 };

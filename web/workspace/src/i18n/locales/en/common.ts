@@ -7,4 +7,9 @@ export const common = {
   notification: {
     networkError403: 'You do not have permission to access this resource.',
   },
+  // Search kinds
+  quick: 'Quick',
+  deep: 'Deep',
+  quickMode: 'Quick Mode',
+  deepMode: 'Deep Mode',
 };

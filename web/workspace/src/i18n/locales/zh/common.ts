@@ -7,4 +7,9 @@ export const common = {
   notification: {
     networkError403: '您没有权限访问此资源。',
   },
+  // Search kinds
+  quick: '快速',
+  deep: '深度',
+  quickMode: '快速模式',
+  deepMode: '深度模式',
 };
