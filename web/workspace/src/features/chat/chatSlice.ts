@@ -374,7 +374,7 @@ const passError = <A, R>(type: string, call: (arg: A) => Promise<R>) =>
     try {
       return await call(arg);
     } catch (error) {
-      return rejectWithValue(error);
+      return rejectWithValue(messageOf(error) ?? error);
     }
   });
 

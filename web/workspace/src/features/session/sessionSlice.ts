@@ -85,7 +85,7 @@ export const fetchSessions = createAsyncThunk<
     const answer = (await sessionService.fetchSessions(body, isLibraryChat)) as { chat_session_list?: SessionRecord[] };
     return { category: arg.category, sessionList: answer?.chat_session_list ?? [] };
   } catch (error) {
-    return rejectWithValue(error);
+    return rejectWithValue(messageOf(error) ?? error);
   }
 });
 
@@ -99,7 +99,7 @@ export const editSession = createAsyncThunk<
     await (isLibraryChat ? sessionService.renameChatSession(body) : sessionService.renameSession(body));
     return { sessionId, title };
   } catch (error) {
-    return rejectWithValue(error);
+    return rejectWithValue(messageOf(error) ?? error);
   }
 });
 
@@ -136,7 +136,7 @@ export const getSessionInfo = createAsyncThunk<unknown, Record<string, unknown>,
     try {
       return await searchService.getSessionInfo(body);
     } catch (error) {
-      return rejectWithValue(error);
+      return rejectWithValue(messageOf(error) ?? error);
     }
   },
 );
