@@ -34,7 +34,7 @@ export function useOnboarding(options: { onStreamStart?: () => void; onStreamEnd
       };
       let runId: string | null = null;
       let doneNotified = false;
-      const outcome = await chatService.searchOnboarding(body, {
+      const outcome = await chatService.searchOnboarding({ ...body }, {
         signal: controller.signal,
         onMessage: (line) => {
           runId = pendingRunIdOf(line) ?? runId;

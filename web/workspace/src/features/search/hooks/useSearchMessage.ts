@@ -1,7 +1,7 @@
 // Questions, resumes and requests for more results on the session of the page's address.
-import { useCallback } from 'react';
+import { useCallback, useRef } from 'react';
 import { useStore } from 'react-redux';
-import { useParams } from 'react-router-dom';
+import { useLocation, useParams } from 'react-router-dom';
 
 import { STORAGE_KEYS, StorageTTL, type PendingRunRecordLike } from '../searchStorage';
 import type { RootState } from '../../../store/createAppStore';
@@ -46,13 +46,15 @@ export function moreMetadata(start: { run_id?: string; metadata?: Record<string,
   };
 }
 
-const queryValue = (key: string) => new URLSearchParams(window.location.search).get(key);
-
 export function useSearchMessage() {
   const dispatch = useAppDispatch();
   const store = useStore<RootState>();
   const { uuid: routeId } = useParams();
   const { sendRequest, isLoading, cancelRequest } = useSse();
+  // The collection keys are read from the address as it is when the question goes out.
+  const search = useRef('');
+  search.current = useLocation().search;
+  const queryValue = (key: string) => new URLSearchParams(search.current).get(key);
 
   const sendMessage = useCallback(
     async (sessionUuid: string, text: string, trigger?: string) => {
