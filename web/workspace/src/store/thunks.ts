@@ -7,6 +7,7 @@ import { chatThunks } from '../features/chat/chatSlice';
 import { sessionThunks } from '../features/session/sessionSlice';
 import { adThunks, trackThunks } from '../features/search/searchThunks';
 import { sharedThunks } from '../features/shared/sharedSlice';
+import { quickSearchThunks } from '../features/quickSearch/quickSearchSlice';
 
 export const thunks = {
   user: {},
@@ -19,7 +20,7 @@ export const thunks = {
   localDb: localDbThunks,
   pdf: {},
   community: {},
-  quick: {},
+  quick: quickSearchThunks,
   quickRead: {},
   track: trackThunks,
   oss: {},
