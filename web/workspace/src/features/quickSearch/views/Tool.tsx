@@ -37,14 +37,14 @@ function ToolItem(props: { icon: ReactNode; label: string; active?: boolean; ine
   if (inert) {
     return (
       <span className={className}>
-        {icon}
+        <span aria-hidden>{icon}</span>
         <span>{label}</span>
       </span>
     );
   }
   return (
-    <button type="button" className={className} aria-pressed={active} onClick={onClick}>
-      {icon}
+    <button type="button" className={className} aria-label={label} aria-pressed={active} onClick={onClick}>
+      <span aria-hidden>{icon}</span>
       <span>{label}</span>
     </button>
   );

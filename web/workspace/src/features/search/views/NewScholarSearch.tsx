@@ -1,4 +1,5 @@
 // "/app/search": the workspace's first screen, where a question becomes a new search session.
+import './search.css';
 import { useCallback, useEffect, useState } from 'react';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';

@@ -1,4 +1,5 @@
 // "/scholar-search": the landing search screen, with a moderation check on its button.
+import './search.css';
 import { Input, Popover } from 'antd';
 import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';

@@ -1,5 +1,6 @@
 // "/app/search/<uuid>" until the session page lands: follows the address, loads the session list
 // and history, resumes broken runs, and shows quick-search results or the run's steps.
+import './search.css';
 import { useEffect, useMemo } from 'react';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
@@ -55,6 +56,9 @@ export function SearchSessionHost() {
     if (!sessionId || sessionId === '00000000-0000-0000-0000-000000000000') return;
     const todo = StorageTTL.get<Record<string, unknown>>(STORAGE_KEYS.SESSION_TODO, {}) ?? {};
     if (todo[sessionId]) return;
+    // A question or example in the address loads the history itself before it is sent.
+    const query = new URLSearchParams(window.location.search);
+    if (query.has('q') || query.has('oq')) return;
     void reloadSessionHistory(dispatch, sessionId);
   }, [dispatch, sessionId]);
 
