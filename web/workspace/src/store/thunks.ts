@@ -2,23 +2,28 @@
 // is not built yet are empty until that feature adds its thunks.
 import { commonThunks } from '../features/common/commonThunks';
 import { localDbThunks } from '../features/localDb/localDbSlice';
-import { sessionThunks } from '../features/session/sessionThunks';
 import { userThunks } from '../features/user/userSlice';
+// Search core
+import { chatThunks } from '../features/chat/chatSlice';
+import { sessionThunks } from '../features/session/sessionSlice';
+import { adThunks, trackThunks } from '../features/search/searchThunks';
+import { sharedThunks } from '../features/shared/sharedSlice';
+import { quickSearchThunks } from '../features/quickSearch/quickSearchSlice';
 
 export const thunks = {
   user: userThunks,
-  shared: {},
+  shared: sharedThunks,
   session: sessionThunks,
-  chat: {},
+  chat: chatThunks,
   kDocs: {},
   feeds: {},
   library: {},
   localDb: localDbThunks,
   pdf: {},
   community: {},
-  quick: {},
+  quick: quickSearchThunks,
   quickRead: {},
-  track: {},
+  track: trackThunks,
   oss: {},
   collection: {},
   survey: {},
@@ -28,5 +33,5 @@ export const thunks = {
   projects: {},
   trash: {},
   aiFeeds: {},
-  ad: {},
+  ad: adThunks,
 };

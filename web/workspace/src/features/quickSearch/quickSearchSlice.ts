@@ -1,10 +1,53 @@
-// Quick search: answers per session, the chosen search kind and the result layout.
-import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
+// Quick search: answers per session, the chosen search kind, the result layout, the selected
+// results and the entry screens' example lists.
+import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
+import { quickSearchService, searchService } from '../../api/services';
 import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import type { RootState } from '../../store/createAppStore';
+import { sessionSelectors } from '../session/sessionSelectors';
+
+export const VOTE_VALUES = { LIKE: 1, NEUTRAL: 0, DISLIKE: -1 } as const;
+export const LIBRARY_VALUES = { IN: 1 } as const;
+export const ITEM_KEYS = ['addToLibrary', 'like', 'dislike', 'cite', 'citedBy'] as const;
+
+export interface QuickResult {
+  result_id?: string;
+  title?: string;
+  link?: string;
+  snippet?: string;
+  publication_info?: { summary?: string };
+  inline_links?: { cited_by?: { total?: number } };
+  resources?: Array<{ file_format?: string; link?: string }>;
+  jcr?: { jcr?: { if_quartile?: string; if?: string | number }; ccf?: { recommended_type?: string } };
+  tsr_metadata?: { vote?: number; in_library?: number };
+  [member: string]: unknown;
+}
+
+export interface RelatedSearch {
+  link?: string;
+  [member: string]: unknown;
+}
+
+export interface QuickPage {
+  page: number;
+  page_size: number;
+}
+
+export interface QuickSession {
+  relatedSearches: RelatedSearch[];
+  organicResults: QuickResult[];
+  page: QuickPage;
+}
+
+export interface QuickAnswer {
+  organic_results?: QuickResult[];
+  related_searches?: RelatedSearch[];
+  page?: QuickPage;
+}
 
 export interface QuickSearchState {
-  searchSession: Record<string, unknown> | null;
+  searchSession: Record<string, QuickSession> | null;
   searchCategory: string | null;
   searchLayout: string;
   selectedSearchResults: unknown[];
@@ -21,15 +64,145 @@ export const createQuickSearchInitialState = (): QuickSearchState => ({
   quickExamplesList: [],
 });
 
+export const DEFAULT_QUICK_PAGE: QuickPage = { page: 1, page_size: 20 };
+
+/** Keeps the first of each key; entries without a key are always kept. */
+function dedupeBy<T>(items: T[], keyOf: (item: T) => unknown): T[] {
+  const seen = new Set<unknown>();
+  return items.filter((item) => {
+    const key = keyOf(item);
+    if (key === undefined || key === null || key === '') return true;
+    if (seen.has(key)) return false;
+    seen.add(key);
+    return true;
+  });
+}
+
+export const dedupeByResultIdPreserveType = (items: QuickResult[]) => dedupeBy(items, (item) => item?.result_id);
+export const dedupeByLinkPreserveType = (items: RelatedSearch[]) => dedupeBy(items, (item) => item?.link);
+
+/** A page of results appended to the session's, repeats dropped. */
+export function applyQuickSearchFulfilled(
+  state: QuickSearchState,
+  request: { session_id?: string },
+  answer: QuickAnswer | null | undefined,
+): void {
+  const sessionId = request?.session_id;
+  if (!sessionId) return;
+  state.searchSession ??= {};
+  const stored = state.searchSession[sessionId];
+  state.searchSession[sessionId] = {
+    organicResults: dedupeByResultIdPreserveType([...(stored?.organicResults ?? []), ...(answer?.organic_results ?? [])]),
+    relatedSearches: dedupeByLinkPreserveType([...(stored?.relatedSearches ?? []), ...(answer?.related_searches ?? [])]),
+    page: answer?.page ?? { ...DEFAULT_QUICK_PAGE },
+  };
+}
+
+export interface QuickSearchRequest {
+  session_id: string;
+  query: string;
+  page: number;
+  page_size: number;
+}
+
+export const search = createAsyncThunk<QuickAnswer, QuickSearchRequest, { rejectValue: string }>(
+  'quickSearch/search',
+  async ({ session_id, query, page, page_size }, { rejectWithValue }) => {
+    try {
+      return (await quickSearchService.quickSearch({ session_id, query, page, page_size })) as QuickAnswer;
+    } catch (error) {
+      return rejectWithValue(error instanceof Error ? error.message : String(error));
+    }
+  },
+);
+
+export interface QuickVote {
+  attr: 'vote' | 'in_library';
+  serp_id: string;
+  session_id: string;
+  vote: number;
+}
+
+export const vote = createAsyncThunk<unknown, QuickVote, { rejectValue: string }>(
+  'quickSearch/vote',
+  async (record, { rejectWithValue }) => {
+    try {
+      return await quickSearchService.vote({ ...record });
+    } catch (error) {
+      return rejectWithValue(error instanceof Error ? error.message : String(error));
+    }
+  },
+);
+
+export const fetchOnboardingList = createAsyncThunk('quickSearch/fetchOnboardingList', async () =>
+  searchService.fetchOnboardingList(),
+);
+
+export const fetchQuickExamplesList = createAsyncThunk('quickSearch/fetchQuickExamplesList', async () =>
+  searchService.fetchQuickExamplesList(),
+);
+
+export const quickSearchThunks = { search, vote, fetchOnboardingList, fetchQuickExamplesList };
+
+interface MarkPayload {
+  session_id: string;
+  serp_id: string;
+  vote: number;
+  attr?: string;
+}
+
+function mark(state: QuickSearchState, payload: MarkPayload, field: 'vote' | 'in_library'): void {
+  const results = state.searchSession?.[payload.session_id]?.organicResults;
+  const result = results?.find((item) => item.result_id === payload.serp_id);
+  if (result) result.tsr_metadata = { ...(result.tsr_metadata ?? {}), [field]: payload.vote };
+}
+
 export const quickSearchSlice = createSlice({
   name: 'quickSearch',
   initialState: createQuickSearchInitialState,
   reducers: {
-    setSearchCategory(state, action: PayloadAction<string | null>) {
+    setSearchCategory(state, action: PayloadAction<string>) {
+      StorageTTL.set(STORAGE_KEYS.SEARCH_CATEGORY, action.payload);
       state.searchCategory = action.payload;
     },
+    setSearchLayout(state, action: PayloadAction<string>) {
+      const layout = action.payload === 'table' ? 'table' : 'list';
+      StorageTTL.set(STORAGE_KEYS.SEARCH_LAYOUT, layout);
+      state.searchLayout = layout;
+    },
+    setSelectedSearchResults(state, action: PayloadAction<unknown[]>) {
+      state.selectedSearchResults = action.payload;
+    },
+    setVoted(state, action: PayloadAction<MarkPayload>) {
+      mark(state, action.payload, 'vote');
+    },
+    setQuickMoveLibs(state, action: PayloadAction<MarkPayload>) {
+      mark(state, action.payload, 'in_library');
+    },
+  },
+  extraReducers: (builder) => {
+    builder
+      .addCase(search.fulfilled, (state, action) => applyQuickSearchFulfilled(state, action.meta.arg, action.payload))
+      .addCase(fetchOnboardingList.fulfilled, (state, action) => {
+        state.onboardingList = Array.isArray(action.payload) ? action.payload : [];
+      })
+      .addCase(fetchQuickExamplesList.fulfilled, (state, action) => {
+        state.quickExamplesList = Array.isArray(action.payload) ? action.payload : [];
+      });
   },
 });
+
+const entryOf = (state: RootState): QuickSession | undefined => {
+  const id = sessionSelectors.currentSessionId(state);
+  return id === null ? undefined : state.quickSearch.searchSession?.[id];
+};
+
+export const quickSearchSelectors = {
+  organicResults: (state: RootState) => entryOf(state)?.organicResults ?? null,
+  pagination: (state: RootState) => entryOf(state)?.page ?? DEFAULT_QUICK_PAGE,
+  onboardingList: (state: RootState) => state.quickSearch.onboardingList,
+  quickExamplesList: (state: RootState) => state.quickSearch.quickExamplesList,
+};
 
 export const quickSearchActions = quickSearchSlice.actions;
 export const quickSearchReducer = quickSearchSlice.reducer;

@@ -1,19 +1,27 @@
 // The open sessions and the session lists of search and library chat.
 import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
-import { sessionService } from '../../api';
-import { base62ToUuid, isUUID } from '../../utils/sessionId';
+import { searchService, sessionService } from '../../api/services';
 
 type LoadStatus = 'idle' | 'loading' | 'success' | 'error';
+
+/** A session as the service lists it (the fields read here). */
+export interface SessionRecord {
+  uuid: string;
+  title?: string;
+  name?: string;
+  category?: string;
+  [member: string]: unknown;
+}
 
 export interface SessionState {
   chat_session_id: string | null;
   search_session_id: string | null;
   pdf_session_id: string | null;
   shared_session_id: string | null;
-  chatSession: unknown[] | null;
+  chatSession: SessionRecord[] | null;
   chatStatus: LoadStatus;
-  searchSessions: unknown[] | null;
+  searchSessions: SessionRecord[] | null;
   searchStatus: LoadStatus;
 }
 
@@ -28,88 +36,205 @@ const initialState: SessionState = {
   searchStatus: 'idle',
 };
 
+/** The categories the search screens ask for. */
+export const SEARCH_LIST_CATEGORIES = ['search', 'quick_search', 'onboarding', 'survey'];
+
+const SEARCH_LIST_KINDS = ['search', 'quick_search', 'fusion_search', 'survey'];
+
+/** Quick-search lists also cover the sessions the service files as "fusion_search". */
+export function expandSearchCategories(category: string[] | undefined): string[] | undefined {
+  if (!Array.isArray(category)) return category;
+  if (category.includes('quick_search') && !category.includes('fusion_search')) return [...category, 'fusion_search'];
+  return category;
+}
+
+const messageOf = (error: unknown): string | undefined =>
+  error instanceof Error && error.message ? error.message : undefined;
+
+interface LibraryFlag {
+  isLibraryChat?: boolean;
+}
+
+export const createChat = createAsyncThunk<
+  SessionRecord,
+  LibraryFlag & { category?: string; title?: string; [member: string]: unknown },
+  { rejectValue: string }
+>('session/createChat', async ({ isLibraryChat, ...body }, { rejectWithValue }) => {
+  try {
+    return isLibraryChat
+      ? ((await sessionService.createChat(body)) as SessionRecord)
+      : ((await sessionService.createSearch(body)) as SessionRecord);
+  } catch (error) {
+    return rejectWithValue(messageOf(error) ?? '创建聊天失败');
+  }
+});
+
+export interface FetchSessionsArg extends LibraryFlag {
+  category?: string[];
+  page_size?: number;
+  [member: string]: unknown;
+}
+
+export const fetchSessions = createAsyncThunk<
+  { category: string[] | undefined; sessionList: SessionRecord[] },
+  FetchSessionsArg,
+  { rejectValue: unknown }
+>('session/fetchSession', async ({ isLibraryChat, ...arg }, { rejectWithValue }) => {
+  try {
+    const body = { ...arg, category: expandSearchCategories(arg.category), page_size: arg.page_size ?? 2000 };
+    const answer = (await sessionService.fetchSessions(body, isLibraryChat)) as { chat_session_list?: SessionRecord[] };
+    return { category: arg.category, sessionList: answer?.chat_session_list ?? [] };
+  } catch (error) {
+    return rejectWithValue(messageOf(error) ?? error);
+  }
+});
+
+export const editSession = createAsyncThunk<
+  { sessionId: string; title: string },
+  LibraryFlag & { sessionId: string; title: string },
+  { rejectValue: unknown }
+>('session/editSession', async ({ sessionId, title, isLibraryChat }, { rejectWithValue }) => {
+  try {
+    const body = { session_id: sessionId, name: title };
+    await (isLibraryChat ? sessionService.renameChatSession(body) : sessionService.renameSession(body));
+    return { sessionId, title };
+  } catch (error) {
+    return rejectWithValue(messageOf(error) ?? error);
+  }
+});
+
+export const deleteSession = createAsyncThunk<string, LibraryFlag & { sessionId: string }, { rejectValue: string }>(
+  'session/deleteSession',
+  async ({ sessionId, isLibraryChat }, { rejectWithValue }) => {
+    try {
+      const body = { session_id: sessionId };
+      await (isLibraryChat ? sessionService.deleteChatSession(body) : sessionService.deleteSession(body));
+      return sessionId;
+    } catch (error) {
+      return rejectWithValue(messageOf(error) ?? '  ');
+    }
+  },
+);
+
+export const clearAllSessions = createAsyncThunk<
+  string[] | undefined,
+  LibraryFlag & { category?: string[] },
+  { rejectValue: string }
+>('session/clearAllSessions', async ({ category, isLibraryChat }, { rejectWithValue }) => {
+  try {
+    const body = { category: expandSearchCategories(category) };
+    await (isLibraryChat ? sessionService.clearAllChatSessions(body) : sessionService.clearAllSessions(body));
+    return category;
+  } catch (error) {
+    return rejectWithValue(messageOf(error) ?? '  ');
+  }
+});
+
+export const getSessionInfo = createAsyncThunk<unknown, Record<string, unknown>, { rejectValue: unknown }>(
+  'session/getSessionInfo',
+  async (body, { rejectWithValue }) => {
+    try {
+      return await searchService.getSessionInfo(body);
+    } catch (error) {
+      return rejectWithValue(messageOf(error) ?? error);
+    }
+  },
+);
+
+export const sessionThunks = { createChat, fetchSessions, editSession, deleteSession, clearAllSessions, getSessionInfo };
+
+interface ListRequest {
+  arg: FetchSessionsArg;
+}
+
+const touches = (meta: ListRequest) => {
+  const category = Array.isArray(meta.arg.category) ? meta.arg.category : [];
+  return {
+    search: category.some((c) => SEARCH_LIST_KINDS.includes(c)),
+    chat: category.includes('chat'),
+    // The library's lists (its reviews among them) never replace the search screens' list: the
+    // open search session would lose its title.
+    library: !!meta.arg.isLibraryChat,
+  };
+};
+
+function putFirst(list: SessionRecord[] | null, record: SessionRecord): SessionRecord[] {
+  return [record, ...(list ?? []).filter((item) => item.uuid !== record.uuid)];
+}
+
+const rename = (list: SessionRecord[] | null, id: string, name: string) => {
+  for (const item of list ?? []) if (item.uuid === id) item.name = name;
+};
+
 export const sessionSlice = createSlice({
   name: 'session',
   initialState,
   reducers: {
+    setChatSessionId(state, action: PayloadAction<string | null>) {
+      state.chat_session_id = action.payload;
+    },
     setSearchSessionId(state, action: PayloadAction<string | null>) {
       state.search_session_id = action.payload;
     },
-    setChatSessionId(state, action: PayloadAction<string | null>) {
-      state.chat_session_id = action.payload;
+    setPdfSessionId(state, action: PayloadAction<string | null>) {
+      state.pdf_session_id = action.payload;
+    },
+    setSharedSessionId(state, action: PayloadAction<string | null>) {
+      state.shared_session_id = action.payload;
     },
     clearChatSessionId(state) {
       state.chat_session_id = null;
     },
+    insertSearchSession(state, action: PayloadAction<SessionRecord>) {
+      state.searchSessions = putFirst(state.searchSessions, action.payload);
+    },
+    insertChatSession(state, action: PayloadAction<SessionRecord>) {
+      state.chatSession = putFirst(state.chatSession, action.payload);
+    },
   },
   extraReducers: (builder) => {
-    const isSearch = (category: string[]) => category.some((c) => SEARCH_LIST_CATEGORIES.includes(c));
-    const isChat = (category: string[]) => category.includes('chat');
     builder
+      .addCase(createChat.fulfilled, (state, action) => {
+        if (action.meta.arg.category === 'chat') state.chat_session_id = action.payload?.uuid ?? null;
+        else if (action.meta.arg.category === 'search') state.search_session_id = action.payload?.uuid ?? null;
+      })
       .addCase(fetchSessions.pending, (state, action) => {
-        if (isSearch(action.meta.arg.category)) state.searchStatus = 'loading';
-        if (isChat(action.meta.arg.category)) state.chatStatus = 'loading';
+        const t = touches(action.meta);
+        if (t.search && !t.library) state.searchStatus = 'loading';
+        if (t.chat) state.chatStatus = 'loading';
       })
       .addCase(fetchSessions.fulfilled, (state, action) => {
-        const { category, sessionList } = action.payload;
-        if (isSearch(category)) {
+        const t = touches(action.meta);
+        if (t.search && !t.library) {
           state.searchStatus = 'success';
-          state.searchSessions = sessionList;
+          state.searchSessions = action.payload.sessionList;
         }
-        if (isChat(category)) {
+        if (t.chat) {
           state.chatStatus = 'success';
-          state.chatSession = sessionList;
+          state.chatSession = action.payload.sessionList;
         }
       })
       .addCase(fetchSessions.rejected, (state, action) => {
-        if (isSearch(action.meta.arg.category)) state.searchStatus = 'error';
-        if (isChat(action.meta.arg.category)) state.chatStatus = 'error';
-      });
+        const t = touches(action.meta);
+        if (t.search && !t.library) state.searchStatus = 'error';
+        if (t.chat) state.chatStatus = 'error';
+      })
+      .addCase(deleteSession.fulfilled, (state, action) => {
+        console.log('Deleted session ID:', action.payload);
+        if (state.searchSessions) state.searchSessions = state.searchSessions.filter((s) => s.uuid !== action.payload);
+        if (state.chatSession) state.chatSession = state.chatSession.filter((s) => s.uuid !== action.payload);
+      })
+      .addCase(editSession.fulfilled, (state, action) => {
+        rename(state.searchSessions, action.payload.sessionId, action.payload.title);
+        rename(state.chatSession, action.payload.sessionId, action.payload.title);
+      })
+      // Sign-out empties the slice.
+      .addMatcher(
+        (action) => action.type === 'user/clearUser',
+        () => initialState,
+      );
   },
 });
-
-const SEARCH_LIST_CATEGORIES = ['search', 'quick_search', 'fusion_search', 'survey'];
-
-export interface FetchSessionsArgs {
-  team_id: string;
-  category: string[];
-  isLibraryChat?: boolean;
-  page_size?: number;
-}
-
-const expandSearchCategories = (category: string[]) =>
-  category.includes('quick_search') && !category.includes('fusion_search') ? [...category, 'fusion_search'] : category;
-
-export const fetchSessions = createAsyncThunk('session/fetchSession', async (args: FetchSessionsArgs) => {
-  const { isLibraryChat = false, page_size, ...record } = args;
-  const body = { ...record, category: expandSearchCategories(args.category), page_size: page_size ?? 2000 };
-  const answer = (await sessionService.fetchSessions(body, isLibraryChat)) as { chat_session_list?: unknown[] } | null;
-  return { category: args.category, sessionList: answer?.chat_session_list ?? [] };
-});
-
-export const { setSearchSessionId, setChatSessionId, clearChatSessionId } = sessionSlice.actions;
 
 export const sessionActions = sessionSlice.actions;
 export const sessionReducer = sessionSlice.reducer;
-
-const ZERO_UUID = '00000000-0000-0000-0000-000000000000';
-type WithSession = { session: SessionState; route: { location: { pathname?: string } } };
-
-export const sessionSelectors = {
-  currentSessionId: (state: WithSession): string | null => {
-    const pathname = state.route.location.pathname ?? '';
-    const { session } = state;
-    if (pathname.startsWith('/app/chat') || pathname.startsWith('/app/scholar-qa/')) return session.chat_session_id;
-    if (pathname.startsWith('/app/search')) {
-      const id = session.search_session_id;
-      if (!id || id === ZERO_UUID) return ZERO_UUID;
-      if (isUUID(id)) return id;
-      try {
-        return base62ToUuid(id);
-      } catch {
-        return ZERO_UUID;
-      }
-    }
-    return session.search_session_id;
-  },
-};

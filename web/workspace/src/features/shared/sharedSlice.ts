@@ -1,8 +1,15 @@
 // Sharing of a search session.
-import { createSlice } from '@reduxjs/toolkit';
+import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
+
+import { searchService } from '../../api/services';
+
+export interface ShareResult {
+  shareId?: string;
+  [member: string]: unknown;
+}
 
 export interface SharedState {
-  shareResult: unknown;
+  shareResult: ShareResult | null;
   shareLoading: boolean;
   shareError: string | null;
   shareType: string;
@@ -10,10 +17,55 @@ export interface SharedState {
 
 const initialState: SharedState = { shareResult: null, shareLoading: false, shareError: null, shareType: 'search' };
 
+export const searchSession = createAsyncThunk<unknown, { sessionId: string }, { rejectValue: string }>(
+  'search/shareSession',
+  async ({ sessionId }, { rejectWithValue }) => {
+    console.log('[searchService.shareSession] POST /search/completion/shared', { sessionId });
+    try {
+      return await searchService.shareSession(sessionId);
+    } catch (error) {
+      return rejectWithValue(error instanceof Error && error.message ? error.message : '分享会话失败');
+    }
+  },
+);
+
+export const sharedThunks = { searchSession };
+
 export const sharedSlice = createSlice({
   name: 'shared',
   initialState,
-  reducers: {},
+  reducers: {
+    clearShareResult(state) {
+      state.shareResult = null;
+      state.shareLoading = false;
+      state.shareError = null;
+    },
+    setShareResult(state, action: PayloadAction<ShareResult | null>) {
+      state.shareResult = action.payload;
+    },
+    setShareLoading(state, action: PayloadAction<boolean>) {
+      state.shareLoading = action.payload;
+    },
+    setShareType(state, action: PayloadAction<string>) {
+      state.shareType = action.payload;
+    },
+  },
+  extraReducers: (builder) => {
+    builder
+      .addCase(searchSession.pending, (state) => {
+        state.shareLoading = true;
+        state.shareError = null;
+      })
+      .addCase(searchSession.fulfilled, (state, action) => {
+        state.shareLoading = false;
+        state.shareResult =
+          typeof action.payload === 'string' ? { shareId: action.payload } : ((action.payload as ShareResult) ?? null);
+      })
+      .addCase(searchSession.rejected, (state, action) => {
+        state.shareLoading = false;
+        state.shareError = action.payload ?? '分享失败';
+      });
+  },
 });
 
 export const sharedActions = sharedSlice.actions;

@@ -1,4 +1,58 @@
-// Placeholder until its screen lands.
+// "/app/search": the workspace's first screen, where a question becomes a new search session.
+import './search.css';
+import { useCallback, useEffect, useState } from 'react';
+
+import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
+import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
+import { useAppDispatch, useAppSelector } from '../../../store/hooks';
+import { getRestorableSearchCategory } from '../../../utils/enums';
+import { fetchSessions, SEARCH_LIST_CATEGORIES } from '../../session/sessionSlice';
+import { signInLogto } from '../../user/signIn';
+import { userSelectors } from '../../user/userSlice';
+import { useSearchSession } from '../hooks/useSearchSession';
+import { useSearchUrlHandler } from '../hooks/useSearchUrlHandler';
+import { pageLoader, sessionPageAddress } from '../navigation';
+import { ScholarSearchInput } from './ScholarSearchInput';
+
 export function NewScholarSearch() {
-  return <div data-screen="NewScholarSearch">{'NewScholarSearch'}</div>;
+  const dispatch = useAppDispatch();
+  const { shouldShowLoading } = useSearchUrlHandler();
+  const signedIn = useAppSelector(userSelectors.isRegisteredLogin);
+  const teamId = useAppSelector((state) => state.team.currentTeamId);
+  const { createNewSearchSession } = useSearchSession();
+  const [loading, setLoading] = useState(false);
+
+  useEffect(() => {
+    if (signedIn) void dispatch(fetchSessions({ team_id: teamId, category: SEARCH_LIST_CATEGORIES }));
+  }, [dispatch, signedIn, teamId]);
+
+  const search = useCallback(
+    async (typed: string) => {
+      const text = typed.trim();
+      if (!text) return;
+      setLoading(true);
+      try {
+        const category = getRestorableSearchCategory(StorageTTL.get(STORAGE_KEYS.SEARCH_CATEGORY)) ?? 'search';
+        if (!signedIn) {
+          signInLogto();
+          return;
+        }
+        const session = await createNewSearchSession(text, category);
+        if (session?.uuid) {
+          getGlobalEventBus().emit(EVENT_BUS_KEY.collapseSideBar, true);
+          pageLoader.load(sessionPageAddress(session.uuid, { q: text }));
+        }
+      } finally {
+        setLoading(false);
+      }
+    },
+    [createNewSearchSession, signedIn],
+  );
+
+  if (shouldShowLoading) return null;
+  return (
+    <div className="tsr-new-search">
+      <ScholarSearchInput onSearch={search} loading={loading} />
+    </div>
+  );
 }

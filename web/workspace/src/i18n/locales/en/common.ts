@@ -10,7 +10,6 @@ export const common = {
   expand: 'Expand',
   collapse: 'Collapse',
   notification: {
-    // Notifications.
     title: 'Notifications',
     loadFailed: 'Failed to load notifications, please try again',
     markAllRead: 'Mark All Read',
@@ -19,7 +18,6 @@ export const common = {
     networkError403: 'You do not have permission to access this resource.',
     networkError429: 'You have reached your usage limit. Please try again later.',
   },
-  // Shell screens and account pages.
   create: 'New ',
   loadMore: 'Load More',
   navigation: {
@@ -50,4 +48,8 @@ export const common = {
   edit: 'Edit',
   close: 'Close',
   contactUs: 'Contact us:',
+  quick: 'Quick',
+  deep: 'Deep',
+  quickMode: 'Quick Mode',
+  deepMode: 'Deep Mode',
 };

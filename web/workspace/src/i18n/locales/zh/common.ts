@@ -10,7 +10,6 @@ export const common = {
   expand: '展开',
   collapse: '收起',
   notification: {
-    // Notifications.
     title: '消息与通知',
     loadFailed: '加载通知失败，请重试',
     markAllRead: '全部已读',
@@ -19,7 +18,6 @@ export const common = {
     networkError403: '您没有权限访问此资源。',
     networkError429: '您的使用额度已用完，请稍后再试。',
   },
-  // Shell screens and account pages.
   create: '创建',
   loadMore: '加载更多',
   navigation: {
@@ -50,4 +48,8 @@ export const common = {
   edit: '编辑',
   close: '关闭',
   contactUs: '联系我们:',
+  quick: '快速',
+  deep: '深度',
+  quickMode: '快速模式',
+  deepMode: '深度模式',
 };

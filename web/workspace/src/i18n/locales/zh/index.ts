@@ -4,13 +4,18 @@ import { chat } from './chat';
 import { search } from './search';
 import { userMenu } from './userMenu';
 import { aiChat } from './aiChat';
+import { aiFeeds } from './aiFeeds';
 import { auth } from './auth';
 import { collection } from './collection';
+import { feeds } from './feeds';
 import { footer } from './footer';
+import { inspiration } from './inspiration';
 import { library } from './library';
 import { navigate } from './navigate';
 import { notFound } from './notFound';
+import { price } from './price';
 import { quickRead } from './quickRead';
+import { scholarQa } from './scholarQa';
 import { survey } from './survey';
 
 export const translation = {
@@ -19,12 +24,17 @@ export const translation = {
   search,
   userMenu,
   aiChat,
+  aiFeeds,
   auth,
   collection,
+  feeds,
   footer,
+  inspiration,
   library,
   navigate,
   notFound,
+  price,
   quickRead,
+  scholarQa,
   survey,
 };

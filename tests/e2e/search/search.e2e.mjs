@@ -1,0 +1,158 @@
+// Search journeys in headless Chromium against the built workspace and the stand-in service:
+// a typed question on "/app/search" reaches its session page and runs to its end; a quick-search
+// session lists, pages, likes and dislikes.
+//
+//   node search.e2e.mjs [repo] [--dist DIR] [--shots DIR]
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+
+const args = process.argv.slice(2);
+const option = (name) => {
+  const i = args.indexOf(name);
+  return i >= 0 ? args[i + 1] : undefined;
+};
+const repo = args[0] && !args[0].startsWith('--') ? args[0] : path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../..');
+const dist = option('--dist') ?? path.join(repo, 'web', 'dist');
+const shots = option('--shots');
+const requireFromWeb = createRequire(path.join(repo, 'web', 'package.json'));
+const { chromium } = requireFromWeb('playwright-core');
+const { startService } = await import(path.join(repo, 'tests/fixtures/service/server.mjs'));
+
+const DEEP = '5f0c2a8e-3b1d-4c6e-9a7f-2d8b1e4c6a90';
+const QUICK = '7a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d';
+const CHROMIUM_FLAGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--no-first-run',
+];
+
+const results = [];
+async function test(name, body) {
+  try {
+    await body();
+    results.push({ name, ok: true });
+    console.log(`  ok   ${name}`);
+  } catch (error) {
+    results.push({ name, ok: false });
+    console.log(`  FAIL ${name}\n       ${String(error?.stack ?? error).split('\n').join('\n       ')}`);
+  }
+}
+function assert(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+const { server, url: origin, log } = await startService({ port: Number(option('--port') ?? 0), staticRoot: dist });
+const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-e2e-search-'));
+let context;
+try {
+  context = await chromium.launchPersistentContext(userDataDir, {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: CHROMIUM_FLAGS,
+    viewport: { width: 1280, height: 800 },
+  });
+  await context.route(/^(?!http:\/\/127\.0\.0\.1:)/, (route) => route.abort());
+
+  // The stand-in answers several recorded runs on one path: the journey picks them by name.
+  let sessionFixture = 'search-session-new';
+  await context.route(`${origin}/api/**`, async (route) => {
+    const request = route.request();
+    const { pathname } = new URL(request.url());
+    const body = request.postData() ? JSON.parse(request.postData()) : {};
+    const pick = {
+      '/api/v1/search/completions': 'search-deep-run',
+      '/api/v1/search/session/new': sessionFixture,
+      '/api/v1/search/sessions/list': 'search-sessions-list',
+      '/api/v1/search/history': body.session_id === QUICK ? 'search-history-empty' : 'search-history',
+      '/api/v1/search/quick-search': body.page === 1 ? 'quick-search-page-1' : 'quick-search-page-2',
+    }[pathname];
+    await route.continue({ headers: pick ? { ...request.headers(), 'x-fixture': pick } : request.headers() });
+  });
+
+  async function openPage(address, { lang = 'en' } = {}) {
+    const page = await context.newPage();
+    const problems = [];
+    page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+    await page.addInitScript(
+      ([language]) => {
+        localStorage.setItem('tsr_user_data', JSON.stringify({ value: { token: 'e2e-token', name: 'Ada' } }));
+        localStorage.setItem('tsr_lang', JSON.stringify({ value: language }));
+      },
+      [lang],
+    );
+    await page.goto(`${origin}${address}`, { waitUntil: 'load' });
+    return { page, problems };
+  }
+  const shot = async (page, name) => {
+    if (shots) await page.screenshot({ path: path.join(shots, `${name}.png`), fullPage: false });
+  };
+
+  await test('a typed question on "/app/search" reaches its session page and runs to its end', async () => {
+    const { page, problems } = await openPage('/app/search');
+    const box = page.getByRole('textbox', { name: 'Search question' });
+    await box.waitFor({ timeout: 10_000 });
+    await shot(page, 'entry-en');
+    await box.fill('graph neural networks for molecules');
+    await box.press('Enter');
+    await page.waitForURL(`**/app/search/${DEEP}**`, { timeout: 10_000 });
+    await page.waitForSelector('[data-task-status="2"]', { timeout: 10_000 });
+    await page.getByText('Graph neural networks predict molecular properties well.').waitFor({ timeout: 5_000 });
+    assert(!page.url().includes('q='), `the question stays in the address: ${page.url()}`);
+    await shot(page, 'session-deep');
+    const asked = log.filter((entry) => entry.path === '/api/v1/search/completions');
+    assert(asked.length === 1, `expected one question, got ${asked.length}`);
+    assert(JSON.parse(asked[0].body).message === 'graph neural networks for molecules', 'the question text');
+    assert(problems.length === 0, problems.join('\n'));
+    await page.close();
+  });
+
+  await test('the entry screen in Chinese', async () => {
+    const { page } = await openPage('/app/search', { lang: 'zh' });
+    await page.getByText('今天想读哪篇论文').waitFor({ timeout: 10_000 });
+    await shot(page, 'entry-zh');
+    await page.close();
+  });
+
+  await test('a quick-search session lists, pages, likes and dislikes', async () => {
+    const { page, problems } = await openPage(`/app/search/${QUICK}`);
+    const items = page.locator('.tsr-quick-item');
+    await items.first().waitFor({ timeout: 10_000 });
+    assert((await items.count()) === 20, `first page: ${await items.count()}`);
+    const unsafe = page.getByRole('link', { name: '<b>Unsafe</b> link result' });
+    assert((await unsafe.getAttribute('href')) === '#', 'a javascript: link is not followed');
+    await shot(page, 'quick-page-1');
+    await page.locator('#quick-search-container').evaluate((el) => el.scrollTo(0, el.scrollHeight));
+    await page.getByText('No more data').waitFor({ timeout: 10_000 });
+    assert((await items.count()) === 35, `after the second page: ${await items.count()}`);
+    const first = items.first();
+    await first.getByRole('button', { name: 'Like', exact: true }).click();
+    await page.waitForFunction(() => document.querySelector('.tsr-quick-item button[aria-pressed="true"]'));
+    await first.getByRole('button', { name: 'Dislike', exact: true }).click();
+    await page.getByRole('dialog').getByRole('button', { name: 'Confirm' }).click();
+    await page.waitForFunction(
+      () => document.querySelectorAll('.tsr-quick-item')[0].querySelectorAll('button[aria-pressed="true"]')[0]?.textContent === 'Dislike',
+    );
+    const votes = log.filter((entry) => entry.path === '/api/v1/search/quick-search/vote').map((entry) => JSON.parse(entry.body).vote);
+    assert(JSON.stringify(votes) === '[1,-1]', `votes sent: ${JSON.stringify(votes)}`);
+    const pages = log.filter((entry) => entry.path === '/api/v1/search/quick-search').map((entry) => JSON.parse(entry.body));
+    assert(pages.every((p) => p.session_id === QUICK), 'every page asks for the same session');
+    await shot(page, 'quick-voted');
+    assert(problems.length === 0, problems.join('\n'));
+    await page.close();
+  });
+} finally {
+  await context?.close();
+  server.close();
+  fs.rmSync(userDataDir, { recursive: true, force: true });
+}
+
+const failed = results.filter((r) => !r.ok).length;
+console.log(`search: ${results.length - failed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);

@@ -1,0 +1,100 @@
+// Questions, resumes and requests for more results on the session of the page's address.
+import { useCallback, useRef } from 'react';
+import { useStore } from 'react-redux';
+import { useLocation, useParams } from 'react-router-dom';
+
+import { STORAGE_KEYS, StorageTTL, type PendingRunRecordLike } from '../searchStorage';
+import type { RootState } from '../../../store/createAppStore';
+import { useAppDispatch } from '../../../store/hooks';
+import { CompletionAction, chatPagination } from '../../../utils/enums';
+import { chatSelectors } from '../../chat/chatSelectors';
+import { chatActions } from '../../chat/chatSlice';
+import { toSessionUuid } from '../../session/sessionSelectors';
+import { userSelectors } from '../../user/userSlice';
+import { captureEvent } from '../analytics';
+import { takeBrokenRun } from '../brokenRuns';
+import { reloadSessionHistory } from '../streamLines';
+import { useSse } from './useSse';
+
+const base = { stream: false, search_scholar: true, slow_search: true };
+
+export const questionMetadata = () => ({
+  ...base,
+  offset: chatPagination.Offset,
+  limit: chatPagination.Limit,
+  'x-billing': CompletionAction.Search,
+});
+
+export const resumeMetadata = (refresh: string | null) => ({
+  ...base,
+  refresh,
+  offset: chatPagination.Offset,
+  limit: chatPagination.Limit,
+  'x-billing': CompletionAction.Refresh,
+});
+
+/** More results continue after the last round's page. */
+export function moreMetadata(start: { run_id?: string; metadata?: Record<string, unknown> } | null) {
+  const offset = Number(start?.metadata?.offset ?? 0);
+  const limit = Number(start?.metadata?.limit ?? 0);
+  return {
+    ...base,
+    last_run_id: start?.run_id ?? null,
+    offset: offset + limit || 0,
+    limit: limit || chatPagination.Limit,
+    'x-billing': CompletionAction.Continue,
+  };
+}
+
+export function useSearchMessage() {
+  const dispatch = useAppDispatch();
+  const store = useStore<RootState>();
+  const { uuid: routeId } = useParams();
+  const { sendRequest, isLoading, cancelRequest } = useSse();
+  // The collection keys are read from the address as it is when the question goes out.
+  const search = useRef('');
+  search.current = useLocation().search;
+  const queryValue = (key: string) => new URLSearchParams(search.current).get(key);
+
+  const sendMessage = useCallback(
+    async (sessionUuid: string, text: string, trigger?: string) => {
+      if (!(await reloadSessionHistory(dispatch, sessionUuid))) return;
+      await sendRequest(text, {
+        sessionId: sessionUuid,
+        metadata: questionMetadata(),
+        public_collection_id: queryValue('c'),
+        public_collection_short_name: queryValue('cn'),
+        analytics: {
+          term: text.trim(),
+          trigger,
+          isLoggedIn: userSelectors.isRegisteredLogin(store.getState()),
+        },
+      });
+    },
+    [dispatch, sendRequest, store],
+  );
+
+  const refreshSessionMessage = useCallback(async () => {
+    const sessionUuid = routeId ? toSessionUuid(routeId) : null;
+    if (!sessionUuid) return;
+    const todo = StorageTTL.get<Record<string, PendingRunRecordLike>>(STORAGE_KEYS.SESSION_TODO, {}) ?? {};
+    const runId = todo[sessionUuid] ? (todo[sessionUuid].runId ?? null) : takeBrokenRun(sessionUuid);
+    if (!todo[sessionUuid] && !runId) return;
+    if (!(await reloadSessionHistory(dispatch, sessionUuid))) return;
+    captureEvent('refresh_session', { search_session_id: sessionUuid, pathname: window.location.pathname });
+    await sendRequest('', { sessionId: sessionUuid, metadata: resumeMetadata(runId) });
+  }, [dispatch, routeId, sendRequest]);
+
+  const searchMore = useCallback(async () => {
+    const sessionUuid = routeId ? toSessionUuid(routeId) : null;
+    const start = chatSelectors.getCurrentMxAgentStart(store.getState());
+    if (!sessionUuid || !start) return;
+    dispatch(chatActions.delMxAgentEnd({ sessionId: sessionUuid, runId: start.run_id ?? '' }));
+    const question = String(start.metadata?.original_message ?? '');
+    const sending = sendRequest(question, { sessionId: sessionUuid, metadata: moreMetadata(start) });
+    captureEvent('search_more', { search_session_id: sessionUuid, pathname: window.location.pathname });
+    await sending;
+  }, [dispatch, routeId, sendRequest, store]);
+
+  return { sendRequest, sendMessage, refreshSessionMessage, searchMore, isLoading, cancelRequest };
+}

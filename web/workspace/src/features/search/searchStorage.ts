@@ -1,0 +1,10 @@
+// The stored values the search screens read.
+export { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+
+/** A booked run of `tsr_session_todo`. */
+export interface PendingRunRecordLike {
+  uuid?: string;
+  runId?: string;
+  run_id?: string;
+  category?: string;
+}

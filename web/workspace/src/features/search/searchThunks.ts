@@ -1,0 +1,97 @@
+// Interaction tracking and session promotions of the search views.
+import { createAsyncThunk } from '@reduxjs/toolkit';
+
+import { adService } from '../../api/services';
+import { httpClient } from '../../api/httpClient';
+import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import type { SearchStreamEvent } from '../chat/eventTree';
+
+export type TrackActionType = 'click_title' | 'click_like' | 'click_unlike' | 'export_citation' | 'save_to_library';
+
+interface TrackRecord {
+  request_id: string;
+  action_type: string;
+  target?: { type: 'document'; doc_id: string; rank: number; title: unknown };
+  action_details?: { dwell_time_ms: number; export_format: string };
+  location?: { page: string };
+  query?: { raw_query: string; query_features: { intent_classification: string } };
+}
+
+// Tracking never waits for or reads the answer, and never fails its caller.
+const sendTrack = (record: TrackRecord) => httpClient.post('trace/track', record).catch(() => undefined);
+
+const dwell = (start: number) => Date.now() - start;
+
+export const postDeepInteractionTrack = createAsyncThunk(
+  'track/postDeepInteractionTrack',
+  async (arg: { end: SearchStreamEvent; action_type: TrackActionType; idx: number; start: number; path: string }) => {
+    const { end, action_type, idx, start, path } = arg;
+    void sendTrack({
+      request_id: end?.session_uuid ?? '',
+      action_type,
+      target: { type: 'document', doc_id: end?.run_id ?? '-', rank: idx, title: end?.data?.action },
+      action_details: { dwell_time_ms: dwell(start), export_format: '' },
+      location: { page: path },
+    });
+  },
+);
+
+export interface QuickResult {
+  result_id?: string;
+  title?: string;
+  [member: string]: unknown;
+}
+
+export const postQuickInteractionTrack = createAsyncThunk(
+  'track/postQuickInteractionTrack',
+  async (arg: { uuid?: string; item: QuickResult; action_type: TrackActionType; idx: number; start: number; path: string }) => {
+    const { uuid, item, action_type, idx, start, path } = arg;
+    void sendTrack({
+      request_id: uuid ?? '',
+      action_type,
+      target: { type: 'document', doc_id: String(item?.result_id ?? ''), rank: idx, title: item?.title },
+      action_details: { dwell_time_ms: dwell(start), export_format: '' },
+      location: { page: path },
+    });
+  },
+);
+
+export const postSearchTrack = createAsyncThunk(
+  'track/postSearchTrack',
+  async (arg: { uuid?: string; query: string; searchType: 'search' | 'research' }) => {
+    void sendTrack({
+      request_id: arg.uuid ?? '',
+      action_type: String(StorageTTL.get<string>(STORAGE_KEYS.SEARCH_CATEGORY) ?? ''),
+      query: { raw_query: arg.query, query_features: { intent_classification: arg.searchType } },
+    });
+  },
+);
+
+export const trackThunks = { postDeepInteractionTrack, postQuickInteractionTrack, postSearchTrack };
+
+const messageOf = (error: unknown, fallback: string) =>
+  error instanceof Error && error.message ? error.message : fallback;
+
+export const matchAdvertisement = createAsyncThunk<unknown, { sessionId: string; query: string }, { rejectValue: string }>(
+  'ad/matchAdvertisement',
+  async (arg, { rejectWithValue }) => {
+    try {
+      return await adService.matchAdvertisement(arg);
+    } catch (error) {
+      return rejectWithValue(messageOf(error, '获取广告失败'));
+    }
+  },
+);
+
+export const closeSessionAdvertisement = createAsyncThunk<unknown, { sessionId: string }, { rejectValue: string }>(
+  'ad/closeSessionAdvertisement',
+  async (arg, { rejectWithValue }) => {
+    try {
+      return await adService.closeSessionAdvertisement({ sessionId: arg.sessionId });
+    } catch (error) {
+      return rejectWithValue(messageOf(error, '关闭广告失败'));
+    }
+  },
+);
+
+export const adThunks = { matchAdvertisement, closeSessionAdvertisement };

@@ -1,0 +1,163 @@
+import '../../../i18n';
+
+import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { Provider } from 'react-redux';
+import { MemoryRouter, Route, Routes } from 'react-router-dom';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+
+import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
+import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
+import { createAppStore } from '../../../store/createAppStore';
+import { useServiceFixtures } from '../../../test/service';
+import * as signIn from '../../user/signIn';
+import { exampleWindow, roundRobinExamples, type SearchExample } from '../examples';
+import { pageLoader } from '../navigation';
+import { answerWith, DEEP_SESSION as S } from '../test/namedFixtures';
+import { NewScholarSearch } from './NewScholarSearch';
+import { ScholarSearchInput } from './ScholarSearchInput';
+import { ScholarSearchPageNew } from './ScholarSearchPageNew';
+
+vi.mock('../analytics', () => ({ captureEvent: vi.fn() }));
+
+const service = useServiceFixtures();
+let loads: string[];
+
+beforeEach(() => {
+  loads = [];
+  vi.spyOn(pageLoader, 'load').mockImplementation((address) => void loads.push(address));
+  answerWith(service, 'search/session/new', 'search-session-new');
+  answerWith(service, 'search/sessions/list', 'search-sessions-list');
+});
+afterEach(() => vi.restoreAllMocks());
+
+function mount(element: JSX.Element, { signedIn = true, path = '/app/search' } = {}) {
+  if (signedIn) StorageTTL.set(STORAGE_KEYS.USER_DATA, { name: 'Ada' });
+  const { store } = createAppStore();
+  render(
+    <Provider store={store}>
+      <MemoryRouter initialEntries={[path]}>
+        <Routes>
+          <Route path="*" element={element} />
+        </Routes>
+      </MemoryRouter>
+    </Provider>,
+  );
+  return { store, box: screen.getByRole('textbox', { name: 'Search question' }) };
+}
+
+const created = () => service.requests.filter((r) => r.url.pathname.endsWith('/search/session/new')).map((r) => JSON.parse(r.body));
+const enter = (box: HTMLElement) => fireEvent.keyDown(box, { key: 'Enter' });
+
+describe('the examples footer order', () => {
+  it('groups by category in locale order and takes them round robin; "Change" moves the window on', () => {
+    const ex = (id: string, cat: string): SearchExample => ({ uuid: id, category_en: cat });
+    const list = [ex('B1', 'B'), ex('A1', 'A'), ex('B2', 'B'), ex('A2', 'A'), ex('A3', 'A'), ex('B3', 'B'), ex('A4', 'A')];
+    const ordered = roundRobinExamples(list);
+    expect(ordered.map((e) => e.uuid)).toEqual(['A1', 'B1', 'A2', 'B2', 'A3', 'B3', 'A4']);
+    expect(exampleWindow(ordered, 0, 5).map((e) => e.uuid)).toEqual(['A1', 'B1', 'A2', 'B2', 'A3']);
+    expect(exampleWindow(ordered, 5 % 7, 5).map((e) => e.uuid)).toEqual(['B3', 'A4', 'A1', 'B1', 'A2']);
+  });
+});
+
+describe('the workspace question box', () => {
+  it.each([
+    ['an empty box searches the placeholder example without "e.g.,"', '', ['Find me papers that study AI4Science in recent 3 years...']],
+    ['a box of blanks does nothing', '   ', []],
+    ['text goes as typed', ' graph nets ', [' graph nets ']],
+  ])('%s', (_name, typed, calls) => {
+    const onSearch = vi.fn();
+    const { box } = mount(<ScholarSearchInput onSearch={onSearch} />);
+    fireEvent.change(box, { target: { value: typed } });
+    enter(box);
+    expect(onSearch.mock.calls.map((c) => c[0])).toEqual(calls);
+  });
+
+  it('ignores Enter with Shift or during a composition, and sends once per second', () => {
+    const onSearch = vi.fn();
+    const { box } = mount(<ScholarSearchInput onSearch={onSearch} />);
+    fireEvent.change(box, { target: { value: 'q' } });
+    fireEvent.keyDown(box, { key: 'Enter', shiftKey: true });
+    fireEvent.compositionStart(box);
+    enter(box);
+    expect(onSearch).not.toHaveBeenCalled();
+    fireEvent.compositionEnd(box);
+    enter(box);
+    enter(box);
+    expect(onSearch).toHaveBeenCalledTimes(1);
+  });
+
+  it('drops a stored kind it cannot restore ("fusion_search")', () => {
+    StorageTTL.set(STORAGE_KEYS.SEARCH_CATEGORY, 'fusion_search');
+    mount(<ScholarSearchInput onSearch={vi.fn()} />);
+    expect(StorageTTL.get(STORAGE_KEYS.SEARCH_CATEGORY)).toBeNull();
+    expect(screen.getByRole('radio', { name: 'Deep Search' }).getAttribute('aria-checked')).toBe('true');
+  });
+});
+
+describe('"/app/search"', () => {
+  it('creates a session and loads its page with the question', async () => {
+    const collapse = vi.fn();
+    const subscription = getGlobalEventBus().subscribe(EVENT_BUS_KEY.collapseSideBar, collapse);
+    const { box } = mount(<NewScholarSearch />);
+    fireEvent.change(box, { target: { value: '  graph & nets ' } });
+    enter(box);
+    await waitFor(() => expect(loads).toEqual([`/app/search/${S}?q=graph%20%26%20nets`]));
+    subscription.unsubscribe();
+    expect(created()).toEqual([{ category: 'search', title: 'graph & nets' }]);
+    expect(collapse).toHaveBeenCalledWith(true);
+  });
+
+  it('signed out: starts sign-in and creates nothing', async () => {
+    const start = vi.spyOn(signIn, 'signInLogto').mockImplementation(() => undefined);
+    const { box } = mount(<NewScholarSearch />, { signedIn: false });
+    fireEvent.change(box, { target: { value: 'q' } });
+    enter(box);
+    await waitFor(() => expect(start).toHaveBeenCalledTimes(1));
+    expect(created()).toEqual([]);
+  });
+});
+
+describe('"/scholar-search"', () => {
+  beforeEach(() => {
+    vi.spyOn(console, 'log').mockImplementation(() => undefined);
+  });
+
+  it('the button checks moderation and a refused text opens the warning without a search', async () => {
+    answerWith(service, 'kb/chat/moderation/text', 'moderation-high');
+    const { box } = mount(<ScholarSearchPageNew />, { path: '/scholar-search' });
+    fireEvent.change(box, { target: { value: 'bad words' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Search' }));
+    await screen.findByText("Lumaro can't answer. Please rephrase your question and retry.");
+    expect(created()).toEqual([]);
+  });
+
+  it('Enter skips moderation; two searches within five seconds create one session', async () => {
+    const { box } = mount(<ScholarSearchPageNew />, { path: '/scholar-search' });
+    fireEvent.change(box, { target: { value: 'graph nets' } });
+    enter(box);
+    fireEvent.click(screen.getByRole('button', { name: 'Search' }));
+    await waitFor(() => expect(loads).toHaveLength(1));
+    await act(() => new Promise((resolve) => setTimeout(resolve, 20)));
+    expect(created()).toEqual([{ category: 'search', title: 'graph nets' }]);
+    expect(service.requests.some((r) => r.url.pathname.endsWith('moderation/text'))).toBe(false);
+  });
+
+  it('an empty box in English starts the guided example', async () => {
+    const { box } = mount(<ScholarSearchPageNew />, { path: '/scholar-search' });
+    enter(box);
+    await waitFor(() => expect(loads).toHaveLength(1));
+    expect(created()).toEqual([{ category: 'onboarding', title: 'Find me papers that study AI4Science in recent 3 years' }]);
+    expect(loads[0]).toBe(
+      `/app/search/${S}?oq=Find%20me%20papers%20that%20study%20AI4Science%20in%20recent%203%20years&uid=3778ae00-0167-4455-af19-897df9d74237`,
+    );
+  });
+
+  it('Enter within 10 ms after a composition ended does not search', () => {
+    const { box } = mount(<ScholarSearchPageNew />, { path: '/scholar-search' });
+    fireEvent.change(box, { target: { value: '图神经网络' } });
+    fireEvent.compositionStart(box);
+    fireEvent.compositionEnd(box);
+    enter(box);
+    expect(created()).toEqual([]);
+  });
+});

@@ -1,0 +1,63 @@
+// The share button of a search session: signed-in users only, one request at a time.
+import { message } from 'antd';
+import { useCallback, useMemo, useRef } from 'react';
+import { useTranslation } from 'react-i18next';
+
+import { useAppDispatch, useAppSelector } from '../../../store/hooks';
+import { throttle } from '../../../utils/throttle';
+import { chatSelectors } from '../../chat/chatSelectors';
+import { captureEvent } from '../../search/analytics';
+import { sessionSelectors } from '../../session/sessionSelectors';
+import { signInLogto } from '../../user/signIn';
+import { userSelectors } from '../../user/userSlice';
+import { searchSession } from '../sharedSlice';
+
+export function useShareSearchSession() {
+  const { t } = useTranslation();
+  const dispatch = useAppDispatch();
+  const signedIn = useAppSelector(userSelectors.isRegisteredLogin);
+  const sessionId = useAppSelector(sessionSelectors.currentSessionId);
+  const rounds = useAppSelector(chatSelectors.getAllRounds('/search'));
+  const { shareLoading, shareResult, shareError } = useAppSelector((state) => state.shared);
+  const inFlight = useRef(false);
+
+  const askToSignIn = useMemo(
+    () =>
+      throttle(
+        () => {
+          void message.warning(t('search.pleaseLoginBeforeShare'));
+          signInLogto();
+        },
+        5000,
+        { trailing: false },
+      ),
+    [t],
+  );
+
+  const handleShareClick = useCallback(async () => {
+    if (!signedIn) {
+      askToSignIn();
+      return undefined;
+    }
+    if (!sessionId) {
+      void message.error(t('search.noValidSessionToShare'));
+      return undefined;
+    }
+    captureEvent('share_started', { search_session_id: sessionId, round: rounds.length });
+    if (inFlight.current) return undefined;
+    inFlight.current = true;
+    try {
+      const answer = await dispatch(searchSession({ sessionId })).unwrap();
+      console.log('[useShareSearchSession] 分享返回数据', answer);
+      return answer;
+    } catch (error) {
+      console.log('[useShareSearchSession] 分享失败', error);
+      void message.error(t('search.shareFailedRetryLater'));
+      return undefined;
+    } finally {
+      inFlight.current = false;
+    }
+  }, [askToSignIn, dispatch, rounds.length, sessionId, signedIn, t]);
+
+  return { handleShareClick, shareLoading, shareResult, shareError };
+}

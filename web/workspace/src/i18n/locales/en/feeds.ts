@@ -1,0 +1,4 @@
+export const feeds = {
+  loading: 'Loading...',
+  noMoreData: 'No more data'
+};

@@ -1,0 +1,6 @@
+export const price = {
+  features: {
+    quickSearch: 'Quick Search',
+    deepSearch: 'Deep Search'
+  }
+};

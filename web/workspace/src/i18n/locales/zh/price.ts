@@ -1,0 +1,6 @@
+export const price = {
+  features: {
+    quickSearch: '快速搜索',
+    deepSearch: '深度搜索'
+  }
+};
