@@ -66,7 +66,7 @@ describe('the store', () => {
       'getLocalItemDetail',
       'markLocalItemsDeleted',
     ]);
-    expect(Object.keys(thunks)).toHaveLength(23);
+    expect(Object.keys(thunks)).toHaveLength(25);
   });
 
   it('the quick-search slice starts from the stored choices', () => {

@@ -2,6 +2,8 @@
 // is not built yet are empty until that feature adds its thunks.
 import { commonThunks } from '../features/common/commonThunks';
 import { localDbThunks } from '../features/localDb/localDbSlice';
+import { collectionThunks } from '../features/collection/collectionSlice';
+import { bootstrapLibraryScope, loadLibraryScope } from '../features/collection/libraryScope';
 
 export const thunks = {
   user: {},
@@ -18,7 +20,7 @@ export const thunks = {
   quickRead: {},
   track: {},
   oss: {},
-  collection: {},
+  collection: collectionThunks,
   survey: {},
   common: commonThunks,
   librarySurvey: {},
@@ -27,4 +29,7 @@ export const thunks = {
   trash: {},
   aiFeeds: {},
   ad: {},
+  // The library view's loaders (local store first, then the service).
+  loadLibraryScope,
+  bootstrapLibraryScope,
 };
