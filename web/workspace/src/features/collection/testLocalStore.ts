@@ -1,6 +1,9 @@
 // A fake native local store behind the fake bridge, for the library tests: items and files by
 // account, the page query by library id, upserts and soft deletes, and a record of every call.
+import { configureStore } from '@reduxjs/toolkit';
+
 import { installFakeBridge } from '../../desktop/testBridge';
+import { rootReducer } from '../../store/createAppStore';
 import type { LocalFileRecord, LocalItemRecord, LocalLibraryRecord } from '../localDb/localDbSlice';
 
 export function localItem(id: string, over: Partial<LocalItemRecord> = {}): LocalItemRecord {
@@ -127,4 +130,13 @@ export function installFakeLocalStore(items: LocalItemRecord[] = [], files: Loca
     }
   });
   return store;
+}
+
+/** A store whose signed-in user is `user_id` (null: nobody signed in). */
+export function createSignedInStore(userId: string | null = 'u1') {
+  return configureStore({
+    reducer: rootReducer,
+    preloadedState: { user: { user: userId ? { user_id: userId, team_id: 't1' } : null, visitor: null, showProfile: false } } as never,
+    middleware: (getDefaultMiddleware) => getDefaultMiddleware({ serializableCheck: false }),
+  });
 }
