@@ -3,5 +3,7 @@ import { chat } from './chat';
 import { common } from './common';
 import { search } from './search';
 import { userMenu } from './userMenu';
+import { collection } from './collection';
+import { library } from './library';
 
-export const translation = { common, chat, search, userMenu };
+export const translation = { common, chat, search, userMenu, collection, library };

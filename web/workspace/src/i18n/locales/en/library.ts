@@ -1,0 +1,20 @@
+// Texts of the library's own pages: the trash and an item's details.
+export const library = {
+  trash: 'Trash',
+  trashItems: 'Items',
+  trashCollections: 'Collections',
+  restore: 'Restore',
+  restored: 'Restored',
+  deletedAt: 'Deleted',
+  name: 'Name',
+  metadata: 'Details',
+  publication: 'Publication',
+  publisher: 'Publisher',
+  publishDate: 'Date',
+  doi: 'DOI',
+  abstract: 'Abstract',
+  source: 'Source',
+  localImport: 'Imported locally',
+  remote: 'Cloud',
+  close: 'Close',
+};

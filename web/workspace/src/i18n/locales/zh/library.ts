@@ -1,0 +1,20 @@
+// 文献库自身页面的文字：回收站与文献详情。
+export const library = {
+  trash: '回收站',
+  trashItems: '文献',
+  trashCollections: '文件夹',
+  restore: '恢复',
+  restored: '已恢复',
+  deletedAt: '删除时间',
+  name: '名称',
+  metadata: '详情',
+  publication: '出版物',
+  publisher: '出版社',
+  publishDate: '日期',
+  doi: 'DOI',
+  abstract: '摘要',
+  source: '来源',
+  localImport: '本地导入',
+  remote: '云端',
+  close: '关闭',
+};
