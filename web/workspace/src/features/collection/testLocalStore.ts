@@ -125,6 +125,8 @@ export function installFakeLocalStore(items: LocalItemRecord[] = [], files: Loca
           primaryFileAbsolutePath: primary ? `/data/accounts/${accountId}/files/${primary.managedRelPath}` : null,
         };
       }
+      case 'get_local_bootstrap_status':
+        return { accountId, initialSyncCompleted: store.items.some((item) => item.accountId === accountId) };
       default:
         return null;
     }
