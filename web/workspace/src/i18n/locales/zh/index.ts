@@ -5,5 +5,6 @@ import { search } from './search';
 import { userMenu } from './userMenu';
 import { collection } from './collection';
 import { library } from './library';
+import { reader } from './reader';
 
-export const translation = { common, chat, search, userMenu, collection, library };
+export const translation = { common, chat, search, userMenu, collection, library, reader };
