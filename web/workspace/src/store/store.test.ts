@@ -7,7 +7,7 @@ import {
   initAccountDb,
   probeZoteroAvailability,
   resetLocalDbState,
-  toLocalDbErrorMessage,
+  extractErrorMessage,
 } from '../features/localDb/localDbSlice';
 import { createQuickSearchInitialState } from '../features/quickSearch/quickSearchSlice';
 import { clearLocation, setLocation } from '../features/route/routeSlice';
@@ -55,8 +55,18 @@ describe('the store', () => {
 
   it('the registry offers the groups by name', () => {
     expect(thunks.common.checkModerationText).toBe(checkModerationText);
-    expect(Object.keys(thunks.localDb)).toEqual(['initAccountDb', 'getLocalBootstrapStatus', 'probeZoteroAvailability']);
-    expect(Object.keys(thunks)).toHaveLength(23);
+    expect(Object.keys(thunks.localDb)).toEqual([
+      'initAccountDb',
+      'getLocalBootstrapStatus',
+      'probeZoteroAvailability',
+      'getLocalItems',
+      'upsertLocalLibraries',
+      'upsertLocalItems',
+      'importZoteroSqlite',
+      'getLocalItemDetail',
+      'markLocalItemsDeleted',
+    ]);
+    expect(Object.keys(thunks)).toHaveLength(25);
   });
 
   it('the quick-search slice starts from the stored choices', () => {
@@ -106,7 +116,7 @@ describe('the local-database slice', () => {
     const { store: s } = createAppStore();
     await expect(s.dispatch(initAccountDb('u1')).unwrap()).resolves.toBeNull();
     await expect(s.dispatch(probeZoteroAvailability()).unwrap()).resolves.toBeNull();
-    expect(s.getState().localDb.isInitialized).toBe(false);
+    expect(s.getState().localDb.initialized).toBe(false);
   });
 
   it('records the account database status and the bootstrap status', async () => {
@@ -119,15 +129,15 @@ describe('the local-database slice', () => {
       ['get_local_bootstrap_status', { accountId: 'u1' }],
     ]);
     expect(s.getState().localDb).toMatchObject({
-      isInitialized: true,
-      accountDbStatus: { command: 'init_account_db' },
+      initialized: true,
+      initPayload: { command: 'init_account_db' },
       bootstrapStatus: { command: 'get_local_bootstrap_status' },
     });
   });
 
   it.each([
     ['a text', 'disk full', 'disk full'],
-    ['an empty text', '', '初始化本地数据库失败'],
+    ['an empty text, in its JSON form', '', '""'],
     ['an error object', new Error('locked'), 'locked'],
     ['a record without message', { kind: 'io' }, '{"kind":"io"}'],
     ['an empty record', {}, '初始化本地数据库失败'],
@@ -137,8 +147,8 @@ describe('the local-database slice', () => {
     });
     const { store: s } = createAppStore();
     await expect(s.dispatch(initAccountDb('u1')).unwrap()).rejects.toBe(message);
-    expect(s.getState().localDb).toMatchObject({ isInitialized: false, error: message });
-    expect(toLocalDbErrorMessage(failure, '初始化本地数据库失败')).toBe(message);
+    expect(s.getState().localDb).toMatchObject({ initialized: false, error: message });
+    expect(extractErrorMessage(failure, '初始化本地数据库失败')).toBe(message);
   });
 
   it('keeps the Zotero probe in storage, drops it on failure, and reads it back on reset', async () => {
@@ -151,7 +161,7 @@ describe('the local-database slice', () => {
     };
     let fail = false;
     installFakeBridge(() => {
-      if (fail) throw '';
+      if (fail) throw new Error('');
       return availability;
     });
     const { store: s } = createAppStore();

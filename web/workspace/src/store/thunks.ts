@@ -9,6 +9,8 @@ import { sessionThunks } from '../features/session/sessionSlice';
 import { adThunks, trackThunks } from '../features/search/searchThunks';
 import { sharedThunks } from '../features/shared/sharedSlice';
 import { quickSearchThunks } from '../features/quickSearch/quickSearchSlice';
+import { collectionThunks } from '../features/collection/collectionSlice';
+import { bootstrapLibraryScope, loadLibraryScope } from '../features/collection/libraryScope';
 
 export const thunks = {
   user: userThunks,
@@ -25,7 +27,7 @@ export const thunks = {
   quickRead: {},
   track: trackThunks,
   oss: {},
-  collection: {},
+  collection: collectionThunks,
   survey: {},
   common: commonThunks,
   librarySurvey: {},
@@ -34,4 +36,7 @@ export const thunks = {
   trash: {},
   aiFeeds: {},
   ad: adThunks,
+  // The library view's loaders (local store first, then the service).
+  loadLibraryScope,
+  bootstrapLibraryScope,
 };

@@ -1,111 +1,280 @@
-// The local library store of the signed-in account (desktop only) and the Zotero probe.
+// The signed-in account's local library store (desktop only) and the Zotero probe. Every page-side
+// call of the local-library and Zotero commands goes through the thunks of this file.
 import { createAsyncThunk, createSlice } from '@reduxjs/toolkit';
 
 import { DESKTOP_COMMANDS, desktopInvoke, isDesktopRuntime } from '../../desktop';
 import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
 
+/** The local library id that stands for the whole library. */
+export const ROOT_LIBRARY_SCOPE = '__root__';
+
 export interface AccountDbStatus {
+  accountId: string;
+  dbPath?: string;
+  filesDir?: string;
+  initialized?: boolean;
+  schemaVersion?: number;
   [field: string]: unknown;
 }
 
 export interface LocalBootstrapStatus {
+  accountId: string;
+  initialSyncCompleted?: boolean;
   [field: string]: unknown;
 }
 
 export interface ZoteroAvailability {
-  isRunning: boolean;
-  hasDatabase: boolean;
+  isRunning?: boolean;
+  hasDatabase?: boolean;
   isAvailable: boolean;
-  resolvedDbPath: string | null;
-  lastCheckedAt: string;
+  resolvedDbPath?: string | null;
+  lastCheckedAt?: string;
+}
+
+export interface LocalLibraryRecord {
+  id: string;
+  accountId: string;
+  serverId: string | null;
+  name: string;
+  description: string | null;
+  origin: string;
+  syncStatus: string;
+  localVersion: number;
+  createdAt: string | null;
+  updatedAt: string | null;
+  serverUpdatedAt: string | null;
+  rawServerJson: string | null;
+}
+
+export interface LocalItemRecord {
+  id: string;
+  accountId: string;
+  libraryId: string;
+  serverId: string | null;
+  zoteroLibraryKey: string | null;
+  zoteroItemKey: string | null;
+  title: string | null;
+  authorsJson: string | null;
+  year: string | null;
+  doi: string | null;
+  abstractText: string | null;
+  itemType: string | null;
+  origin: string;
+  syncStatus: string;
+  localVersion: number;
+  isDeleted: boolean;
+  createdAt: string | null;
+  updatedAt: string | null;
+  serverUpdatedAt: string | null;
+  rawZoteroJson: string | null;
+  rawServerJson: string | null;
+}
+
+export interface LocalFileRecord {
+  id: string;
+  accountId: string;
+  itemId: string;
+  fileRole: string;
+  storageType: string;
+  managedRelPath: string;
+  originalSourcePath: string | null;
+  originalFileName: string | null;
+  mimeType: string | null;
+  fileSize: number | null;
+  sha256: string;
+  md5: string | null;
+  availabilityStatus: string;
+  copyStatus: string;
+  remoteUrl: string | null;
+  ossKey: string | null;
+  createdAt: string | null;
+  updatedAt: string | null;
+}
+
+export interface LocalItemsPage {
+  items: LocalItemRecord[];
+  files: LocalFileRecord[];
+  total: number;
+}
+
+export interface LocalItemDetail {
+  item: LocalItemRecord;
+  primaryFile: LocalFileRecord | null;
+  primaryFileAbsolutePath: string | null;
+}
+
+export interface ZoteroImportResult {
+  importedCount: number;
+  skippedCount: number;
+  failedCount: number;
+  [field: string]: unknown;
 }
 
 export interface LocalDbState {
-  isInitialized: boolean;
-  accountDbStatus: AccountDbStatus | null;
+  initialized: boolean;
+  initPayload: AccountDbStatus | null;
   bootstrapStatus: LocalBootstrapStatus | null;
   zoteroAvailability: ZoteroAvailability | null;
+  initLoading: boolean;
+  statusLoading: boolean;
+  zoteroAvailabilityLoading: boolean;
   error: string | null;
-  bootstrapError: string | null;
-  zoteroError: string | null;
 }
 
+const isNonBlankText = (value: unknown): value is string => typeof value === 'string' && value.trim() !== '';
+
 /**
- * The one rule for local-store and Zotero failures: a non-empty text unchanged, else an error's
- * non-empty message, else its JSON unless that is "{}", else the call's fallback.
+ * The one rule for local-store and Zotero failures: a non-blank text unchanged, else a non-blank
+ * `message`, else the JSON form unless it is empty or "{}", else the call's fallback.
  */
-export function toLocalDbErrorMessage(error: unknown, fallback: string): string {
-  if (typeof error === 'string' && error !== '') return error;
-  if (error && typeof error === 'object') {
+export function extractErrorMessage(error: unknown, fallback: string): string {
+  if (isNonBlankText(error)) return error;
+  if (error !== null && typeof error === 'object') {
     const message = (error as { message?: unknown }).message;
-    if (typeof message === 'string' && message !== '') return message;
-    try {
-      const json = JSON.stringify(error);
-      if (json && json !== '{}') return json;
-    } catch {
-      // fall back below
-    }
+    if (isNonBlankText(message)) return message;
+  }
+  try {
+    const json = JSON.stringify(error);
+    if (typeof json === 'string' && json !== '' && json !== '{}') return json;
+  } catch {
+    // no JSON form (a cycle, a BigInt): the fallback below
   }
   return fallback;
 }
 
-export const readStoredZoteroAvailability = (): ZoteroAvailability | null =>
+export const loadPersistedZoteroAvailability = (): ZoteroAvailability | null =>
   StorageTTL.get<ZoteroAvailability>(STORAGE_KEYS.ZOTERO_AVAILABILITY);
 
+export function persistZoteroAvailability(value: ZoteroAvailability | null | undefined): void {
+  if (value === null || value === undefined) StorageTTL.remove(STORAGE_KEYS.ZOTERO_AVAILABILITY);
+  else if (value) StorageTTL.set(STORAGE_KEYS.ZOTERO_AVAILABILITY, value);
+}
+
 const createInitialState = (): LocalDbState => ({
-  isInitialized: false,
-  accountDbStatus: null,
+  initialized: false,
+  initPayload: null,
   bootstrapStatus: null,
-  zoteroAvailability: readStoredZoteroAvailability(),
+  zoteroAvailability: loadPersistedZoteroAvailability(),
+  initLoading: false,
+  statusLoading: false,
+  zoteroAvailabilityLoading: false,
   error: null,
-  bootstrapError: null,
-  zoteroError: null,
 });
 
 type RejectText = { rejectValue: string };
 
-export const initAccountDb = createAsyncThunk<AccountDbStatus | null, string, RejectText>(
+/**
+ * One thunk per command. Outside the desktop it settles at once with `browserAnswer`; inside it
+ * answers the command's result (or nothing when `dropAnswer`) and rejects only with a text.
+ */
+function commandThunk<Arg, Result>(
+  type: string,
+  command: string,
+  fallback: string,
+  toArgs: (arg: Arg) => Record<string, unknown> | undefined,
+) {
+  return createAsyncThunk<Result | null, Arg, RejectText>(type, async (arg, { rejectWithValue }) => {
+    if (!isDesktopRuntime()) return null;
+    try {
+      const args = toArgs(arg);
+      return await (args === undefined ? desktopInvoke<Result>(command) : desktopInvoke<Result>(command, args));
+    } catch (error) {
+      return rejectWithValue(extractErrorMessage(error, fallback));
+    }
+  });
+}
+
+function writeThunk<Arg extends Record<string, unknown>>(type: string, command: string, fallback: string) {
+  return createAsyncThunk<void, Arg, RejectText>(type, async (arg, { rejectWithValue }) => {
+    if (!isDesktopRuntime()) return;
+    try {
+      await desktopInvoke(command, arg);
+    } catch (error) {
+      return rejectWithValue(extractErrorMessage(error, fallback));
+    }
+  });
+}
+
+export const initAccountDb = commandThunk<string, AccountDbStatus>(
   'localDb/initAccountDb',
-  async (accountId, { rejectWithValue }) => {
-    if (!isDesktopRuntime()) return null;
-    try {
-      return await desktopInvoke<AccountDbStatus>(DESKTOP_COMMANDS.initAccountDb, { accountId });
-    } catch (error) {
-      return rejectWithValue(toLocalDbErrorMessage(error, '初始化本地数据库失败'));
-    }
-  },
+  DESKTOP_COMMANDS.initAccountDb,
+  '初始化本地数据库失败',
+  (accountId) => ({ accountId }),
 );
 
-export const getLocalBootstrapStatus = createAsyncThunk<LocalBootstrapStatus | null, string, RejectText>(
+export const getLocalBootstrapStatus = commandThunk<string, LocalBootstrapStatus>(
   'localDb/getLocalBootstrapStatus',
-  async (accountId, { rejectWithValue }) => {
-    if (!isDesktopRuntime()) return null;
-    try {
-      return await desktopInvoke<LocalBootstrapStatus>(DESKTOP_COMMANDS.getLocalBootstrapStatus, { accountId });
-    } catch (error) {
-      return rejectWithValue(toLocalDbErrorMessage(error, '获取本地引导状态失败'));
-    }
-  },
+  DESKTOP_COMMANDS.getLocalBootstrapStatus,
+  '获取本地引导状态失败',
+  (accountId) => ({ accountId }),
 );
 
-const isEmptyAnswer = (value: unknown) =>
-  value === null || value === undefined || (typeof value === 'object' && Object.keys(value as object).length === 0);
-
-export const probeZoteroAvailability = createAsyncThunk<ZoteroAvailability | null, void, RejectText>(
+export const probeZoteroAvailability = commandThunk<void, ZoteroAvailability>(
   'localDb/probeZoteroAvailability',
-  async (_arg, { rejectWithValue }) => {
-    if (!isDesktopRuntime()) return null;
-    try {
-      const answer = await desktopInvoke<ZoteroAvailability | null>(DESKTOP_COMMANDS.probeZoteroAvailability);
-      if (isEmptyAnswer(answer)) StorageTTL.remove(STORAGE_KEYS.ZOTERO_AVAILABILITY);
-      else StorageTTL.set(STORAGE_KEYS.ZOTERO_AVAILABILITY, answer);
-      return answer ?? null;
-    } catch (error) {
-      StorageTTL.remove(STORAGE_KEYS.ZOTERO_AVAILABILITY);
-      return rejectWithValue(toLocalDbErrorMessage(error, '检测 Zotero 可用性失败'));
-    }
-  },
+  DESKTOP_COMMANDS.probeZoteroAvailability,
+  '检测 Zotero 可用性失败',
+  () => undefined,
 );
+
+export interface GetLocalItemsArgs {
+  accountId: string;
+  libraryId: string;
+  page: number;
+  pageSize: number;
+}
+
+export const getLocalItems = commandThunk<GetLocalItemsArgs, LocalItemsPage>(
+  'localDb/getLocalItems',
+  DESKTOP_COMMANDS.getLocalItems,
+  '获取本地文献失败',
+  (arg) => arg as unknown as Record<string, unknown>,
+);
+
+export const upsertLocalLibraries = writeThunk<{ accountId: string; records: LocalLibraryRecord[] }>(
+  'localDb/upsertLocalLibraries',
+  DESKTOP_COMMANDS.upsertLocalLibraries,
+  '写入本地知识库失败',
+);
+
+export const upsertLocalItems = writeThunk<{ accountId: string; records: LocalItemRecord[] }>(
+  'localDb/upsertLocalItems',
+  DESKTOP_COMMANDS.upsertLocalItems,
+  '写入本文献失败',
+);
+
+export interface ImportZoteroArgs {
+  accountId: string;
+  targetLibraryId: string;
+  targetLibraryName: string;
+  zoteroDbPath?: string | null;
+}
+
+export const importZoteroSqlite = commandThunk<ImportZoteroArgs, ZoteroImportResult>(
+  'localDb/importZoteroSqlite',
+  DESKTOP_COMMANDS.importZoteroSqlite,
+  '导入 Zotero 失败',
+  ({ accountId, targetLibraryId, targetLibraryName, zoteroDbPath }) => ({
+    accountId,
+    targetLibraryId,
+    targetLibraryName,
+    zoteroDbPath: zoteroDbPath ?? null,
+  }),
+);
+
+export const getLocalItemDetail = commandThunk<{ accountId: string; itemOrFileId: string }, LocalItemDetail>(
+  'localDb/getLocalItemDetail',
+  DESKTOP_COMMANDS.getLocalItemDetail,
+  '获取本地条目详情失败',
+  ({ accountId, itemOrFileId }) => ({ accountId, itemOrFileId }),
+);
+
+export const markLocalItemsDeleted = writeThunk<{ accountId: string; itemOrFileIds: string[] }>(
+  'localDb/markLocalItemsDeleted',
+  DESKTOP_COMMANDS.markLocalItemsDeleted,
+  '删除本地条目失败',
+);
+
+const orFallback = (text: string | undefined, fallback: string) => (text ? text : fallback);
 
 export const localDbSlice = createSlice({
   name: 'localDb',
@@ -115,36 +284,91 @@ export const localDbSlice = createSlice({
   },
   extraReducers: (builder) => {
     builder
-      .addCase(initAccountDb.fulfilled, (state, action) => {
-        state.isInitialized = !!action.payload;
-        state.accountDbStatus = action.payload;
+      .addCase(initAccountDb.pending, (state) => {
+        state.initLoading = true;
+        state.initialized = false;
+        state.initPayload = null;
+        state.bootstrapStatus = null;
         state.error = null;
       })
+      .addCase(initAccountDb.fulfilled, (state, action) => {
+        state.initLoading = false;
+        state.initialized = action.payload !== null && action.payload !== undefined;
+        state.initPayload = action.payload ?? null;
+      })
       .addCase(initAccountDb.rejected, (state, action) => {
-        state.isInitialized = false;
-        state.accountDbStatus = null;
-        state.error = action.payload ?? '初始化本地数据库失败';
+        state.initLoading = false;
+        state.initialized = false;
+        state.error = orFallback(action.payload, '初始化本地数据库失败');
+      })
+      .addCase(getLocalBootstrapStatus.pending, (state) => {
+        state.statusLoading = true;
+        state.error = null;
       })
       .addCase(getLocalBootstrapStatus.fulfilled, (state, action) => {
-        state.bootstrapStatus = action.payload;
-        state.bootstrapError = null;
+        state.statusLoading = false;
+        state.bootstrapStatus = action.payload ?? null;
       })
       .addCase(getLocalBootstrapStatus.rejected, (state, action) => {
-        state.bootstrapError = action.payload ?? '获取本地引导状态失败';
+        state.statusLoading = false;
+        state.error = orFallback(action.payload, '获取本地引导状态失败');
+      })
+      .addCase(probeZoteroAvailability.pending, (state) => {
+        state.zoteroAvailabilityLoading = true;
+        state.error = null;
       })
       .addCase(probeZoteroAvailability.fulfilled, (state, action) => {
-        state.zoteroAvailability = action.payload;
-        state.zoteroError = null;
+        state.zoteroAvailabilityLoading = false;
+        state.zoteroAvailability = action.payload ?? null;
+        persistZoteroAvailability(action.payload);
       })
       .addCase(probeZoteroAvailability.rejected, (state, action) => {
+        state.zoteroAvailabilityLoading = false;
         state.zoteroAvailability = null;
-        state.zoteroError = action.payload ?? '检测 Zotero 可用性失败';
+        StorageTTL.remove(STORAGE_KEYS.ZOTERO_AVAILABILITY);
+        state.error = orFallback(action.payload, '检测 Zotero 可用性失败');
       });
   },
 });
+
+interface WithLocalDb {
+  localDb: LocalDbState;
+}
+
+const slice = (state: WithLocalDb) => state.localDb;
+
+export const localDbSelectors = {
+  getInitialized: (state: WithLocalDb) => slice(state).initialized,
+  getInitPayload: (state: WithLocalDb) => slice(state).initPayload,
+  getBootstrapStatus: (state: WithLocalDb) => slice(state).bootstrapStatus,
+  getInitializedForAccount: (state: WithLocalDb, accountId: string | null | undefined) =>
+    !!accountId && slice(state).initialized && slice(state).initPayload?.accountId === accountId,
+  getBootstrapStatusForAccount: (state: WithLocalDb, accountId: string | null | undefined) => {
+    const status = slice(state).bootstrapStatus;
+    return accountId && status && status.accountId === accountId ? status : null;
+  },
+  getZoteroAvailability: (state: WithLocalDb) => slice(state).zoteroAvailability,
+  getShowImportZotero: (state: WithLocalDb) => !!slice(state).zoteroAvailability?.isAvailable,
+  getInitLoading: (state: WithLocalDb) => slice(state).initLoading,
+  getStatusLoading: (state: WithLocalDb) => slice(state).statusLoading,
+  getZoteroAvailabilityLoading: (state: WithLocalDb) => slice(state).zoteroAvailabilityLoading,
+  getLoading: (state: WithLocalDb) =>
+    slice(state).initLoading || slice(state).statusLoading || slice(state).zoteroAvailabilityLoading,
+  getError: (state: WithLocalDb) => slice(state).error,
+};
 
 export const localDbActions = localDbSlice.actions;
 export const { resetLocalDbState } = localDbSlice.actions;
 export const localDbReducer = localDbSlice.reducer;
 
-export const localDbThunks = { initAccountDb, getLocalBootstrapStatus, probeZoteroAvailability };
+export const localDbThunks = {
+  initAccountDb,
+  getLocalBootstrapStatus,
+  probeZoteroAvailability,
+  getLocalItems,
+  upsertLocalLibraries,
+  upsertLocalItems,
+  importZoteroSqlite,
+  getLocalItemDetail,
+  markLocalItemsDeleted,
+};

@@ -238,3 +238,18 @@ export const sessionSlice = createSlice({
 
 export const sessionActions = sessionSlice.actions;
 export const sessionReducer = sessionSlice.reducer;
+
+interface WithSessionAndRoute {
+  session: SessionState;
+  route: { location: { pathname?: string } };
+}
+
+export const sessionSelectors = {
+  /** The session id the current route shows (chat and search routes). */
+  currentSessionId: (state: WithSessionAndRoute): string | null => {
+    const pathname = state.route.location.pathname ?? '';
+    if (pathname.startsWith('/app/chat') || pathname.startsWith('/chat')) return state.session.chat_session_id;
+    if (pathname.startsWith('/app/search')) return state.session.search_session_id;
+    return null;
+  },
+};

@@ -1,4 +1,200 @@
-// Placeholder until its screen lands.
+// The library screen: the whole library, or one collection, as a table of items with their
+// attachments as child rows. In the desktop the first page comes from the local store first.
+import { DeleteOutlined, InfoCircleOutlined } from '@ant-design/icons';
+import { App as AntApp, Button, Modal, Space, Table, Tag, Tooltip } from 'antd';
+import type { TableProps } from 'antd';
+import dayjs from 'dayjs';
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { useParams } from 'react-router-dom';
+
+import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
+import { useAppDispatch, useAppSelector } from '../../../store/hooks';
+import { collectionActions, collectionSelectors, deleteItem } from '../../collection/collectionSlice';
+import { useCollections } from '../../collection/hooks/useCollections';
+import { bootstrapLibraryScope, loadLibraryScope } from '../../collection/libraryScope';
+import type { CollectionItem } from '../../collection/localRecords';
+import { localDbSelectors } from '../../localDb/localDbSlice';
+import { useAccountId } from '../hooks/useAccountId';
+import { ItemDetailDrawer } from './H5FileMetadata';
+import { LibraryHeader } from './LibraryHeader';
+
+const authorsText = (authors: unknown) =>
+  Array.isArray(authors)
+    ? authors.map((author) => (typeof author === 'string' ? author : ((author as { name?: string })?.name ?? ''))).filter(Boolean).join(', ')
+    : '';
+
+/** Rows as the table takes them: an empty child list would still draw an expander. */
+const tableRows = (rows: CollectionItem[]): CollectionItem[] =>
+  rows.map(({ children, ...row }) => (children && children.length ? { ...row, children: tableRows(children) } : row));
+
+interface Query {
+  searchParams: Record<string, unknown> | null;
+  sortBy?: string;
+  sortOrder?: string;
+}
+
 export function MyLibrary() {
-  return <div data-screen="MyLibrary">{'MyLibrary'}</div>;
+  const { t } = useTranslation();
+  const { message } = AntApp.useApp();
+  const dispatch = useAppDispatch();
+  const { libraryId } = useParams();
+  const accountId = useAccountId();
+  const { collections } = useCollections(accountId);
+  const dataSource = useAppSelector(collectionSelectors.getDataSource);
+  const loading = useAppSelector(collectionSelectors.getTableLoading);
+  const pagination = useAppSelector(collectionSelectors.getCollectionPagination);
+  const status = useAppSelector((state) => localDbSelectors.getBootstrapStatusForAccount(state, accountId));
+  const initialSyncCompleted = !!status?.initialSyncCompleted;
+  const [selectedIds, setSelectedIds] = useState<string[]>([]);
+  const [detailId, setDetailId] = useState<string | null>(null);
+  const query = useRef<Query>({ searchParams: null });
+
+  const onUnauthorized = useCallback(() => dispatch(collectionActions.setRefresh(false)), [dispatch]);
+
+  useEffect(() => {
+    if (!accountId) return;
+    query.current = { searchParams: null };
+    setSelectedIds([]);
+    dispatch(collectionActions.setCollectionPagination({ page: 1, page_size: 100 }));
+    void dispatch(
+      bootstrapLibraryScope({ accountId, libraryId, page: 1, pageSize: 100, searchParams: null, initialSyncCompleted, onUnauthorized }),
+    );
+    // The status is read when the account or the library changes, not on every status update.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [accountId, libraryId, dispatch]);
+
+  const load = useCallback(
+    (page: number, pageSize: number, localFirst: boolean) =>
+      dispatch(
+        loadLibraryScope({
+          accountId,
+          libraryId,
+          page,
+          pageSize,
+          ...query.current,
+          localFirst,
+          initialSyncCompleted,
+          onUnauthorized,
+        }),
+      ),
+    [accountId, libraryId, initialSyncCompleted, onUnauthorized, dispatch],
+  );
+
+  const refresh = useCallback(
+    () => load(pagination?.page || 1, pagination?.page_size || 100, true),
+    [load, pagination?.page, pagination?.page_size],
+  );
+
+  useEffect(() => {
+    const subscription = getGlobalEventBus().subscribe(EVENT_BUS_KEY.uploadAttachmentSuccess, () => void refresh());
+    return () => subscription.unsubscribe();
+  }, [refresh]);
+
+  const onSearch = (keyword: string) => {
+    query.current = { ...query.current, searchParams: keyword ? { keyword } : null };
+    void load(1, 100, false);
+  };
+
+  const onTableChange: TableProps<CollectionItem>['onChange'] = (next, _filters, sorter) => {
+    const single = Array.isArray(sorter) ? sorter[0] : sorter;
+    const sortOrder = single?.order === 'ascend' ? 'asc' : single?.order === 'descend' ? 'desc' : undefined;
+    query.current = { ...query.current, sortBy: sortOrder ? String(single.field) : undefined, sortOrder };
+    void load(next.current ?? 1, next.pageSize ?? 100, false);
+  };
+
+  const deleteRow = (row: CollectionItem) => {
+    Modal.confirm({
+      title: t('common.confirm'),
+      content: t('collection.deleteConfirm', { count: 1 }),
+      okText: t('common.confirm'),
+      cancelText: t('common.cancel'),
+      onOk: async () => {
+        const result = await dispatch(deleteItem({ item_ids: [String(row.id)] }));
+        if (deleteItem.rejected.match(result)) message.error(result.payload ?? '');
+        else void refresh();
+      },
+    });
+  };
+
+  const collectionName = libraryId ? collections.find((collection) => collection.id === libraryId)?.name : undefined;
+
+  const columns: TableProps<CollectionItem>['columns'] = [
+    {
+      title: t('collection.title'),
+      dataIndex: 'title',
+      key: 'title',
+      sorter: true,
+      render: (title: unknown, row) => (
+        <Space size={4}>
+          <span>{String(title ?? '')}</span>
+          {row.source_origin === 'local_import' && !row.parent_item_id ? <Tag color="blue">Zotero</Tag> : null}
+        </Space>
+      ),
+    },
+    { title: t('collection.authors'), dataIndex: 'authors', key: 'authors', width: 220, ellipsis: true, render: authorsText },
+    {
+      title: t('collection.year'),
+      dataIndex: 'publish_date',
+      key: 'publish_date',
+      width: 90,
+      sorter: true,
+      render: (date: unknown) => (typeof date === 'string' ? date.slice(0, 4) : ''),
+    },
+    {
+      title: t('collection.added'),
+      dataIndex: 'created_at',
+      key: 'created_at',
+      width: 130,
+      sorter: true,
+      render: (date: unknown) => (typeof date === 'string' && date ? dayjs(date).format('YYYY-MM-DD') : ''),
+    },
+    {
+      title: t('collection.actions'),
+      key: 'actions',
+      width: 100,
+      render: (_value, row) => (
+        <Space size={0}>
+          <Tooltip title={t('collection.details')}>
+            <Button type="text" size="small" aria-label={t('collection.details')} icon={<InfoCircleOutlined />} onClick={() => setDetailId(String(row.id))} />
+          </Tooltip>
+          <Tooltip title={t('collection.delete')}>
+            <Button type="text" size="small" danger aria-label={t('collection.delete')} icon={<DeleteOutlined />} onClick={() => deleteRow(row)} />
+          </Tooltip>
+        </Space>
+      ),
+    },
+  ];
+
+  return (
+    <section className="tsr-my-library">
+      <LibraryHeader
+        accountId={accountId}
+        libraryId={libraryId}
+        title={collectionName ?? (libraryId ? '' : t('collection.myLibrary'))}
+        selectedIds={selectedIds}
+        onSearch={onSearch}
+        onReload={() => void refresh()}
+      />
+      <Table<CollectionItem>
+        rowKey={(row) => String(row.id)}
+        size="middle"
+        loading={loading}
+        columns={columns}
+        dataSource={tableRows(dataSource?.items ?? [])}
+        locale={{ emptyText: t('collection.empty') }}
+        rowSelection={{ selectedRowKeys: selectedIds, onChange: (keys) => setSelectedIds(keys.map(String)), checkStrictly: true }}
+        expandable={{ childrenColumnName: 'children' }}
+        onChange={onTableChange}
+        pagination={{
+          current: pagination?.page ?? 1,
+          pageSize: pagination?.page_size ?? 100,
+          total: pagination?.total ?? 0,
+          showSizeChanger: true,
+          pageSizeOptions: [20, 50, 100],
+        }}
+      />
+      <ItemDetailDrawer itemId={detailId} accountId={accountId} onClose={() => setDetailId(null)} />
+    </section>
+  );
 }

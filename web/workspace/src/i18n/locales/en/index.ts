@@ -15,6 +15,7 @@ import { navigate } from './navigate';
 import { notFound } from './notFound';
 import { price } from './price';
 import { quickRead } from './quickRead';
+import { reader } from './reader';
 import { scholarQa } from './scholarQa';
 import { survey } from './survey';
 
@@ -35,6 +36,7 @@ export const translation = {
   notFound,
   price,
   quickRead,
+  reader,
   scholarQa,
   survey,
 };

@@ -1,0 +1,242 @@
+// Loading a library view (the whole library or one collection): from the account's local store
+// first when it holds the initial import, then from the service, whose first page is written back.
+import type { Dispatch, ThunkDispatch, UnknownAction } from '@reduxjs/toolkit';
+
+import { getLocalItems, upsertLocalItems, upsertLocalLibraries, type LocalItemsPage } from '../localDb/localDbSlice';
+import { collectionActions, getCollectionItems, getLibraryItems, type CollectionState } from './collectionSlice';
+import {
+  buildCollectionItemFromLocal,
+  buildLocalItemRecord,
+  buildLocalLibraryRecord,
+  coalesceLocalItemsByServerId,
+  getScopeLibraryId,
+  mergeChildrenFromExistingPayload,
+  normalizeItemsResponse,
+  type CollectionItemsPage,
+} from './localRecords';
+
+type AppDispatch = ThunkDispatch<unknown, unknown, UnknownAction> & Dispatch;
+type GetState = () => unknown;
+
+const collectionOf = (getState: GetState) => (getState() as { collection: CollectionState }).collection;
+
+export interface LoadLibraryScopeOptions {
+  accountId: string | null;
+  libraryId?: string | null;
+  overrideScopeLibraryId?: string | null;
+  page: number;
+  pageSize: number;
+  searchParams?: Record<string, unknown> | null;
+  sortBy?: string;
+  sortOrder?: string;
+  localFirst?: boolean;
+  localOnly?: boolean;
+  silent?: boolean;
+  initialSyncCompleted?: boolean;
+  onUnauthorized?: () => void;
+}
+
+export async function loadLocalLibraryScope({
+  dispatch,
+  accountId,
+  libraryId,
+  page,
+  pageSize,
+}: {
+  dispatch: AppDispatch;
+  accountId: string | null;
+  libraryId?: string | null;
+  page: number;
+  pageSize: number;
+}): Promise<CollectionItemsPage | null> {
+  const action = await dispatch(
+    getLocalItems({ accountId: accountId ?? '', libraryId: getScopeLibraryId(libraryId), page, pageSize }),
+  );
+  const answer = action.payload as LocalItemsPage | null | undefined;
+  if (!getLocalItems.fulfilled.match(action) || !answer || !Array.isArray(answer.items) || answer.items.length === 0) {
+    return null;
+  }
+  const { items, dedupedCount } = coalesceLocalItemsByServerId(answer.items);
+  const files = Array.isArray(answer.files) ? answer.files : [];
+  const total = Math.max(0, (Number(answer.total) || 0) - dedupedCount);
+  return normalizeItemsResponse({
+    items: items.map((record) => buildCollectionItemFromLocal(record, files)),
+    page,
+    page_size: pageSize,
+    total,
+    total_pages: Math.max(1, Math.ceil(total / pageSize)),
+  });
+}
+
+export async function persistLibraryScopeToLocal({
+  dispatch,
+  accountId,
+  libraryId,
+  collectionName,
+  payload,
+}: {
+  dispatch: AppDispatch;
+  accountId: string | null;
+  libraryId?: string | null;
+  collectionName: string;
+  payload: CollectionItemsPage;
+}): Promise<void> {
+  const scopeId = getScopeLibraryId(libraryId);
+  const account = accountId ?? '';
+  const rows = normalizeItemsResponse(payload).items.filter(
+    (row) => !(row.item_type === 'attachment' && row.parent_item_id),
+  );
+  // The library row first: item rows refer to it.
+  await dispatch(upsertLocalLibraries({ accountId: account, records: [buildLocalLibraryRecord(account, scopeId, collectionName)] }));
+  await dispatch(upsertLocalItems({ accountId: account, records: rows.map((row) => buildLocalItemRecord(row, account, scopeId)) }));
+}
+
+function showPage(dispatch: AppDispatch, page: CollectionItemsPage, pagination: CollectionItemsPage = page) {
+  dispatch(collectionActions.setDataSource(page));
+  dispatch(
+    collectionActions.setCollectionPagination({
+      page: pagination.page,
+      page_size: pagination.page_size,
+      total: pagination.total,
+      total_pages: pagination.total_pages,
+    }),
+  );
+  dispatch(collectionActions.setTableLoading(false));
+}
+
+const isUnauthorized = (answer: unknown) =>
+  !!answer && typeof answer === 'object' && (answer as { error?: unknown }).error === 'unauthorized';
+
+export const loadLibraryScope =
+  (options: LoadLibraryScopeOptions) =>
+  async (dispatch: AppDispatch, getState: GetState): Promise<CollectionItemsPage | undefined> => {
+    const {
+      accountId,
+      libraryId,
+      overrideScopeLibraryId,
+      page,
+      pageSize,
+      searchParams = null,
+      sortBy,
+      sortOrder,
+      localFirst = false,
+      localOnly = false,
+      silent = false,
+      initialSyncCompleted = false,
+      onUnauthorized,
+    } = options;
+    const scopeKey = getScopeLibraryId(
+      overrideScopeLibraryId !== undefined && overrideScopeLibraryId !== null ? overrideScopeLibraryId : libraryId,
+    );
+    const requestKey = [scopeKey, page, pageSize, Date.now(), Math.random()].join(':');
+    const previous = collectionOf(getState).dataSource;
+    const isActive = () => {
+      const { activeScopeKey, activeRequestKey } = collectionOf(getState);
+      return activeScopeKey === scopeKey && activeRequestKey === requestKey;
+    };
+    const logStale = () => {
+      const { activeScopeKey, activeRequestKey } = collectionOf(getState);
+      console.info('[library-scope] ignored-stale-scope', { scopeKey, requestKey, activeScopeKey, activeRequestKey });
+    };
+
+    console.info('[library-scope] start', {
+      scopeKey,
+      requestKey,
+      accountId,
+      libraryId,
+      overrideScopeLibraryId,
+      page,
+      pageSize,
+      searchParams,
+      sortBy,
+      sortOrder,
+      localFirst,
+      localOnly,
+      silent,
+      initialSyncCompleted,
+    });
+
+    if (!silent) {
+      dispatch(collectionActions.setActiveScopeContext({ scopeKey, requestKey }));
+      dispatch(collectionActions.setTableLoading(true));
+      dispatch(collectionActions.setDataSource(null));
+    }
+
+    const isLocalFirst = !silent && localFirst && initialSyncCompleted && !searchParams && page === 1 && pageSize === 100;
+
+    if (isLocalFirst) {
+      const local = await loadLocalLibraryScope({ dispatch, accountId, libraryId, page, pageSize });
+      let shown = false;
+      if (local && isActive()) {
+        showPage(dispatch, local);
+        shown = true;
+      }
+      if (localOnly) {
+        if (!shown && isActive()) dispatch(collectionActions.setTableLoading(false));
+        console.info('[library-scope] local-only-complete', {
+          scopeKey,
+          requestKey,
+          localItemCount: local ? local.items.length : 0,
+          localTotal: local ? local.total : 0,
+        });
+        return local ?? undefined;
+      }
+    }
+
+    const query: Record<string, unknown> = { ...(searchParams ?? {}), page, page_size: pageSize };
+    if (sortBy && sortOrder) {
+      query.sort_by = sortBy;
+      query.sort_order = sortOrder;
+    }
+    const action = libraryId
+      ? await dispatch(getCollectionItems({ collection_id: libraryId, ...query }))
+      : await dispatch(getLibraryItems(query));
+    const answer = action.payload as CollectionItemsPage | undefined;
+    const fulfilled = getCollectionItems.fulfilled.match(action) || getLibraryItems.fulfilled.match(action);
+
+    if (!silent && !isActive()) {
+      logStale();
+      return undefined;
+    }
+
+    if (fulfilled && isUnauthorized(answer)) {
+      onUnauthorized?.();
+      if (!silent) dispatch(collectionActions.setTableLoading(false));
+      return undefined;
+    }
+
+    if (fulfilled && answer && Array.isArray(answer.items)) {
+      const next = mergeChildrenFromExistingPayload(normalizeItemsResponse(answer), previous);
+      if (!searchParams && page === 1) {
+        const named = collectionOf(getState).collections.find((collection) => collection.id === libraryId);
+        const collectionName = named ? named.name : libraryId ? `Collection ${libraryId}` : 'My Library';
+        await persistLibraryScopeToLocal({ dispatch, accountId, libraryId, collectionName, payload: answer });
+      }
+      if (silent) return next;
+      // A newer load may have started while the page was written: its table is not ours to fill.
+      if (!isActive()) {
+        logStale();
+        return undefined;
+      }
+      if (isLocalFirst) {
+        const local = await loadLocalLibraryScope({ dispatch, accountId, libraryId, page, pageSize });
+        if (!isActive()) {
+          logStale();
+          return undefined;
+        }
+        if (local) {
+          showPage(dispatch, local);
+          return local;
+        }
+      }
+      showPage(dispatch, next, answer);
+      return next;
+    }
+
+    if (!silent) dispatch(collectionActions.setTableLoading(false));
+    console.info('[library-scope] empty-result', { scopeKey, requestKey });
+    return undefined;
+  };
+
+export const bootstrapLibraryScope = (options: Omit<LoadLibraryScopeOptions, 'localFirst' | 'localOnly'>) =>
+  loadLibraryScope({ ...options, localFirst: true, localOnly: false });

@@ -1,0 +1,159 @@
+// The library screen's header: the collection's name, the search box, the attachment menu and
+// the delete of the checked rows.
+import { DeleteOutlined, DownOutlined, PlusOutlined } from '@ant-design/icons';
+import { App as AntApp, Button, Dropdown, Input, Modal, Space, Typography } from 'antd';
+import { useMemo, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+
+import { useStore } from 'react-redux';
+
+import { useAppDispatch, useAppSelector } from '../../../store/hooks';
+import { collectionActions, collectionSelectors, deleteItem, importPdfToCollection } from '../../collection/collectionSlice';
+import { loadLibraryScope } from '../../collection/libraryScope';
+import { localDbSelectors } from '../../localDb/localDbSlice';
+import { isHttpAddress } from '../httpAddress';
+import { runZoteroImport, zoteroImportMenuItem } from '../zoteroImport';
+
+export interface LibraryHeaderProps {
+  accountId: string | null;
+  libraryId?: string;
+  title: string;
+  selectedIds: string[];
+  onSearch: (keyword: string) => void;
+  /** Reloads the view when there is no account to reload it for. */
+  onReload: () => void;
+}
+
+export function LibraryHeader({ accountId, libraryId, title, selectedIds, onSearch, onReload }: LibraryHeaderProps) {
+  const { t, i18n } = useTranslation();
+  const { message } = AntApp.useApp();
+  const dispatch = useAppDispatch();
+  const store = useStore();
+  const showImportZotero = useAppSelector(localDbSelectors.getShowImportZotero);
+  const collections = useAppSelector(collectionSelectors.getCollections);
+  const pagination = useAppSelector(collectionSelectors.getCollectionPagination);
+  const status = useAppSelector((state) => localDbSelectors.getBootstrapStatusForAccount(state, accountId));
+  const [linkOpen, setLinkOpen] = useState(false);
+  const [link, setLink] = useState('');
+
+  const menuItems = useMemo(() => {
+    const items: { key: string; label: string; title?: string }[] = [{ key: 'addLink', label: t('collection.addLink') }];
+    const zotero = zoteroImportMenuItem(i18n.language, showImportZotero);
+    if (zotero) items.push(zotero);
+    return items;
+  }, [t, i18n.language, showImportZotero]);
+
+  const reloadAfterChange = () => {
+    if (!accountId) {
+      onReload();
+      return;
+    }
+    void dispatch(
+      loadLibraryScope({
+        accountId,
+        libraryId,
+        page: pagination?.page || 1,
+        pageSize: pagination?.page_size || 100,
+        searchParams: null,
+        localFirst: true,
+        initialSyncCompleted: !!status?.initialSyncCompleted,
+        onUnauthorized: () => dispatch(collectionActions.setRefresh(false)),
+      }),
+    );
+  };
+
+  const onMenuClick = ({ key }: { key: string }) => {
+    if (key === 'addLink') {
+      setLink('');
+      setLinkOpen(true);
+    } else if (key === 'importZotero') {
+      void runZoteroImport({
+        accountId,
+        libraryId,
+        collections,
+        pagination,
+        dispatch,
+        getState: store.getState,
+        message: {
+          loading: (options) => message.loading(options),
+          success: (options) => message.success(options),
+          error: (options) => message.error(options),
+        },
+      });
+    }
+  };
+
+  const addLink = async () => {
+    const address = link.trim();
+    if (!isHttpAddress(address)) {
+      message.error(t('collection.linkInvalid'));
+      return;
+    }
+    const result = await dispatch(importPdfToCollection({ pdf_url: address, ...(libraryId ? { collection_id: libraryId } : {}) }));
+    if (importPdfToCollection.rejected.match(result)) {
+      message.error(result.payload ?? '');
+      return;
+    }
+    setLinkOpen(false);
+    message.success(t('collection.linkAdded'));
+    reloadAfterChange();
+  };
+
+  const confirmDelete = () => {
+    Modal.confirm({
+      title: t('common.confirm'),
+      content: t('collection.deleteConfirm', { count: selectedIds.length }),
+      okText: t('common.confirm'),
+      cancelText: t('common.cancel'),
+      onOk: async () => {
+        const result = await dispatch(deleteItem({ item_ids: selectedIds }));
+        if (deleteItem.rejected.match(result)) {
+          message.error(result.payload ?? '');
+          return;
+        }
+        message.success(t('collection.deleted'));
+        reloadAfterChange();
+      },
+    });
+  };
+
+  return (
+    <header className="tsr-library-header">
+      <Typography.Title level={4} className="tsr-library-header__title">
+        {title}
+      </Typography.Title>
+      <Space wrap>
+        <Input.Search
+          allowClear
+          placeholder={t('collection.searchPlaceholder')}
+          aria-label={t('collection.searchPlaceholder')}
+          onSearch={(value) => onSearch(value.trim())}
+          style={{ width: 260 }}
+        />
+        <Dropdown trigger={['click']} menu={{ items: menuItems, onClick: onMenuClick }}>
+          <Button type="primary" icon={<PlusOutlined />} title={t('collection.addAttachment')}>
+            {t('collection.addAttachment')} <DownOutlined />
+          </Button>
+        </Dropdown>
+        <Button danger icon={<DeleteOutlined />} disabled={selectedIds.length === 0} onClick={confirmDelete}>
+          {t('collection.delete')}
+        </Button>
+      </Space>
+      <Modal
+        open={linkOpen}
+        title={t('collection.linkTitle')}
+        okText={t('common.confirm')}
+        cancelText={t('common.cancel')}
+        onOk={() => void addLink()}
+        onCancel={() => setLinkOpen(false)}
+      >
+        <Input
+          value={link}
+          aria-label={t('collection.linkTitle')}
+          placeholder={t('collection.linkPlaceholder')}
+          onChange={(event) => setLink(event.target.value)}
+        />
+      </Modal>
+    </header>
+  );
+}

@@ -1,0 +1,111 @@
+import { render, screen, waitFor, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { App as AntApp } from 'antd';
+import { http } from 'msw';
+import { I18nextProvider } from 'react-i18next';
+import { Provider } from 'react-redux';
+import { MemoryRouter, Route, Routes } from 'react-router-dom';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+
+import { fixtureByName } from '../../../../../../tests/fixtures/service/fixtures.mjs';
+import { removeDesktopGlobals } from '../../../desktop/testBridge';
+import i18n from '../../../i18n';
+import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
+import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../../test/service';
+import { createSignedInStore, installFakeLocalStore, localItem } from '../../collection/testLocalStore';
+import { getLocalBootstrapStatus } from '../../localDb/localDbSlice';
+import { MyLibrary } from './MyLibrary';
+
+const service = useServiceFixtures();
+
+// antd's responsive parts ask for media queries, which jsdom lacks.
+window.matchMedia ??= ((query: string) => ({
+  matches: false,
+  media: query,
+  onchange: null,
+  addListener: () => undefined,
+  removeListener: () => undefined,
+  addEventListener: () => undefined,
+  removeEventListener: () => undefined,
+  dispatchEvent: () => false,
+})) as typeof window.matchMedia;
+
+afterEach(() => {
+  removeDesktopGlobals();
+  vi.restoreAllMocks();
+});
+
+function renderLibrary(store = createSignedInStore(), path = '/app/library') {
+  render(
+    <Provider store={store}>
+      <I18nextProvider i18n={i18n}>
+        <AntApp>
+          <MemoryRouter initialEntries={[path]}>
+            <Routes>
+              <Route path="/app/library" element={<MyLibrary />} />
+              <Route path="/app/library/:libraryId" element={<MyLibrary />} />
+            </Routes>
+          </MemoryRouter>
+        </AntApp>
+      </I18nextProvider>
+    </Provider>,
+  );
+  return store;
+}
+
+const rowTitles = () =>
+  screen
+    .queryAllByRole('row')
+    .slice(1)
+    .map((row) => within(row).queryAllByRole('cell')[1]?.textContent ?? '');
+
+// antd's table renders slowly in jsdom on a loaded machine.
+vi.setConfig({ testTimeout: 30_000 });
+const slow = { timeout: 15_000 };
+
+describe('the library screen', () => {
+  it('a browser user gets the library from the service', async () => {
+    renderLibrary();
+    await waitFor(() => expect(rowTitles()).toEqual(['Attention Is All You Need', 'Deep Residual Learning']), slow);
+    expect(screen.getByRole('heading', { name: 'My Library' })).toBeTruthy();
+  });
+
+  it('a desktop user with an imported library sees the local rows before the service answers', async () => {
+    installFakeLocalStore([localItem('zotero:1:A', { title: 'A local paper' })]);
+    let release: () => void = () => undefined;
+    const gate = new Promise<void>((go) => (release = go));
+    service.server.use(
+      http.get(`${SERVICE_BASE}/api/v1/kb/libraries/items`, async () => {
+        await gate;
+        return fixtureResponse(fixtureByName('library-items-page'));
+      }),
+    );
+    const store = createSignedInStore();
+    await store.dispatch(getLocalBootstrapStatus('u1'));
+    renderLibrary(store);
+    await waitFor(() => expect(rowTitles()).toEqual(['A local paperZotero']), slow);
+    release();
+    await waitFor(() => expect(rowTitles()).toEqual(['A local paperZotero', 'Attention Is All You Need', 'Deep Residual Learning']), slow);
+  });
+
+  it('a finished upload reloads the list', async () => {
+    renderLibrary();
+    await waitFor(() => expect(rowTitles()).toHaveLength(2), slow);
+    const before = service.requests.length;
+    getGlobalEventBus().emit(EVENT_BUS_KEY.uploadAttachmentSuccess);
+    await waitFor(() => expect(service.requests.length).toBeGreaterThan(before), slow);
+  });
+
+  it('checked rows are deleted after the confirmation', async () => {
+    const user = userEvent.setup();
+    renderLibrary();
+    await waitFor(() => expect(rowTitles()).toHaveLength(2), slow);
+    await user.click(within(screen.getAllByRole('row')[1]).getByRole('checkbox'));
+    await user.click(within(document.querySelector('header') as HTMLElement).getByRole('button', { name: /Delete/ }));
+    await user.click(await screen.findByRole('button', { name: 'Confirm' }, slow));
+    await waitFor(() => {
+      const deletes = service.requests.filter((request) => request.url.pathname === '/api/v1/kb/items/batch/delete');
+      expect(deletes.map((request) => JSON.parse(request.body))).toEqual([{ item_ids: ['srv-1'] }]);
+    }, slow);
+  });
+});

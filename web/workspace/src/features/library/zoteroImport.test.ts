@@ -1,0 +1,89 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+
+import { installFakeBridge, removeDesktopGlobals } from '../../desktop/testBridge';
+import { useServiceFixtures } from '../../test/service';
+import { createSignedInStore, installFakeLocalStore, localItem } from '../collection/testLocalStore';
+import { runZoteroImport, zoteroImportMenuItem, zoteroImportResultText, zoteroImportTarget } from './zoteroImport';
+
+const service = useServiceFixtures();
+
+afterEach(() => {
+  removeDesktopGlobals();
+  vi.restoreAllMocks();
+});
+
+const messages = () => ({ loading: vi.fn(), success: vi.fn(), error: vi.fn() });
+
+describe('the Zotero import controls', () => {
+  it.each([
+    [12, 0, 0, 'Imported 12 item(s) from Zotero'],
+    [12, 2, 3, 'Imported metadata for 12 item(s), 2 file(s) failed, 3 skipped'],
+    [0, 0, 0, 'Imported 0 item(s) from Zotero'],
+    [4, 0, 1, 'Imported 4 item(s) from Zotero, 1 skipped'],
+  ])('%i imported, %i failed, %i skipped', (importedCount, failedCount, skippedCount, text) => {
+    expect(zoteroImportResultText({ importedCount, failedCount, skippedCount })).toBe(text);
+  });
+
+  const collections = [{ id: 'col-1', name: 'Transformers' }, { id: 'col-2', name: '' }];
+  it.each([
+    ['the root screen', undefined, '__root__', 'My Library'],
+    ['a loaded collection', 'col-1', 'col-1', 'Transformers'],
+    ['a collection with an empty name', 'col-2', 'col-2', 'My Library'],
+    ['a collection not loaded', 'col-9', 'col-9', 'My Library'],
+  ])('%s', (_name, libraryId, targetLibraryId, targetLibraryName) => {
+    expect(zoteroImportTarget(libraryId, collections)).toEqual({ targetLibraryId, targetLibraryName });
+  });
+
+  it.each([
+    ['zh-CN', true, true, '导入 Zotero'],
+    ['en', true, true, 'Import Zotero'],
+    ['de', true, true, 'Import Zotero'],
+    ['en', true, false, null],
+    ['en', false, true, null],
+  ])('language %s, desktop %s, available %s', (language, desktop, available, label) => {
+    if (desktop) installFakeBridge();
+    expect(zoteroImportMenuItem(language, available)?.label ?? null).toBe(label);
+  });
+
+  it('a successful import shows its counts and reloads the view from the local store only', async () => {
+    const local = installFakeLocalStore([localItem('zotero:1:A')]);
+    const store = createSignedInStore();
+    const importAnswer = { importedCount: 1, failedCount: 0, skippedCount: 0 };
+    const original = window.__TESSARKA__!.core!.invoke!;
+    window.__TESSARKA__!.core!.invoke = (async (name: string, args?: Record<string, unknown>) => {
+      if (name === 'import_zotero_sqlite') return importAnswer;
+      if (name === 'get_local_bootstrap_status') return { accountId: 'u1', initialSyncCompleted: true };
+      return original(name, args);
+    }) as typeof original;
+    const message = messages();
+    await runZoteroImport({ accountId: 'u1', collections: [], dispatch: store.dispatch, getState: store.getState, message });
+    expect(message.loading).toHaveBeenCalledWith({ content: 'Importing from Zotero...', key: 'zotero-import', duration: 0 });
+    expect(message.success).toHaveBeenCalledWith({ content: 'Imported 1 item(s) from Zotero', key: 'zotero-import' });
+    await vi.waitFor(() => expect(store.getState().collection.dataSource?.items.map((row) => row.id)).toEqual(['zotero:1:A']));
+    expect(local.calls.map(([name]) => name)).toEqual(['get_local_items']);
+    expect(service.requests).toHaveLength(0);
+  });
+
+  it.each([
+    ['a command failure', () => { throw 'zotero database not found'; }, 'zotero database not found'],
+    ['no result', () => null, 'Import Zotero failed'],
+  ])('%s shows its text under the message key', async (_name, answer, text) => {
+    installFakeBridge(answer);
+    const store = createSignedInStore();
+    const message = messages();
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    await runZoteroImport({ accountId: 'u1', collections: [], dispatch: store.dispatch, getState: store.getState, message });
+    expect(message.error).toHaveBeenCalledWith({ content: text, key: 'zotero-import' });
+    expect(console.error).toHaveBeenCalledWith('[zotero-import] failed', expect.objectContaining({ targetLibraryId: '__root__' }));
+  });
+
+  it('without an account nothing is imported', async () => {
+    const { invoke } = installFakeBridge();
+    const store = createSignedInStore(null);
+    const message = messages();
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    await runZoteroImport({ accountId: null, collections: [], dispatch: store.dispatch, getState: store.getState, message });
+    expect(message.error).toHaveBeenCalledWith({ content: 'Account is not ready' });
+    expect(invoke).not.toHaveBeenCalled();
+  });
+});

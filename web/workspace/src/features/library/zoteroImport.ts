@@ -1,0 +1,102 @@
+// The library header's Zotero import: its menu entry and the flow behind it.
+import type { Dispatch, ThunkDispatch, UnknownAction } from '@reduxjs/toolkit';
+
+import { isDesktopRuntime } from '../../desktop';
+import { collectionActions, type CollectionNode, type CollectionPagination } from '../collection/collectionSlice';
+import { loadLibraryScope } from '../collection/libraryScope';
+import {
+  ROOT_LIBRARY_SCOPE,
+  getLocalBootstrapStatus,
+  importZoteroSqlite,
+  localDbSelectors,
+  type LocalBootstrapStatus,
+  type LocalDbState,
+  type ZoteroImportResult,
+} from '../localDb/localDbSlice';
+
+type AppDispatch = ThunkDispatch<unknown, unknown, UnknownAction> & Dispatch;
+
+export const ZOTERO_IMPORT_MESSAGE_KEY = 'zotero-import';
+
+export const zoteroImportLabel = (language: string | undefined) =>
+  (language ?? '').startsWith('zh') ? '导入 Zotero' : 'Import Zotero';
+
+/** The import entry of the attachment menu, when the desktop found Zotero usable. */
+export function zoteroImportMenuItem(language: string | undefined, showImportZotero: boolean) {
+  if (!isDesktopRuntime() || !showImportZotero) return null;
+  const label = zoteroImportLabel(language);
+  return { key: 'importZotero', label, title: label };
+}
+
+export function zoteroImportTarget(libraryId: string | null | undefined, collections: CollectionNode[]) {
+  const named = libraryId ? collections.find((collection) => collection.id === libraryId) : undefined;
+  return {
+    targetLibraryId: libraryId || ROOT_LIBRARY_SCOPE,
+    targetLibraryName: named?.name ? named.name : 'My Library',
+  };
+}
+
+export function zoteroImportResultText({ importedCount, failedCount, skippedCount }: ZoteroImportResult): string {
+  let text = failedCount
+    ? `Imported metadata for ${importedCount} item(s), ${failedCount} file(s) failed`
+    : `Imported ${importedCount} item(s) from Zotero`;
+  if (skippedCount) text += `, ${skippedCount} skipped`;
+  return text;
+}
+
+export interface ImportMessages {
+  loading: (options: { content: string; key: string; duration: number }) => unknown;
+  success: (options: { content: string; key: string }) => unknown;
+  error: (options: { content: string; key?: string }) => unknown;
+}
+
+export async function runZoteroImport({
+  accountId,
+  libraryId,
+  collections,
+  pagination,
+  dispatch,
+  getState,
+  message,
+}: {
+  accountId: string | null | undefined;
+  libraryId?: string | null;
+  collections: CollectionNode[];
+  pagination?: Partial<CollectionPagination> | null;
+  dispatch: AppDispatch;
+  getState: () => unknown;
+  message: ImportMessages;
+}): Promise<void> {
+  if (!accountId) {
+    console.error('[zotero-import] missing account id before import');
+    message.error({ content: 'Account is not ready' });
+    return;
+  }
+  const { targetLibraryId, targetLibraryName } = zoteroImportTarget(libraryId, collections);
+  message.loading({ content: 'Importing from Zotero...', key: ZOTERO_IMPORT_MESSAGE_KEY, duration: 0 });
+  const result = await dispatch(importZoteroSqlite({ accountId, targetLibraryId, targetLibraryName }));
+  if (importZoteroSqlite.fulfilled.match(result) && result.payload) {
+    message.success({ content: zoteroImportResultText(result.payload), key: ZOTERO_IMPORT_MESSAGE_KEY });
+    const status = await dispatch(getLocalBootstrapStatus(accountId));
+    const fresh = getLocalBootstrapStatus.fulfilled.match(status) ? (status.payload as LocalBootstrapStatus | null) : null;
+    const known = localDbSelectors.getBootstrapStatusForAccount(getState() as { localDb: LocalDbState }, accountId);
+    const initialSyncCompleted = !!(fresh ?? known)?.initialSyncCompleted;
+    void dispatch(
+      loadLibraryScope({
+        accountId,
+        libraryId: libraryId || undefined,
+        page: pagination?.page || 1,
+        pageSize: pagination?.page_size || 100,
+        searchParams: null,
+        localFirst: true,
+        localOnly: true,
+        initialSyncCompleted,
+        onUnauthorized: () => dispatch(collectionActions.setRefresh(false)),
+      }),
+    );
+    return;
+  }
+  const content = typeof result.payload === 'string' ? result.payload : 'Import Zotero failed';
+  console.error('[zotero-import] failed', { accountId, targetLibraryId, targetLibraryName, result });
+  message.error({ content, key: ZOTERO_IMPORT_MESSAGE_KEY });
+}
