@@ -2,6 +2,9 @@
 // is not built yet are empty until that feature adds its thunks.
 import { commonThunks } from '../features/common/commonThunks';
 import { localDbThunks } from '../features/localDb/localDbSlice';
+// Web-only features
+import { aiFeedsThunks } from '../features/aiFeeds/aiFeedsSlice';
+import { feedsThunks } from '../features/feeds/feedsSlice';
 
 export const thunks = {
   user: {},
@@ -9,7 +12,7 @@ export const thunks = {
   session: {},
   chat: {},
   kDocs: {},
-  feeds: {},
+  feeds: feedsThunks,
   library: {},
   localDb: localDbThunks,
   pdf: {},
@@ -25,6 +28,6 @@ export const thunks = {
   discovery: {},
   projects: {},
   trash: {},
-  aiFeeds: {},
+  aiFeeds: aiFeedsThunks,
   ad: {},
 };
