@@ -17,3 +17,9 @@ export const userSlice = createSlice({
 
 export const userActions = userSlice.actions;
 export const userReducer = userSlice.reducer;
+
+// Stub until the sign-in work lands: the two selectors the web-only features read.
+export const userSelectors = {
+  isRegisteredLogin: (state: { user: UserState }) => state.user.user !== null,
+  isLogin: (state: { user: UserState }) => state.user.user !== null || state.user.visitor !== null,
+};

@@ -3,5 +3,16 @@ import { chat } from './chat';
 import { common } from './common';
 import { search } from './search';
 import { userMenu } from './userMenu';
+// Web-only features
+import { feeds } from './feeds';
+import { projects } from './projects';
 
-export const translation = { common, chat, search, userMenu };
+export const translation = {
+  common,
+  chat,
+  search,
+  userMenu,
+  // Web-only features
+  feeds,
+  projects,
+};

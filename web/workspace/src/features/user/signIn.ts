@@ -1,0 +1,2 @@
+// Stub until the sign-in work lands.
+export function signInLogto(): void {}
