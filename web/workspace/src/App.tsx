@@ -1,3 +1,24 @@
+import { BrowserRouter, Route, Routes } from 'react-router-dom';
+
+// ---- Routes of the web-only features (move into the route table when it lands) ----
+import { Feeds } from './features/feeds/views/Feeds';
+import { FeedsManagement } from './features/feeds/views/FeedsManagement';
+
+function WebOnlyRoutes() {
+  return (
+    <Routes>
+      <Route path="/app/ai-feeds" element={<Feeds />} />
+      <Route path="/app/ai-feeds/management" element={<FeedsManagement />} />
+      <Route path="*" element={<main className="tsr-workspace">Tessarka</main>} />
+    </Routes>
+  );
+}
+// ---- end of the web-only routes ----
+
 export function App() {
-  return <main className="tsr-workspace">Tessarka</main>;
+  return (
+    <BrowserRouter>
+      <WebOnlyRoutes />
+    </BrowserRouter>
+  );
 }
