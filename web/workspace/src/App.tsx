@@ -3,12 +3,16 @@ import { BrowserRouter, Route, Routes } from 'react-router-dom';
 // ---- Routes of the web-only features (move into the route table when it lands) ----
 import { Feeds } from './features/feeds/views/Feeds';
 import { FeedsManagement } from './features/feeds/views/FeedsManagement';
+import { ProjectDetailPage } from './features/projects/views/ProjectDetail';
+import { ProjectsPage } from './features/projects/views/ProjectsList';
 
 function WebOnlyRoutes() {
   return (
     <Routes>
       <Route path="/app/ai-feeds" element={<Feeds />} />
       <Route path="/app/ai-feeds/management" element={<FeedsManagement />} />
+      <Route path="/app/projects" element={<ProjectsPage />} />
+      <Route path="/app/project/:projectId" element={<ProjectDetailPage />} />
       <Route path="*" element={<main className="tsr-workspace">Tessarka</main>} />
     </Routes>
   );

@@ -5,6 +5,7 @@ import { localDbThunks } from '../features/localDb/localDbSlice';
 // Web-only features
 import { aiFeedsThunks } from '../features/aiFeeds/aiFeedsSlice';
 import { feedsThunks } from '../features/feeds/feedsSlice';
+import { projectsThunks } from '../features/projects/projectsSlice';
 
 export const thunks = {
   user: {},
@@ -26,7 +27,7 @@ export const thunks = {
   common: commonThunks,
   librarySurvey: {},
   discovery: {},
-  projects: {},
+  projects: projectsThunks,
   trash: {},
   aiFeeds: aiFeedsThunks,
   ad: {},

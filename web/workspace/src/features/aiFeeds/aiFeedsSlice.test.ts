@@ -42,7 +42,7 @@ test('the three calls fill the slice; a failed source list empties it', async ()
   expect([state.isUserConfigLoaded, state.isPresetTagsLoaded]).toEqual([true, true]);
   expect(state.presetTags).toEqual(['LLM', 'RAG']);
 
-  pickFixture(service.server, 'aifeed-sources-refused');
+  pickFixture(service, 'aifeed-sources-refused');
   await store.dispatch(aiFeedsThunks.fetchSourceList());
   state = store.getState().aiFeeds;
   expect([state.sourceList, state.allSubjects]).toEqual([{}, []]);

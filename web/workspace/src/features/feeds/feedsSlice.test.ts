@@ -69,7 +69,7 @@ describe('feeds thunks', () => {
   });
 
   test('a missing interest list is stored as []', async () => {
-    pickFixture(service.server, 'feed-interests-empty');
+    pickFixture(service, 'feed-interests-empty');
     const store = makeStore();
     store.dispatch(feedsActions.setInterestsLocal(['old']));
     await store.dispatch(feedsThunks.fetchInterests());
@@ -82,7 +82,7 @@ describe('feeds thunks', () => {
     expect(saved).toEqual({ interestsResult: { count: 2 } });
     expect(JSON.parse(service.lastRequest().body)).toEqual({ interests: ['a'] });
 
-    pickFixture(service.server, 'feed-interests-refused');
+    pickFixture(service, 'feed-interests-refused');
     const refused = await store.dispatch(feedsThunks.setInterestsAndUpdateCount({ interests: ['a'] }));
     expect(refused.type).toBe('feeds/setInterestsAndUpdateCount/rejected');
     expect(refused.payload).toContain('interest service down');
