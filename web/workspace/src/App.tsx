@@ -3,6 +3,8 @@ import { BrowserRouter, Route, Routes } from 'react-router-dom';
 // ---- Routes of the web-only features (move into the route table when it lands) ----
 import { Feeds } from './features/feeds/views/Feeds';
 import { FeedsManagement } from './features/feeds/views/FeedsManagement';
+import { InspirationDetailPage } from './features/inspiration/views/InspirationDetailPage';
+import { InspirationPage, RedirectToAgentDetail } from './features/inspiration/views/InspirationPage';
 import { ProjectDetailPage } from './features/projects/views/ProjectDetail';
 import { ProjectsPage } from './features/projects/views/ProjectsList';
 
@@ -13,6 +15,11 @@ function WebOnlyRoutes() {
       <Route path="/app/ai-feeds/management" element={<FeedsManagement />} />
       <Route path="/app/projects" element={<ProjectsPage />} />
       <Route path="/app/project/:projectId" element={<ProjectDetailPage />} />
+      <Route path="/app/agent" element={<InspirationPage />} />
+      <Route path="/app/agent/:id" element={<InspirationDetailPage />} />
+      <Route path="/app/agent-share/:id" element={<InspirationDetailPage />} />
+      <Route path="/app/inspiration" element={<RedirectToAgentDetail />} />
+      <Route path="/app/inspiration/:id" element={<RedirectToAgentDetail />} />
       <Route path="*" element={<main className="tsr-workspace">Tessarka</main>} />
     </Routes>
   );

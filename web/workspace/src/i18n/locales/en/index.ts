@@ -6,6 +6,7 @@ import { userMenu } from './userMenu';
 // Web-only features
 import { feeds } from './feeds';
 import { projects } from './projects';
+import { inspiration } from './inspiration';
 
 export const translation = {
   common,
@@ -15,4 +16,5 @@ export const translation = {
   // Web-only features
   feeds,
   projects,
+  inspiration,
 };

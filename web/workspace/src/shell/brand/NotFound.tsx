@@ -1,0 +1,4 @@
+// Stub until the shell screens land: the not-found page.
+export function NotFound() {
+  return <main className="tsr-not-found">404</main>;
+}
