@@ -6,6 +6,7 @@ import { localDbThunks } from '../features/localDb/localDbSlice';
 import { aiFeedsThunks } from '../features/aiFeeds/aiFeedsSlice';
 import { feedsThunks } from '../features/feeds/feedsSlice';
 import { projectsThunks } from '../features/projects/projectsSlice';
+import { discoveryThunks } from '../features/ideaDiscovery/discoveryThunks';
 
 export const thunks = {
   user: {},
@@ -26,7 +27,7 @@ export const thunks = {
   survey: {},
   common: commonThunks,
   librarySurvey: {},
-  discovery: {},
+  discovery: discoveryThunks,
   projects: projectsThunks,
   trash: {},
   aiFeeds: aiFeedsThunks,
