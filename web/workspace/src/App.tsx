@@ -3,6 +3,7 @@ import { BrowserRouter, Route, Routes } from 'react-router-dom';
 // ---- Routes of the web-only features (move into the route table when it lands) ----
 import { Feeds } from './features/feeds/views/Feeds';
 import { FeedsManagement } from './features/feeds/views/FeedsManagement';
+import { IdeaDiscovery } from './features/ideaDiscovery/views/IdeaDiscovery';
 import { InspirationDetailPage } from './features/inspiration/views/InspirationDetailPage';
 import { InspirationPage, RedirectToAgentDetail } from './features/inspiration/views/InspirationPage';
 import { ProjectDetailPage } from './features/projects/views/ProjectDetail';
@@ -20,6 +21,8 @@ function WebOnlyRoutes() {
       <Route path="/app/agent-share/:id" element={<InspirationDetailPage />} />
       <Route path="/app/inspiration" element={<RedirectToAgentDetail />} />
       <Route path="/app/inspiration/:id" element={<RedirectToAgentDetail />} />
+      <Route path="/app/agents/idea-discovery" element={<IdeaDiscovery />} />
+      <Route path="/app/agents/idea-discovery/:workflowId" element={<IdeaDiscovery />} />
       <Route path="*" element={<main className="tsr-workspace">Tessarka</main>} />
     </Routes>
   );

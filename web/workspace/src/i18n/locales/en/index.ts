@@ -7,6 +7,7 @@ import { userMenu } from './userMenu';
 import { feeds } from './feeds';
 import { projects } from './projects';
 import { inspiration } from './inspiration';
+import { ideaDiscovery } from './ideaDiscovery';
 
 export const translation = {
   common,
@@ -17,4 +18,5 @@ export const translation = {
   feeds,
   projects,
   inspiration,
+  ideaDiscovery,
 };
