@@ -3,7 +3,7 @@ import { vi } from 'vitest';
 
 import { pickFixture } from '../../../test/pickFixture';
 import { renderPage } from '../../../test/renderPage';
-import { fixtureByName } from '../../../../../../tests/fixtures/service/fixtures.mjs';
+import { fixtureByName, restBody } from '../../../../../../tests/fixtures/service/fixtures.mjs';
 import { SERVICE_BASE, useServiceFixtures } from '../../../test/service';
 import { DEFAULT_TASK_DURATION, PROGRESS_CACHE_KEY, readProgressCache } from '../ideaDiscovery';
 import { IdeaDiscovery } from './IdeaDiscovery';
@@ -74,7 +74,7 @@ test('a reference goes to the configured service upload and is listed with its s
   const realFetch = globalThis.fetch;
   const fetchSpy = vi.spyOn(globalThis, 'fetch').mockImplementation((input, init) => {
     if (String(input).endsWith('/paperbypass/upload')) {
-      return Promise.resolve(new Response(JSON.stringify(fixtureByName('idea-upload').body), { status: 200 }));
+      return Promise.resolve(new Response(restBody(fixtureByName('idea-upload')).text, { status: 200 }));
     }
     return realFetch(input, init);
   });
