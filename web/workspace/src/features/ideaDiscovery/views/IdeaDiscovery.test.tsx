@@ -74,7 +74,7 @@ test('a reference goes to the configured service upload and is listed with its s
   const realFetch = globalThis.fetch;
   const fetchSpy = vi.spyOn(globalThis, 'fetch').mockImplementation((input, init) => {
     if (String(input).endsWith('/paperbypass/upload')) {
-      return Promise.resolve(new Response(restBody(fixtureByName('idea-upload')).text, { status: 200 }));
+      return Promise.resolve(new Response(restBody(fixtureByName('idea-upload') as Parameters<typeof restBody>[0]).text, { status: 200 }));
     }
     return realFetch(input, init);
   });
