@@ -7,18 +7,20 @@ import { aiFeedsThunks } from '../features/aiFeeds/aiFeedsSlice';
 import { feedsThunks } from '../features/feeds/feedsSlice';
 import { projectsThunks } from '../features/projects/projectsSlice';
 import { discoveryThunks } from '../features/ideaDiscovery/discoveryThunks';
+import { communityThunks } from '../features/community/communityThunks';
+import { kDocsThunks } from '../features/kDocs/kDocsSlice';
 
 export const thunks = {
   user: {},
   shared: {},
   session: {},
   chat: {},
-  kDocs: {},
+  kDocs: kDocsThunks,
   feeds: feedsThunks,
   library: {},
   localDb: localDbThunks,
   pdf: {},
-  community: {},
+  community: communityThunks,
   quick: {},
   quickRead: {},
   track: {},
