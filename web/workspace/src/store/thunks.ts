@@ -3,7 +3,6 @@
 import { commonThunks } from '../features/common/commonThunks';
 import { localDbThunks } from '../features/localDb/localDbSlice';
 import { userThunks } from '../features/user/userSlice';
-// Search core
 import { chatThunks } from '../features/chat/chatSlice';
 import { sessionThunks } from '../features/session/sessionSlice';
 import { adThunks, trackThunks } from '../features/search/searchThunks';
@@ -11,18 +10,24 @@ import { sharedThunks } from '../features/shared/sharedSlice';
 import { quickSearchThunks } from '../features/quickSearch/quickSearchSlice';
 import { collectionThunks } from '../features/collection/collectionSlice';
 import { bootstrapLibraryScope, loadLibraryScope } from '../features/collection/libraryScope';
+import { aiFeedsThunks } from '../features/aiFeeds/aiFeedsSlice';
+import { feedsThunks } from '../features/feeds/feedsSlice';
+import { projectsThunks } from '../features/projects/projectsSlice';
+import { discoveryThunks } from '../features/ideaDiscovery/discoveryThunks';
+import { communityThunks } from '../features/community/communityThunks';
+import { kDocsThunks } from '../features/kDocs/kDocsSlice';
 
 export const thunks = {
   user: userThunks,
   shared: sharedThunks,
   session: sessionThunks,
   chat: chatThunks,
-  kDocs: {},
-  feeds: {},
+  kDocs: kDocsThunks,
+  feeds: feedsThunks,
   library: {},
   localDb: localDbThunks,
   pdf: {},
-  community: {},
+  community: communityThunks,
   quick: quickSearchThunks,
   quickRead: {},
   track: trackThunks,
@@ -31,12 +36,11 @@ export const thunks = {
   survey: {},
   common: commonThunks,
   librarySurvey: {},
-  discovery: {},
-  projects: {},
+  discovery: discoveryThunks,
+  projects: projectsThunks,
   trash: {},
-  aiFeeds: {},
+  aiFeeds: aiFeedsThunks,
   ad: adThunks,
-  // The library view's loaders (local store first, then the service).
   loadLibraryScope,
   bootstrapLibraryScope,
 };

@@ -1,5 +1,7 @@
 // The last knowledge-document chunk fetched for the reader.
-import { createSlice } from '@reduxjs/toolkit';
+import { createAsyncThunk, createSlice } from '@reduxjs/toolkit';
+
+import { kDocsService } from '../../api/services';
 
 export interface KDocsState {
   documentChunks: unknown;
@@ -9,11 +11,44 @@ export interface KDocsState {
 
 const initialState: KDocsState = { documentChunks: null, documentChunksLoading: false, documentChunksError: null };
 
+export interface ChunkAnswer {
+  chunk?: { chunk_text?: string; [key: string]: unknown } | null;
+  item?: { id?: string; [key: string]: unknown } | null;
+}
+
+export const fetchKnowledgeDocumentChunks = createAsyncThunk<ChunkAnswer, string, { rejectValue: string }>(
+  'knowledgeDocuments/fetchChunks',
+  async (chunkId, { rejectWithValue }) => {
+    try {
+      return ((await kDocsService.getDocumentChunks(chunkId)) ?? {}) as ChunkAnswer;
+    } catch (error) {
+      return rejectWithValue(error instanceof Error ? error.message : '获取知识文档分块失败');
+    }
+  },
+);
+
 export const kDocsSlice = createSlice({
   name: 'kdocs',
   initialState,
   reducers: {},
+  extraReducers: (builder) => {
+    builder
+      .addCase(fetchKnowledgeDocumentChunks.pending, (state) => {
+        state.documentChunksLoading = true;
+        state.documentChunksError = null;
+      })
+      .addCase(fetchKnowledgeDocumentChunks.fulfilled, (state, action) => {
+        state.documentChunksLoading = false;
+        state.documentChunks = action.payload.chunk ?? null;
+      })
+      .addCase(fetchKnowledgeDocumentChunks.rejected, (state, action) => {
+        state.documentChunksLoading = false;
+        state.documentChunksError = action.payload ?? '获取文档分块失败';
+      });
+  },
 });
 
 export const kDocsActions = kDocsSlice.actions;
 export const kDocsReducer = kDocsSlice.reducer;
+
+export const kDocsThunks = { fetchKnowledgeDocumentChunks };

@@ -1,8 +1,19 @@
-// Projects.
-import { createSlice } from '@reduxjs/toolkit';
+// Research projects: root collections marked as projects, each with Papers, Surveys and
+// Experiments sub-collections.
+import { createAsyncThunk, createSlice } from '@reduxjs/toolkit';
+
+import { projectsService } from '../../api/services';
+import type { RootState } from '../../store/createAppStore';
+
+export interface ProjectRecord {
+  id: string;
+  name: string;
+  created_at?: string;
+  extra_info?: { description?: string } | null;
+}
 
 export interface ProjectsState {
-  projects: unknown[];
+  projects: ProjectRecord[];
   status: 'idle' | 'loading' | 'succeeded' | 'failed';
   error: string | null;
   selectedProjectId: string | null;
@@ -10,11 +21,46 @@ export interface ProjectsState {
 
 const initialState: ProjectsState = { projects: [], status: 'idle', error: null, selectedProjectId: null };
 
+export const fetchProjects = createAsyncThunk('projects/fetchProjects', async () => {
+  const answer = (await projectsService.getProjects()) as { items?: ProjectRecord[] } | null;
+  return answer?.items ?? [];
+});
+
+export const createProject = createAsyncThunk(
+  'projects/createProject',
+  async ({ name, description }: { name: string; description: string }) =>
+    (await projectsService.createProject({ name: name.trim(), description: description.trim() })) as ProjectRecord,
+);
+
 export const projectsSlice = createSlice({
   name: 'projects',
   initialState,
   reducers: {},
+  extraReducers: (builder) => {
+    builder
+      .addCase(fetchProjects.pending, (state) => {
+        state.status = 'loading';
+        state.error = null;
+      })
+      .addCase(fetchProjects.fulfilled, (state, action) => {
+        state.projects = action.payload;
+        state.status = 'succeeded';
+      })
+      .addCase(fetchProjects.rejected, (state, action) => {
+        state.status = 'failed';
+        state.error = action.error.message || 'Failed to fetch projects';
+      });
+  },
 });
 
 export const projectsActions = projectsSlice.actions;
 export const projectsReducer = projectsSlice.reducer;
+
+export const projectsThunks = { fetchProjects, createProject };
+
+export const projectsSelectors = {
+  projects: (state: RootState) => state.projects.projects,
+  isLoading: (state: RootState) => state.projects.status === 'loading',
+  status: (state: RootState) => state.projects.status,
+  error: (state: RootState) => state.projects.error,
+};

@@ -9,11 +9,13 @@ import { auth } from './auth';
 import { collection } from './collection';
 import { feeds } from './feeds';
 import { footer } from './footer';
+import { ideaDiscovery } from './ideaDiscovery';
 import { inspiration } from './inspiration';
 import { library } from './library';
 import { navigate } from './navigate';
 import { notFound } from './notFound';
 import { price } from './price';
+import { projects } from './projects';
 import { quickRead } from './quickRead';
 import { reader } from './reader';
 import { scholarQa } from './scholarQa';
@@ -30,11 +32,13 @@ export const translation = {
   collection,
   feeds,
   footer,
+  ideaDiscovery,
   inspiration,
   library,
   navigate,
   notFound,
   price,
+  projects,
   quickRead,
   reader,
   scholarQa,

@@ -1,0 +1,121 @@
+import { act, fireEvent, screen, waitFor } from '@testing-library/react';
+import { vi } from 'vitest';
+
+import { pickFixture } from '../../../test/pickFixture';
+import { renderPage } from '../../../test/renderPage';
+import { fixtureByName, restBody } from '../../../../../../tests/fixtures/service/fixtures.mjs';
+import { SERVICE_BASE, useServiceFixtures } from '../../../test/service';
+import { DEFAULT_TASK_DURATION, PROGRESS_CACHE_KEY, readProgressCache } from '../ideaDiscovery';
+import { IdeaDiscovery } from './IdeaDiscovery';
+
+const service = useServiceFixtures();
+// The antd form renders slowly in jsdom on a busy machine.
+vi.setConfig({ testTimeout: 20_000 });
+const USER = { user_id: 'u1', token: 'x' };
+const calls = (method: string, suffix: string) => service.requests.filter((r) => r.method === method && r.url.pathname.endsWith(suffix));
+const form = () => renderPage(<IdeaDiscovery />, { path: '/app/agents/idea-discovery', route: '/app/agents/idea-discovery/:workflowId?', user: USER });
+const fill = () => {
+  fireEvent.change(screen.getByLabelText(/Research Title/), { target: { value: 'Robust RAG' } });
+  fireEvent.change(screen.getByLabelText(/Problem Definition/), { target: { value: 'Metrics disagree' } });
+};
+const progressWidth = () => (document.querySelector('.ant-progress-bg') as HTMLElement | null)?.style.width;
+
+test('the history titles come from the prompt, else the stored title', async () => {
+  pickFixture(service, 'idea-history');
+  form();
+  expect(await screen.findByText('Robust RAG evaluation')).toBeTruthy();
+  expect(screen.getByText('Only a title')).toBeTruthy();
+  expect(screen.getByText('Total 2 records')).toBeTruthy();
+  expect(calls('GET', '/paperbypass/workflows')[0].url.search).toBe('?page=1&pageSize=100&type=idea_discovery');
+});
+
+test('generating sends the prompt and type, caches the progress and opens the workflow', async () => {
+  pickFixture(service, 'idea-create');
+  form();
+  const generate = screen.getByRole('button', { name: 'Generate Research Ideas' }) as HTMLButtonElement;
+  expect(generate.disabled).toBe(true);
+  fill();
+  fireEvent.click(generate);
+  await waitFor(() => expect(screen.getByTestId('location').textContent).toBe('/app/agents/idea-discovery/wf-idea-new'));
+  const body = JSON.parse(calls('POST', '/paperbypass/workflows')[0].body);
+  expect(body).toMatchObject({ type: 'idea_discovery', researchTitle: 'Robust RAG', documentUrls: [], quorinrsJobIds: [] });
+  expect(body.userPrompt).toContain('# 研究标题 #\nRobust RAG');
+  expect(body.files).toBeUndefined();
+  expect(readProgressCache()['wf-idea-new']).toMatchObject({ progress: 0 });
+});
+
+test('a refused creation ends the waiting, shows the refusal and keeps the form', async () => {
+  pickFixture(service, 'idea-create-refused');
+  form();
+  fill();
+  fireEvent.click(screen.getByRole('button', { name: 'Generate Research Ideas' }));
+  expect(await screen.findByText('idea quota used up', {}, { timeout: 8000 })).toBeTruthy();
+  expect((screen.getByLabelText(/Research Title/) as HTMLInputElement).value).toBe('Robust RAG');
+  expect(screen.queryByText('Searching literature and generating research ideas...')).toBeNull();
+});
+
+test.each([
+  [[11 * 1024 * 1024], 'The file size exceeds the maximum limit of 10MB'],
+  [[1, 1, 1, 1], 'The number of files exceeds the maximum limit of 3'],
+])('a selection of sizes %j is refused', async (sizes, text) => {
+  form();
+  const files = sizes.map((size, i) => {
+    const file = new File(['x'], `ref${i}.pdf`, { type: 'application/pdf' });
+    Object.defineProperty(file, 'size', { value: size });
+    return file;
+  });
+  fireEvent.change(screen.getByTestId('reference-input'), { target: { files } });
+  expect(await screen.findByText(text)).toBeTruthy();
+  expect(calls('POST', '/paperbypass/upload')).toHaveLength(0);
+});
+
+test('a reference goes to the configured service upload and is listed with its size', async () => {
+  // jsdom's FormData cannot travel through Node's fetch, so the upload call itself is answered here.
+  const realFetch = globalThis.fetch;
+  const fetchSpy = vi.spyOn(globalThis, 'fetch').mockImplementation((input, init) => {
+    if (String(input).endsWith('/paperbypass/upload')) {
+      return Promise.resolve(new Response(restBody(fixtureByName('idea-upload') as Parameters<typeof restBody>[0]).text, { status: 200 }));
+    }
+    return realFetch(input, init);
+  });
+  try {
+    form();
+    fireEvent.change(screen.getByTestId('reference-input'), { target: { files: [new File(['%PDF-1.4'], 'ref.pdf')] } });
+    expect(await screen.findByText('Upload successful')).toBeTruthy();
+    expect(screen.getByText('8 B')).toBeTruthy();
+    const upload = fetchSpy.mock.calls.find(([address]) => String(address).endsWith('/paperbypass/upload'))!;
+    expect(String(upload[0])).toBe(`${SERVICE_BASE}/api/v1/paperbypass/upload`);
+    expect((upload[1] as RequestInit).body).toBeInstanceOf(FormData);
+  } finally {
+    fetchSpy.mockRestore();
+  }
+});
+
+describe('waiting', () => {
+  beforeEach(() => vi.useFakeTimers({ shouldAdvanceTime: true }));
+  afterEach(() => vi.useRealTimers());
+
+  test('a return after 10 minutes shows 47 % at once and never goes back', async () => {
+    const now = Date.now();
+    window.localStorage.setItem(
+      PROGRESS_CACHE_KEY,
+      JSON.stringify({ 'wf-idea-running': { startTime: now - 600_000, endTime: now - 600_000 + DEFAULT_TASK_DURATION, progress: 0 } }),
+    );
+    renderPage(<IdeaDiscovery />, { path: '/app/agents/idea-discovery/wf-idea-running', route: '/app/agents/idea-discovery/:workflowId', user: USER });
+    expect(screen.getByText('Searching literature and generating research ideas...')).toBeTruthy();
+    expect(progressWidth()).toBe('47%');
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(1_600);
+    });
+    expect(parseInt(progressWidth()!, 10)).toBeGreaterThanOrEqual(47);
+    expect(readProgressCache()['wf-idea-running'].progress).toBeGreaterThanOrEqual(47);
+  });
+
+  test('a done plan shows at 100 and hands the plan to the reproduction agent', async () => {
+    window.localStorage.setItem(PROGRESS_CACHE_KEY, JSON.stringify({ 'wf-idea-done': { startTime: 0, endTime: 1, progress: 95 } }));
+    renderPage(<IdeaDiscovery />, { path: '/app/agents/idea-discovery/wf-idea-done', route: '/app/agents/idea-discovery/:workflowId', user: USER });
+    fireEvent.click(await screen.findByRole('button', { name: 'Implement and Verify' }));
+    expect(screen.getByTestId('location').textContent).toBe('/app/tavrix');
+    expect(readProgressCache()['wf-idea-done']).toBeUndefined();
+  });
+});

@@ -1,0 +1,80 @@
+// The conversation of one agent workflow: its activity stream turned into messages, plus the
+// messages typed here until the stream echoes them.
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+
+import { inspirationService } from '../../../api/services';
+import { eventToMessages, mergeMessages, type ActivityEvent, type ChatMessage } from '../chatMessages';
+
+export const SEND_TIMEOUT = 30_000;
+
+export function useAgentConversation(workflowId: string | undefined) {
+  const { t, i18n } = useTranslation();
+  const [messages, setMessages] = useState<ChatMessage[]>([]);
+  const [error, setError] = useState(false);
+  const [generation, setGeneration] = useState(0);
+  const queue = useRef<ChatMessage[]>([]);
+  const flushScheduled = useRef(false);
+
+  // Events arrive much faster than the page can draw: they are merged in one batch per task turn.
+  const enqueue = useCallback((incoming: ChatMessage[]) => {
+    if (incoming.length === 0) return;
+    queue.current.push(...incoming);
+    if (flushScheduled.current) return;
+    flushScheduled.current = true;
+    setTimeout(() => {
+      flushScheduled.current = false;
+      const batch = queue.current;
+      queue.current = [];
+      setMessages((current) => mergeMessages(current, batch));
+    }, 0);
+  }, []);
+
+  useEffect(() => {
+    if (!workflowId) return;
+    const controller = new AbortController();
+    setMessages([]);
+    setError(false);
+    queue.current = [];
+    let index = 0;
+    const fileModeLabel = (mode: string) => {
+      const key = `inspiration.detail.fileMode.${mode}`;
+      return i18n.exists(key) ? t(key) : null;
+    };
+    void inspirationService.subscribeActivities(
+      workflowId,
+      {
+        onMessage: (event) => {
+          const messages = eventToMessages((event ?? {}) as ActivityEvent, { index, now: Date.now(), fileModeLabel });
+          index += 1;
+          enqueue(messages);
+        },
+        onTaskUpdate: () => {
+          index += 1;
+        },
+        onError: () => setError(true),
+      },
+      controller.signal,
+    );
+    return () => controller.abort();
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [workflowId, generation, enqueue]);
+
+  const retry = useCallback(() => setGeneration((value) => value + 1), []);
+
+  const addLocal = useCallback((message: ChatMessage) => setMessages((current) => mergeMessages(current, [message])), []);
+
+  const setStatus = useCallback((id: string, status: ChatMessage['status']) => {
+    setMessages((current) => current.map((message) => (message.id === id ? { ...message, status } : message)));
+  }, []);
+
+  const markAnswered = useCallback((questionMessageId: string, answers: string[]) => {
+    setMessages((current) =>
+      current.map((message) =>
+        message.id === questionMessageId ? { ...message, content: { ...message.content, isAnswered: true, selectedAnswers: answers } } : message,
+      ),
+    );
+  }, []);
+
+  return { messages, error, retry, addLocal, setStatus, markAnswered };
+}

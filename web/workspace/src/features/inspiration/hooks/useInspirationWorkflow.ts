@@ -1,0 +1,59 @@
+// Loads one agent workflow and, while it is still going, asks for it again every 5 s.
+import { useCallback, useEffect, useRef, useState } from 'react';
+
+import { inspirationService, type InspirationWorkflow } from '../../../api/services';
+
+export const WORKFLOW_POLL_INTERVAL = 5_000;
+const SETTLED = ['done', 'failed', 'paused'];
+
+/** Whether a failure's JSON message says the workflow does not exist. */
+export function isNotFoundError(error: unknown): boolean {
+  const text = error instanceof Error ? error.message : '';
+  try {
+    const parsed = JSON.parse(text) as { code?: unknown; httpStatus?: unknown };
+    return parsed?.code === 404 || parsed?.httpStatus === 404;
+  } catch {
+    return false;
+  }
+}
+
+export function useInspirationWorkflow(id: string | undefined) {
+  const [workflow, setWorkflow] = useState<InspirationWorkflow | null>(null);
+  const [loading, setLoading] = useState(false);
+  const [failure, setFailure] = useState<'notFound' | 'failed' | null>(null);
+  const [attempt, setAttempt] = useState(0);
+  const current = useRef(id);
+  current.current = id;
+
+  useEffect(() => {
+    setWorkflow(null);
+    setFailure(null);
+    if (!id) return;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    let stopped = false;
+
+    const fetchOnce = async (silent: boolean) => {
+      if (!silent) setLoading(true);
+      try {
+        const record = await inspirationService.getWorkflowDetail(id);
+        if (stopped || current.current !== id) return;
+        setWorkflow(record);
+        if (!SETTLED.includes(String(record.status))) timer = setTimeout(() => void fetchOnce(true), WORKFLOW_POLL_INTERVAL);
+      } catch (error) {
+        if (stopped || current.current !== id) return;
+        if (!silent) setFailure(isNotFoundError(error) ? 'notFound' : 'failed');
+        else timer = setTimeout(() => void fetchOnce(true), WORKFLOW_POLL_INTERVAL);
+      } finally {
+        if (!silent && !stopped) setLoading(false);
+      }
+    };
+    void fetchOnce(false);
+    return () => {
+      stopped = true;
+      if (timer) clearTimeout(timer);
+    };
+  }, [id, attempt]);
+
+  const retry = useCallback(() => setAttempt((value) => value + 1), []);
+  return { workflow, loading, failure, retry };
+}

@@ -1,0 +1,92 @@
+// A conversation view: messages by kind, user on the right, the agent on the left, and scrolling
+// that follows new messages unless the reader has scrolled up.
+import { LoadingOutlined, RobotOutlined, ThunderboltOutlined, UserOutlined } from '@ant-design/icons';
+import { Button } from 'antd';
+import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
+import { useTranslation } from 'react-i18next';
+
+import type { ChatMessage } from '../../chatMessages';
+import { renderMessage, type RenderContext } from './builtinRenderers';
+
+export const SCROLL_AWAY_DISTANCE = 100;
+
+export interface ChatBoxProps extends RenderContext {
+  messages: ChatMessage[];
+  workflowType?: string;
+  error?: boolean;
+  onRetry?: () => void;
+  footer?: ReactNode;
+  input?: ReactNode;
+}
+
+export function ChatBox({ messages, workflowType, error, onRetry, footer, input, onAnswer }: ChatBoxProps) {
+  const { t } = useTranslation();
+  const list = useRef<HTMLDivElement>(null);
+  const firstBatch = useRef(true);
+  const [away, setAway] = useState(false);
+  const [unseen, setUnseen] = useState(false);
+
+  const toEnd = (smooth: boolean) => {
+    const element = list.current;
+    if (!element) return;
+    if (typeof element.scrollTo === 'function') element.scrollTo({ top: element.scrollHeight, behavior: smooth ? 'smooth' : 'auto' });
+    else element.scrollTop = element.scrollHeight;
+  };
+
+  useLayoutEffect(() => {
+    if (messages.length === 0) return;
+    if (firstBatch.current) {
+      firstBatch.current = false;
+      toEnd(false);
+    } else if (away) {
+      setUnseen(true);
+    } else {
+      toEnd(true);
+    }
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [messages.length]);
+
+  useEffect(() => {
+    if (!away) setUnseen(false);
+  }, [away]);
+
+  const onScroll = () => {
+    const element = list.current;
+    if (!element) return;
+    setAway(element.scrollHeight - element.scrollTop - element.clientHeight > SCROLL_AWAY_DISTANCE);
+  };
+
+  const agentAvatar = workflowType === 'universal_agent_deepseek' ? <ThunderboltOutlined /> : <RobotOutlined />;
+  return (
+    <div className="tsr-chatbox">
+      <div className="tsr-chat-messages" ref={list} onScroll={onScroll} role="log">
+        {messages.map((message) => (
+          <div key={message.id} className={`tsr-chat-message ${message.role}`} data-status={message.status}>
+            <span className="tsr-avatar" aria-hidden="true">
+              {message.role === 'user' ? <UserOutlined /> : agentAvatar}
+            </span>
+            <div className={message.showBubble === false ? 'tsr-chat-plain' : 'tsr-chat-bubble'}>
+              {renderMessage(message, { onAnswer })}
+              {message.status === 'pending' && message.role === 'user' && <LoadingOutlined className="tsr-pending" aria-hidden="true" />}
+              {message.status === 'failed' && <small className="tsr-failed">{t('inspiration.chat.failedToSend')}</small>}
+            </div>
+          </div>
+        ))}
+        {footer}
+      </div>
+      {unseen && (
+        <Button className="tsr-new-messages" aria-label={t('inspiration.chat.scrollToEnd')} onClick={() => toEnd(true)}>
+          ↓ {t('inspiration.chat.newMessages')}
+        </Button>
+      )}
+      {error && (
+        <div className="tsr-chat-error" role="alert">
+          <strong>{t('inspiration.chat.networkError')}</strong>
+          <span>{t('inspiration.chat.networkErrorDesc')}</span>
+          <Button onClick={onRetry}>{t('inspiration.chat.refreshRetry')}</Button>
+        </div>
+      )}
+      {input}
+    </div>
+  );
+}

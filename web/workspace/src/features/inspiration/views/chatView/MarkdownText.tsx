@@ -1,0 +1,22 @@
+// Markdown from the agent, GitHub flavour; raw HTML is dropped and links open only when web addresses.
+import Markdown from 'react-markdown';
+import remarkGfm from 'remark-gfm';
+
+export function safeUrl(url: string): string {
+  return /^(https?:|mailto:|#|\/(?!\/))/i.test(url.trim()) ? url : '';
+}
+
+export function MarkdownText({ text }: { text: string }) {
+  return (
+    <div className="tsr-markdown">
+      <Markdown
+        remarkPlugins={[remarkGfm]}
+        skipHtml
+        urlTransform={safeUrl}
+        components={{ a: ({ node: _node, ...props }) => <a {...props} target="_blank" rel="noopener noreferrer" /> }}
+      >
+        {text}
+      </Markdown>
+    </div>
+  );
+}

@@ -1,0 +1,103 @@
+// Link existing reproduction workflows of the user to the project.
+import { Button, Checkbox, Modal, message } from 'antd';
+import dayjs from 'dayjs';
+import { useEffect, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+
+import { tavrixService } from '../../../api/services';
+import { listOf } from '../listOf';
+
+interface WorkflowSummary {
+  workflowId?: string;
+  id?: string;
+  title?: string;
+  literatureTask?: { createdAt?: string } | null;
+}
+
+const workflowIdOf = (workflow: WorkflowSummary) => String(workflow.workflowId ?? workflow.id ?? '');
+
+export interface AddExperimentModalProps {
+  open: boolean;
+  projectId: string;
+  existing: string[];
+  onClose: () => void;
+  onAdded: () => void;
+}
+
+export function AddExperimentModal({ open, projectId, existing, onClose, onAdded }: AddExperimentModalProps) {
+  const { t } = useTranslation();
+  const [workflows, setWorkflows] = useState<WorkflowSummary[]>([]);
+  const [selected, setSelected] = useState<string[]>([]);
+  const [busy, setBusy] = useState(false);
+
+  useEffect(() => {
+    if (!open) return;
+    setSelected([]);
+    tavrixService
+      .getWorkflowList(1, 100)
+      .then((answer) => {
+        setWorkflows(listOf<WorkflowSummary>(answer, 'data'));
+      })
+      .catch((error: unknown) => console.error(error));
+  }, [open]);
+
+  const add = async () => {
+    setBusy(true);
+    const chosen = workflows.filter((workflow) => selected.includes(workflowIdOf(workflow)));
+    const results = await Promise.allSettled(
+      chosen.map((workflow) =>
+        tavrixService.linkExperimentToProject(workflowIdOf(workflow), projectId, workflow.title || workflowIdOf(workflow)),
+      ),
+    );
+    const added = results.filter((result) => result.status === 'fulfilled').length;
+    setBusy(false);
+    if (added > 0) {
+      void message.success(t('projects.addedExperiments', { count: added }));
+      onAdded();
+    }
+    onClose();
+  };
+
+  return (
+    <Modal
+      open={open}
+      centered
+      title={t('projects.addExperiment')}
+      maskClosable={!busy}
+      closeIcon={<span aria-label={t('projects.close')}>✕</span>}
+      onCancel={busy ? undefined : onClose}
+      footer={[
+        <Button key="cancel" disabled={busy} onClick={onClose}>
+          {t('projects.cancel')}
+        </Button>,
+        <Button key="add" type="primary" loading={busy} disabled={selected.length === 0} onClick={() => void add()}>
+          {t('projects.add')}
+        </Button>,
+      ]}
+    >
+      <p className="tsr-modal-tip">{t('projects.addExperimentTip')}</p>
+      {workflows.length === 0 ? (
+        <p className="tsr-empty">{t('projects.noExperimentsToAdd')}</p>
+      ) : (
+        workflows.map((workflow) => {
+          const id = workflowIdOf(workflow);
+          const linked = existing.includes(id);
+          return (
+            <div key={id} className="tsr-add-experiment-row">
+              <Checkbox
+                disabled={linked}
+                checked={linked || selected.includes(id)}
+                onChange={(event) =>
+                  setSelected((current) => (event.target.checked ? [...current, id] : current.filter((value) => value !== id)))
+                }
+              >
+                {workflow.title || id}
+              </Checkbox>
+              <span>{workflow.literatureTask?.createdAt ? dayjs(workflow.literatureTask.createdAt).format('YYYY-MM-DD') : ''}</span>
+            </div>
+          );
+        })
+      )}
+    </Modal>
+  );
+}

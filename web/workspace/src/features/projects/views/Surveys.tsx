@@ -1,0 +1,140 @@
+// The project's literature surveys, and generating a new one from the project's papers.
+import { DeleteOutlined } from '@ant-design/icons';
+import { Button, Spin, message } from 'antd';
+import dayjs from 'dayjs';
+import { useCallback, useEffect, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+
+import { librarySurveyService, projectsService, sessionService } from '../../../api/services';
+import type { PaperRow } from '../../search/views/SearchTable';
+import { listOf } from '../listOf';
+
+export interface SurveyRecord {
+  id: string;
+  session_title?: string;
+  survey_session_id: string;
+  item_ids?: string[];
+  created_at?: string;
+}
+
+export const NO_PAPERS_CODE = 4003002;
+
+/** Whether a stream error's JSON message carries the "no papers" code. */
+export function isNoPapersError(error: unknown): boolean {
+  const text = error instanceof Error ? error.message : typeof error === 'string' ? error : '';
+  try {
+    const parsed = JSON.parse(text) as { code?: number; error?: { code?: number } };
+    return parsed?.code === NO_PAPERS_CODE || parsed?.error?.code === NO_PAPERS_CODE;
+  } catch {
+    return false;
+  }
+}
+
+export function Surveys({ collectionId, paperRows }: { collectionId: string; paperRows: PaperRow[] }) {
+  const { t, i18n } = useTranslation();
+  const [surveys, setSurveys] = useState<SurveyRecord[]>([]);
+  const [loading, setLoading] = useState(false);
+  const [generating, setGenerating] = useState(false);
+
+  const load = useCallback(async () => {
+    if (!collectionId) return;
+    setLoading(true);
+    try {
+      setSurveys(listOf<SurveyRecord>(await projectsService.projectGetSurveys(collectionId, 1, 100)));
+    } catch (error) {
+      console.error(error);
+    } finally {
+      setLoading(false);
+    }
+  }, [collectionId]);
+
+  useEffect(() => {
+    void load();
+  }, [load]);
+
+  const generate = async () => {
+    setGenerating(true);
+    try {
+      const session = (await sessionService.createChat({ category: 'survey' })) as { uuid?: string } | null;
+      if (!session?.uuid) return;
+      await librarySurveyService.surveyCompletion(
+        {
+          item_ids: paperRows.map((row) => row.nodeId),
+          lang: i18n.language,
+          survey_session_id: session.uuid,
+          taxonomy_only: false,
+          collection_id: collectionId,
+        },
+        {
+          onMessage: (payload) => {
+            if (!payload.startsWith('{')) return;
+            try {
+              const event = JSON.parse(payload) as { event?: string; name?: string };
+              if (event.event === 'onAgentEnd' && event.name === 'survey_agent') {
+                void load();
+                setGenerating(false);
+              }
+            } catch {
+              // A line that is not JSON after all is ignored.
+            }
+          },
+          onError: (error) => {
+            if (isNoPapersError(error)) void message.error(t('projects.noPapersForSurvey'));
+          },
+        },
+      );
+    } catch (error) {
+      if (isNoPapersError(error)) void message.error(t('projects.noPapersForSurvey'));
+      else console.error(error);
+    } finally {
+      setGenerating(false);
+    }
+  };
+
+  const remove = async (survey: SurveyRecord) => {
+    try {
+      await projectsService.projectDeleteSurvey(survey.id);
+      await load();
+    } catch (error) {
+      console.error(error);
+    }
+  };
+
+  return (
+    <section className="tsr-project-surveys">
+      <div className="tsr-tab-actions">
+        <Button type="primary" loading={generating} onClick={() => void generate()}>
+          {t('projects.generateSurvey')}
+        </Button>
+      </div>
+      <Spin spinning={loading}>
+        {surveys.length === 0 ? (
+          <p className="tsr-empty">{t('projects.noSurveys')}</p>
+        ) : (
+          surveys.map((survey) => (
+            <article
+              key={survey.id}
+              className="tsr-survey-card"
+              role="link"
+              tabIndex={0}
+              onClick={() => window.open(`/app/library/survey/${encodeURIComponent(survey.survey_session_id)}`, '_blank')}
+            >
+              <h4>{survey.session_title}</h4>
+              <span>{t('projects.citedPapers', { count: survey.item_ids?.length ?? 0 })}</span>
+              <span>{survey.created_at ? dayjs(survey.created_at).format('YYYY-MM-DD') : ''}</span>
+              <Button
+                type="text"
+                icon={<DeleteOutlined />}
+                aria-label={t('projects.deleteSurvey')}
+                onClick={(event) => {
+                  event.stopPropagation();
+                  void remove(survey);
+                }}
+              />
+            </article>
+          ))
+        )}
+      </Spin>
+    </section>
+  );
+}

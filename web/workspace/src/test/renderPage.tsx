@@ -1,0 +1,46 @@
+// Renders a screen with a fresh store, the language instance and a memory router; the current
+// address is shown in a "location" element so tests can read where a screen navigated.
+import { render } from '@testing-library/react';
+import type { ReactElement } from 'react';
+import { I18nextProvider } from 'react-i18next';
+import { Provider } from 'react-redux';
+import { MemoryRouter, Route, Routes, useLocation } from 'react-router-dom';
+
+import i18n from '../i18n';
+import { configureStore } from '@reduxjs/toolkit';
+
+import { rootReducer } from '../store/createAppStore';
+
+function Location() {
+  const location = useLocation();
+  return <output data-testid="location">{location.pathname + location.search}</output>;
+}
+
+export interface RenderPageOptions {
+  path?: string;
+  route?: string;
+  user?: Record<string, unknown> | null;
+}
+
+export function renderPage(element: ReactElement, { path = '/', route = '*', user = null }: RenderPageOptions = {}) {
+  const initial = rootReducer(undefined, { type: 'test/init' });
+  const store = configureStore({
+    reducer: rootReducer,
+    preloadedState: { ...initial, user: { ...initial.user, user } },
+    middleware: (getDefault) => getDefault({ serializableCheck: false }),
+  });
+  const view = render(
+    <Provider store={store}>
+      <I18nextProvider i18n={i18n}>
+        <MemoryRouter initialEntries={[path]}>
+          <Routes>
+            <Route path={route} element={element} />
+            <Route path="*" element={null} />
+          </Routes>
+          <Location />
+        </MemoryRouter>
+      </I18nextProvider>
+    </Provider>,
+  );
+  return { ...view, store };
+}
