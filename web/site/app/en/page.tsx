@@ -1,0 +1,5 @@
+import { LocaleSearchRedirect } from '../../src/components/LocaleSearchRedirect';
+
+export default function Page() {
+  return <LocaleSearchRedirect lang="en" />;
+}
