@@ -3,6 +3,7 @@
 import { useEffect } from 'react';
 
 import { isSiteLanguage, rememberLanguage } from '../lang/localeLanguage';
+import { pageNavigation } from '../lang/pageNavigation';
 
 export const SEARCH_ROUTE = '/app/search';
 
@@ -13,7 +14,7 @@ export function LocaleSearchRedirect({ lang }: { lang: string }) {
     } catch (error) {
       console.error('Failed to update localStorage:', error);
     }
-    window.location.replace(SEARCH_ROUTE);
+    pageNavigation.replace(SEARCH_ROUTE);
   }, [lang]);
   return null;
 }

@@ -6,6 +6,7 @@ import { useTranslation } from 'react-i18next';
 import { Footer } from '@workspace/shell/brand/Footer';
 
 import { SiteHeader } from '../components/SiteHeader';
+import { pageNavigation } from '../lang/pageNavigation';
 import banner from './images/banner.svg';
 import researcher from './images/researcher.svg';
 import student from './images/student.svg';
@@ -22,7 +23,7 @@ interface Item {
 }
 
 // A full load in the same view: the workspace document opens the feeds screen.
-const openFeeds = () => window.location.assign(FEEDS_ROUTE);
+const openFeeds = () => pageNavigation.assign(FEEDS_ROUTE);
 
 export function FeedsLanding() {
   const { t } = useTranslation();
