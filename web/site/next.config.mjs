@@ -1,7 +1,7 @@
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { buildRouteScript } from './build/routeScript.mjs';
+import { buildLeaveScript, buildRouteScript } from './build/routeScript.mjs';
 import { WORKSPACE_SRC, siteSettingsBlock } from './build/settings.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -16,7 +16,7 @@ const nextConfig = {
   reactStrictMode: true,
   // The workspace's modules (one copy of the shared code) are compiled as part of the site.
   experimental: { externalDir: true },
-  env: { ...settings, TSR_ROUTE_SCRIPT: buildRouteScript() },
+  env: { ...settings, TSR_ROUTE_SCRIPT: buildRouteScript(), TSR_LEAVE_SCRIPT: buildLeaveScript() },
   eslint: { ignoreDuringBuilds: true },
   webpack: (config) => {
     config.resolve.alias = { ...config.resolve.alias, '@workspace': WORKSPACE_SRC, '@site': path.join(here, 'src') };

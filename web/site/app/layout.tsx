@@ -4,7 +4,6 @@ import type { ReactNode } from 'react';
 
 import { SiteProviders } from '../src/components/SiteProviders';
 import { pageMetadata } from '../src/seo';
-import './site.css';
 
 export const metadata = pageMetadata('default');
 

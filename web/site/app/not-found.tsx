@@ -1,4 +1,6 @@
 // The not-found page ("/404"): plain white (black in a dark colour scheme), outside the site's chrome.
+import '../src/site.css';
+
 export const metadata = { title: '404: This page could not be found.' };
 
 export default function NotFound() {

@@ -7,7 +7,10 @@ import { pageNavigation } from '../lang/pageNavigation';
 import { LocaleSearchRedirect } from './LocaleSearchRedirect';
 import { RootRedirect } from './RootRedirect';
 
-afterEach(() => vi.restoreAllMocks());
+afterEach(() => {
+  vi.restoreAllMocks();
+  window.__tsrLeavingForSearch = undefined;
+});
 
 describe('LocaleSearchRedirect', () => {
   it.each([
@@ -32,6 +35,14 @@ describe('LocaleSearchRedirect', () => {
     render(<LocaleSearchRedirect lang="zh" />);
     expect(replace.mock.calls).toEqual([['/app/search']]);
     expect(getCookie('tsr_lang')).toBe('zh');
+  });
+
+  it('hands over once, however often it is asked', () => {
+    const replace = vi.spyOn(pageNavigation, 'replace').mockImplementation(() => undefined);
+    render(<LocaleSearchRedirect lang="en" />);
+    render(<LocaleSearchRedirect lang="zh" />);
+    expect(replace).toHaveBeenCalledTimes(1);
+    expect(JSON.parse(window.localStorage.getItem('tsr_lang') ?? 'null')).toEqual({ value: 'en' });
   });
 
   it('the root page leaves for the search and stores nothing', () => {

@@ -2,12 +2,11 @@
 // The site's root page: straight to the workspace's search, storing nothing.
 import { useEffect } from 'react';
 
-import { pageNavigation } from '../lang/pageNavigation';
-import { SEARCH_ROUTE } from './LocaleSearchRedirect';
+import { leaveForSearch } from '../lang/leaveForSearch';
 
 export function RootRedirect() {
   useEffect(() => {
-    pageNavigation.replace(SEARCH_ROUTE);
+    leaveForSearch(null);
   }, []);
   return null;
 }

@@ -11,6 +11,7 @@ import banner from './images/banner.svg';
 import researcher from './images/researcher.svg';
 import student from './images/student.svg';
 import team from './images/team.svg';
+import '../site.css';
 
 const PICTURES: Record<string, { src: string }> = { student, researcher, team };
 

@@ -3,6 +3,7 @@ import { Footer } from '@workspace/shell/brand/Footer';
 
 import { StaticLanguage } from '../components/StaticLanguage';
 import type { LegalText } from './texts';
+import '../site.css';
 
 export function LegalArticle({ text }: { text: LegalText }) {
   return (

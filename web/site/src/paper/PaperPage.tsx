@@ -17,6 +17,7 @@ import { Footer } from '@workspace/shell/brand/Footer';
 
 import { SiteHeader } from '../components/SiteHeader';
 import { paperErrorMessage, paperRequestFromQuery } from './paperParams';
+import '../site.css';
 
 type PaperState = { status: 'loading' } | { status: 'ready'; paper: QuickReadPaper } | { status: 'failed'; message: string };
 
