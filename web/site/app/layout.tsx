@@ -1,9 +1,8 @@
-import { AntdRegistry } from '@ant-design/nextjs-registry';
 import Script from 'next/script';
 import type { ReactNode } from 'react';
 
-import { SiteProviders } from '../src/components/SiteProviders';
-import { pageMetadata } from '../src/seo';
+import { DesktopBridge } from '@site/components/DesktopBridge';
+import { pageMetadata } from '@site/seo';
 
 export const metadata = pageMetadata('default');
 
@@ -37,9 +36,8 @@ export default function RootLayout({ children }: { children: ReactNode }) {
       </head>
       <body>
         <script id="tsr-os-class" dangerouslySetInnerHTML={{ __html: OS_CLASS_SCRIPT }} />
-        <AntdRegistry>
-          <SiteProviders>{children}</SiteProviders>
-        </AntdRegistry>
+        <DesktopBridge />
+        {children}
         {GTAG_ID.trim() !== '' && <AdvertisingTag id={GTAG_ID.trim()} />}
       </body>
     </html>

@@ -1,5 +1,5 @@
 // The not-found page ("/404"): plain white (black in a dark colour scheme), outside the site's chrome.
-import '../src/site.css';
+import '@site/site.css';
 
 export const metadata = { title: '404: This page could not be found.' };
 

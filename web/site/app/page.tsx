@@ -1,4 +1,4 @@
-import { RootRedirect } from '../src/components/RootRedirect';
+import { RootRedirect } from '@site/components/RootRedirect';
 
 export default function Page() {
   return <RootRedirect />;

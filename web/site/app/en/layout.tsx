@@ -1,8 +1,8 @@
 import type { ReactNode } from 'react';
 
-import { LanguageProvider } from '../../src/components/LanguageProvider';
-import { WebsiteJsonLd } from '../../src/components/WebsiteJsonLd';
-import { pageMetadata } from '../../src/seo';
+import { LanguageProvider } from '@site/components/LanguageProvider';
+import { WebsiteJsonLd } from '@site/components/WebsiteJsonLd';
+import { pageMetadata } from '@site/seo';
 
 export const metadata = pageMetadata('default', 'en');
 

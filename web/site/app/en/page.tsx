@@ -1,4 +1,4 @@
-import { LocaleSearchRedirect } from '../../src/components/LocaleSearchRedirect';
+import { LocaleSearchRedirect } from '@site/components/LocaleSearchRedirect';
 
 export default function Page() {
   return <LocaleSearchRedirect lang="en" />;

@@ -1,5 +1,5 @@
-import { LanguageProvider } from '../../src/components/LanguageProvider';
-import { LocaleSearchRedirect } from '../../src/components/LocaleSearchRedirect';
+import { LanguageProvider } from '@site/components/LanguageProvider';
+import { LocaleSearchRedirect } from '@site/components/LocaleSearchRedirect';
 
 export default function Page() {
   return (

@@ -1,13 +1,12 @@
 'use client';
 // Everything a site page runs inside: a store from the workspace's slices, the component kit's
-// theme, the desktop's window-open bridge and the stored user.
+// theme and the stored user.
 import { configureStore } from '@reduxjs/toolkit';
 import { ConfigProvider } from 'antd';
 import { useEffect, useState, type ReactNode } from 'react';
 import { Provider } from 'react-redux';
 import { PERSIST, REHYDRATE } from 'redux-persist';
 
-import { installDesktopWindowOpenBridge } from '@workspace/desktop/windowOpenBridge';
 import { restoreUserFromJWT } from '@workspace/features/user/userSlice';
 import { STORAGE_KEYS, StorageTTL } from '@workspace/lib/storage';
 import { rootReducer } from '@workspace/store/createAppStore';
@@ -29,7 +28,6 @@ export function SiteProviders({ children, store: given }: { children: ReactNode;
   const [store] = useState(() => given ?? createSiteStore());
 
   useEffect(() => {
-    installDesktopWindowOpenBridge();
     // The user area shows a signed-in user from the stored record; the token is not refreshed here.
     if (StorageTTL.get(STORAGE_KEYS.USER_DATA)) {
       store.dispatch(restoreUserFromJWT()).catch(() => undefined);

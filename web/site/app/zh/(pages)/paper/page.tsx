@@ -1,5 +1,5 @@
-import { PaperPage } from '../../../src/paper/PaperPage';
-import { pageMetadata } from '../../../src/seo';
+import { PaperPage } from '@site/paper/PaperPage';
+import { pageMetadata } from '@site/seo';
 
 export const metadata = pageMetadata('paper', 'zh');
 

@@ -1,5 +1,5 @@
-import { FeedsLanding } from '../../../src/feeds/FeedsLanding';
-import { pageMetadata } from '../../../src/seo';
+import { FeedsLanding } from '@site/feeds/FeedsLanding';
+import { pageMetadata } from '@site/seo';
 
 export const metadata = pageMetadata('feeds', 'en');
 
