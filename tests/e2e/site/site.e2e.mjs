@@ -192,6 +192,22 @@ try {
     }
   });
 
+  await test('the root frame sets the operating-system class from the user agent', async () => {
+    const cases = [
+      ['Mozilla/5.0 (Macintosh; Intel Mac OS X 14_0) AppleWebKit/537.36', 'os-mac'],
+      ['Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36', 'os-win'],
+      ['Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36', ''],
+    ];
+    for (const [userAgent, expected] of cases) {
+      const page = await context.newPage();
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Emulation.setUserAgentOverride', { userAgent });
+      await page.goto(`${origin}/privacy-policy`);
+      assertEqual(await page.evaluate(() => document.documentElement.className), expected, userAgent);
+      await page.close();
+    }
+  });
+
   await test('no request left the loopback address', async () => {
     assertEqual(outside, [], 'outside requests');
   });

@@ -1,6 +1,6 @@
-import Script from 'next/script';
 import type { ReactNode } from 'react';
 
+import { AdvertisingTag } from '@site/components/AdvertisingTag';
 import { DesktopBridge } from '@site/components/DesktopBridge';
 import { pageMetadata } from '@site/seo';
 
@@ -14,20 +14,6 @@ const OS_CLASS_SCRIPT =
 // Moves a route handed over in `__tessarka_route` into the address before the site's scripts read it.
 const ROUTE_SCRIPT = process.env.TSR_ROUTE_SCRIPT ?? '';
 
-const GTAG_ID = process.env.NEXT_PUBLIC_GTAG_ID ?? '';
-
-function AdvertisingTag({ id }: { id: string }) {
-  const setup =
-    'window.dataLayer=window.dataLayer||[];function gtag(){dataLayer.push(arguments);}' +
-    `gtag('js',new Date());gtag('config',${JSON.stringify(id).replace(/</g, '\\u003c')});`;
-  return (
-    <>
-      <Script id="gtag-src" strategy="afterInteractive" src={`https://www.googletagmanager.com/gtag/js?id=${encodeURIComponent(id)}`} />
-      <Script id="gtag-setup" strategy="afterInteractive" dangerouslySetInnerHTML={{ __html: setup }} />
-    </>
-  );
-}
-
 export default function RootLayout({ children }: { children: ReactNode }) {
   return (
     <html lang="en" suppressHydrationWarning>
@@ -38,7 +24,7 @@ export default function RootLayout({ children }: { children: ReactNode }) {
         <script id="tsr-os-class" dangerouslySetInnerHTML={{ __html: OS_CLASS_SCRIPT }} />
         <DesktopBridge />
         {children}
-        {GTAG_ID.trim() !== '' && <AdvertisingTag id={GTAG_ID.trim()} />}
+        <AdvertisingTag id={process.env.NEXT_PUBLIC_GTAG_ID} />
       </body>
     </html>
   );
