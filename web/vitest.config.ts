@@ -2,6 +2,6 @@ import { defineConfig } from 'vitest/config';
 
 export default defineConfig({
   test: {
-    projects: ['workspace', 'account', 'shell'],
+    projects: ['workspace', 'account', 'shell', 'site'],
   },
 });

@@ -52,6 +52,8 @@ const run = (cwd, args) => execFileSync('npm', ['run', '--silent', ...args], { c
 const packages = [
   {
     name: 'site',
+    // The site compiles the workspace's modules too, so their changes rebuild it.
+    sources: ['site', 'workspace'],
     build: (out) => {
       run(path.join(web, "site"), ["build"]);
       const exported = path.join(web, 'site', 'out');
@@ -69,7 +71,7 @@ let changed = !fs.existsSync(dist);
 for (const pkg of packages) {
   const out = path.join(stage, pkg.name);
   const stampFile = path.join(stage, `${pkg.name}.stamp`);
-  const digest = sourceDigest(path.join(web, pkg.name));
+  const digest = (pkg.sources ?? [pkg.name]).map((dir) => sourceDigest(path.join(web, dir))).join('+');
   if (fs.existsSync(stampFile) && fs.readFileSync(stampFile, 'utf8') === digest && fs.existsSync(out)) continue;
   console.log(`web: building ${pkg.name}`);
   fs.rmSync(out, { recursive: true, force: true });

@@ -1,3 +1,5 @@
-export default function Root() {
-  return <main>Tessarka</main>;
+import { RootRedirect } from '@site/components/RootRedirect';
+
+export default function Page() {
+  return <RootRedirect />;
 }

@@ -1,3 +1,10 @@
-export default function Home() {
-  return <main>Tessarka: find, read and keep scholarly papers.</main>;
+import { LanguageProvider } from '@site/components/LanguageProvider';
+import { LocaleSearchRedirect } from '@site/components/LocaleSearchRedirect';
+
+export default function Page() {
+  return (
+    <LanguageProvider initialLanguage="en">
+      <LocaleSearchRedirect lang="en" />
+    </LanguageProvider>
+  );
 }

@@ -1,0 +1,5 @@
+import { LocaleSearchRedirect } from '@site/components/LocaleSearchRedirect';
+
+export default function Page() {
+  return <LocaleSearchRedirect lang="zh" />;
+}

@@ -1,0 +1,12 @@
+'use client';
+// In the desktop, pages opened in a new window become tabs; installed once the page is mounted.
+import { useEffect } from 'react';
+
+import { installDesktopWindowOpenBridge } from '@workspace/desktop/windowOpenBridge';
+
+export function DesktopBridge() {
+  useEffect(() => {
+    installDesktopWindowOpenBridge();
+  }, []);
+  return null;
+}

@@ -1,0 +1,42 @@
+'use client';
+// Everything a site page runs inside: a store from the workspace's slices, the component kit's
+// theme and the stored user.
+import { configureStore } from '@reduxjs/toolkit';
+import { ConfigProvider } from 'antd';
+import { useEffect, useState, type ReactNode } from 'react';
+import { Provider } from 'react-redux';
+import { PERSIST, REHYDRATE } from 'redux-persist';
+
+import { restoreUserFromJWT } from '@workspace/features/user/userSlice';
+import { STORAGE_KEYS, StorageTTL } from '@workspace/lib/storage';
+import { rootReducer } from '@workspace/store/createAppStore';
+
+export function createSiteStore() {
+  return configureStore({
+    reducer: rootReducer,
+    middleware: (getDefaultMiddleware) =>
+      getDefaultMiddleware({ serializableCheck: { ignoredActions: [PERSIST, REHYDRATE] } }),
+    devTools: false,
+  });
+}
+
+export type SiteStore = ReturnType<typeof createSiteStore>;
+
+const THEME = { cssVar: true, hashed: false, token: { colorPrimary: '#1890ff' } } as const;
+
+export function SiteProviders({ children, store: given }: { children: ReactNode; store?: SiteStore }) {
+  const [store] = useState(() => given ?? createSiteStore());
+
+  useEffect(() => {
+    // The user area shows a signed-in user from the stored record; the token is not refreshed here.
+    if (StorageTTL.get(STORAGE_KEYS.USER_DATA)) {
+      store.dispatch(restoreUserFromJWT()).catch(() => undefined);
+    }
+  }, [store]);
+
+  return (
+    <Provider store={store}>
+      <ConfigProvider theme={THEME}>{children}</ConfigProvider>
+    </Provider>
+  );
+}

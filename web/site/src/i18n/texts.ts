@@ -1,0 +1,118 @@
+// The site's own texts (group "site"), beside the workspace's groups in the same i18next instance.
+export const en = {
+  brandHome: 'Home',
+  search: 'Search',
+  menu: {
+    language: 'Language',
+  },
+  meta: {
+    defaultTitle: 'Tessarka | Find, read and keep scholarly papers',
+    defaultDescription: 'Tessarka helps researchers find, read and keep scholarly papers with AI.',
+    keywords: 'scholarly search, academic papers, AI research assistant, paper reading, literature',
+    feedsTitle: 'AI Feeds | Tessarka',
+    feedsDescription: 'Let AI track the research that matters: daily papers screened against your interests.',
+    paperTitle: 'Paper | Tessarka',
+    paperDescription: 'A quick read of one paper: summary, abstract, references and citations.',
+    privacyTitle: 'Privacy Policy | Tessarka',
+    privacyDescription: 'How Tessarka collects, uses and protects your information.',
+    termsTitle: 'Terms of Service | Tessarka',
+    termsDescription: 'The terms that govern your use of Tessarka.',
+  },
+  feeds: {
+    prefix: 'AI Feeds — ',
+    title: 'Let AI Track the Research That Matters',
+    subtitle: 'Stay updated without drowning in papers',
+    flood1: 'Hundreds of new papers appear on arXiv every day.',
+    flood2: 'AI Feeds reads them for you and keeps only the ones that match your research.',
+    bannerAlt: 'Papers flowing into a personal feed',
+    getStarted: 'Get Started',
+    howTitle: 'How It Works',
+    how: [
+      { title: 'Tell us your interests', text: 'Pick sources and describe up to five research interests.' },
+      { title: 'AI screens new papers', text: 'Every day new papers are checked against your interests.' },
+      { title: 'Read what matters', text: 'Get a short list with summaries, ready to read or keep.' },
+    ],
+    whyTitle: 'Why Researchers Love It',
+    why: [
+      { title: 'Less noise', text: 'Only papers that match your interests reach you.' },
+      { title: 'Quick reads', text: 'A summary of each paper tells you whether to read on.' },
+      { title: 'Always current', text: 'Your feed follows the newest work in your field.' },
+    ],
+    forTitle: 'Perfect for',
+    for: [
+      { title: 'Graduate students', text: 'Keep up with your field while writing your thesis.', image: 'student' },
+      { title: 'Researchers', text: 'Follow new work without reading every listing.', image: 'researcher' },
+      { title: 'Teams', text: 'Share one view of the literature across your lab.', image: 'team' },
+    ],
+    ctaTitle: 'Try AI Feeds Today',
+    ctaSubtitle: 'Set up your interests in a minute and get your first feed tomorrow.',
+    ctaTip: 'Tip: the more specific your interests, the better your feed.',
+    subscribe: 'Subscribe now',
+  },
+  paper: {
+    errorTitle: 'Error loading paper',
+    breadcrumbSearch: 'Search',
+  },
+  legal: {
+    effective: 'Effective date: {{date}}',
+  },
+};
+
+export const zh: typeof en = {
+  brandHome: '首页',
+  search: '搜索',
+  menu: {
+    language: '语言',
+  },
+  meta: {
+    defaultTitle: 'Tessarka | 查找、阅读和收藏学术论文',
+    defaultDescription: 'Tessarka 借助 AI 帮助研究者查找、阅读和收藏学术论文。',
+    keywords: '学术搜索, 学术论文, AI 科研助手, 论文阅读, 文献',
+    feedsTitle: '论文订阅 | Tessarka',
+    feedsDescription: '让 AI 追踪重要的研究：每天按你的兴趣筛选新论文。',
+    paperTitle: '论文 | Tessarka',
+    paperDescription: '一篇论文的速读：摘要速览、摘要、参考文献与引用。',
+    privacyTitle: '隐私政策 | Tessarka',
+    privacyDescription: 'Tessarka 如何收集、使用和保护你的信息。',
+    termsTitle: '服务条款 | Tessarka',
+    termsDescription: '使用 Tessarka 须遵守的条款。',
+  },
+  feeds: {
+    prefix: '论文订阅 — ',
+    title: '让 AI 追踪真正重要的研究',
+    subtitle: '紧跟前沿，不再被论文淹没',
+    flood1: 'arXiv 上每天都有数百篇新论文发布。',
+    flood2: '论文订阅替你阅读，只留下与你的研究相关的论文。',
+    bannerAlt: '论文汇入个人订阅',
+    getStarted: '立即开始',
+    howTitle: '使用方式',
+    how: [
+      { title: '告诉我们你的兴趣', text: '选择来源，并描述最多五个研究兴趣。' },
+      { title: 'AI 筛选新论文', text: '每天按你的兴趣检查新发布的论文。' },
+      { title: '只读重要的', text: '获得附带摘要的精选列表，随时阅读或收藏。' },
+    ],
+    whyTitle: '研究者为何喜爱',
+    why: [
+      { title: '更少干扰', text: '只有符合你兴趣的论文才会出现。' },
+      { title: '快速了解', text: '每篇论文的摘要帮你判断是否值得细读。' },
+      { title: '始终最新', text: '你的订阅紧跟领域内的最新成果。' },
+    ],
+    forTitle: '适合人群',
+    for: [
+      { title: '研究生', text: '写论文的同时紧跟领域进展。', image: 'student' },
+      { title: '科研人员', text: '无需浏览全部列表即可关注新成果。', image: 'researcher' },
+      { title: '团队', text: '在实验室内共享同一份文献视图。', image: 'team' },
+    ],
+    ctaTitle: '今天就试试论文订阅',
+    ctaSubtitle: '一分钟设置兴趣，明天收到第一份订阅。',
+    ctaTip: '提示：兴趣描述越具体，订阅越精准。',
+    subscribe: '立即订阅',
+  },
+  paper: {
+    errorTitle: '论文加载失败',
+    breadcrumbSearch: '搜索',
+  },
+  legal: {
+    effective: '生效日期：{{date}}',
+  },
+};

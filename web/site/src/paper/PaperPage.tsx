@@ -1,0 +1,88 @@
+'use client';
+// The public read-only view of one paper, chosen by the query.
+import { Alert, Breadcrumb, Skeleton } from 'antd';
+import { useSearchParams } from 'next/navigation';
+import { Suspense, useEffect, useMemo, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+
+import { quickReadService } from '@workspace/api';
+import { getBrandConfig } from '@workspace/config/brand';
+import type { QuickReadPaper } from '@workspace/features/quickRead/paperRecord';
+import { QuickReadAbstract } from '@workspace/features/quickRead/views/QuickReadAbstract';
+import { QuickReadActions } from '@workspace/features/quickRead/views/QuickReadActions';
+import { QuickReadReferenceTabs } from '@workspace/features/quickRead/views/QuickReadReferenceTabs';
+import { QuickReadSummary } from '@workspace/features/quickRead/views/QuickReadSummary';
+import { QuickReadTitle } from '@workspace/features/quickRead/views/QuickReadTitle';
+import { Footer } from '@workspace/shell/brand/Footer';
+
+import { SiteHeader } from '../components/SiteHeader';
+import { paperErrorMessage, paperRequestFromQuery } from './paperParams';
+import '../site.css';
+
+type PaperState = { status: 'loading' } | { status: 'ready'; paper: QuickReadPaper } | { status: 'failed'; message: string };
+
+function PaperContent() {
+  const { t } = useTranslation();
+  const query = useSearchParams();
+  const queryText = query?.toString() ?? '';
+  const request = useMemo(() => paperRequestFromQuery(new URLSearchParams(queryText)), [queryText]);
+  const [state, setState] = useState<PaperState>({ status: 'loading' });
+
+  useEffect(() => {
+    if (!request) return undefined;
+    // The client's request takes no signal: leaving the page only stops its answer from showing.
+    const controller = new AbortController();
+    setState({ status: 'loading' });
+    quickReadService
+      .createQuickReadPage(request)
+      .then((paper) => {
+        if (!controller.signal.aborted) setState({ status: 'ready', paper: (paper ?? {}) as QuickReadPaper });
+      })
+      .catch((error: unknown) => {
+        const message = paperErrorMessage(error);
+        // An aborted request (the page moved on) shows nothing new.
+        if (message === null || controller.signal.aborted) return;
+        setState({ status: 'failed', message });
+      });
+    return () => controller.abort();
+  }, [request]);
+
+  if (!request || state.status === 'loading') {
+    return <Skeleton active className="paper-skeleton" paragraph={{ rows: 8 }} />;
+  }
+  if (state.status === 'failed') {
+    return <Alert type="error" showIcon className="paper-error" message={t('site.paper.errorTitle')} description={state.message} />;
+  }
+  const { paper } = state;
+  return (
+    <article className="paper-page">
+      <Breadcrumb
+        className="paper-breadcrumb"
+        items={[
+          { title: <a href="/app/search">{getBrandConfig().displayName}</a> },
+          { title: t('site.paper.breadcrumbSearch') },
+          { title: paper.title },
+        ]}
+      />
+      <QuickReadTitle paper={paper} />
+      <QuickReadSummary paper={paper} />
+      <QuickReadActions paper={paper} />
+      <QuickReadAbstract paper={paper} />
+      <QuickReadReferenceTabs paper={paper} />
+    </article>
+  );
+}
+
+export function PaperPage() {
+  return (
+    <div className="site-page">
+      <SiteHeader />
+      <main className="site-main">
+        <Suspense fallback={<Skeleton active className="paper-skeleton" paragraph={{ rows: 8 }} />}>
+          <PaperContent />
+        </Suspense>
+      </main>
+      <Footer />
+    </div>
+  );
+}

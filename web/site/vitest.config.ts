@@ -1,0 +1,25 @@
+import path from 'node:path';
+
+import { defineConfig } from 'vitest/config';
+
+export default defineConfig({
+  esbuild: { jsx: 'automatic' },
+  // The workspace's build settings (the same block the site build hands on).
+  envDir: path.resolve(__dirname, '../workspace'),
+  resolve: {
+    alias: {
+      '@workspace': path.resolve(__dirname, '../workspace/src'),
+      '@site': path.resolve(__dirname, 'src'),
+    },
+  },
+  test: {
+    name: 'site',
+    environment: 'jsdom',
+    globals: true,
+    include: ['src/**/*.test.{ts,tsx}', 'build/**/*.test.{ts,mjs}'],
+    setupFiles: ['../workspace/src/test/setup.ts', 'src/test/setup.ts'],
+    testTimeout: 20_000,
+    // Requests in page tests go to a loopback address that msw answers from the recorded fixtures.
+    env: { VITE_API_BASE_URL: 'http://127.0.0.1:4010' },
+  },
+});
