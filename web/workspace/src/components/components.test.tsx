@@ -6,7 +6,7 @@ import { EVENT_BUS_KEY, getGlobalEventBus } from '../lib/eventBus';
 import { createAppStore } from '../store/createAppStore';
 import { useServiceFixtures } from '../test/service';
 import { isEmptyAbstract } from './isEmptyAbstract';
-import { DO_NOT_CLOSE, showCommonModal } from './Modal';
+import { DO_NOT_CLOSE, showCommonModal, showRegisteredLoginModal } from './Modal';
 import { Popover } from './Popover';
 import { ReferModal, looksLikeCitation } from './ReferModal';
 import { TruncatedLine } from './TruncatedLine';
@@ -57,6 +57,22 @@ describe('common dialog', () => {
     expect(screen.getByText('two')).toBeTruthy();
     expect(screen.queryByRole('button', { name: 'Cancel' })).toBeNull();
     expect((screen.getByRole('button', { name: 'Delete' }) as HTMLElement).style.background).toBe('rgb(222, 82, 76)');
+  });
+});
+
+describe('registered sign-in prompt', () => {
+  it('asks to sign in, not closable by the mask; Sign In starts sign-in', async () => {
+    vi.useFakeTimers();
+    const openWindow = vi.spyOn(window, 'open').mockImplementation(() => null);
+    act(() => void opened.push(showRegisteredLoginModal()));
+    expect(screen.getByText('Sign in to continue searching')).toBeTruthy();
+    expect(screen.getByText(/available for registered personal accounts/)).toBeTruthy();
+    fireEvent.click(document.querySelector('.ant-modal-wrap')!);
+    expect(screen.getByText('Sign in to continue searching')).toBeTruthy();
+    await act(async () => click('Sign In'));
+    await act(() => vi.advanceTimersByTimeAsync(400));
+    expect(openWindow.mock.calls[0][0]).toContain('/oidc/auth?');
+    openWindow.mockRestore();
   });
 });
 
