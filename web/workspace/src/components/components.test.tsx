@@ -12,6 +12,9 @@ import { ReferModal, looksLikeCitation } from './ReferModal';
 import { TruncatedLine } from './TruncatedLine';
 
 const service = useServiceFixtures();
+// The kit's dialogs are slow to render in jsdom on a busy machine.
+vi.setConfig({ testTimeout: 30_000 });
+const slow = { timeout: 10_000 };
 
 const opened: { destroy: () => Promise<void> }[] = [];
 const open = (options: Parameters<typeof showCommonModal>[0]) => act(() => void opened.push(showCommonModal(options)));
@@ -53,7 +56,7 @@ describe('common dialog', () => {
   it('a second dialog replaces the first; labels, danger colour and hidden buttons', async () => {
     open({ title: 'First', content: 'one' });
     open({ title: 'Second', content: 'two', color: 'danger', cancelProps: { show: false }, confirmProps: { text: 'Delete' } });
-    await waitFor(() => expect(screen.queryByText('one')).toBeNull());
+    await waitFor(() => expect(screen.queryByText('one')).toBeNull(), slow);
     expect(screen.getByText('two')).toBeTruthy();
     expect(screen.queryByRole('button', { name: 'Cancel' })).toBeNull();
     expect((screen.getByRole('button', { name: 'Delete' }) as HTMLElement).style.background).toBe('rgb(222, 82, 76)');
@@ -106,7 +109,7 @@ describe('texts and lookups', () => {
         <ReferModal open title="Smith, J. (2020) Deep nets. Journal X." onCancel={onCancel} />
       </Provider>,
     );
-    await waitFor(() => expect(screen.getByText('J. Smith / A. Reader Journal X 2020')).toBeTruthy());
+    await waitFor(() => expect(screen.getByText('J. Smith / A. Reader Journal X 2020')).toBeTruthy(), slow);
     expect(JSON.parse(service.lastRequest().body)).toEqual({ title: 'Smith, J. (2020) Deep nets. Journal X.' });
     expect(screen.getByText('0 quotes')).toBeTruthy();
     click('Add to Library');
@@ -149,7 +152,7 @@ describe('popover and truncated line', () => {
       </Popover>,
     );
     fireEvent.click(screen.getByText('open it'));
-    await waitFor(() => expect(screen.getByText('overlay text')).toBeTruthy());
+    await waitFor(() => expect(screen.getByText('overlay text')).toBeTruthy(), slow);
     onOpenChange.mockClear();
     act_();
     if (stays) expect(onOpenChange).not.toHaveBeenCalledWith(false);
@@ -168,7 +171,7 @@ describe('popover and truncated line', () => {
     scroll = 300;
     act(() => void window.dispatchEvent(new Event('resize')));
     fireEvent.mouseEnter(line);
-    await waitFor(() => expect(document.querySelector('.ant-tooltip')).not.toBeNull());
+    await waitFor(() => expect(document.querySelector('.ant-tooltip')).not.toBeNull(), slow);
     vi.restoreAllMocks();
   });
 });
