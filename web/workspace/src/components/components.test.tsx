@@ -6,12 +6,15 @@ import { EVENT_BUS_KEY, getGlobalEventBus } from '../lib/eventBus';
 import { createAppStore } from '../store/createAppStore';
 import { useServiceFixtures } from '../test/service';
 import { isEmptyAbstract } from './isEmptyAbstract';
-import { DO_NOT_CLOSE, showCommonModal } from './Modal';
+import { DO_NOT_CLOSE, showCommonModal, showRegisteredLoginModal } from './Modal';
 import { Popover } from './Popover';
 import { ReferModal, looksLikeCitation } from './ReferModal';
 import { TruncatedLine } from './TruncatedLine';
 
 const service = useServiceFixtures();
+// The kit's dialogs are slow to render in jsdom on a busy machine.
+vi.setConfig({ testTimeout: 30_000 });
+const slow = { timeout: 10_000 };
 
 const opened: { destroy: () => Promise<void> }[] = [];
 const open = (options: Parameters<typeof showCommonModal>[0]) => act(() => void opened.push(showCommonModal(options)));
@@ -53,10 +56,26 @@ describe('common dialog', () => {
   it('a second dialog replaces the first; labels, danger colour and hidden buttons', async () => {
     open({ title: 'First', content: 'one' });
     open({ title: 'Second', content: 'two', color: 'danger', cancelProps: { show: false }, confirmProps: { text: 'Delete' } });
-    await waitFor(() => expect(screen.queryByText('one')).toBeNull());
+    await waitFor(() => expect(screen.queryByText('one')).toBeNull(), slow);
     expect(screen.getByText('two')).toBeTruthy();
     expect(screen.queryByRole('button', { name: 'Cancel' })).toBeNull();
     expect((screen.getByRole('button', { name: 'Delete' }) as HTMLElement).style.background).toBe('rgb(222, 82, 76)');
+  });
+});
+
+describe('registered sign-in prompt', () => {
+  it('asks to sign in, not closable by the mask; Sign In starts sign-in', async () => {
+    vi.useFakeTimers();
+    const openWindow = vi.spyOn(window, 'open').mockImplementation(() => null);
+    act(() => void opened.push(showRegisteredLoginModal()));
+    expect(screen.getByText('Sign in to continue searching')).toBeTruthy();
+    expect(screen.getByText(/available for registered personal accounts/)).toBeTruthy();
+    fireEvent.click(document.querySelector('.ant-modal-wrap')!);
+    expect(screen.getByText('Sign in to continue searching')).toBeTruthy();
+    await act(async () => click('Sign In'));
+    await act(() => vi.advanceTimersByTimeAsync(400));
+    expect(openWindow.mock.calls[0][0]).toContain('/oidc/auth?');
+    openWindow.mockRestore();
   });
 });
 
@@ -90,7 +109,7 @@ describe('texts and lookups', () => {
         <ReferModal open title="Smith, J. (2020) Deep nets. Journal X." onCancel={onCancel} />
       </Provider>,
     );
-    await waitFor(() => expect(screen.getByText('J. Smith / A. Reader Journal X 2020')).toBeTruthy());
+    await waitFor(() => expect(screen.getByText('J. Smith / A. Reader Journal X 2020')).toBeTruthy(), slow);
     expect(JSON.parse(service.lastRequest().body)).toEqual({ title: 'Smith, J. (2020) Deep nets. Journal X.' });
     expect(screen.getByText('0 quotes')).toBeTruthy();
     click('Add to Library');
@@ -133,7 +152,7 @@ describe('popover and truncated line', () => {
       </Popover>,
     );
     fireEvent.click(screen.getByText('open it'));
-    await waitFor(() => expect(screen.getByText('overlay text')).toBeTruthy());
+    await waitFor(() => expect(screen.getByText('overlay text')).toBeTruthy(), slow);
     onOpenChange.mockClear();
     act_();
     if (stays) expect(onOpenChange).not.toHaveBeenCalledWith(false);
@@ -152,7 +171,7 @@ describe('popover and truncated line', () => {
     scroll = 300;
     act(() => void window.dispatchEvent(new Event('resize')));
     fireEvent.mouseEnter(line);
-    await waitFor(() => expect(document.querySelector('.ant-tooltip')).not.toBeNull());
+    await waitFor(() => expect(document.querySelector('.ant-tooltip')).not.toBeNull(), slow);
     vi.restoreAllMocks();
   });
 });

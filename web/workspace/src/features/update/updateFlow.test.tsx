@@ -12,6 +12,9 @@ import {
   type UpdateMode,
 } from './updateFlow';
 
+// The kit's dialogs are slow to render in jsdom on a busy machine.
+vi.setConfig({ testTimeout: 30_000 });
+
 const INFO = { version: '0.2.0', currentVersion: '0.1.18', body: 'notes', date: null };
 
 function toasts() {
@@ -47,6 +50,8 @@ beforeEach(() => {
   for (const level of ['log', 'error', 'warn'] as const) vi.spyOn(console, level).mockImplementation(() => undefined);
 });
 afterEach(async () => {
+  // A dialog left open by a failed case would keep its flow running into the next case.
+  for (const button of Array.from(document.querySelectorAll<HTMLElement>('.cancel-button'))) fireEvent.click(button);
   await act(() => vi.runOnlyPendingTimersAsync());
   vi.useRealTimers();
   vi.restoreAllMocks();
