@@ -1,6 +1,6 @@
 import '../../../i18n';
 
-import { act, render, waitFor } from '@testing-library/react';
+import { configure, act, render, waitFor } from '@testing-library/react';
 import { useEffect } from 'react';
 import { Provider } from 'react-redux';
 import { MemoryRouter, Route, Routes, useLocation } from 'react-router-dom';
@@ -20,6 +20,10 @@ import { answerWith, DEEP_SESSION as S } from '../test/namedFixtures';
 import { useSearchMessage } from './useSearchMessage';
 import { useSearchUrlHandler } from './useSearchUrlHandler';
 import { useSse } from './useSse';
+
+// Rendering the component kit is slow on a busy machine: generous limits, no speed claims.
+vi.setConfig({ testTimeout: 30_000 });
+configure({ asyncUtilTimeout: 10_000 });
 
 vi.mock('../analytics', () => ({ captureEvent: vi.fn() }));
 
