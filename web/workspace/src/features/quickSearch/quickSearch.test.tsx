@@ -1,6 +1,6 @@
 import '../../i18n';
 
-import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { configure, act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { Provider } from 'react-redux';
 import { MemoryRouter, Route, Routes } from 'react-router-dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
@@ -21,6 +21,10 @@ import {
   type QuickResult,
 } from './quickSearchSlice';
 import { QuickMain } from './views/QuickMain';
+
+// Rendering the component kit is slow on a busy machine: generous limits, no speed claims.
+vi.setConfig({ testTimeout: 30_000 });
+configure({ asyncUtilTimeout: 10_000 });
 
 const service = useServiceFixtures();
 

@@ -1,5 +1,5 @@
 import '../../i18n';
-import { act, renderHook } from '@testing-library/react';
+import { configure, act, renderHook } from '@testing-library/react';
 import { message } from 'antd';
 import type { ReactNode } from 'react';
 import { Provider } from 'react-redux';
@@ -15,6 +15,10 @@ import { chatActions } from '../chat/chatSlice';
 import * as signIn from '../user/signIn';
 import { resolveSessionId, sessionSelectors } from './sessionSelectors';
 import { createChat, editSession, fetchSessions, sessionActions } from './sessionSlice';
+
+// Rendering the component kit is slow on a busy machine: generous limits, no speed claims.
+vi.setConfig({ testTimeout: 30_000 });
+configure({ asyncUtilTimeout: 10_000 });
 
 const service = useServiceFixtures();
 

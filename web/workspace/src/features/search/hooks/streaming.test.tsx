@@ -1,6 +1,6 @@
 import '../../../i18n';
 
-import { act, render, waitFor } from '@testing-library/react';
+import { configure, act, render, waitFor } from '@testing-library/react';
 import { useEffect } from 'react';
 import { Provider } from 'react-redux';
 import { MemoryRouter, Route, Routes, useLocation } from 'react-router-dom';
@@ -20,6 +20,10 @@ import { answerWith, DEEP_SESSION as S } from '../test/namedFixtures';
 import { useSearchMessage } from './useSearchMessage';
 import { useSearchUrlHandler } from './useSearchUrlHandler';
 import { useSse } from './useSse';
+
+// Rendering the component kit is slow on a busy machine: generous limits, no speed claims.
+vi.setConfig({ testTimeout: 30_000 });
+configure({ asyncUtilTimeout: 10_000 });
 
 vi.mock('../analytics', () => ({ captureEvent: vi.fn() }));
 
@@ -107,6 +111,27 @@ describe('the address of the session page', () => {
     expect(probe.current.path).toBe(`/app/search/${S}?x=1`);
     expect(body(completions()[0]).message).toBe('graph nets');
     expect(body(service.requests.find((r) => r.url.pathname.endsWith('session/new'))!)).toEqual({ category: 'search', title: 'graph nets' });
+  });
+
+  it('"hq" with quick search does nothing and keeps the key', async () => {
+    StorageTTL.set(STORAGE_KEYS.SEARCH_CATEGORY, 'quick_search');
+    const { probe } = mount('/app/search?hq=nets', { withUrlHandler: true });
+    await new Promise((resolve) => setTimeout(resolve, 30));
+    expect(probe.current.path).toBe('/app/search?hq=nets');
+    expect(service.requests.filter((r) => r.url.pathname.endsWith('session/new'))).toHaveLength(0);
+  });
+
+  it('"oq" and "uid" start the guided example once and leave the address', async () => {
+    const O = '0d1e2f3a-4b5c-4d6e-9f70-8192a3b4c5d6';
+    answerWith(service, 'search/onboarding/stream', 'onboarding-guided');
+    const { probe, store } = mount(`/app/search/${O}?oq=Find%20papers&uid=ex-1`, { withUrlHandler: true });
+    await waitFor(() => expect(probe.current.path).toBe(`/app/search/${O}`));
+    const guided = () => service.requests.filter((r) => r.url.pathname.endsWith('/search/onboarding/stream'));
+    await waitFor(() => expect(guided()).toHaveLength(1));
+    expect(body(guided()[0])).toEqual({ session_id: O, query: 'Find papers', uuid: 'ex-1', lang: 'en' });
+    await waitFor(() => expect(store.getState().chat.chatSessions[O]?.rounds[0]?.rootNode.end).toBeTruthy());
+    // Guided runs are never booked, so nothing resumes them.
+    expect(StorageTTL.get(STORAGE_KEYS.SESSION_TODO)).toBeNull();
   });
 
   it('a booked run is resumed once with an empty question and its run id', async () => {

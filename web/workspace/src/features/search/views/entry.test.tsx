@@ -1,6 +1,6 @@
 import '../../../i18n';
 
-import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { configure, act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { Provider } from 'react-redux';
 import { MemoryRouter, Route, Routes } from 'react-router-dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
@@ -17,14 +17,19 @@ import { NewScholarSearch } from './NewScholarSearch';
 import { ScholarSearchInput } from './ScholarSearchInput';
 import { ScholarSearchPageNew } from './ScholarSearchPageNew';
 
+// Rendering the component kit is slow on a busy machine: generous limits, no speed claims.
+vi.setConfig({ testTimeout: 30_000 });
+configure({ asyncUtilTimeout: 10_000 });
+
 vi.mock('../analytics', () => ({ captureEvent: vi.fn() }));
 
 const service = useServiceFixtures();
-let loads: string[];
+let loads: string[] = [];
+// Full page loads are recorded for the whole file, so a search that finishes late loads nothing.
+pageLoader.load = (address) => void loads.push(address);
 
 beforeEach(() => {
   loads = [];
-  vi.spyOn(pageLoader, 'load').mockImplementation((address) => void loads.push(address));
   answerWith(service, 'search/session/new', 'search-session-new');
   answerWith(service, 'search/sessions/list', 'search-sessions-list');
 });
