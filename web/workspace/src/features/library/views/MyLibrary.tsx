@@ -1,12 +1,12 @@
 // The library screen: the whole library, or one collection, as a table of items with their
 // attachments as child rows. In the desktop the first page comes from the local store first.
-import { DeleteOutlined, InfoCircleOutlined } from '@ant-design/icons';
+import { DeleteOutlined, FilePdfOutlined, InfoCircleOutlined } from '@ant-design/icons';
 import { App as AntApp, Button, Modal, Space, Table, Tag, Tooltip } from 'antd';
 import type { TableProps } from 'antd';
 import dayjs from 'dayjs';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { useParams } from 'react-router-dom';
+import { useLocation, useNavigate, useParams } from 'react-router-dom';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
@@ -28,6 +28,9 @@ const authorsText = (authors: unknown) =>
 const tableRows = (rows: CollectionItem[]): CollectionItem[] =>
   rows.map(({ children, ...row }) => (children && children.length ? { ...row, children: tableRows(children) } : row));
 
+/** The id the reader opens for a row: the attachment itself, or an item's first attachment. */
+const readableId = (row: CollectionItem) => String(row.item_type === 'attachment' ? row.id : (row.children?.[0]?.id ?? row.id));
+
 interface Query {
   searchParams: Record<string, unknown> | null;
   sortBy?: string;
@@ -39,6 +42,8 @@ export function MyLibrary() {
   const { message } = AntApp.useApp();
   const dispatch = useAppDispatch();
   const { libraryId } = useParams();
+  const navigate = useNavigate();
+  const location = useLocation();
   const accountId = useAccountId();
   const { collections } = useCollections(accountId);
   const dataSource = useAppSelector(collectionSelectors.getDataSource);
@@ -152,9 +157,22 @@ export function MyLibrary() {
     {
       title: t('collection.actions'),
       key: 'actions',
-      width: 100,
+      width: 120,
       render: (_value, row) => (
         <Space size={0}>
+          {row.item_type === 'attachment' || (row.children?.length ?? 0) > 0 ? (
+            <Tooltip title={t('collection.read')}>
+              <Button
+                type="text"
+                size="small"
+                aria-label={t('collection.read')}
+                icon={<FilePdfOutlined />}
+                onClick={() =>
+                  navigate(`/app/library/files/${encodeURIComponent(readableId(row))}?f=${encodeURIComponent(location.pathname)}`)
+                }
+              />
+            </Tooltip>
+          ) : null}
           <Tooltip title={t('collection.details')}>
             <Button type="text" size="small" aria-label={t('collection.details')} icon={<InfoCircleOutlined />} onClick={() => setDetailId(String(row.id))} />
           </Tooltip>
