@@ -6,15 +6,20 @@ import { H5FileMetadata } from './features/library/views/H5FileMetadata';
 import { MyLibrary } from './features/library/views/MyLibrary';
 import { FileViewer } from './features/reader/views/FileViewer';
 import { Trash } from './features/trash/views/Trash';
+import { GlobalUploadIndicator } from './features/upload/GlobalUploadIndicator';
+import { UploadProvider } from './features/upload/UploadProvider';
 
 // Library screens beside the collection tree, until the shell's layouts hold them.
 function LibraryScreen({ children }: { children: React.ReactNode }) {
   return (
     <AntApp>
-      <div className="tsr-library-screen">
-        <RootFolders />
-        <main className="tsr-library-screen__body">{children}</main>
-      </div>
+      <UploadProvider>
+        <div className="tsr-library-screen">
+          <RootFolders />
+          <main className="tsr-library-screen__body">{children}</main>
+        </div>
+        <GlobalUploadIndicator />
+      </UploadProvider>
     </AntApp>
   );
 }

@@ -15,6 +15,7 @@ import { useCollections } from '../../collection/hooks/useCollections';
 import { bootstrapLibraryScope, loadLibraryScope } from '../../collection/libraryScope';
 import type { CollectionItem } from '../../collection/localRecords';
 import { localDbSelectors } from '../../localDb/localDbSlice';
+import { UploaderBtn } from '../../upload/UploaderBtn';
 import { useAccountId } from '../hooks/useAccountId';
 import { ItemDetailDrawer } from './H5FileMetadata';
 import { LibraryHeader } from './LibraryHeader';
@@ -157,7 +158,7 @@ export function MyLibrary() {
     {
       title: t('collection.actions'),
       key: 'actions',
-      width: 120,
+      width: 150,
       render: (_value, row) => (
         <Space size={0}>
           {row.item_type === 'attachment' || (row.children?.length ?? 0) > 0 ? (
@@ -173,6 +174,7 @@ export function MyLibrary() {
               />
             </Tooltip>
           ) : null}
+          {row.parent_item_id ? null : <UploaderBtn row={row} />}
           <Tooltip title={t('collection.details')}>
             <Button type="text" size="small" aria-label={t('collection.details')} icon={<InfoCircleOutlined />} onClick={() => setDetailId(String(row.id))} />
           </Tooltip>

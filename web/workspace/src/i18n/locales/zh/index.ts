@@ -6,5 +6,6 @@ import { userMenu } from './userMenu';
 import { collection } from './collection';
 import { library } from './library';
 import { reader } from './reader';
+import { upload } from './upload';
 
-export const translation = { common, chat, search, userMenu, collection, library, reader };
+export const translation = { common, chat, search, userMenu, collection, library, reader, upload };
