@@ -51,11 +51,11 @@ try {
     route.fulfill({ path: PDF_FILE, contentType: 'application/pdf', headers: { 'Access-Control-Allow-Origin': '*' } }),
   );
 
-  async function openReader(query) {
+  async function openReader(query, route = '/app/library/files/srv-1') {
     const page = await context.newPage();
     const problems = [];
     page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-    await page.goto(`${origin}/app/library/files/srv-1?${query}`, { waitUntil: 'load' });
+    await page.goto(`${origin}${route}?${query}`, { waitUntil: 'load' });
     await page.waitForFunction(() => document.querySelector('.textLayer span'), null, { timeout: 60_000 });
     return { page, problems };
   }
@@ -77,6 +77,14 @@ try {
     const { page } = await openReader(`f=${encodeURIComponent('//127.0.0.2/steal')}`);
     await page.getByRole('button', { name: 'Back' }).click();
     await page.waitForURL(`${origin}/app/library`);
+    await page.close();
+  });
+
+  await test('the parser route reads a PDF by its address', async () => {
+    const query = `url=${encodeURIComponent(PDF_ADDRESS)}&from=${encodeURIComponent('The end')}&to=${encodeURIComponent('page.')}`;
+    const { page } = await openReader(query, '/app/library/parser');
+    await page.waitForFunction(() => String(window.getSelection()).length > 0, null, { timeout: 30_000 });
+    assertEqual(await page.evaluate(() => String(window.getSelection())), 'The end of the page.', 'selection');
     await page.close();
   });
 } catch (error) {

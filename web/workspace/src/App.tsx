@@ -4,7 +4,7 @@ import { BrowserRouter, Route, Routes } from 'react-router-dom';
 import { RootFolders } from './features/collection/views/RootFolders';
 import { H5FileMetadata } from './features/library/views/H5FileMetadata';
 import { MyLibrary } from './features/library/views/MyLibrary';
-import { FileViewer } from './features/reader/views/FileViewer';
+import { FileViewer, FileViewerParser } from './features/reader/views/FileViewer';
 import { Trash } from './features/trash/views/Trash';
 import { GlobalUploadIndicator } from './features/upload/GlobalUploadIndicator';
 import { UploadProvider } from './features/upload/UploadProvider';
@@ -34,6 +34,7 @@ export function App() {
         <Route path="/app/library/metadata/:fileId" element={<LibraryScreen><H5FileMetadata /></LibraryScreen>} />
         <Route path="/app/library/:libraryId" element={<LibraryScreen><MyLibrary /></LibraryScreen>} />
         <Route path="/app/library/files/:fileId" element={<FileViewer />} />
+        <Route path="/app/library/parser" element={<FileViewerParser />} />
         {/* End of library routes */}
         <Route path="*" element={<main className="tsr-workspace">Tessarka</main>} />
       </Routes>
