@@ -11,6 +11,7 @@ import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { collectionActions, collectionSelectors, deleteItem, importPdfToCollection } from '../../collection/collectionSlice';
 import { loadLibraryScope } from '../../collection/libraryScope';
 import { localDbSelectors } from '../../localDb/localDbSlice';
+import { UploadWrapper } from '../../upload/UploadWrapper';
 import { isHttpAddress } from '../httpAddress';
 import { runZoteroImport, zoteroImportMenuItem } from '../zoteroImport';
 
@@ -37,11 +38,25 @@ export function LibraryHeader({ accountId, libraryId, title, selectedIds, onSear
   const [link, setLink] = useState('');
 
   const menuItems = useMemo(() => {
-    const items: { key: string; label: string; title?: string }[] = [{ key: 'addLink', label: t('collection.addLink') }];
+    const attachTo = selectedIds.length === 1 ? selectedIds[0] : null;
+    const items: { key: string; label: React.ReactNode; title?: string }[] = [
+      { key: 'addFile', label: <UploadWrapper role="header-add-file">{t('collection.addFile')}</UploadWrapper> },
+      { key: 'addLink', label: t('collection.addLink') },
+      {
+        key: 'addAttachmentFile',
+        label: attachTo ? (
+          <UploadWrapper role="header-add-attachment" parentItemId={attachTo}>
+            {t('collection.addAttachmentFile')}
+          </UploadWrapper>
+        ) : (
+          t('collection.addAttachmentFile')
+        ),
+      },
+    ];
     const zotero = zoteroImportMenuItem(i18n.language, showImportZotero);
     if (zotero) items.push(zotero);
     return items;
-  }, [t, i18n.language, showImportZotero]);
+  }, [t, i18n.language, showImportZotero, selectedIds]);
 
   const reloadAfterChange = () => {
     if (!accountId) {
@@ -63,7 +78,9 @@ export function LibraryHeader({ accountId, libraryId, title, selectedIds, onSear
   };
 
   const onMenuClick = ({ key }: { key: string }) => {
-    if (key === 'addLink') {
+    if (key === 'addAttachmentFile' && selectedIds.length !== 1) {
+      message.warning(t('collection.selectOneRow'));
+    } else if (key === 'addLink') {
       setLink('');
       setLinkOpen(true);
     } else if (key === 'importZotero') {

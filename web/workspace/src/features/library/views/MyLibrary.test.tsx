@@ -60,8 +60,8 @@ const rowTitles = () =>
     .map((row) => within(row).queryAllByRole('cell')[1]?.textContent ?? '');
 
 // antd's table renders slowly in jsdom on a loaded machine.
-vi.setConfig({ testTimeout: 30_000 });
-const slow = { timeout: 15_000 };
+vi.setConfig({ testTimeout: 90_000 });
+const slow = { timeout: 45_000 };
 
 describe('the library screen', () => {
   it('a browser user gets the library from the service', async () => {

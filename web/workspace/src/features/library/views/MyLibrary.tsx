@@ -1,12 +1,12 @@
 // The library screen: the whole library, or one collection, as a table of items with their
 // attachments as child rows. In the desktop the first page comes from the local store first.
-import { DeleteOutlined, InfoCircleOutlined } from '@ant-design/icons';
+import { DeleteOutlined, FilePdfOutlined, InfoCircleOutlined } from '@ant-design/icons';
 import { App as AntApp, Button, Modal, Space, Table, Tag, Tooltip } from 'antd';
 import type { TableProps } from 'antd';
 import dayjs from 'dayjs';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { useParams } from 'react-router-dom';
+import { useLocation, useNavigate, useParams } from 'react-router-dom';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
@@ -15,6 +15,7 @@ import { useCollections } from '../../collection/hooks/useCollections';
 import { bootstrapLibraryScope, loadLibraryScope } from '../../collection/libraryScope';
 import type { CollectionItem } from '../../collection/localRecords';
 import { localDbSelectors } from '../../localDb/localDbSlice';
+import { UploaderBtn } from '../../upload/UploaderBtn';
 import { useAccountId } from '../hooks/useAccountId';
 import { ItemDetailDrawer } from './H5FileMetadata';
 import { LibraryHeader } from './LibraryHeader';
@@ -28,6 +29,9 @@ const authorsText = (authors: unknown) =>
 const tableRows = (rows: CollectionItem[]): CollectionItem[] =>
   rows.map(({ children, ...row }) => (children && children.length ? { ...row, children: tableRows(children) } : row));
 
+/** The id the reader opens for a row: the attachment itself, or an item's first attachment. */
+const readableId = (row: CollectionItem) => String(row.item_type === 'attachment' ? row.id : (row.children?.[0]?.id ?? row.id));
+
 interface Query {
   searchParams: Record<string, unknown> | null;
   sortBy?: string;
@@ -39,6 +43,8 @@ export function MyLibrary() {
   const { message } = AntApp.useApp();
   const dispatch = useAppDispatch();
   const { libraryId } = useParams();
+  const navigate = useNavigate();
+  const location = useLocation();
   const accountId = useAccountId();
   const { collections } = useCollections(accountId);
   const dataSource = useAppSelector(collectionSelectors.getDataSource);
@@ -152,9 +158,23 @@ export function MyLibrary() {
     {
       title: t('collection.actions'),
       key: 'actions',
-      width: 100,
+      width: 150,
       render: (_value, row) => (
         <Space size={0}>
+          {row.item_type === 'attachment' || (row.children?.length ?? 0) > 0 ? (
+            <Tooltip title={t('collection.read')}>
+              <Button
+                type="text"
+                size="small"
+                aria-label={t('collection.read')}
+                icon={<FilePdfOutlined />}
+                onClick={() =>
+                  navigate(`/app/library/files/${encodeURIComponent(readableId(row))}?f=${encodeURIComponent(location.pathname)}`)
+                }
+              />
+            </Tooltip>
+          ) : null}
+          {row.parent_item_id ? null : <UploaderBtn row={row} />}
           <Tooltip title={t('collection.details')}>
             <Button type="text" size="small" aria-label={t('collection.details')} icon={<InfoCircleOutlined />} onClick={() => setDetailId(String(row.id))} />
           </Tooltip>

@@ -57,23 +57,15 @@ function selectInLayer(layer: HTMLElement, start: number, end: number): boolean 
   return false;
 }
 
+/** The reader of a library item: its PDF from the local store or from the service. */
 export function FileViewer() {
   const { t } = useTranslation();
   const dispatch = useAppDispatch();
-  const navigate = useNavigate();
   const { fileId } = useParams();
-  const [search] = useSearchParams();
   const accountId = useAccountId();
-  const pagesRef = useRef<HTMLDivElement>(null);
   const [address, setAddress] = useState<string | null>(null);
   const [title, setTitle] = useState('');
   const [failure, setFailure] = useState<string | null>(null);
-  const [pageCount, setPageCount] = useState(0);
-  const [page, setPage] = useState(1);
-  const [zoom, setZoom] = useState(2);
-  const from = search.get('from');
-  const to = search.get('to');
-  const back = safeBackPath(search.get('f'));
 
   useEffect(() => {
     if (!fileId) return;
@@ -93,6 +85,32 @@ export function FileViewer() {
       live = false;
     };
   }, [fileId, accountId, dispatch, t]);
+
+  return <PdfReader address={address} title={title} failure={failure} />;
+}
+
+/** The reader of a PDF given by its http(s) address in the query key `url`. */
+export function FileViewerParser() {
+  const { t } = useTranslation();
+  const [search] = useSearchParams();
+  const url = search.get('url') ?? '';
+  const ok = isHttpAddress(url);
+  return <PdfReader address={ok ? url : null} title={ok ? (url.split('/').pop() ?? '') : ''} failure={ok ? null : t('reader.noFile')} />;
+}
+
+function PdfReader({ address, title, failure: loadFailure }: { address: string | null; title: string; failure: string | null }) {
+  const { t } = useTranslation();
+  const navigate = useNavigate();
+  const [search] = useSearchParams();
+  const pagesRef = useRef<HTMLDivElement>(null);
+  const [renderFailure, setFailure] = useState<string | null>(null);
+  const failure = loadFailure ?? renderFailure;
+  const [pageCount, setPageCount] = useState(0);
+  const [page, setPage] = useState(1);
+  const [zoom, setZoom] = useState(2);
+  const from = search.get('from');
+  const to = search.get('to');
+  const back = safeBackPath(search.get('f'));
 
   useEffect(() => {
     const container = pagesRef.current;

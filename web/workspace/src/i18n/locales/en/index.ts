@@ -20,6 +20,7 @@ import { quickRead } from './quickRead';
 import { reader } from './reader';
 import { scholarQa } from './scholarQa';
 import { survey } from './survey';
+import { upload } from './upload';
 
 export const translation = {
   common,
@@ -43,4 +44,5 @@ export const translation = {
   reader,
   scholarQa,
   survey,
+  upload,
 };

@@ -1,0 +1,34 @@
+// Uploads the PDF of an item imported into the local store, as an attachment of its service copy.
+import { CloudUploadOutlined } from '@ant-design/icons';
+import { App as AntApp, Button, Tooltip } from 'antd';
+import { useTranslation } from 'react-i18next';
+import { useParams } from 'react-router-dom';
+
+import { useAppDispatch } from '../../store/hooks';
+import { buildLocalImportUploadFile } from '../collection/localUpload';
+import type { CollectionItem } from '../collection/localRecords';
+import { useAccountId } from '../library/hooks/useAccountId';
+import { useUploads } from './UploadProvider';
+
+export function UploaderBtn({ row }: { row: CollectionItem }) {
+  const { t } = useTranslation();
+  const { message } = AntApp.useApp();
+  const dispatch = useAppDispatch();
+  const accountId = useAccountId();
+  const { libraryId } = useParams();
+  const { addFiles } = useUploads();
+  if (row.source_origin !== 'local_import' || !accountId) return null;
+  const upload = async () => {
+    try {
+      const entry = await buildLocalImportUploadFile({ accountId, dispatch, item: row });
+      addFiles([entry.originFileObj], { libraryId, parentItemId: String(row.id) });
+    } catch (error) {
+      message.warning(error instanceof Error ? error.message : t('upload.failed'));
+    }
+  };
+  return (
+    <Tooltip title={t('collection.upload')}>
+      <Button type="text" size="small" aria-label={t('collection.upload')} icon={<CloudUploadOutlined />} onClick={() => void upload()} />
+    </Tooltip>
+  );
+}
