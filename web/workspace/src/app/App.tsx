@@ -6,8 +6,6 @@ import { BrowserRouter, Navigate, useLocation } from 'react-router-dom';
 
 import { getCurrentBrand, resolveBrandRoutePolicy } from '../config/brand';
 import { getPostHogEnv, getSiteUrl } from '../config/env';
-import { CreateLibrary } from '../features/library/views/CreateLibrary';
-import { MoveLibs } from '../features/library/views/MoveLibs';
 import { GlobalEventHandler } from '../features/search/views/GlobalEventHandler';
 import { GlobalUploadIndicator } from '../features/upload/GlobalUploadIndicator';
 import { UploadProvider } from '../features/upload/UploadProvider';
@@ -71,8 +69,6 @@ export function App() {
       <BrowserRouter>
         <UploadProvider>
           <AppContent />
-          <MoveLibs />
-          <CreateLibrary />
         </UploadProvider>
       </BrowserRouter>
     </ConfigProvider>

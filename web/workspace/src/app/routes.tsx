@@ -172,7 +172,7 @@ export const appRoutes: RouteEntry[] = [
   entry(
     '/scholar-search',
     <PrivateRoute>
-      <MainLayout isLandingPage />
+      <MainLayout asLandingPage />
     </PrivateRoute>,
     [indexEntry(<ScholarSearchPageNew />)],
   ),

@@ -151,12 +151,8 @@ export function ReferModal({ open, onCancel, title, paper }: ReferModalProps) {
       </Modal>
       <CiteModal
         open={citeOpen}
-        onCancel={() => setCiteOpen(false)}
-        zIndex={1001}
-        cites={meta.cites}
-        paperId={meta.id}
-        source={meta.source}
-        title={meta.title}
+        onClose={() => setCiteOpen(false)}
+        paper={{ paperId: textOf(meta.id), source: textOf(meta.source), title: heading }}
       />
     </ConfigProvider>
   );

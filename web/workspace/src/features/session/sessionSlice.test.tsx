@@ -149,7 +149,7 @@ describe('sharing', () => {
 
   it('signed out: one warning and one sign-in per five seconds, no request', async () => {
     const warning = vi.spyOn(message, 'warning').mockImplementation(() => undefined as never);
-    const start = vi.spyOn(signIn, 'signInLogto').mockImplementation(() => undefined);
+    const start = vi.spyOn(signIn, 'signInLogto').mockImplementation(async () => undefined);
     const { result } = mount(false);
     await act(async () => {
       await result.current.handleShareClick();

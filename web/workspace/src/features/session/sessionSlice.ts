@@ -238,6 +238,7 @@ export const sessionSlice = createSlice({
 
 export const sessionActions = sessionSlice.actions;
 export const sessionReducer = sessionSlice.reducer;
+export const { setChatSessionId, setSearchSessionId, clearChatSessionId } = sessionSlice.actions;
 
 interface WithSessionAndRoute {
   session: SessionState;

@@ -154,7 +154,7 @@ export function AvatarImage({
       const info = (await dispatch(updateUser({})).unwrap()) as Record<string, unknown> | null;
       dispatch(
         userActions.setUser({
-          avatar: path,
+          avatar: typeof path === "string" ? path : String(path ?? ""),
           preferred_username: info?.preferred_username,
           email: typeof info?.email === 'string' ? info.email : '',
         }),

@@ -57,7 +57,7 @@ export function useChatHistory() {
         dispatch(chatActions.addSearchMetadata({ sessionId: id, is_owner: history.is_owner ?? false }));
         dispatch(
           chatActions.addHistoryMessages({
-            messages,
+            messages: messages as Parameters<typeof chatActions.addHistoryMessages>[0]['messages'],
             pagination: history.pagination ?? { page: 1, page_size: 20, total: messages.length, total_pages: 1 },
           }),
         );

@@ -113,7 +113,7 @@ describe('"/app/search"', () => {
   });
 
   it('signed out: starts sign-in and creates nothing', async () => {
-    const start = vi.spyOn(signIn, 'signInLogto').mockImplementation(() => undefined);
+    const start = vi.spyOn(signIn, 'signInLogto').mockImplementation(async () => undefined);
     const { box } = mount(<NewScholarSearch />, { signedIn: false });
     fireEvent.change(box, { target: { value: 'q' } });
     enter(box);

@@ -126,7 +126,7 @@ describe('the returning code', () => {
     expect(order).toEqual(['init_account_db', 'get_local_bootstrap_status']);
     expect(invoke).toHaveBeenCalledWith('init_account_db', { accountId: 'u-42' });
     expect(exchanges()[0].url.searchParams.get('redirect_uri')).toBe('tessarka://callback');
-    expect(store.getState().localDb.isInitialized).toBe(true);
+    expect(store.getState().localDb.initialized).toBe(true);
   });
 
   it('two codes within 2 s on one mounted layout give one exchange', async () => {
