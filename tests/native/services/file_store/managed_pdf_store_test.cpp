@@ -435,7 +435,19 @@ TEST_F(ManagedPdfStoreTest, AKilledCopyLeavesNoManagedNameWithoutItsContent) {
                 for (const auto& source : sources) (void)store_managed_pdf(app(), "u1", source);
             ::_exit(0);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(15 + 23 * round));
+        // The first rounds kill after a while, whatever the child got to; the others once it has
+        // named a copy (however loaded the machine), during one of the copies after it.
+        if (round >= 4) {
+            const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            auto named_one = [&] {
+                for (const auto& name : store_entries(files_dir()))
+                    if (is_managed_name(name)) return true;
+                return false;
+            };
+            while (!named_one() && std::chrono::steady_clock::now() < give_up)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(15 + 23 * (round % 4)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
