@@ -6,6 +6,8 @@ import { FeedsManagement } from './features/feeds/views/FeedsManagement';
 import { IdeaDiscovery } from './features/ideaDiscovery/views/IdeaDiscovery';
 import { InspirationDetailPage } from './features/inspiration/views/InspirationDetailPage';
 import { InspirationPage, RedirectToAgentDetail } from './features/inspiration/views/InspirationPage';
+import { PartnerSearchLandingPage } from './features/partnerSearch/views/PartnerSearchLandingPage';
+import { PartnerSearchResultPage } from './features/partnerSearch/views/PartnerSearchResultPage';
 import { ProjectDetailPage } from './features/projects/views/ProjectDetail';
 import { ProjectsPage } from './features/projects/views/ProjectsList';
 
@@ -23,6 +25,8 @@ function WebOnlyRoutes() {
       <Route path="/app/inspiration/:id" element={<RedirectToAgentDetail />} />
       <Route path="/app/agents/idea-discovery" element={<IdeaDiscovery />} />
       <Route path="/app/agents/idea-discovery/:workflowId" element={<IdeaDiscovery />} />
+      <Route path="/app/partner-search" element={<PartnerSearchLandingPage />} />
+      <Route path="/app/partner-search/:uuid" element={<PartnerSearchResultPage />} />
       <Route path="*" element={<main className="tsr-workspace">Tessarka</main>} />
     </Routes>
   );

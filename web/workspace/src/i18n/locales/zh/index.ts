@@ -8,6 +8,7 @@ import { feeds } from './feeds';
 import { projects } from './projects';
 import { inspiration } from './inspiration';
 import { ideaDiscovery } from './ideaDiscovery';
+import { partnerSearch } from './partnerSearch';
 
 export const translation = {
   common,
@@ -19,4 +20,5 @@ export const translation = {
   projects,
   inspiration,
   ideaDiscovery,
+  partnerSearch,
 };
