@@ -1,6 +1,7 @@
 import { BrowserRouter, Route, Routes } from 'react-router-dom';
 
 // ---- Routes of the web-only features (move into the route table when it lands) ----
+import './features/webOnly.css';
 import { Feeds } from './features/feeds/views/Feeds';
 import { FeedsManagement } from './features/feeds/views/FeedsManagement';
 import { IdeaDiscovery } from './features/ideaDiscovery/views/IdeaDiscovery';
