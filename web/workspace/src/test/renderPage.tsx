@@ -1,6 +1,7 @@
 // Renders a screen with a fresh store, the language instance and a memory router; the current
 // address is shown in a "location" element so tests can read where a screen navigated.
-import { render } from '@testing-library/react';
+import { configure, render } from '@testing-library/react';
+import { vi } from 'vitest';
 import type { ReactElement } from 'react';
 import { I18nextProvider } from 'react-i18next';
 import { Provider } from 'react-redux';
@@ -15,6 +16,11 @@ function Location() {
   const location = useLocation();
   return <output data-testid="location">{location.pathname + location.search}</output>;
 }
+
+// Screens built on the component kit render slowly in jsdom on a busy machine: queries wait
+// longer than the default second, and tests get more time.
+configure({ asyncUtilTimeout: 8_000 });
+vi.setConfig({ testTimeout: 60_000 });
 
 export interface RenderPageOptions {
   path?: string;

@@ -1,4 +1,5 @@
 import { act, fireEvent, screen } from '@testing-library/react';
+import posthog from 'posthog-js';
 import { vi } from 'vitest';
 
 import { useServiceFixtures } from '../../../test/service';
@@ -20,7 +21,10 @@ async function settle(ms = 0) {
   });
 }
 
-beforeEach(() => vi.useFakeTimers());
+beforeEach(() => {
+  vi.useFakeTimers();
+  vi.mocked(posthog.capture).mockClear();
+});
 afterEach(() => vi.useRealTimers());
 
 test('typing saves once per 100 ms with the last texts, trailing only', async () => {
@@ -114,4 +118,8 @@ test('Save with sources and interests reloads the map and goes to the feeds afte
   await settle(50);
   expect(screen.getByTestId('location').textContent).toBe('/app/ai-feeds');
   await vi.waitFor(() => expect(store.getState().feeds.sourceMap).toHaveLength(4));
+  expect(vi.mocked(posthog.capture).mock.calls).toEqual([
+    ['feed_interest_inputed', { Interest_num: 1 }],
+    ['feed_source_selected', { source_num: 1, source_names: [11] }],
+  ]);
 });

@@ -2,6 +2,7 @@ import { act, fireEvent, screen, waitFor, within } from '@testing-library/react'
 import { Route, Routes } from 'react-router-dom';
 import { vi } from 'vitest';
 
+import { pickFixture } from '../../../test/pickFixture';
 import { renderPage } from '../../../test/renderPage';
 import { useServiceFixtures } from '../../../test/service';
 import { WORKFLOW_POLL_INTERVAL } from '../hooks/useInspirationWorkflow';
@@ -17,6 +18,7 @@ const detail = (id: string, user: Record<string, unknown> | null) =>
   renderPage(<InspirationDetailPage />, { path: `/app/agent/${id}`, route: '/app/agent/:id', user });
 
 test('starting an agent creates the workflow in the interface language and opens it', async () => {
+  pickFixture(service, 'agent-create');
   renderPage(<InspirationPage />, { path: '/app/agent', user: OWNER });
   fireEvent.click(screen.getByRole('button', { name: 'Start DeepSeek-V4' }));
   await waitFor(() => expect(screen.getByTestId('location').textContent).toBe('/app/agent/wf-agent-new'));
@@ -44,6 +46,7 @@ test('the old detail path lands on the agent path, replacing the entry', () => {
 });
 
 test('the history lists workflows, untitled ones by the fallback', async () => {
+  pickFixture(service, 'agent-list');
   renderPage(<InspirationSession />, { path: '/app/agent/wf-agent-1', route: '/app/agent/:id', user: OWNER });
   expect(await screen.findByText('GPU reproduction of GAT')).toBeTruthy();
   expect(screen.getByText('Untitled exploration')).toBeTruthy();

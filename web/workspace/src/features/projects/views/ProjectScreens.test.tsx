@@ -111,6 +111,7 @@ test('"Create Experiment" goes to the reproduction agent with the project id', a
 });
 
 test('adding experiments links the chosen workflows; linked ones are disabled', async () => {
+  pickFixture(service, 'tavrix-workflows');
   renderPage(<Experiments collectionId="c-experiments" projectId="p1" />);
   await screen.findByText('Finished');
   fireEvent.click(screen.getByRole('button', { name: 'Add Experiment' }));
@@ -140,6 +141,7 @@ describe('surveys', () => {
 
   test('generating sends the papers, the language and the new session, and reloads at the agent end', async () => {
     pickFixture(service, 'project-survey-done');
+    pickFixture(service, 'project-survey-session');
     const row = { nodeId: 'i1', node: { end: { data: { action: 't', metadata: {} } } } };
     renderPage(<Surveys collectionId="c-surveys" paperRows={[row]} />);
     await screen.findByText('2 cited papers');

@@ -14,6 +14,7 @@ import { inspiration } from './inspiration';
 import { library } from './library';
 import { navigate } from './navigate';
 import { notFound } from './notFound';
+import { partnerSearch } from './partnerSearch';
 import { price } from './price';
 import { projects } from './projects';
 import { quickRead } from './quickRead';
@@ -38,6 +39,7 @@ export const translation = {
   library,
   navigate,
   notFound,
+  partnerSearch,
   price,
   projects,
   quickRead,

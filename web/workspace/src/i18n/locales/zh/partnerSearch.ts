@@ -1,0 +1,28 @@
+// 合作高校馆藏检索。
+export const partnerSearch = {
+  partnerSearchOnlyForPartnerOrg: '该检索仅对合作机构的成员开放。',
+  title: '你好{{nameSep}}。今天想读哪篇论文？',
+  subtitle: '搜索超过 2.3 亿篇论文，或者从你的 AI 推荐开始。',
+  placeholder: '检索高校图书馆的书刊、学位论文与特藏',
+  search: '搜索',
+  examples: '试试这样问',
+  tabs: {
+    resources: '书刊',
+    achievements: '学位论文',
+    humanitiesScienceData: '人文社科数据',
+    specialCollections: '特藏资源',
+  },
+  requestFailed: '请求失败，请重试',
+  noData: '暂无数据',
+  loadMore: '继续检索更多文献',
+  loadedCount: '已加载 {{count}} 条结果，向下滚动加载更多',
+  loading: '加载中...',
+  cite: '引用',
+  citeTitle: '引用论文',
+  citeLoading: '正在加载引用数据...',
+  citeInvalid: '引用数据格式无效',
+  citeFailed: '加载引用数据失败',
+  citeNone: '暂无引用数据',
+  copy: '复制引用',
+  copied: '复制成功',
+};
