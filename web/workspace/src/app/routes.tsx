@@ -1,4 +1,5 @@
 // Every named path of the workspace and the route table with the screen of each.
+import '../features/webOnly.css';
 import type { ReactNode } from 'react';
 import { Navigate, Route, Routes, useParams } from 'react-router-dom';
 
@@ -11,19 +12,19 @@ import { InspirationDetailPage } from '../features/inspiration/views/Inspiration
 import { InspirationPage } from '../features/inspiration/views/InspirationPage';
 import { H5FileMetadata } from '../features/library/views/H5FileMetadata';
 import { MyLibrary as OriginalLibraryPage } from '../features/library/views/MyLibrary';
-import { Trash } from '../features/library/views/Trash';
+import { Trash } from '../features/trash/views/Trash';
 import { AppChat } from '../features/libraryChat/views/AppChat';
 import { PartnerSearchLandingPage } from '../features/partnerSearch/views/PartnerSearchLandingPage';
 import { PartnerSearchResultPage } from '../features/partnerSearch/views/PartnerSearchResultPage';
-import { ProjectDetailPage } from '../features/projects/views/ProjectDetailPage';
-import { ProjectsPage } from '../features/projects/views/ProjectsPage';
+import { ProjectDetailPage } from '../features/projects/views/ProjectDetail';
+import { ProjectsPage } from '../features/projects/views/ProjectsList';
 import { FileViewer } from '../features/reader/views/FileViewer';
-import { FileViewerParser } from '../features/reader/views/FileViewerParser';
+import { FileViewerParser } from '../features/reader/views/FileViewer';
 import { ScholarAnswer } from '../features/scholarChat/views/ScholarAnswer';
 import { ScholarQA } from '../features/scholarChat/views/ScholarQA';
 import { NewScholarSearch } from '../features/search/views/NewScholarSearch';
 import { ScholarSearchPageNew } from '../features/search/views/ScholarSearchPageNew';
-import { SearchSessionPage } from '../features/search/views/SearchSessionPage';
+import { SearchSessionHost as SearchSessionPage } from '../features/search/views/SearchSessionHost';
 import { SharedSearchPage } from '../features/shared/views/SharedSearchPage';
 import { Survey } from '../features/survey/views/Survey';
 import { TavrixDetailPage } from '../features/tavrix/views/TavrixDetailPage';

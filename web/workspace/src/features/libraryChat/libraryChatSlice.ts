@@ -3,7 +3,7 @@
 // streamed piece of a run is appended to its slot.
 import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
-import { generateRoundId } from '../chat/generateRoundId';
+import { generateRoundId } from '../chat/eventTree';
 import { sessionSelectors, type SessionState } from '../session/sessionSlice';
 
 export interface StreamEvent {

@@ -7,7 +7,7 @@ import { useTranslation } from 'react-i18next';
 
 import { getOssUrl } from '../../config/env';
 import { userActions } from '../../features/user/userSlice';
-import { updateUser, uploadAvatar } from '../../features/user/userThunks';
+import { updateUser, uploadAvatar } from '../../features/user/userSlice';
 import { useAppDispatch } from '../../store/hooks';
 import { selectFile } from '../../utils/file';
 import { cachedCopySize, generateUrlHash, readAvatarCache, writeAvatarCache } from './avatarCache';

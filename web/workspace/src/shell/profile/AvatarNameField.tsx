@@ -5,7 +5,7 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { userActions, userSelectors } from '../../features/user/userSlice';
-import { updateUser, updateUsername } from '../../features/user/userThunks';
+import { updateUser, updateUsername } from '../../features/user/userSlice';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import { AvatarImage } from './AvatarImage';
 

@@ -4,7 +4,7 @@
 import { useCallback, useEffect, useRef } from 'react';
 
 import { userActions } from '../../features/user/userSlice';
-import { restoreUserFromVisitor } from '../../features/user/userThunks';
+import { restoreUserFromVisitor } from '../../features/user/userSlice';
 import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
 import { useAppDispatch } from '../../store/hooks';
 import { isJwtExpired } from '../../utils/jwt';

@@ -1,4 +1,0 @@
-// Placeholder until its screen lands.
-export function SearchSessionPage() {
-  return <div data-screen="SearchSessionPage">{'SearchSessionPage'}</div>;
-}
