@@ -130,6 +130,7 @@ try {
           sessionStorage.setItem('seeded', '1');
           localStorage.setItem('tsr_user_data', JSON.stringify({ value: { token: 't' } }));
           if (code) localStorage.setItem('tsr_lang', JSON.stringify({ value: code }));
+          else localStorage.removeItem('tsr_lang');
         }
       }, lang ?? null);
       await page.goto(`${origin}/base/index.html?__tessarka_route=%2Flogout`, { waitUntil: 'load' });
