@@ -54,14 +54,22 @@ export function useServiceFixtures() {
     const headers = Object.fromEntries(request.headers.entries());
     requests.push({ method: request.method, url, headers, body: await request.clone().text() });
     const fixture = findFixture({ method: request.method, pathname: url.pathname, name: headers[FIXTURE_HEADER] });
-    if (!fixture) return HttpResponse.json(NOT_FOUND_BODY, { status: 404, statusText: 'Not Found' });
+    if (!fixture) {
+      // A service path without a recorded answer is a missing fixture, not a 404 to test against:
+      // the test fails after it ends (a test that wants the error answer records a fixture for it).
+      unmatched.push(`${request.method} ${url.pathname}`);
+      return HttpResponse.json(NOT_FOUND_BODY, { status: 404, statusText: 'Not Found' });
+    }
     return fixtureResponse(fixture);
   });
   const server = setupServer(handler);
+  const unmatched: string[] = [];
   beforeAll(() => server.listen({ onUnhandledRequest: 'error' }));
   afterEach(() => {
     server.resetHandlers();
     requests.length = 0;
+    const missing = unmatched.splice(0);
+    if (missing.length > 0) throw new Error(`no service fixture for ${missing.join(', ')}`);
   });
   afterAll(() => server.close());
   return { server, requests, lastRequest: () => requests[requests.length - 1] };
