@@ -104,6 +104,25 @@ try {
     });
   }
 
+  for (const lang of ['en', 'zh']) {
+    await test(`(${lang}) "/scholar-search": landing header with two tabs, workspace link; narrow drop-down menu`, async () => {
+      const page = await open('/scholar-search', { lang });
+      await page.waitForSelector('header.tab-bar-container');
+      const tabs = await page.locator('.header-tab').allInnerTexts();
+      const search = lang === 'en' ? 'Zudiver Oduzav' : '学术搜索';
+      assert(JSON.stringify(tabs) === JSON.stringify([search, 'Agent']), `tabs ${JSON.stringify(tabs)}`);
+      assert(await page.getByRole('link', { name: lang === 'en' ? 'Workspace' : '工作空间' }).isVisible(), 'workspace link');
+      assert(await page.locator('footer.site-footer').isVisible(), 'footer');
+      await shot(page, `landing-1280-${lang}`);
+      await page.setViewportSize({ width: 700, height: 800 });
+      await page.getByRole('button', { name: lang === 'en' ? 'More' : '更多' }).click();
+      await page.getByRole('button', { name: 'Close menu' }).waitFor();
+      await page.waitForTimeout(500);
+      await shot(page, `landing-700-menu-${lang}`);
+      await page.close();
+    });
+  }
+
   await test('"/institution": a foreign return address is replaced by the own search page', async () => {
     const page = await open(`/institution?app_redirect_uri=${encodeURIComponent('https://evil.example.org/steal')}`);
     await page.getByRole('textbox').fill('xichuan');
