@@ -123,6 +123,31 @@ try {
     });
   }
 
+  await test('desktop page API: the sign-in cover offers Cancel and goes on the return to the window', async () => {
+    const page = await browser.newPage();
+    await page.addInitScript(() => {
+      localStorage.setItem('tsr_lang', JSON.stringify({ value: 'en' }));
+      window.isTessarkaDesktop = true;
+      window.__TESSARKA__ = { core: { invoke: () => Promise.resolve(null), convertFileSrc: (p) => p }, event: { listen: () => Promise.resolve(() => {}) } };
+    });
+    await page.goto(`${origin}/app/search`, { waitUntil: 'load' });
+    await page.waitForSelector('.web-sidebar');
+    await page.getByRole('button', { name: 'Sign In', exact: true }).click();
+    await page.locator('#auth-redirect-overlay').waitFor({ state: 'attached' });
+    await page.getByRole('button', { name: 'Cancel' }).waitFor();
+    await shot(page, 'signin-cover-desktop-en');
+    await page.getByRole('button', { name: 'Cancel' }).click();
+    await page.locator('#auth-redirect-overlay').waitFor({ state: 'detached' });
+    await page.getByRole('button', { name: 'Sign In', exact: true }).click();
+    await page.locator('#auth-redirect-overlay').waitFor({ state: 'attached' });
+    await page.evaluate(() => {
+      window.dispatchEvent(new Event('blur'));
+      window.dispatchEvent(new Event('focus'));
+    });
+    await page.locator('#auth-redirect-overlay').waitFor({ state: 'detached' });
+    await page.close();
+  });
+
   await test('"/institution": a foreign return address is replaced by the own search page', async () => {
     const page = await open(`/institution?app_redirect_uri=${encodeURIComponent('https://evil.example.org/steal')}`);
     await page.getByRole('textbox').fill('xichuan');
