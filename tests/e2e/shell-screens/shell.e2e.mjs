@@ -104,6 +104,50 @@ try {
     });
   }
 
+  for (const lang of ['en', 'zh']) {
+    await test(`(${lang}) "/scholar-search": landing header with two tabs, workspace link; narrow drop-down menu`, async () => {
+      const page = await open('/scholar-search', { lang });
+      await page.waitForSelector('header.tab-bar-container');
+      const tabs = await page.locator('.header-tab').allInnerTexts();
+      const search = lang === 'en' ? 'Zudiver Oduzav' : '学术搜索';
+      assert(JSON.stringify(tabs) === JSON.stringify([search, 'Agent']), `tabs ${JSON.stringify(tabs)}`);
+      assert(await page.getByRole('link', { name: lang === 'en' ? 'Workspace' : '工作空间' }).isVisible(), 'workspace link');
+      assert(await page.locator('footer.site-footer').isVisible(), 'footer');
+      await shot(page, `landing-1280-${lang}`);
+      await page.setViewportSize({ width: 700, height: 800 });
+      await page.getByRole('button', { name: lang === 'en' ? 'More' : '更多' }).click();
+      await page.getByRole('button', { name: 'Close menu' }).waitFor();
+      await page.waitForTimeout(500);
+      await shot(page, `landing-700-menu-${lang}`);
+      await page.close();
+    });
+  }
+
+  await test('desktop page API: the sign-in cover offers Cancel and goes on the return to the window', async () => {
+    const page = await browser.newPage();
+    await page.addInitScript(() => {
+      localStorage.setItem('tsr_lang', JSON.stringify({ value: 'en' }));
+      window.isTessarkaDesktop = true;
+      window.__TESSARKA__ = { core: { invoke: () => Promise.resolve(null), convertFileSrc: (p) => p }, event: { listen: () => Promise.resolve(() => {}) } };
+    });
+    await page.goto(`${origin}/app/search`, { waitUntil: 'load' });
+    await page.waitForSelector('.web-sidebar');
+    await page.getByRole('button', { name: 'Sign In', exact: true }).click();
+    await page.locator('#auth-redirect-overlay').waitFor({ state: 'attached' });
+    await page.getByRole('button', { name: 'Cancel' }).waitFor();
+    await shot(page, 'signin-cover-desktop-en');
+    await page.getByRole('button', { name: 'Cancel' }).click();
+    await page.locator('#auth-redirect-overlay').waitFor({ state: 'detached' });
+    await page.getByRole('button', { name: 'Sign In', exact: true }).click();
+    await page.locator('#auth-redirect-overlay').waitFor({ state: 'attached' });
+    await page.evaluate(() => {
+      window.dispatchEvent(new Event('blur'));
+      window.dispatchEvent(new Event('focus'));
+    });
+    await page.locator('#auth-redirect-overlay').waitFor({ state: 'detached' });
+    await page.close();
+  });
+
   await test('"/institution": a foreign return address is replaced by the own search page', async () => {
     const page = await open(`/institution?app_redirect_uri=${encodeURIComponent('https://evil.example.org/steal')}`);
     await page.getByRole('textbox').fill('xichuan');
@@ -130,6 +174,7 @@ try {
           sessionStorage.setItem('seeded', '1');
           localStorage.setItem('tsr_user_data', JSON.stringify({ value: { token: 't' } }));
           if (code) localStorage.setItem('tsr_lang', JSON.stringify({ value: code }));
+          else localStorage.removeItem('tsr_lang');
         }
       }, lang ?? null);
       await page.goto(`${origin}/base/index.html?__tessarka_route=%2Flogout`, { waitUntil: 'load' });

@@ -56,13 +56,13 @@ describe('notification drawer and bell', () => {
     renderShell(<NotificationDrawer open onClose={() => undefined} />, { state: registeredUser() });
     await waitFor(() => expect(cards()).toHaveLength(20));
     expect(JSON.parse(service.requests[0].body)).toEqual({ page: 1, page_size: 20, scope: 'all', unread_only: false });
-    fireEvent.click(screen.getByRole('button', { name: 'Load More' }));
+    fireEvent.click(screen.getByText('Load More'));
     await waitFor(() => expect(cards()).toHaveLength(40));
-    fireEvent.click(screen.getByRole('button', { name: 'Load More' }));
+    fireEvent.click(screen.getByText('Load More'));
     await waitFor(() => expect(cards()).toHaveLength(41));
-    expect(screen.queryByRole('button', { name: 'Load More' })).toBeNull();
+    expect(screen.queryByText('Load More')).toBeNull();
     expect(screen.getByText('Nouveauté')).toBeInTheDocument();
-  }, 30_000);
+  });
 
   it.each([
     ['notification-list-single-page', 'en', 1, null],
