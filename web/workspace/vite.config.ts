@@ -32,6 +32,10 @@ export default defineConfig(({ mode }) => {
       globals: true,
       include: ['src/**/*.test.{ts,tsx}', 'build/**/*.test.ts'],
       setupFiles: ['src/test/setup.ts'],
+      // Screens built on antd render slowly in jsdom on a busy machine: these are limits on a hung
+      // test, never speed checks.
+      testTimeout: 30_000,
+      hookTimeout: 30_000,
       // Requests in page tests go to a loopback address that msw answers from the recorded fixtures.
       env: { VITE_API_BASE_URL: 'http://127.0.0.1:4010' },
     },

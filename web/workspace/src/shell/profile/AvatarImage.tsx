@@ -151,7 +151,7 @@ export function AvatarImage({
       const blob = await cropper.show({ file, onChooseAgain: () => selectFile(ACCEPTED_AVATAR_TYPES) });
       setLoaded(false);
       const path = await dispatch(uploadAvatar(blob)).unwrap();
-      const info = (await dispatch(updateUser({})).unwrap()) as Record<string, unknown> | null;
+      const info = (await dispatch(updateUser()).unwrap()) as Record<string, unknown> | null;
       dispatch(
         userActions.setUser({
           avatar: typeof path === "string" ? path : String(path ?? ""),

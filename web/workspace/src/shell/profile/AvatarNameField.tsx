@@ -27,7 +27,7 @@ export function AvatarNameField({ onChangeEmail }: { onChangeEmail?: (email: str
     if (blank) return;
     try {
       await dispatch(updateUsername({ preferred_username: value })).unwrap();
-      const info = (await dispatch(updateUser({})).unwrap()) as Record<string, unknown> | null;
+      const info = (await dispatch(updateUser()).unwrap()) as Record<string, unknown> | null;
       const email = typeof info?.email === 'string' ? info.email : '';
       dispatch(userActions.setUser({ preferred_username: info?.preferred_username, email }));
       setEditing(false);
