@@ -4,6 +4,7 @@ import { MemoryRouter } from 'react-router-dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { STORAGE_KEYS, StorageTTL } from '../lib/storage';
+import '../shell/testing/polyfills';
 import { createAppStore } from '../store/createAppStore';
 import { useServiceFixtures } from '../test/service';
 import { AppContent, AppWithRedirectCheck } from './App';
@@ -12,6 +13,23 @@ import { decideRouteRedirect, resolveLegacyRouteRedirect } from './routeRedirect
 import { AppRoute, filterSearchRoutesByAllowlist, librayRoutes, routes } from './routes';
 
 useServiceFixtures();
+
+// The table is checked for which screen and layout each address reaches, so the screens themselves
+// stand in as named placeholders.
+const { placeholderModule } = vi.hoisted(() => ({
+  placeholderModule: async (names: string[]) => {
+    const { createElement } = await import('react');
+    const shown = (name: string) => (name === 'SearchSessionHost' ? 'SearchSessionPage' : name);
+    return Object.fromEntries(names.map((name) => [name, () => createElement('div', { 'data-screen': shown(name) }, shown(name))]));
+  },
+}));
+vi.mock('../shell/brand/NotFound', () => placeholderModule(['NotFoundPage', 'NotFound']));
+vi.mock('../features/search/views/NewScholarSearch', () => placeholderModule(['NewScholarSearch']));
+vi.mock('../features/search/views/SearchSessionHost', () => placeholderModule(['SearchSessionHost']));
+vi.mock('../features/search/views/ScholarSearchPageNew', () => placeholderModule(['ScholarSearchPageNew']));
+vi.mock('../features/trash/views/Trash', () => placeholderModule(['Trash']));
+vi.mock('../features/reader/views/FileViewer', () => placeholderModule(['FileViewer', 'FileViewerParser']));
+vi.mock('../features/feeds/views/Feeds', () => placeholderModule(['Feeds']));
 
 beforeEach(() => {
   vi.spyOn(console, 'log').mockImplementation(() => undefined);
@@ -99,7 +117,7 @@ describe('route table', () => {
     ['/app/ai-feeds', 'Feeds', true],
   ])('%s renders %s (inside the sidebar layout: %s)', (entry, name, inSidebar) => {
     expect(screenAt(entry)).toBe(name);
-    expect(!!document.querySelector('.sidebar-layout [data-screen]')).toBe(inSidebar);
+    expect(!!document.querySelector('.main-layout-outlet [data-screen]')).toBe(inSidebar);
   });
 
   it('the canonical link is the page origin followed by the path', () => {
