@@ -5,7 +5,7 @@
 
 #include "main/navigation.h"
 #include "main/shell.h"
-#include "main/tab_layout.h"
+#include "main/tabs/tab_layout.h"
 #include "support/url.h"
 
 namespace tessarka {

@@ -7,8 +7,8 @@
 #include "main/desktop_marker.h"
 #include "main/log.h"
 #include "main/shell.h"
-#include "main/tab_layout.h"
-#include "main/tab_meta.h"
+#include "main/tabs/tab_layout.h"
+#include "main/tabs/tab_meta.h"
 #include "main/window_events.h"
 
 namespace tessarka {

@@ -9,9 +9,9 @@
 #include "main/log.h"
 #include "main/shell.h"
 #include "main/system_url.h"
-#include "main/tabs_state.h"
-#include "main/updater.h"
-#include "main/updater_wiring.h"
+#include "main/tabs/tabs_state.h"
+#include "main/update/updater.h"
+#include "main/update/updater_wiring.h"
 
 namespace tessarka::bindings {
 

@@ -3,7 +3,7 @@
 #include "main/command_binding.h"
 #include "main/command_bindings.h"
 #include "main/shell.h"
-#include "main/tab_commands.h"
+#include "main/tabs/tab_commands.h"
 
 namespace tessarka::bindings {
 

@@ -1,4 +1,4 @@
-#include "main/tab_meta.h"
+#include "main/tabs/tab_meta.h"
 
 #include <array>
 

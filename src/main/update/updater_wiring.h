@@ -2,7 +2,7 @@
 #pragma once
 
 #include "context/app_context.h"
-#include "main/updater.h"
+#include "main/update/updater.h"
 
 namespace tessarka {
 

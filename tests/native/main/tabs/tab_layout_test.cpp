@@ -1,5 +1,5 @@
 // Tab strip and content geometry, placing the views, and the developer-tools toggle.
-#include "main/tab_layout.h"
+#include "main/tabs/tab_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "platform/headless/headless.h"
-#include "shell_test_util.h"
+#include "tests/native/main/shell_test_util.h"
 
 namespace tessarka {
 namespace {

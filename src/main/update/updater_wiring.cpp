@@ -1,4 +1,4 @@
-#include "main/updater_wiring.h"
+#include "main/update/updater_wiring.h"
 
 namespace tessarka {
 

@@ -1,4 +1,4 @@
-#include "main/tab_layout.h"
+#include "main/tabs/tab_layout.h"
 
 #include <cmath>
 #include <cstdio>

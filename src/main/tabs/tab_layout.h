@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "main/tabs_state.h"
+#include "main/tabs/tabs_state.h"
 #include "platform/app.h"
 #include "support/result.h"
 
