@@ -11,7 +11,6 @@
 #include "main/system_url.h"
 #include "main/tabs/tabs_state.h"
 #include "main/update/updater.h"
-#include "main/update/updater_wiring.h"
 
 namespace tessarka::bindings {
 
@@ -49,7 +48,7 @@ bool copy_image_to_clipboard(Shell& shell, CommandCall& call) {
 }
 
 bool check_for_update(Shell& shell, CommandCall& call) {
-    auto info = tessarka::check_for_update(updater_config_for(shell.context()), runtime_log_sink());
+    auto info = tessarka::check_for_update(compiled_updater_config(shell.context().config()), runtime_log_sink());
     if (!info.ok()) return reject(call, info.error());
     return resolve_json(call, *info ? update_info_json(**info) : "null");
 }
@@ -59,7 +58,7 @@ bool download_and_install_update(Shell& shell, CommandCall& call) {
     auto expected = args.optional("expectedVersion", json::read_string);
     if (!expected.ok()) return reject(call, expected.error());
     return answer(call,
-                  tessarka::download_and_install_update(updater_config_for(shell.context()), *expected, runtime_log_sink()));
+                  tessarka::download_and_install_update(compiled_updater_config(shell.context().config()), *expected, runtime_log_sink()));
 }
 
 bool read_dropped_files(Shell& shell, CommandCall& call) {

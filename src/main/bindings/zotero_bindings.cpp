@@ -24,8 +24,8 @@ bool import_zotero_sqlite(Shell& shell, CommandCall& call) {
     if (!db_path.ok()) return reject(call, db_path.error());
 
     const db::AppDataDir app_data_dir = shell.app().app_data_dir();
-    auto result = zotero::import_zotero_sqlite(app_data_dir, *account_id, *library_id, *library_name,
-                                               *db_path, runtime_log_sink());
+    auto result = zotero::import_zotero_database(app_data_dir, *account_id, *library_id, *library_name,
+                                                 *db_path, runtime_log_sink());
     if (!result.ok()) return reject(call, std::move(result).error());
     return resolve_json(call, records::to_json(*result));
 }
