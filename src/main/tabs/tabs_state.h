@@ -38,6 +38,14 @@ namespace tessarka {
 
 inline constexpr std::string_view kTabsChangedEvent = "tabs-changed";
 inline constexpr std::uint32_t kWorkspaceTabId = 1;
+// The pool of tab web views: ids kFirstPooledTabId to kLastPooledTabId, each in the web view
+// labelled kPooledTabLabelPrefix + its id ("ext2" .. "ext7").
+inline constexpr std::uint32_t kFirstPooledTabId = 2;
+inline constexpr std::uint32_t kLastPooledTabId = 7;
+inline constexpr std::string_view kPooledTabLabelPrefix = "ext";
+
+inline bool is_pooled_tab_id(std::uint32_t id) { return id >= kFirstPooledTabId && id <= kLastPooledTabId; }
+inline std::string pooled_tab_label(std::uint32_t id) { return std::string(kPooledTabLabelPrefix) + std::to_string(id); }
 
 // One tab of the strip. JSON: {"id":1,"title":"workspace","url":"/app/search"}.
 struct TabInfo {
