@@ -59,6 +59,15 @@ private:
     std::optional<Result<json::JsonValue>> parsed_;
 };
 
+// Binds one keyed argument of `args` (a CallArgs of `call`) into `var`, or rejects the call with the
+// binding text and returns from the binding. TSR_BIND_OPTIONAL: the same for an optional argument.
+#define TSR_BIND(var, key, reader)         \
+    auto var = args.required(key, reader); \
+    if (!var.ok()) return reject(call, std::move(var).error())
+#define TSR_BIND_OPTIONAL(var, key, reader) \
+    auto var = args.optional(key, reader);  \
+    if (!var.ok()) return reject(call, std::move(var).error())
+
 // The window that holds the calling web view, or nullptr when it is gone.
 std::shared_ptr<platform::Window> calling_window(const Shell& shell, const platform::CommandCall& call);
 

@@ -1,5 +1,6 @@
 #include "main/dispatcher.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <memory>
@@ -14,62 +15,43 @@ namespace {
 using namespace std::string_view_literals;
 using R = CommandRuns;
 
-// Ordered by name length, so that the names of one length lie together.
+// Ordered by name (bytewise), so that a name is found by binary search.
 constexpr std::array<CommandSpec, 27> kCommands{{
-    {"get_tabs"sv, R::UiThread, bindings::get_tabs},
-    {"open_tab"sv, R::UiThread, bindings::open_tab},
-    {"close_tab"sv, R::UiThread, bindings::close_tab},
-    {"switch_tab"sv, R::UiThread, bindings::switch_tab},
-    {"close_window"sv, R::UiThread, bindings::close_window},
-    {"open_system_url"sv, R::UiThread, bindings::open_system_url},
-    {"minimize_window"sv, R::UiThread, bindings::minimize_window},
-    {"init_account_db"sv, R::UiThread, bindings::init_account_db},
-    {"get_local_items"sv, R::UiThread, bindings::get_local_items},
     {"check_for_update"sv, R::Task, bindings::check_for_update},
-    {"open_managed_pdf"sv, R::UiThread, bindings::open_managed_pdf},
-    {"start_window_drag"sv, R::UiThread, bindings::start_window_drag},
-    {"write_frontend_log"sv, R::UiThread, bindings::write_frontend_log},
-    {"read_dropped_files"sv, R::Task, bindings::read_dropped_files},
-    {"upsert_local_items"sv, R::UiThread, bindings::upsert_local_items},
+    {"close_tab"sv, R::UiThread, bindings::close_tab},
+    {"close_window"sv, R::UiThread, bindings::close_window},
+    {"copy_file_to_managed_store"sv, R::UiThread, bindings::copy_file_to_managed_store},
+    {"copy_image_to_clipboard"sv, R::UiThread, bindings::copy_image_to_clipboard},
+    {"download_and_install_update"sv, R::Task, bindings::download_and_install_update},
+    {"get_local_bootstrap_status"sv, R::UiThread, bindings::get_local_bootstrap_status},
+    {"get_local_item_detail"sv, R::UiThread, bindings::get_local_item_detail},
+    {"get_local_items"sv, R::UiThread, bindings::get_local_items},
     {"get_local_libraries"sv, R::UiThread, bindings::get_local_libraries},
+    {"get_tabs"sv, R::UiThread, bindings::get_tabs},
     {"get_window_maximized"sv, R::UiThread, bindings::get_window_maximized},
     {"import_zotero_sqlite"sv, R::UiThread, bindings::import_zotero_sqlite},
-    {"get_local_item_detail"sv, R::UiThread, bindings::get_local_item_detail},
-    {"toggle_window_maximize"sv, R::UiThread, bindings::toggle_window_maximize},
-    {"upsert_local_libraries"sv, R::UiThread, bindings::upsert_local_libraries},
-    {"copy_image_to_clipboard"sv, R::UiThread, bindings::copy_image_to_clipboard},
+    {"init_account_db"sv, R::UiThread, bindings::init_account_db},
     {"mark_local_items_deleted"sv, R::UiThread, bindings::mark_local_items_deleted},
+    {"minimize_window"sv, R::UiThread, bindings::minimize_window},
+    {"open_managed_pdf"sv, R::UiThread, bindings::open_managed_pdf},
+    {"open_system_url"sv, R::UiThread, bindings::open_system_url},
+    {"open_tab"sv, R::UiThread, bindings::open_tab},
     {"probe_zotero_availability"sv, R::UiThread, bindings::probe_zotero_availability},
-    {"get_local_bootstrap_status"sv, R::UiThread, bindings::get_local_bootstrap_status},
-    {"copy_file_to_managed_store"sv, R::UiThread, bindings::copy_file_to_managed_store},
-    {"download_and_install_update"sv, R::Task, bindings::download_and_install_update},
+    {"read_dropped_files"sv, R::Task, bindings::read_dropped_files},
+    {"start_window_drag"sv, R::UiThread, bindings::start_window_drag},
+    {"switch_tab"sv, R::UiThread, bindings::switch_tab},
+    {"toggle_window_maximize"sv, R::UiThread, bindings::toggle_window_maximize},
+    {"upsert_local_items"sv, R::UiThread, bindings::upsert_local_items},
+    {"upsert_local_libraries"sv, R::UiThread, bindings::upsert_local_libraries},
+    {"write_frontend_log"sv, R::UiThread, bindings::write_frontend_log},
 }};
 
-constexpr std::size_t kLongestName = 27;
-
-// For each length, the range [first, last) of kCommands holding the names of that length.
-struct LengthRange {
-    std::uint8_t first = 0, last = 0;
-};
-
-constexpr std::array<LengthRange, kLongestName + 1> make_length_index() {
-    std::array<LengthRange, kLongestName + 1> index{};
-    for (std::size_t i = 0; i < kCommands.size(); ++i) {
-        auto& r = index[kCommands[i].name.size()];
-        if (r.first == r.last) r.first = static_cast<std::uint8_t>(i);
-        r.last = static_cast<std::uint8_t>(i + 1);
-    }
-    return index;
-}
-
-constexpr auto kByLength = make_length_index();
-
-constexpr bool table_is_sorted_by_length() {
+constexpr bool table_is_sorted_by_name() {
     for (std::size_t i = 1; i < kCommands.size(); ++i)
-        if (kCommands[i - 1].name.size() > kCommands[i].name.size()) return false;
+        if (!(kCommands[i - 1].name < kCommands[i].name)) return false;
     return true;
 }
-static_assert(table_is_sorted_by_length(), "the command table must stay ordered by name length");
+static_assert(table_is_sorted_by_name(), "the command table must stay ordered by name");
 
 bool from_own_origin(const Shell& shell, const platform::CommandCall& call) {
     const platform::PageContext page = call.page_context();
@@ -100,11 +82,9 @@ bool run_binding(const CommandSpec& spec, Shell& shell, platform::CommandCall& c
 }  // namespace
 
 const CommandSpec* find_command(std::string_view name) noexcept {
-    if (name.size() > kLongestName) return nullptr;
-    const LengthRange r = kByLength[name.size()];
-    for (std::size_t i = r.first; i < r.last; ++i)
-        if (kCommands[i].name == name) return &kCommands[i];
-    return nullptr;
+    const auto it = std::lower_bound(kCommands.begin(), kCommands.end(), name,
+                                     [](const CommandSpec& spec, std::string_view n) { return spec.name < n; });
+    return it != kCommands.end() && it->name == name ? &*it : nullptr;
 }
 
 std::span<const CommandSpec> command_table() noexcept { return kCommands; }

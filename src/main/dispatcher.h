@@ -4,8 +4,8 @@
 //   1. A call from a page outside the own origin (the embedded files; in a development build also
 //      the loopback development server) is refused with "Command {name} not allowed by ACL",
 //      whatever its name, before the name is looked at.
-//   2. The name is matched exactly against the 27 commands (length first, then the bytes of the
-//      names of that length; nothing is allocated). Another name answers false: the bridge then
+//   2. The name is matched exactly against the 27 commands (a binary search of the table ordered
+//      by name; nothing is allocated). Another name answers false: the bridge then
 //      answers "Command {name} not found".
 //   3. A UI-thread command is bound and run inside the call. A task command (check_for_update,
 //      download_and_install_update, read_dropped_files) is moved whole to a worker thread of the

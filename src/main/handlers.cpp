@@ -5,7 +5,7 @@
 
 #include "main/navigation.h"
 #include "main/shell.h"
-#include "main/tab_layout.h"
+#include "main/tabs/tab_layout.h"
 #include "support/url.h"
 
 namespace tessarka {
@@ -44,6 +44,24 @@ void handle_app_page_load(Shell& shell, const platform::PageLoad& load) {
     if (!tabbar) return;
     (void)apply_tab_layout(app, window, std::move(tabbar), std::move(views), true);
     (void)get_tabs(shell.tabs, app);  // a poisoned lock emits nothing
+}
+
+void toggle_devtools(TabsStateMutex& tabs) {
+    std::vector<std::shared_ptr<platform::WebView>> targets;
+    {
+        auto guard = tabs.lock();
+        if (!guard.ok()) return;
+        const TabsState& state = **guard;
+        if (state.tabbar_webview) targets.push_back(state.tabbar_webview);
+        if (state.active_tab_id) {
+            const auto it = state.tab_webviews.find(*state.active_tab_id);
+            if (it != state.tab_webviews.end() && it->second) targets.push_back(it->second);
+        }
+    }
+    for (const auto& view : targets) {
+        const auto open = view->is_inspector_open();
+        (void)(open.ok() && *open ? view->close_inspector() : view->open_inspector());
+    }
 }
 
 void handle_menu_event(Shell& shell, const std::string& id) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "main/tabs/tabs_state.h"
 #include "platform/app.h"
 
 namespace tessarka {
@@ -21,6 +22,11 @@ void handle_app_page_load(Shell& shell, const platform::PageLoad& load);
 // "toggle-devtools": toggles the inspectors of the strip and the active tab. "check-for-updates":
 // emits "tessarka-check-for-updates" (payload null) to every page and listener. Others: nothing.
 void handle_menu_event(Shell& shell, const std::string& id);
+
+// Opens or closes the inspector of the tab strip and of the active tab's web view, each by its
+// own state (open: close it; closed, or the question failed: open it). The two handles are copied
+// under the lock and toggled after releasing it. A poisoned lock does nothing.
+void toggle_devtools(TabsStateMutex& tabs);
 
 // On the exit request and on the exit itself: stop_proxy_process, then stop_ssr_process. Never
 // keeps the loop alive.

@@ -4,8 +4,8 @@
 
 #include "main/app_url.h"
 #include "main/shell.h"
-#include "main/tab_commands.h"
-#include "main/tab_layout.h"
+#include "main/tabs/tab_commands.h"
+#include "main/tabs/tab_layout.h"
 
 namespace tessarka {
 namespace {

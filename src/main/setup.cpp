@@ -7,8 +7,9 @@
 #include "main/desktop_marker.h"
 #include "main/log.h"
 #include "main/shell.h"
-#include "main/tab_layout.h"
-#include "main/tab_meta.h"
+#include "main/tabs/tab_layout.h"
+#include "main/tabs/tabs_state.h"
+#include "main/tabs/tab_meta.h"
 #include "main/window_events.h"
 
 namespace tessarka {
@@ -90,8 +91,8 @@ Status app_setup(Shell& shell, platform::App& app) {
     }
 
     // 11. The pool of tab web views, each hidden as soon as it exists.
-    for (std::uint32_t id = 2; id <= 7; ++id) {
-        const std::string label = "ext" + std::to_string(id);
+    for (std::uint32_t id = kFirstPooledTabId; id <= kLastPooledTabId; ++id) {
+        const std::string label = pooled_tab_label(id);
         auto view = window->add_webview(
             {.label = label, .url = blank_page, .init_scripts = {external_tab_init_script(label)}, .bounds = layout->content_rect()});
         if (!view.ok()) return Err(std::move(view).error());

@@ -17,7 +17,7 @@
 #include <stdexcept>
 
 #include "context/app_context.h"
-#include "main/tabs_state.h"
+#include "main/tabs/tabs_state.h"
 #include "platform/app.h"
 #include "support/poisonable_mutex.h"
 #include "support/result.h"

@@ -4,7 +4,7 @@
 
 #include "main/drop.h"
 #include "main/shell.h"
-#include "main/tab_layout.h"
+#include "main/tabs/tab_layout.h"
 #include "main/text.h"
 
 namespace tessarka {

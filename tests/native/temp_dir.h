@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,7 +16,9 @@ class TempDir {
   public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "tessarka-test-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
+        // A test cannot go on without its folder (and must never write to the working folder).
+        if (!::mkdtemp(pattern.data())) std::abort();
+        path_ = pattern;
     }
     ~TempDir() {
         std::error_code ec;

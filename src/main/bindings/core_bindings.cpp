@@ -9,9 +9,8 @@
 #include "main/log.h"
 #include "main/shell.h"
 #include "main/system_url.h"
-#include "main/tabs_state.h"
-#include "main/updater.h"
-#include "main/updater_wiring.h"
+#include "main/tabs/tabs_state.h"
+#include "main/update/updater.h"
 
 namespace tessarka::bindings {
 
@@ -21,26 +20,22 @@ bool get_tabs(Shell& shell, CommandCall& call) { return answer(call, tessarka::g
 
 bool write_frontend_log(Shell&, CommandCall& call) {
     CallArgs args(call);
-    auto level = args.required("level", json::read_string);
-    if (!level.ok()) return reject(call, level.error());
-    auto message = args.required("message", json::read_string);
-    if (!message.ok()) return reject(call, message.error());
+    TSR_BIND(level, "level", json::read_string);
+    TSR_BIND(message, "message", json::read_string);
     tessarka::write_frontend_log(*level, *message);
     return answer(call, Ok());
 }
 
 bool open_system_url(Shell& shell, CommandCall& call) {
     CallArgs args(call);
-    auto url = args.required("url", json::read_string);
-    if (!url.ok()) return reject(call, url.error());
+    TSR_BIND(url, "url", json::read_string);
     platform::App& app = shell.app();
     return answer(call, tessarka::open_system_url(*url, [&app](const std::string& u) { return app.open_url(u); }));
 }
 
 bool copy_image_to_clipboard(Shell& shell, CommandCall& call) {
     CallArgs args(call);
-    auto bytes = args.required("imageBytes", json::read_u8_array);
-    if (!bytes.ok()) return reject(call, bytes.error());
+    TSR_BIND(bytes, "imageBytes", json::read_u8_array);
     platform::App& app = shell.app();
     const auto writer = [&app](std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t> rgba) {
         return app.set_clipboard_image(platform::RgbaImage{width, height, std::move(rgba)});
@@ -49,23 +44,21 @@ bool copy_image_to_clipboard(Shell& shell, CommandCall& call) {
 }
 
 bool check_for_update(Shell& shell, CommandCall& call) {
-    auto info = tessarka::check_for_update(updater_config_for(shell.context()), runtime_log_sink());
+    auto info = tessarka::check_for_update(compiled_updater_config(shell.context().config()), runtime_log_sink());
     if (!info.ok()) return reject(call, info.error());
     return resolve_json(call, *info ? update_info_json(**info) : "null");
 }
 
 bool download_and_install_update(Shell& shell, CommandCall& call) {
     CallArgs args(call);
-    auto expected = args.optional("expectedVersion", json::read_string);
-    if (!expected.ok()) return reject(call, expected.error());
+    TSR_BIND_OPTIONAL(expected, "expectedVersion", json::read_string);
     return answer(call,
-                  tessarka::download_and_install_update(updater_config_for(shell.context()), *expected, runtime_log_sink()));
+                  tessarka::download_and_install_update(compiled_updater_config(shell.context().config()), *expected, runtime_log_sink()));
 }
 
 bool read_dropped_files(Shell& shell, CommandCall& call) {
     CallArgs args(call);
-    auto paths = args.required("paths", json::read_string_array);
-    if (!paths.ok()) return reject(call, paths.error());
+    TSR_BIND(paths, "paths", json::read_string_array);
     platform::App& app = shell.app();
     const auto blocking = [&app](std::function<void()> job) { app.runtime().spawn_blocking(std::move(job)); };
     const platform::Reply reply = call.reply;

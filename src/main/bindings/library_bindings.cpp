@@ -40,10 +40,6 @@ bool answer_record(const platform::CommandCall& call, const Result<T>& result) {
 
 }  // namespace
 
-#define TSR_BIND(var, key, reader)         \
-    auto var = args.required(key, reader); \
-    if (!var.ok()) return reject(call, std::move(var).error())
-
 bool init_account_db(Shell& shell, platform::CommandCall& call) {
     CallArgs args(call);
     TSR_BIND(account_id, "accountId", json::read_string);
@@ -124,6 +120,5 @@ bool open_managed_pdf(Shell& shell, platform::CommandCall& call) {
     return answer_record(call, file_store::open_managed_pdf(app_data_dir(shell), *account_id, *item_id));
 }
 
-#undef TSR_BIND
 
 }  // namespace tessarka::bindings

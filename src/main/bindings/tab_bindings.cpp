@@ -3,28 +3,25 @@
 #include "main/command_binding.h"
 #include "main/command_bindings.h"
 #include "main/shell.h"
-#include "main/tab_commands.h"
+#include "main/tabs/tab_commands.h"
 
 namespace tessarka::bindings {
 
 bool switch_tab(Shell& shell, platform::CommandCall& call) {
     CallArgs args(call);
-    auto tab_id = args.required("tabId", json::read_u32);
-    if (!tab_id.ok()) return reject(call, tab_id.error());
+    TSR_BIND(tab_id, "tabId", json::read_u32);
     return answer(call, tessarka::switch_tab(shell.tabs, shell.app(), calling_window(shell, call), *tab_id));
 }
 
 bool close_tab(Shell& shell, platform::CommandCall& call) {
     CallArgs args(call);
-    auto tab_id = args.required("tabId", json::read_u32);
-    if (!tab_id.ok()) return reject(call, tab_id.error());
+    TSR_BIND(tab_id, "tabId", json::read_u32);
     return answer(call, tessarka::close_tab(shell.tabs, shell.app(), calling_window(shell, call), *tab_id));
 }
 
 bool open_tab(Shell& shell, platform::CommandCall& call) {
     CallArgs args(call);
-    auto url = args.required("url", json::read_string);
-    if (!url.ok()) return reject(call, url.error());
+    TSR_BIND(url, "url", json::read_string);
     auto id = tessarka::open_tab(shell.tabs, shell.app(), calling_window(shell, call), *url);
     if (!id.ok()) return reject(call, std::move(id).error());
     return resolve_json(call, std::to_string(*id));

@@ -14,18 +14,14 @@ using platform::CommandCall;
 
 bool import_zotero_sqlite(Shell& shell, CommandCall& call) {
     CallArgs args(call);
-    auto account_id = args.required("accountId", json::read_string);
-    if (!account_id.ok()) return reject(call, account_id.error());
-    auto library_id = args.required("targetLibraryId", json::read_string);
-    if (!library_id.ok()) return reject(call, library_id.error());
-    auto library_name = args.required("targetLibraryName", json::read_string);
-    if (!library_name.ok()) return reject(call, library_name.error());
-    auto db_path = args.optional("zoteroDbPath", json::read_string);
-    if (!db_path.ok()) return reject(call, db_path.error());
+    TSR_BIND(account_id, "accountId", json::read_string);
+    TSR_BIND(library_id, "targetLibraryId", json::read_string);
+    TSR_BIND(library_name, "targetLibraryName", json::read_string);
+    TSR_BIND_OPTIONAL(db_path, "zoteroDbPath", json::read_string);
 
     const db::AppDataDir app_data_dir = shell.app().app_data_dir();
-    auto result = zotero::import_zotero_sqlite(app_data_dir, *account_id, *library_id, *library_name,
-                                               *db_path, runtime_log_sink());
+    auto result = zotero::import_zotero_database(app_data_dir, *account_id, *library_id, *library_name,
+                                                 *db_path, runtime_log_sink());
     if (!result.ok()) return reject(call, std::move(result).error());
     return resolve_json(call, records::to_json(*result));
 }

@@ -314,14 +314,4 @@ Result<ZoteroImportResult> import_zotero_database(const db::AppDataDir& app_data
     return result;
 }
 
-Result<ZoteroImportResult> import_zotero_sqlite(const db::AppDataDir& app_data_dir,
-                                                std::string_view account_id,
-                                                std::string_view target_library_id,
-                                                std::string_view target_library_name,
-                                                const std::optional<std::string>& zotero_db_path,
-                                                const LogSink& log) {
-    return import_zotero_database(app_data_dir, account_id, target_library_id, target_library_name,
-                                  zotero_db_path, log);
-}
-
 }  // namespace tessarka::zotero

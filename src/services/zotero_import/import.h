@@ -36,22 +36,14 @@ struct ZoteroImportOptions {
     int zotero_busy_timeout_ms = db::kBusyTimeoutMs;  // how long a read waits for Zotero's lock
 };
 
-// The job. `zotero_db_path` is used instead of the search when given (an empty text included).
-// Answers the run's counts, or the mapped text of the first failing stage; an account id that
+// The job, and the body of the import_zotero_sqlite command (with the default options).
+// `zotero_db_path` is used instead of the search when given (an empty text included). Answers the run's counts, or the mapped text of the first failing stage; an account id that
 // names no account folder answers account_db_path's text, a missing account database
 // "account database is not initialized".
 Result<ZoteroImportResult> import_zotero_database(
     const db::AppDataDir& app_data_dir, std::string_view account_id, std::string_view target_library_id,
     std::string_view target_library_name, const std::optional<std::string>& zotero_db_path,
     const LogSink& log, const ZoteroImportOptions& options = {});
-
-// Body of the import_zotero_sqlite command: the job with the program's settings.
-Result<ZoteroImportResult> import_zotero_sqlite(const db::AppDataDir& app_data_dir,
-                                                std::string_view account_id,
-                                                std::string_view target_library_id,
-                                                std::string_view target_library_name,
-                                                const std::optional<std::string>& zotero_db_path,
-                                                const LogSink& log);
 
 // Logs "stage_failed stage=<stage> error=<error>" and answers what the page is shown: the lock text
 // whenever the error mentions "database is locked", the not-found text for a failed search, else

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "main/navigation.h"
+#include "platform/headless/headless.h"
 #include "shell_test_util.h"
 
 namespace tessarka {
@@ -169,6 +170,43 @@ TEST(RunEventHandler, PoisonedSlotIsSkippedTheOtherStillStops) {
     (*shell.proxy_process.lock())->task = platform::TaskHandle(std::make_shared<std::atomic<bool>>(false));
     handle_run_event(shell, ready);
     EXPECT_TRUE((*shell.proxy_process.lock())->task.has_value()) << "other run events do nothing";
+}
+
+TEST(ToggleDevtools, EachTargetFlipsByItsOwnState) {
+    platform::headless::HeadlessApp app{platform::AppOptions{}};
+    (void)app.create_window({.label = "main", .size = {1280, 800}});
+    for (const char* label : {"tabbar", "app", "ext2"}) (void)app.headless_window("main")->add_webview({.label = label});
+    struct {
+        platform::headless::HeadlessApp& app;
+        std::shared_ptr<platform::WebView> view(const char* label) { return app.webview(label); }
+    } v{app};
+    TabsStateMutex tabs;
+    {
+        auto g = tabs.lock();
+        (*g)->tabbar_webview = v.view("tabbar");
+        (*g)->tab_webviews = {{1, v.view("app")}, {2, v.view("ext2")}};
+        (*g)->active_tab_id = 2;
+    }
+    const auto open = [&](const char* label) { return v.app.headless_webview(label)->inspector_open(); };
+    (void)v.view("tabbar")->open_inspector();
+    toggle_devtools(tabs);
+    EXPECT_FALSE(open("tabbar"));
+    EXPECT_TRUE(open("ext2"));
+    EXPECT_FALSE(open("app"));
+
+    v.app.fail_next("webview.is_inspector_open", "unknown", "ext2");
+    toggle_devtools(tabs);  // the failed question opens
+    EXPECT_TRUE(open("tabbar"));
+    EXPECT_TRUE(open("ext2"));
+
+    (*tabs.lock())->active_tab_id = 5;  // no web view: only the strip toggles
+    toggle_devtools(tabs);
+    EXPECT_FALSE(open("tabbar"));
+    EXPECT_TRUE(open("ext2"));
+
+    testing::poison(tabs);
+    toggle_devtools(tabs);
+    EXPECT_FALSE(open("tabbar"));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "main/app_url.h"
 #include "main/deep_link.h"
-#include "main/tab_commands.h"
+#include "main/tabs/tab_commands.h"
 #include "pooled_tabs.h"
 #include "shell_test_util.h"
 

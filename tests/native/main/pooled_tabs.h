@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "main/shell.h"
-#include "main/tabs_state.h"
+#include "main/tabs/tabs_state.h"
 #include "platform/headless/headless.h"
 #include "tab_views.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "main/desktop_marker.h"
-#include "main/tab_layout.h"
+#include "main/tabs/tab_layout.h"
 #include "shell_test_util.h"
 
 namespace tessarka {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "main/tabs_state.h"
+#include "main/tabs/tabs_state.h"
 #include "platform/headless/headless.h"
 
 namespace tessarka::testing {

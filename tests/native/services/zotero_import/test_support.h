@@ -1,4 +1,5 @@
-// Helpers shared by the Zotero service tests: temporary folders and collected log lines.
+// Helpers shared by the Zotero service tests: the case databases and collected log lines (the
+// temporary folder is the one of all native tests).
 #pragma once
 
 #include <cstdlib>
@@ -10,27 +11,11 @@
 #include <vector>
 
 #include "services/zotero_import/log.h"
+#include "tests/native/temp_dir.h"
 
 namespace tessarka::zotero::testing {
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tsr-zotero-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        path_ = pattern;
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
+using TempDir = tessarka::testing::TempDir;
 
 inline void write_file(const std::filesystem::path& p, std::string_view content = "x") {
     std::filesystem::create_directories(p.parent_path());

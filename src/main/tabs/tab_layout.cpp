@@ -1,4 +1,4 @@
-#include "main/tab_layout.h"
+#include "main/tabs/tab_layout.h"
 
 #include <cmath>
 #include <cstdio>
@@ -67,24 +67,6 @@ Status hide_pooled_webview(platform::App& app, std::shared_ptr<platform::WebView
     return app.run_on_ui([view = std::move(webview)] {
         if (view) (void)view->hide();
     });
-}
-
-void toggle_devtools(TabsStateMutex& tabs) {
-    std::vector<std::shared_ptr<platform::WebView>> targets;
-    {
-        auto guard = tabs.lock();
-        if (!guard.ok()) return;
-        const TabsState& state = **guard;
-        if (state.tabbar_webview) targets.push_back(state.tabbar_webview);
-        if (state.active_tab_id) {
-            const auto it = state.tab_webviews.find(*state.active_tab_id);
-            if (it != state.tab_webviews.end() && it->second) targets.push_back(it->second);
-        }
-    }
-    for (const auto& view : targets) {
-        const auto open = view->is_inspector_open();
-        (void)(open.ok() && *open ? view->close_inspector() : view->open_inspector());
-    }
 }
 
 }  // namespace tessarka

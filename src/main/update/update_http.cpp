@@ -1,4 +1,4 @@
-#include "main/update_http.h"
+#include "main/update/update_http.h"
 
 #include <curl/curl.h>
 

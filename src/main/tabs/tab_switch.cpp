@@ -5,17 +5,13 @@
 
 #include "main/app_url.h"
 #include "main/navigation.h"
-#include "main/tab_commands.h"
-#include "main/tab_layout.h"
+#include "main/tabs/tab_commands.h"
+#include "main/tabs/tab_layout.h"
 
 namespace tessarka {
 namespace {
 
-constexpr std::uint32_t kFirstPooledTabId = 2;
-constexpr std::uint32_t kLastPooledTabId = 7;
 constexpr std::string_view kBlankTabPage = "shell/blank.html";
-
-bool is_pooled_id(std::uint32_t id) { return id >= kFirstPooledTabId && id <= kLastPooledTabId; }
 
 // Sends a pooled view back to the blank tab page (replacing the closed page in its history) and
 // hides it. Both failures are dropped.
@@ -96,7 +92,7 @@ Status close_tab(TabsStateMutex& tabs, platform::App& app, std::shared_ptr<platf
 
         auto& order = state.tab_order;
         const bool in_strip = std::find(order.begin(), order.end(), tab_id) != order.end();
-        if (is_pooled_id(tab_id)) {
+        if (is_pooled_tab_id(tab_id)) {
             // A pooled id that is free already stays where it is: the pool never holds an id twice.
             if (in_strip) {
                 state.tab_infos.erase(tab_id);
@@ -125,7 +121,7 @@ Status close_tab(TabsStateMutex& tabs, platform::App& app, std::shared_ptr<platf
         const Status handed = app.run_on_ui([removed_view] { (void)removed_view->hide(); });
         if (!handed.ok()) return Err(error_to_message(handed));
     } else if (auto pooled = ui.tab_webviews.find(tab_id);
-               is_pooled_id(tab_id) && pooled != ui.tab_webviews.end() && pooled->second) {
+               is_pooled_tab_id(tab_id) && pooled != ui.tab_webviews.end() && pooled->second) {
         if (!ui.tab_webviews.contains(kWorkspaceTabId)) return Err("workspace tab missing");
         const auto blank = packaged_app_url(kBlankTabPage);
         if (!blank) return Err(kPackagedOriginFailed);

@@ -1,9 +1,10 @@
-#include "main/tab_meta.h"
+#include "main/tabs/tab_meta.h"
 
 #include <array>
 
 #include "main/app_url.h"
 #include "main/shell.h"
+#include "main/tabs/tabs_state.h"
 #include "support/json_args.h"
 #include "support/unicode.h"
 
@@ -151,8 +152,8 @@ std::string external_tab_init_script(std::string_view label) {
 
 std::optional<std::uint32_t> parse_tab_label(std::string_view label) {
     if (label == "app") return 1;
-    if (!label.starts_with("ext")) return std::nullopt;
-    std::string_view digits = label.substr(3);
+    if (!label.starts_with(kPooledTabLabelPrefix)) return std::nullopt;
+    std::string_view digits = label.substr(kPooledTabLabelPrefix.size());
     if (digits.starts_with('+')) digits.remove_prefix(1);
     if (digits.empty()) return std::nullopt;
     std::uint64_t value = 0;

@@ -1,4 +1,4 @@
-#include "main/update_install.h"
+#include "main/update/update_install.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -16,8 +16,8 @@
 
 #include "context/config.h"
 #include "main/log.h"
-#include "main/update_install.h"
-#include "main/update_http.h"
+#include "main/update/update_install.h"
+#include "main/update/update_http.h"
 #include "support/result.h"
 #include "support/url.h"
 

@@ -1,9 +1,9 @@
-#include "main/updater.h"
+#include "main/update/updater.h"
 
 #include <nlohmann/json.hpp>
 
 #include "context/semver.h"
-#include "main/minisign.h"
+#include "main/update/minisign.h"
 #include "main/text.h"
 #include "records/json_writer.h"
 #include "support/unicode.h"

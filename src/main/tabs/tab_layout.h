@@ -5,7 +5,7 @@
 //
 // The layout is recomputed from the window on every call, so it follows the current size and scale.
 // Callers read the handles and the flag from TabsState under its lock and pass copies after
-// releasing it; nothing here takes a lock except toggle_devtools.
+// releasing it; nothing here takes a lock.
 //
 //     auto layout = compute_tab_layout(*window, true);           // set-up: first bounds
 //     (void)apply_tab_layout(app, window, tabbar, views, true);  // after a change: place them all
@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "main/tabs_state.h"
+#include "main/tabs/tabs_state.h"
 #include "platform/app.h"
 #include "support/result.h"
 
@@ -51,10 +51,5 @@ Status apply_tab_layout(platform::App& app, std::shared_ptr<platform::Window> wi
 // Hands the UI thread a job that hides one pooled web view (at once on the UI thread). The hide's
 // own failure is dropped; the answer says only whether the job was accepted.
 Status hide_pooled_webview(platform::App& app, std::shared_ptr<platform::WebView> webview);
-
-// Opens or closes the inspector of the tab strip and of the active tab's web view, each by its
-// own state (open: close it; closed, or the question failed: open it). The two handles are copied
-// under the lock and toggled after releasing it. A poisoned lock does nothing.
-void toggle_devtools(TabsStateMutex& tabs);
 
 }  // namespace tessarka

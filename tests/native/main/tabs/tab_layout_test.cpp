@@ -1,5 +1,5 @@
-// Tab strip and content geometry, placing the views, and the developer-tools toggle.
-#include "main/tab_layout.h"
+// Tab strip and content geometry, and placing the views.
+#include "main/tabs/tab_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "platform/headless/headless.h"
-#include "shell_test_util.h"
+#include "tests/native/main/shell_test_util.h"
 
 namespace tessarka {
 namespace {
@@ -123,37 +123,6 @@ TEST(TabLayout, HidePooledWebView) {
     EXPECT_TRUE(v.visible("ext3"));
     v.app.fail_next("app.run_on_ui", "the event loop is gone");
     EXPECT_FALSE(hide_pooled_webview(v.app, v.view("ext3")).ok());
-}
-
-TEST(ToggleDevtools, EachTargetFlipsByItsOwnState) {
-    Views v;
-    TabsStateMutex tabs;
-    {
-        auto g = tabs.lock();
-        (*g)->tabbar_webview = v.view("tabbar");
-        (*g)->tab_webviews = {{1, v.view("app")}, {2, v.view("ext2")}};
-        (*g)->active_tab_id = 2;
-    }
-    const auto open = [&](const char* label) { return v.app.headless_webview(label)->inspector_open(); };
-    (void)v.view("tabbar")->open_inspector();
-    toggle_devtools(tabs);
-    EXPECT_FALSE(open("tabbar"));
-    EXPECT_TRUE(open("ext2"));
-    EXPECT_FALSE(open("app"));
-
-    v.app.fail_next("webview.is_inspector_open", "unknown", "ext2");
-    toggle_devtools(tabs);  // the failed question opens
-    EXPECT_TRUE(open("tabbar"));
-    EXPECT_TRUE(open("ext2"));
-
-    (*tabs.lock())->active_tab_id = 5;  // no web view: only the strip toggles
-    toggle_devtools(tabs);
-    EXPECT_FALSE(open("tabbar"));
-    EXPECT_TRUE(open("ext2"));
-
-    testing::poison(tabs);
-    toggle_devtools(tabs);
-    EXPECT_FALSE(open("tabbar"));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "main/tab_meta.h"
+#include "main/tabs/tab_meta.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "main/tab_commands.h"
-#include "pooled_tabs.h"
-#include "shell_test_util.h"
+#include "main/tabs/tab_commands.h"
+#include "tests/native/main/pooled_tabs.h"
+#include "tests/native/main/shell_test_util.h"
 #include "tests/native/temp_dir.h"
 
 namespace tessarka {
@@ -111,7 +111,7 @@ TEST(TabInitScripts, ReportTitlesAndAddressesInAPage) {
     testing::write_file(dir / "app.js", app_tab_init_script("app"));
     testing::write_file(dir / "ext.js", external_tab_init_script("ext7"));
     const std::string command = std::string("node ") + TESSARKA_SOURCE_DIR +
-                                "/tests/native/main/fixtures/tab_scripts_check.mjs " + (dir / "app.js").string() +
+                                "/tests/native/main/tabs/fixtures/tab_scripts_check.mjs " + (dir / "app.js").string() +
                                 " " + (dir / "ext.js").string() + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);

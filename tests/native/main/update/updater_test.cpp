@@ -1,4 +1,4 @@
-#include "main/updater.h"
+#include "main/update/updater.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 
 #include "context/semver.h"
 #include "https_server.h"
-#include "main/minisign.h"
+#include "main/update/minisign.h"
 #include "tests/native/temp_dir.h"
 
 namespace tessarka {

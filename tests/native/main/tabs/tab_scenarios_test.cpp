@@ -9,8 +9,8 @@
 
 #include "main/app_url.h"
 #include "main/navigation.h"
-#include "shell_test_util.h"
-#include "tab_views.h"
+#include "tests/native/main/shell_test_util.h"
+#include "tests/native/main/tab_views.h"
 
 namespace tessarka {
 namespace {

@@ -1,4 +1,4 @@
-#include "main/url_key.h"
+#include "main/tabs/url_key.h"
 
 #include "main/app_url.h"
 #include "support/unicode.h"

@@ -4,10 +4,10 @@
 
 #include "main/app_url.h"
 #include "main/navigation.h"
-#include "main/tab_commands.h"
-#include "main/tab_layout.h"
-#include "main/tab_meta.h"
-#include "main/url_key.h"
+#include "main/tabs/tab_commands.h"
+#include "main/tabs/tab_layout.h"
+#include "main/tabs/tab_meta.h"
+#include "main/tabs/url_key.h"
 #include "support/unicode.h"
 #include "support/url.h"
 

@@ -1,4 +1,4 @@
-#include "main/tabs_state.h"
+#include "main/tabs/tabs_state.h"
 
 #include "platform/page_api.h"
 

@@ -1,10 +1,10 @@
 // Tab snapshots, their JSON form and get_tabs.
-#include "main/tabs_state.h"
+#include "main/tabs/tabs_state.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless.h"
-#include "shell_test_util.h"
+#include "tests/native/main/shell_test_util.h"
 
 namespace tessarka {
 namespace {

@@ -1,12 +1,12 @@
 // switch_tab, close_tab and open_tab on the headless window.
-#include "main/tab_commands.h"
+#include "main/tabs/tab_commands.h"
 
 #include <gtest/gtest.h>
 
 #include "main/app_url.h"
 #include "main/navigation.h"
-#include "pooled_tabs.h"
-#include "shell_test_util.h"
+#include "tests/native/main/pooled_tabs.h"
+#include "tests/native/main/shell_test_util.h"
 
 namespace tessarka {
 namespace {
