@@ -21,6 +21,7 @@ import {
   type QuickResult,
 } from './quickSearchSlice';
 import { QuickMain } from './views/QuickMain';
+import { userActions } from '../user/userSlice';
 
 // Rendering the component kit is slow on a busy machine: generous limits, no speed claims.
 vi.setConfig({ testTimeout: 30_000 });
@@ -62,8 +63,8 @@ describe('merging pages', () => {
 });
 
 function mount(routeId: string) {
-  StorageTTL.set(STORAGE_KEYS.USER_DATA, { name: 'Ada' });
   const { store } = createAppStore();
+  store.dispatch(userActions.setUser({ name: 'Ada' }));
   function Page() {
     useLocationSync();
     return <QuickMain />;

@@ -15,6 +15,7 @@ import { chatActions } from '../chat/chatSlice';
 import * as signIn from '../user/signIn';
 import { resolveSessionId, sessionSelectors } from './sessionSelectors';
 import { createChat, editSession, fetchSessions, sessionActions } from './sessionSlice';
+import { userActions } from '../user/userSlice';
 
 // Rendering the component kit is slow on a busy machine: generous limits, no speed claims.
 vi.setConfig({ testTimeout: 30_000 });
@@ -125,8 +126,8 @@ describe('session lists', () => {
 
 describe('sharing', () => {
   function mount(signedIn: boolean) {
-    if (signedIn) StorageTTL.set(STORAGE_KEYS.USER_DATA, { name: 'Ada' });
     const { store } = createAppStore();
+    if (signedIn) store.dispatch(userActions.setUser({ name: 'Ada' }));
     store.dispatch(setLocation({ pathname: `/app/search/${S}` }));
     store.dispatch(sessionActions.setSearchSessionId(S));
     const wrapper = ({ children }: { children: ReactNode }) => <Provider store={store}>{children}</Provider>;

@@ -175,7 +175,7 @@ describe('useHeartbeat', () => {
     if (cookie) document.cookie = `token=${cookie}; path=/`;
     const { actions } = renderShell(<Watch />);
     expect(clears(actions)).toBe(expected);
-    if (expected) expect(actions).toContain('user/restoreUserFromVisitor/pending');
+    if (expected) expect(actions).toContain('user/restoreFromVisitor/pending');
   });
 
   it('checks every 5 s while valid, stops after the first failure, and stops on unmount', () => {

@@ -16,6 +16,7 @@ import { answerWith, DEEP_SESSION as S } from '../test/namedFixtures';
 import { NewScholarSearch } from './NewScholarSearch';
 import { ScholarSearchInput } from './ScholarSearchInput';
 import { ScholarSearchPageNew } from './ScholarSearchPageNew';
+import { userActions } from '../../user/userSlice';
 
 // Rendering the component kit is slow on a busy machine: generous limits, no speed claims.
 vi.setConfig({ testTimeout: 30_000 });
@@ -36,8 +37,8 @@ beforeEach(() => {
 afterEach(() => vi.restoreAllMocks());
 
 function mount(element: JSX.Element, { signedIn = true, path = '/app/search' } = {}) {
-  if (signedIn) StorageTTL.set(STORAGE_KEYS.USER_DATA, { name: 'Ada' });
   const { store } = createAppStore();
+  if (signedIn) store.dispatch(userActions.setUser({ name: 'Ada' }));
   render(
     <Provider store={store}>
       <MemoryRouter initialEntries={[path]}>

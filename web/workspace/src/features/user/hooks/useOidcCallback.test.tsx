@@ -77,7 +77,7 @@ describe('the returning code', () => {
     StorageTTL.set(STORAGE_KEYS.VISITOR, { visitor_id: 'v-7f3c', api_key: 'k' });
     StorageTTL.set(STORAGE_KEYS.SEARCH_CATEGORY, 'quick_search');
     const store = mount(returning(STATE, '&idp=Google'));
-    await waitFor(() => expect(where).toBe('/app/search/0b6c1f9e-5d4a-4c3b-9a8e-7f6d5c4b3a21?q=graph%20neural%20networks'));
+    await waitFor(() => expect(where).toBe('/app/search/5f0c2a8e-3b1d-4c6e-9a7f-2d8b1e4c6a90?q=graph%20neural%20networks'));
     const [exchange] = exchanges();
     expect(exchange.url.searchParams.get('visitor_id')).toBe('v-7f3c');
     expect(exchange.url.searchParams.get('redirect_uri')).toBe(`${window.location.origin}/app/search`);
