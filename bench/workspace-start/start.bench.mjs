@@ -1,4 +1,4 @@
-// Time from navigation start to the first routed screen ([data-screen] in the root), divided by
+// Time from navigation start to the first routed screen (the search entry screen in the root), divided by
 // the document's DOMContentLoaded time, for a visitor start and a stored-session start.
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -26,7 +26,7 @@ await context.route(/^(?!http:\/\/127\.0\.0\.1:)/, (route) => route.abort());
 // Watches for the first routed screen from the document's first script on.
 const WATCH = `
   new MutationObserver((_, observer) => {
-    if (document.querySelector('#root [data-screen]')) {
+    if (document.querySelector('#root [data-screen], #root .tsr-new-search')) {
       window.__firstScreen = performance.now();
       observer.disconnect();
     }

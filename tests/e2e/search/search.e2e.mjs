@@ -19,6 +19,9 @@ const shots = option('--shots');
 const requireFromWeb = createRequire(path.join(repo, 'web', 'package.json'));
 const { chromium } = requireFromWeb('playwright-core');
 const { startService } = await import(path.join(repo, 'tests/fixtures/service/server.mjs'));
+const { fixtureByName } = await import(path.join(repo, 'tests/fixtures/service/fixtures.mjs'));
+// The signed-in user's token as the stand-in's sign-in answers it (it expires in 2100).
+const SIGNED_IN_TOKEN = fixtureByName('user-refresh').body.data.id_token;
 
 const DEEP = '5f0c2a8e-3b1d-4c6e-9a7f-2d8b1e4c6a90';
 const QUICK = '7a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d';
@@ -81,11 +84,16 @@ try {
     const problems = [];
     page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
     await page.addInitScript(
-      ([language]) => {
-        localStorage.setItem('tsr_user_data', JSON.stringify({ value: { token: 'e2e-token', name: 'Ada' } }));
+      ([language, idToken]) => {
+        // A stored session as sign-in leaves it: the start refreshes it once against the stand-in.
+        localStorage.setItem(
+          'tsr_user_data',
+          JSON.stringify({ value: { token: idToken, name: 'Ada', user_id: 'u-42', team_id: 't-1' } }),
+        );
+        localStorage.setItem('tsr_refresh_token', JSON.stringify({ value: 'rt-e2e', expiresAtMs: Date.now() + 86_400_000 }));
         localStorage.setItem('tsr_lang', JSON.stringify({ value: language }));
       },
-      [lang],
+      [lang, SIGNED_IN_TOKEN],
     );
     await page.goto(`${origin}${address}`, { waitUntil: 'load' });
     return { page, problems };

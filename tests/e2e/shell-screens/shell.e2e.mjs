@@ -84,7 +84,7 @@ try {
 
   await test('"/app/library" at 768 px shows the page alone', async () => {
     const page = await open('/app/library', { width: 768 });
-    await page.waitForSelector('.tsr-page', { state: 'attached' });
+    await page.waitForSelector('.tsr-my-library', { state: 'attached' });
     assert((await page.locator('.web-sidebar').count()) === 0, 'no sidebar');
     assert((await page.locator('header.tab-bar-container').count()) === 0, 'no header');
     await page.close();
@@ -106,7 +106,13 @@ try {
 
   for (const lang of ['en', 'zh']) {
     await test(`(${lang}) "/scholar-search": landing header with two tabs, workspace link; narrow drop-down menu`, async () => {
-      const page = await open('/scholar-search', { lang });
+      // A full load of "/scholar-search" goes to the site's language page; the workspace's landing
+      // screen is reached from inside the page.
+      const page = await open('/app/search', { lang });
+      await page.evaluate(() => {
+        history.pushState(null, '', '/scholar-search');
+        dispatchEvent(new PopStateEvent('popstate'));
+      });
       await page.waitForSelector('header.tab-bar-container');
       const tabs = await page.locator('.header-tab').allInnerTexts();
       const search = lang === 'en' ? 'Zudiver Oduzav' : '学术搜索';
@@ -140,6 +146,8 @@ try {
     await page.locator('#auth-redirect-overlay').waitFor({ state: 'detached' });
     await page.getByRole('button', { name: 'Sign In', exact: true }).click();
     await page.locator('#auth-redirect-overlay').waitFor({ state: 'attached' });
+    // Cancel shows once the address went to the system browser; only then does a return count.
+    await page.getByRole('button', { name: 'Cancel' }).waitFor();
     await page.evaluate(() => {
       window.dispatchEvent(new Event('blur'));
       window.dispatchEvent(new Event('focus'));

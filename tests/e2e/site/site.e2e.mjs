@@ -70,7 +70,7 @@ try {
   }
 
   const workspaceRendered = (page) =>
-    page.waitForFunction(() => document.getElementById('root')?.childElementCount > 0, null, { timeout: 10_000 });
+    page.waitForSelector('#root .tsr-new-search', { timeout: 10_000 });
 
   await test('"/zh/scholar-search" stores Chinese and replaces itself with the workspace search', async () => {
     const plain = await openPage('/app/search');
@@ -85,7 +85,7 @@ try {
       length: history.length,
       stored: localStorage.getItem('tsr_lang'),
       cookie: document.cookie.split('; ').find((c) => c.startsWith('tsr_lang=')),
-      workspace: !!document.querySelector('.tsr-workspace'),
+      workspace: !!document.querySelector('.tsr-new-search'),
     }));
     assertEqual(facts, { length: baseline, stored: '{"value":"zh"}', cookie: 'tsr_lang=zh', workspace: true }, 'after the redirect');
     await page.close();

@@ -82,7 +82,9 @@ try {
   const page = await context.newPage();
   const consoleLines = [];
   page.on('console', (message) => consoleLines.push(message.text()));
-  const screenShown = (name) => page.waitForSelector(`[data-screen="${name}"]`, { timeout: 10_000 });
+  // The search entry screen, as the route table renders it for "/app/search".
+  const SCREENS = { NewScholarSearch: '.tsr-new-search' };
+  const screenShown = (name) => page.waitForSelector(SCREENS[name] ?? `[data-screen="${name}"]`, { timeout: 10_000 });
 
   await test('a visitor start at a legacy address lands on the search page as a visitor', async () => {
     await page.goto(`${origin}/app/ai-feeds?x=1`);

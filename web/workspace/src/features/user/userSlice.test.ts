@@ -113,6 +113,13 @@ describe('restore, visitors and sign-out', () => {
     window.history.replaceState(null, '', '/');
   });
 
+  it('two visitor restores before the first answer is stored make one visitor', async () => {
+    const { store } = createAppStore();
+    await Promise.all([store.dispatch(userThunks.createVisitor()), store.dispatch(userThunks.createVisitor())]);
+    expect(service.requests.filter((r) => r.url.pathname === '/api/v1/auth/visitor/new')).toHaveLength(1);
+    expect(store.getState().user.visitor).toMatchObject({ visitor_id: 'v-7f3c' });
+  });
+
   it('createVisitor while a user record is stored sends nothing and removes the stored visitor', async () => {
     StorageTTL.set(STORAGE_KEYS.USER_DATA, callbackAnswer);
     StorageTTL.set(STORAGE_KEYS.VISITOR, { visitor_id: 'old' });

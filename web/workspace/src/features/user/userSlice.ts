@@ -117,12 +117,19 @@ export const restoreUserFromJWT = createAsyncThunk<{ user: UserRecord }, void, R
   },
 );
 
+// The start and the sidebar's session watch can both ask for a visitor before the first answer is
+// stored: callers in flight share one request, so one visitor is made.
+let visitorRequest: Promise<unknown> | null = null;
+
 export const createVisitor = createAsyncThunk<VisitorRecord | null, void, Reject>(
   'user/createVisitor',
   async (_arg, { rejectWithValue }) => {
     if (readStoredUser()) return null;
     try {
-      const answer = (await userService.createVisitor(readStoredVisitor() ?? {})) as VisitorRecord | null;
+      visitorRequest ??= Promise.resolve(userService.createVisitor(readStoredVisitor() ?? {})).finally(() => {
+        visitorRequest = null;
+      });
+      const answer = (await visitorRequest) as VisitorRecord | null;
       return answer ?? null;
     } catch (error) {
       return rejectWithValue(messageOf(error));
