@@ -17,10 +17,58 @@ constexpr std::array<json::RecordField<TabMetaPayload>, 3> kTabMetaFields{
     json::field<&TabMetaPayload::url>("url"),
 };
 
+// Both reporters, right after their first send: watch the <title> element's children and send on
+// every change. The scripts run at document start, usually before the parser has made the <title>
+// element; until one exists the whole document is watched for it, up to DOMContentLoaded (a title
+// element first made after that is not followed). The element found is reported, then watched.
+constexpr std::string_view kWatchTitle = R"JS(    var findTitle = function () {
+      return typeof document !== "undefined" && document && document.querySelector
+        ? document.querySelector("title")
+        : null;
+    };
+    var watchTitle = function (element) {
+      if (typeof MutationObserver !== "function") return;
+      new MutationObserver(function () { send(); }).observe(element, { childList: true });
+    };
+    var titleElement = findTitle();
+    if (titleElement) {
+      watchTitle(titleElement);
+    } else if (typeof document !== "undefined" && document) {
+      var waiting = true;
+      var waiter = null;
+      var stopWaiting = function () {
+        waiting = false;
+        if (waiter) waiter.disconnect();
+        if (typeof document.removeEventListener === "function") {
+          document.removeEventListener("DOMContentLoaded", onParsed);
+        }
+      };
+      var takeTitle = function () {
+        if (!waiting) return;
+        var element = findTitle();
+        if (!element) return;
+        stopWaiting();
+        send();
+        watchTitle(element);
+      };
+      var onParsed = function () {
+        takeTitle();
+        stopWaiting();
+      };
+      if (typeof MutationObserver === "function") {
+        waiter = new MutationObserver(takeTitle);
+        waiter.observe(document, { childList: true, subtree: true });
+      }
+      if (typeof document.addEventListener === "function") {
+        document.addEventListener("DOMContentLoaded", onParsed);
+      }
+    }
+)JS";
+
 // The workspace reporter, cut where the label, the query key and the event name go in. It sends
 // the title and the in-app route (the route the page was opened on while the address still carries
-// it) once at document start, on every change of the <title> element and after every history
-// navigation, and only when one of the two changed.
+// it) once at document start, when the <title> element turns up, on every change of it and after
+// every history navigation, and only when one of the two changed.
 constexpr std::string_view kAppReporterHead = R"JS((function () {
   try {
     const label = )JS";
@@ -61,12 +109,8 @@ constexpr std::string_view kAppReporterTail = R"JS(", { label: label, title: tit
         .catch(function () {});
     };
     send();
-    var titleElement =
-      typeof document !== "undefined" && document && document.querySelector ? document.querySelector("title") : null;
-    if (titleElement && typeof MutationObserver === "function") {
-      new MutationObserver(function () { send(); }).observe(titleElement, { childList: true });
-    }
-    var later = function () { setTimeout(send, 0); };
+)JS";
+constexpr std::string_view kAppReporterAfterTitle = R"JS(    var later = function () { setTimeout(send, 0); };
     ["pushState", "replaceState"].forEach(function (name) {
       var original = history[name];
       if (typeof original !== "function") return;
@@ -111,12 +155,8 @@ constexpr std::string_view kExternalReporterTail = R"JS(", { label: label, title
         .catch(function () {});
     };
     send();
-    var titleElement =
-      typeof document !== "undefined" && document && document.querySelector ? document.querySelector("title") : null;
-    if (titleElement && typeof MutationObserver === "function") {
-      new MutationObserver(function () { send(); }).observe(titleElement, { childList: true });
-    }
-  } catch (_) {}
+)JS";
+constexpr std::string_view kExternalReporterAfterTitle = R"JS(  } catch (_) {}
 })();
 )JS";
 
@@ -125,7 +165,8 @@ constexpr std::string_view kExternalReporterTail = R"JS(", { label: label, title
 std::string app_tab_init_script(std::string_view label) {
     std::string out;
     out.reserve(DESKTOP_MARKER_SCRIPT.size() + kAppReporterHead.size() + kAppReporterBeforeKey.size() +
-                kAppReporterBeforeEvent.size() + kAppReporterTail.size() + label.size() + 64);
+                kAppReporterBeforeEvent.size() + kAppReporterTail.size() + kWatchTitle.size() +
+                kAppReporterAfterTitle.size() + label.size() + 64);
     out.append(DESKTOP_MARKER_SCRIPT)
         .append(kAppReporterHead)
         .append(json_string_literal(label))
@@ -133,20 +174,25 @@ std::string app_tab_init_script(std::string_view label) {
         .append(kRouteQueryKey)
         .append(kAppReporterBeforeEvent)
         .append(kTabMetaEvent)
-        .append(kAppReporterTail);
+        .append(kAppReporterTail)
+        .append(kWatchTitle)
+        .append(kAppReporterAfterTitle);
     return out;
 }
 
 std::string external_tab_init_script(std::string_view label) {
     std::string out;
     out.reserve(DESKTOP_MARKER_SCRIPT.size() + kExternalReporterHead.size() +
-                kExternalReporterBeforeEvent.size() + kExternalReporterTail.size() + label.size() + 32);
+                kExternalReporterBeforeEvent.size() + kExternalReporterTail.size() + kWatchTitle.size() +
+                kExternalReporterAfterTitle.size() + label.size() + 32);
     out.append(DESKTOP_MARKER_SCRIPT)
         .append(kExternalReporterHead)
         .append(json_string_literal(label))
         .append(kExternalReporterBeforeEvent)
         .append(kTabMetaEvent)
-        .append(kExternalReporterTail);
+        .append(kExternalReporterTail)
+        .append(kWatchTitle)
+        .append(kExternalReporterAfterTitle);
     return out;
 }
 

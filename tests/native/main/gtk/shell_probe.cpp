@@ -1,11 +1,12 @@
 // Desktop test program of the shell (run by tests/e2e/desktop-shell/run under Xvfb): the real
 // program — the shell's start-up, its dispatcher, the embedded pages and the GTK backend — with
-// two additions for the test: a command "probe_report" through which the pages it drives report
-// back, and scripts it runs in the pages' documents. It drives the tabs the way a user does:
-// the workspace page opens an in-app route and an outside page on a loopback server, the tab
-// strip's own listener sees every "tabs-changed", a tab is closed with the strip's close button
-// and another with `close_tab`, and the screen shows only the active tab. It prints one JSON line
-// per result (probe_support/probe_cases.h) and ends within 90 s.
+// three additions for the test: a command "probe_report" through which the pages it drives report
+// back, scripts it runs in the pages' documents, and two pages it adds to the own files. It drives
+// the tabs the way a user does: the workspace page opens an in-app route and an outside page on a
+// loopback server, the tab strip's own listener sees every "tabs-changed", a tab is closed with
+// the strip's close button and another with `close_tab`, the screen shows only the active tab,
+// and two own pages (title in the markup, title made by a script) give their tabs their titles.
+// It prints one JSON line per result (probe_support/probe_cases.h) and ends within 90 s.
 //
 // With --bench-start it measures the program's start instead (bench/platform/run): from the
 // process start until the eight views (strip, workspace, six pooled tabs) have loaded, and until
@@ -47,6 +48,32 @@ constexpr const char* kOutsidePage = R"(<!doctype html>
     window.__TESSARKA__.event.emit('tessarka-tab-meta', {label: 'ext6', title: 'Forged', url: location.href});
   } catch (e) {}
 </script></body></html>)";
+
+// Two pages of the program's own origin for the tab titles, served through the program's own-files
+// hook (outside pages may not emit, so their titles never reach the strip): one names itself in
+// its markup, the other has no <title> element until its script makes one, and retitles itself
+// once the page has loaded.
+constexpr const char* kTitleInMarkupPath = "/probe/title-in-markup.html";
+constexpr const char* kTitleFromScriptPath = "/probe/title-from-script.html";
+constexpr const char* kTitleInMarkup = "Title In Markup";
+constexpr const char* kTitleFromScript = "Title Set By Script";
+constexpr const char* kTitleInMarkupPage = R"(<!doctype html>
+<html><head><meta charset="utf-8"><title>Title In Markup</title></head>
+<body><p>title in markup</p></body></html>)";
+constexpr const char* kTitleFromScriptPage = R"(<!doctype html>
+<html><head><meta charset="utf-8"></head>
+<body><p>title from script</p>
+<script>
+  document.title = "Loading";
+  window.addEventListener("load", function () { document.title = "Title Set By Script"; });
+</script></body></html>)";
+
+std::optional<platform::OwnFile> probe_own_file(std::string_view path) {
+    if (path == kTitleInMarkupPath) return platform::OwnFile{kTitleInMarkupPage, "text/html; charset=utf-8"};
+    if (path == kTitleFromScriptPath)
+        return platform::OwnFile{kTitleFromScriptPage, "text/html; charset=utf-8"};
+    return std::nullopt;
+}
 
 void serve_outside(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer) {
     if (std::string(path) != "/outside.html") {
@@ -303,15 +330,64 @@ Step screen_step(ShellProbe& p, const std::string& name, bool want_outside, std:
                 }};
 }
 
+// A step that opens one of the probe's own pages from the workspace and waits until the strip's
+// payload gives the new tab `want_title`.
+Step titled_page_step(ShellProbe& p, const std::string& name, std::string path, std::string want_title) {
+    const auto title_of_opened = [&p, name]() -> std::optional<std::string> {
+        const auto reply = p.replies.find(name);
+        if (reply == p.replies.end() || !reply->second.value("ok", false)) return std::nullopt;
+        const json id = reply->second.value("value", json());
+        std::optional<std::string> title;
+        for (std::size_t i = p.payloads_mark; i < p.payloads.size(); ++i)
+            for (const auto& t : p.payloads[i].value("tabs", json::array()))
+                if (t.value("id", json()) == id) title = t.value("title", std::string());
+        return title;
+    };
+    return Step{name,
+                [&p, name, path] {
+                    p.eval("app", invoke_and_report(name, "open_tab", {{"url", path}}));
+                },
+                [&p, name, want_title, title_of_opened] {
+                    const auto title = title_of_opened();
+                    if (title != want_title) return false;
+                    p.cases.report(name, true, "tab title \"" + *title + "\"");
+                    return true;
+                },
+                [&p, name, title_of_opened] {
+                    const auto reply = p.replies.find(name);
+                    const auto title = title_of_opened();
+                    p.cases.report(
+                        name, false,
+                        (reply == p.replies.end() ? "no answer" : "answer " + reply->second.dump()) +
+                            ", last title " + (title ? "\"" + *title + "\"" : "none") + "; " +
+                            p.payloads_seen());
+                }};
+}
+
 void build_steps(ShellProbe& p) {
     const std::string own_load = "tessarka-app://localhost/index.html?__tessarka_route=%2Fapp%2Flibrary";
     const std::string blank_load = "tessarka-app://localhost/shell/blank.html";
-    p.cases.expect({"strip-listens", "open-own-route-answers-pooled-id", "open-own-route-loads-in-ext7",
-                    "open-own-route-reaches-strip", "strip-shows-own-tab", "open-outside-answers-pooled-id",
-                    "open-outside-loads-in-ext6", "open-outside-reaches-strip", "outside-page-shown",
-                    "open-again-reuses-tab", "outside-page-cannot-retitle-its-tab", "strip-shows-three-tabs",
-                    "strip-close-button-closes-tab", "closed-tab-parks-on-blank-page", "closed-tab-hidden",
-                    "close-tab-command", "close-tab-command-parks-view", "strip-empty-with-workspace-alone"});
+    p.cases.expect({"strip-listens",
+                    "open-own-route-answers-pooled-id",
+                    "open-own-route-loads-in-ext7",
+                    "open-own-route-reaches-strip",
+                    "strip-shows-own-tab",
+                    "open-outside-answers-pooled-id",
+                    "open-outside-loads-in-ext6",
+                    "open-outside-reaches-strip",
+                    "outside-page-shown",
+                    "open-again-reuses-tab",
+                    "outside-page-cannot-retitle-its-tab",
+                    "strip-shows-three-tabs",
+                    "strip-close-button-closes-tab",
+                    "closed-tab-parks-on-blank-page",
+                    "closed-tab-hidden",
+                    "close-tab-command",
+                    "close-tab-command-parks-view",
+                    "strip-empty-with-workspace-alone",
+                    "tab-takes-title-in-markup",
+                    "tab-takes-title-from-script",
+                    "strip-shows-page-titles"});
 
     // The pages are loaded: the strip forwards what it receives.
     p.steps.push_back(Step{"strip-listens", [&p] { p.eval("tabbar", kForwardTabsChanged); },
@@ -401,6 +477,13 @@ void build_steps(ShellProbe& p) {
                            }});
     // A lone workspace tab is not drawn.
     p.steps.push_back(strip_step(p, "strip-empty-with-workspace-alone", {}, 0, {}));
+    // Pages that name themselves: the tabs take the titles, whether the parser or a script made
+    // the <title> element.
+    p.steps.push_back(titled_page_step(p, "tab-takes-title-in-markup", kTitleInMarkupPath, kTitleInMarkup));
+    p.steps.push_back(
+        titled_page_step(p, "tab-takes-title-from-script", kTitleFromScriptPath, kTitleFromScript));
+    p.steps.push_back(strip_step(p, "strip-shows-page-titles", {"Home", kTitleInMarkup, kTitleFromScript}, 2,
+                                 {false, true, true}));
 }
 
 // The probe's own command; every other call goes to the program's dispatcher.
@@ -485,6 +568,11 @@ int main(int argc, char** argv) {
         auto commands = app_options.commands;
         app_options.commands = [&probe, commands](platform::CommandCall& call) {
             return handle_probe_call(probe, call) || commands(call);
+        };
+        auto own_files = app_options.own_files;
+        app_options.own_files = [own_files](std::string_view path) -> std::optional<platform::OwnFile> {
+            if (auto page = probe_own_file(path)) return page;
+            return own_files ? own_files(path) : std::nullopt;
         };
         auto page_loads = app_options.on_page_load;
         app_options.on_page_load = [&probe, page_loads](const PageLoad& load) {
