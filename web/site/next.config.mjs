@@ -1,3 +1,4 @@
+import { createHash } from 'node:crypto';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -19,6 +20,12 @@ const nextConfig = {
   env: { ...settings, TSR_ROUTE_SCRIPT: buildRouteScript(), TSR_LEAVE_SCRIPT: buildLeaveScript() },
   eslint: { ignoreDuringBuilds: true },
   webpack: (config) => {
+    // The build cache does not see the loader's settings block: a build with other settings (the
+    // service address, for one) must not reuse modules compiled with the old ones.
+    if (config.cache && typeof config.cache === 'object') {
+      const digest = createHash('sha256').update(JSON.stringify(settings)).digest('hex').slice(0, 16);
+      config.cache = { ...config.cache, version: `${config.cache.version ?? ''}|settings-${digest}` };
+    }
     config.resolve.alias = { ...config.resolve.alias, '@workspace': WORKSPACE_SRC, '@site': path.join(here, 'src') };
     config.module.rules.unshift({
       test: /\.[cm]?[jt]sx?$/,

@@ -1,9 +1,23 @@
 // The desktop journey program: the product itself (start-up, shell, dispatcher, GTK backend),
 // embedding the page folder built by tests/e2e/lib/build-e2e-web.mjs, whose workspace talks to
 // the loopback stand-in service and sign-in provider. Run by the desktop journeys under Xvfb.
+//
+// Two additions for the journeys:
+// - every page load of every view goes to standard error as a navigation line
+//   "[e2e] navigation <view> <started|finished> <address without query or fragment>", with
+//   " route <path>" when the address carries the page's route in `__tessarka_route` (queries are
+//   left out: a sign-in link's code must not reach the log);
+// - when TESSARKA_E2E_APP_SCRIPT is set, its text runs once in the workspace page as soon as the
+//   strip, the workspace and the six pooled tabs have loaded, so a journey can make the page call
+//   the shell the way its own code does (for instance `open_tab`).
 #include <unistd.h>
 
+#include <cctype>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,12 +29,85 @@ namespace tessarka::embedded {
 extern const EmbeddedFileData e2e_web_files;  // generated from the e2e page folder at build time
 }
 
+namespace {
+
+using namespace tessarka;
+
+// Runs `script` in the workspace page once every view of the start has finished a load.
+struct StartScript {
+    std::string script;
+    platform::App* app = nullptr;
+    std::set<std::string> loaded;
+    bool ran = false;
+
+    void on_load(const platform::PageLoad& load) {
+        if (ran || load.event != platform::PageLoadEvent::Finished || load.url.empty()) return;
+        loaded.insert(load.webview_label);
+        for (const char* label : {"tabbar", "app", "ext2", "ext3", "ext4", "ext5", "ext6", "ext7"})
+            if (!loaded.contains(label)) return;
+        ran = true;
+        const auto view = app ? app->webview("app") : nullptr;
+        if (!view || !view->eval(script).ok()) std::fprintf(stderr, "e2e: cannot run the start script\n");
+    }
+};
+
+// The address up to its query or fragment.
+std::string without_query(const std::string& address) { return address.substr(0, address.find_first_of("?#")); }
+
+// The path of the route an address hands its page in `__tessarka_route` (decoded, without its own
+// query or fragment); empty when there is none.
+std::string route_path(const std::string& address) {
+    const auto query = address.find('?');
+    if (query == std::string::npos) return {};
+    const std::string key = "__tessarka_route=";
+    std::size_t at = query + 1;
+    while (at < address.size() && address.compare(at, key.size(), key) != 0) {
+        at = address.find('&', at);
+        if (at == std::string::npos) return {};
+        ++at;
+    }
+    if (at >= address.size()) return {};
+    std::string decoded;
+    for (std::size_t i = at + key.size(); i < address.size() && address[i] != '&' && address[i] != '#'; ++i) {
+        if (address[i] == '%' && i + 2 < address.size() && std::isxdigit(static_cast<unsigned char>(address[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(address[i + 2]))) {
+            decoded.push_back(static_cast<char>(std::stoi(address.substr(i + 1, 2), nullptr, 16)));
+            i += 2;
+        } else {
+            decoded.push_back(address[i] == '+' ? ' ' : address[i]);
+        }
+    }
+    return without_query(decoded);
+}
+
+void log_navigation(const platform::PageLoad& load) {
+    const std::string route = route_path(load.url);
+    std::fprintf(stderr, "[e2e] navigation %s %s %s%s%s\n", load.webview_label.c_str(),
+                 load.event == platform::PageLoadEvent::Started ? "started" : "finished",
+                 without_query(load.url).c_str(), route.empty() ? "" : " route ", route.c_str());
+    std::fflush(stderr);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     tessarka::AppMainOptions options;
     options.args.assign(argv, argv + argc);
     char cwd[PATH_MAX];
     if (::getcwd(cwd, sizeof cwd) != nullptr) options.working_dir = cwd;
-    options.make_app = tessarka::platform::gtk::make_gtk_app;
+    auto start_script = std::make_shared<StartScript>();
+    if (const char* script = std::getenv("TESSARKA_E2E_APP_SCRIPT"); script != nullptr) start_script->script = script;
+    options.make_app = [start_script](platform::AppOptions app_options) -> Result<std::unique_ptr<platform::App>> {
+        auto page_loads = app_options.on_page_load;
+        app_options.on_page_load = [start_script, page_loads](const platform::PageLoad& load) {
+            log_navigation(load);
+            if (page_loads) page_loads(load);
+            if (!start_script->script.empty()) start_script->on_load(load);
+        };
+        auto app = platform::gtk::make_gtk_app(std::move(app_options));
+        if (app.ok()) start_script->app = app->get();
+        return app;
+    };
     options.make_context = [] { return tessarka::app_context_with_files(tessarka::embedded::e2e_web_files); };
     return tessarka::app_main(options);
 }
