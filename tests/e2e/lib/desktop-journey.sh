@@ -8,6 +8,8 @@
 #   journey_setup "$build"                # temp folders, exports JOURNEY_* paths; cleans up on exit
 #   journey_install_browser               # http(s) opens go to the stand-in provider, and its
 #                                         # answer (a tessarka:// link) starts the program again
+#   journey_install_browser --no-answer   # http(s) opens are only logged, and a small window
+#                                         # ("journey-browser") stands for the browser's own
 #   journey_service_start / journey_service_stop
 #   journey_program_start [deep link] / journey_program_stop
 #   journey_requests PATH                 # the stand-in's recorded requests to PATH, JSON lines
@@ -46,6 +48,7 @@ journey_setup() {
 
 journey_cleanup() {
   journey_program_stop
+  journey_browser_windows_stop
   journey_service_stop
   rm -rf "$JOURNEY_TMP"
 }
@@ -53,13 +56,23 @@ journey_cleanup() {
 journey_install_browser() {
   local apps="$XDG_DATA_HOME/applications" browser="$JOURNEY_TMP/browser"
   mkdir -p "$apps"
-  cat >"$browser" <<SCRIPT
+  if [ "${1:-}" = --no-answer ]; then
+    cat >"$browser" <<SCRIPT
+#!/usr/bin/env bash
+# The stand-in system browser that never answers: logs the address and shows a window of its own.
+echo "\$1" >>"$JOURNEY_TMP/browser.log"
+xmessage -name journey-browser -geometry 300x80+900+600 "journey browser" >/dev/null 2>&1 &
+echo "\$!" >>"$JOURNEY_TMP/browser-windows.pids"
+SCRIPT
+  else
+    cat >"$browser" <<SCRIPT
 #!/usr/bin/env bash
 # The stand-in system browser: follows nothing, asks the address for its redirect and opens it.
 echo "\$1" >>"$JOURNEY_TMP/browser.log"
 target=\$(curl -s -o /dev/null -w '%{redirect_url}' --max-time 5 "\$1")
 [ -n "\$target" ] && exec "$JOURNEY_PROGRAM" "\$target" >>"$JOURNEY_OUT" 2>&1
 SCRIPT
+  fi
   chmod +x "$browser"
   cat >"$apps/journey-browser.desktop" <<DESKTOP
 [Desktop Entry]
@@ -74,6 +87,14 @@ DESKTOP
 x-scheme-handler/http=journey-browser.desktop
 x-scheme-handler/https=journey-browser.desktop
 LIST
+}
+
+# Closes the windows of the stand-in browser that never answers.
+journey_browser_windows_stop() {
+  local pid
+  [ -f "$JOURNEY_TMP/browser-windows.pids" ] || return 0
+  while read -r pid; do kill "$pid" 2>/dev/null; done <"$JOURNEY_TMP/browser-windows.pids"
+  rm -f "$JOURNEY_TMP/browser-windows.pids"
 }
 
 journey_service_start() {
