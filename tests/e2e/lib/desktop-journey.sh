@@ -10,7 +10,7 @@
 #                                         # answer (a tessarka:// link) starts the program again
 #   journey_install_browser --no-answer   # http(s) opens are only logged, and a small window
 #                                         # ("journey-browser") stands for the browser's own
-#   journey_service_start / journey_service_stop
+#   journey_service_start [server option...] / journey_service_stop   (e.g. --prefer NAME,...)
 #   journey_program_start [deep link] / journey_program_stop
 #   journey_requests PATH                 # the stand-in's recorded requests to PATH, JSON lines
 #   journey_wait SECONDS COMMAND...       # polls COMMAND every 0.5 s until it succeeds
@@ -98,10 +98,10 @@ journey_browser_windows_stop() {
 }
 
 journey_service_start() {
-  node "$repo/tests/fixtures/service/server.mjs" --port "$JOURNEY_PORT" --log "$JOURNEY_SERVICE_LOG" \
+  node "$repo/tests/fixtures/service/server.mjs" --port "$JOURNEY_PORT" --log "$JOURNEY_SERVICE_LOG" "$@" \
     >"$JOURNEY_TMP/service.out" 2>&1 &
   JOURNEY_SERVICE_PID=$!
-  journey_wait 10 grep -q listening "$JOURNEY_TMP/service.out"
+  journey_wait 30 grep -q listening "$JOURNEY_TMP/service.out"
 }
 
 journey_service_stop() {
