@@ -18,25 +18,12 @@ bool is_logout_path(std::string_view address) {
     return path == "/logout" || path == "/logout/";
 }
 
-// The account pages open on the sign-out route as "base/index.html?__tessarka_route=%2Flogout" and
-// then write that route into their own address, so the load of that document finishes showing
-// "/logout". That finish is not a new load of "/logout": sending the workspace there again would
-// reload the account pages for ever.
-bool is_account_sign_out_document(std::string_view address) {
-    const auto parsed = url::parse(address);
-    if (!parsed.ok()) return false;
-    return parsed->pathname() == "/base/index.html" && parsed->search() == "?__tessarka_route=%2Flogout";
-}
-
 }  // namespace
 
 void handle_app_page_load(Shell& shell, const platform::PageLoad& load) {
     if (load.webview_label != "app") return;
-    if (load.event == platform::PageLoadEvent::Started) shell.app_load_started = load.url;
     if (is_logout_path(load.url)) {
-        const bool own_route_written = load.event == platform::PageLoadEvent::Finished &&
-                                       is_account_sign_out_document(shell.app_load_started);
-        if (!own_route_written) (void)navigate_workspace(shell, "/logout");
+        (void)navigate_workspace(shell, "/logout");
         return;
     }
     if (load.event != platform::PageLoadEvent::Finished) return;

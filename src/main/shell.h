@@ -15,7 +15,6 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include <string>
 
 #include "context/app_context.h"
 #include "main/tabs/tabs_state.h"
@@ -47,10 +46,6 @@ public:
     TabsStateMutex tabs;
     PoisonableMutex<SsrProcess> ssr_process;
     PoisonableMutex<ProxyProcess> proxy_process;
-
-    // The address of the workspace view's last started page load; page-load notices arrive on the
-    // UI thread only, so it needs no lock.
-    std::string app_load_started;
 
     void set_context(AppContext context) { context_.emplace(std::move(context)); }
     bool has_context() const { return context_.has_value(); }

@@ -77,30 +77,6 @@ TEST(PageLoadHandler, LogoutPathsSendTheWorkspaceToLogoutAndNothingElse) {
     }
 }
 
-TEST(PageLoadHandler, TheAccountPagesWritingTheirSignOutRouteDoNotSendTheWorkspaceAgain) {
-    struct Case {
-        std::string started, finished;
-        bool navigated_on_finish;
-    };
-    const Case cases[] = {
-        // The account pages' sign-out document finishes showing the route it wrote itself.
-        {"tessarka-app://localhost/base/index.html?__tessarka_route=%2Flogout", "tessarka-app://localhost/logout", false},
-        // A real load of "/logout" still sends the workspace to the sign-out route.
-        {"tessarka-app://localhost/logout", "tessarka-app://localhost/logout", true},
-        {"tessarka-app://localhost/index.html", "tessarka-app://localhost/logout", true},
-        {"tessarka-app://localhost/base/index.html?__tessarka_route=%2Fuser", "tessarka-app://localhost/logout", true},
-    };
-    for (const auto& c : cases) {
-        Started s;
-        s.app->simulate_page_load("app", c.started, PageLoadEvent::Started);
-        const auto evals_before = s.view("app").evaluated().size();
-        s.app->simulate_page_load("app", c.finished, PageLoadEvent::Finished);
-        const auto& evaluated = s.view("app").evaluated();
-        const bool navigated = evaluated.size() > evals_before && evaluated.back() == kLogoutNavigation;
-        EXPECT_EQ(navigated, c.navigated_on_finish) << c.started;
-    }
-}
-
 TEST(PageLoadHandler, TwoFinishedLoadsGiveTwoEqualSnapshots) {
     Started s;
     s.app->simulate_page_load("app", "tessarka-app://localhost/index.html", PageLoadEvent::Finished);
