@@ -1,10 +1,3 @@
-// The desktop update flow.
-import type { TFunction } from 'i18next';
-
-export type UpdateFlowMode = 'auto' | 'manual';
-
-export async function runDesktopUpdateFlow(_options: { t: TFunction; mode: UpdateFlowMode; message: unknown }): Promise<void> {}
-
-export function DesktopUpdaterBridge() {
-  return null;
-}
+// The desktop update flow: one run at a time, and the bridge that starts the automatic checks.
+export * from './updateFlow';
+export { DesktopUpdaterBridge } from './DesktopUpdaterBridge';

@@ -89,7 +89,7 @@ export function UserMenu({ onMenuClick, showUserInfo = true, showLanguageSwitch 
           <button
             type="button"
             className="user-menu__entry"
-            onClick={() => void runDesktopUpdateFlow({ t, mode: 'manual', message })}
+            onClick={() => void runDesktopUpdateFlow({ t, mode: 'manual', messageApi: message })}
           >
             <span>{t('userMenu.actions.checkForUpdates')}</span>
             <span aria-hidden>›</span>
