@@ -98,6 +98,10 @@ class NativeWebView final : public WebView {
     };
     std::unique_ptr<DragState, DragStateDeleter> drag;
 
+    // A load whose start is not announced yet (gtk.webview.cpp): it is announced once the view's
+    // address is the page being loaded, at the commit (or at the failure before one).
+    bool load_start_pending = false;
+
   private:
     Status op(std::string_view name) const;
 

@@ -46,23 +46,48 @@ std::shared_ptr<NativeWebView> resolve(const ViewLink* link, std::shared_ptr<Cor
     return it == core->webviews.end() ? nullptr : it->second;
 }
 
+// Announces a pending load start, with the given address or the view's own.
+void announce_start(NativeWebView& view, WebKitWebView* widget, const std::shared_ptr<Core>& core,
+                    const char* address = nullptr) {
+    if (!view.load_start_pending) return;
+    view.load_start_pending = false;
+    if (!address) return notify_load(view, widget, PageLoadEvent::Started, core);
+    if (!core->app || !core->app->options().on_page_load) return;
+    run_guarded("[platform] page-load handler", [&] {
+        core->app->options().on_page_load(PageLoad{view.label(), view.window_label(), address, PageLoadEvent::Started});
+    });
+}
+
 void on_load_changed(WebKitWebView* widget, WebKitLoadEvent event, gpointer data) {
     std::shared_ptr<Core> core;
     const auto view = resolve(static_cast<ViewLink*>(data), core);
     if (!view) return;
     switch (event) {
         case WEBKIT_LOAD_STARTED:
-            notify_load(*view, widget, PageLoadEvent::Started, core);
+            // For a load the page starts itself (location.replace, a link), WebKit moves the view's
+            // address to the new page only when the load commits: read now, it is still the old
+            // one, possibly what history.replaceState wrote. The start is announced at the commit,
+            // or, for a load that fails before it, with the failing address.
+            view->load_start_pending = true;
             break;
         case WEBKIT_LOAD_COMMITTED:
+            announce_start(*view, widget, core);
             core->app->new_document(view->label());
             break;
         case WEBKIT_LOAD_FINISHED:
+            announce_start(*view, widget, core);
             notify_load(*view, widget, PageLoadEvent::Finished, core);
             break;
         case WEBKIT_LOAD_REDIRECTED:
             break;
     }
+}
+
+gboolean on_load_failed(WebKitWebView* widget, WebKitLoadEvent, const char* failing_uri, GError*, gpointer data) {
+    std::shared_ptr<Core> core;
+    const auto view = resolve(static_cast<ViewLink*>(data), core);
+    if (view) announce_start(*view, widget, core, failing_uri ? failing_uri : "");
+    return FALSE;  // WebKit's own handling (its error page) goes on
 }
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -158,6 +183,8 @@ Result<std::shared_ptr<NativeWebView>> make_webview(const std::shared_ptr<Core>&
     const auto free_link = [](gpointer data, GClosure*) { delete static_cast<ViewLink*>(data); };
     g_signal_connect_data(widget, "load-changed", G_CALLBACK(on_load_changed), link, free_link,
                           GConnectFlags(0));
+    g_signal_connect_data(widget, "load-failed", G_CALLBACK(on_load_failed), new ViewLink{core, options.label},
+                          free_link, GConnectFlags(0));
     g_signal_connect(widget, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect_data(widget, "web-process-terminated", G_CALLBACK(on_process_terminated),
                           new ViewLink{core, options.label}, free_link, GConnectFlags(0));
@@ -196,6 +223,7 @@ void NativeWebView::mark_closed() {
     if (!widget_) return;
     // The signal closures hold their own links and free them when disconnected here.
     disconnect(widget_, reinterpret_cast<gpointer>(on_load_changed));
+    disconnect(widget_, reinterpret_cast<gpointer>(on_load_failed));
     disconnect(widget_, reinterpret_cast<gpointer>(on_decide_policy));
     disconnect(widget_, reinterpret_cast<gpointer>(on_process_terminated));
     WebKitWebInspector* inspector = webkit_web_view_get_inspector(widget_);

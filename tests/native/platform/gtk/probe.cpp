@@ -5,6 +5,7 @@
 //
 //   platform_gtk_probe bridge   --shot FILE        own and outside pages, events, assets, layout
 //   platform_gtk_probe storage  --mode write|read --token T
+//   platform_gtk_probe loads                       the address a load is announced with
 //   PROBE_SCENARIO=instance [PROBE_EXPECT_ARG=A PROBE_EXPECT_CWD=D] platform_gtk_probe [deep link]
 //     (the scenario comes from the environment here, so that the command line can be exactly
 //     the program and one deep link)
@@ -694,6 +695,42 @@ int run_instance(Probe& probe) {
     return rc == 0 && probe.cases.failed() == 0 ? 0 : 1;
 }
 
+// A page rewrites its address with history.replaceState and then leaves: the next load's notices
+// must carry the page it goes to; a handler acting on the old address would otherwise send the view
+// back where it came from.
+int run_loads(Probe& probe) {
+    probe.cases.expect({"load-started-address"});
+    auto options = base_options(probe, "com.corvane.search.probe");
+    std::vector<std::string> notices;
+    options.on_page_load = [&probe, &notices](const PageLoad& load) {
+        const bool started = load.event == PageLoadEvent::Started;
+        notices.push_back(std::string(started ? "started " : "finished ") + load.url);
+        if (started || load.url.find("landed=1") == std::string::npos) return;
+        std::string detail;
+        for (const auto& n : notices) detail += n + "; ";
+        const std::string& before = notices.size() >= 2 ? notices[notices.size() - 2] : notices.back();
+        probe.cases.report("load-started-address",
+                           before.rfind("started ", 0) == 0 && before.find("/bench.html?landed=1") != std::string::npos,
+                           detail);
+        probe.finish_soon();
+    };
+    gtk::GtkApp app(std::move(options));
+    probe.app = &app;
+    const int rc = app.run(
+        [&](App& a) -> Status {
+            auto win = a.create_window({.label = "main", .title = "probe", .size = {300, 200}});
+            if (!win.ok()) return Err(win.error());
+            probe.main = *win;
+            TSR_TRY((*win)->add_webview({.label = "app", .url = "leave.html", .bounds = {{0, 0}, {300, 200}}}));
+            arm_timeout(probe, std::stoi(arg_value(probe.args, "--timeout-ms", "60000")));
+            return Ok();
+        },
+        {});
+    probe.main.reset();
+    print_line({{"exit", rc}});
+    return rc == 0 && probe.cases.failed() == 0 ? 0 : 1;
+}
+
 int run_bench(Probe& probe) {
     const bool bridge = probe.scenario == "bench-bridge";
     gtk::GtkApp app(base_options(probe, "com.corvane.search.probe-bench"));
@@ -765,7 +802,8 @@ int main(int argc, char** argv) {
     if (probe.scenario == "bridge") return run_bridge(probe);
     if (probe.scenario == "storage") return run_storage(probe);
     if (probe.scenario == "instance") return run_instance(probe);
+    if (probe.scenario == "loads") return run_loads(probe);
     if (probe.scenario == "bench-start" || probe.scenario == "bench-bridge") return run_bench(probe);
-    std::fprintf(stderr, "usage: %s bridge|storage|instance|bench-start|bench-bridge [options]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s bridge|storage|instance|loads|bench-start|bench-bridge [options]\n", argv[0]);
     return 2;
 }
