@@ -202,6 +202,56 @@ try {
     });
   }
 
+  await test('signed in: avatar menu, rename in the profile dialog, notification drawer, Trash', async () => {
+    const page = await browser.newPage();
+    await page.addInitScript(() => {
+      // A stored session as sign-in leaves it; the start refreshes it once against the stand-in.
+      localStorage.setItem('tsr_user_data', JSON.stringify({ value: { token: 't', preferred_username: 'Ada Lovelace', user_id: 'u-1', team_id: 't-1' } }));
+      localStorage.setItem('tsr_refresh_token', JSON.stringify({ value: 'rt-e2e', expiresAtMs: Date.now() + 86_400_000 }));
+      localStorage.setItem('tsr_lang', JSON.stringify({ value: 'en' }));
+    });
+    const updates = [];
+    page.on('request', (request) => {
+      if (request.url().endsWith('/api/v1/auth/user/update')) updates.push(request.postDataJSON());
+    });
+    await page.route(/\/api\/v1\/auth\/user\/info$/, (route) =>
+      route.continue({ headers: { ...route.request().headers(), 'x-fixture': 'user-info' } }),
+    );
+    await page.goto(`${origin}/app/library`, { waitUntil: 'load' });
+    const avatar = page.locator('.sidebar-bottom .avatar-trigger');
+    await avatar.waitFor({ timeout: 15_000 });
+
+    // The avatar opens the user menu with its entries.
+    await avatar.click();
+    for (const entry of ['My Account', 'Contact Us', 'Sign Out']) await page.getByText(entry, { exact: true }).first().waitFor();
+    await shot(page, 'signed-in-user-menu');
+
+    // "My Account" opens the profile dialog; the name is renamed, trimmed, and the stand-in's answer shown.
+    await page.getByText('My Account', { exact: true }).first().click();
+    const dialog = page.locator('.ant-modal-wrap:visible .ant-modal');
+    await dialog.getByRole('button', { name: 'Edit' }).click();
+    await dialog.getByRole('textbox', { name: 'My Account' }).fill('  Ada L.  ');
+    await dialog.getByRole('button', { name: 'Confirm' }).click();
+    await dialog.locator('.avatar-name-field__name').getByText('Ada Lovelace').waitFor();
+    assert(updates.length === 1, `one update sent, got ${updates.length}`);
+    assert(updates[0].preferred_username.trim() === 'Ada L.', `update body ${JSON.stringify(updates[0])}`);
+    await shot(page, 'signed-in-profile');
+    await page.keyboard.press('Escape');
+    await dialog.waitFor({ state: 'hidden' });
+
+    // The bell opens the notification drawer with the stand-in's notices.
+    await page.getByRole('button', { name: 'Notifications' }).first().click();
+    await page.getByText('Notice 1', { exact: true }).waitFor({ timeout: 10_000 });
+    await shot(page, 'signed-in-notifications');
+    await page.keyboard.press('Escape');
+
+    // "Trash" in the sidebar's library section leads to the trash page.
+    await page.locator('.web-sidebar').getByText('Trash', { exact: true }).click();
+    await page.waitForURL((u) => u.pathname === '/app/library/trash', { timeout: 10_000 });
+    await shot(page, 'signed-in-trash');
+    await page.close();
+  });
+
   await test('an unknown path shows the not-found page', async () => {
     const page = await open('/no-such-page', { lang: 'zh' });
     await page.getByText('糟糕，出错了').waitFor();

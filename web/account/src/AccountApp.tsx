@@ -3,6 +3,8 @@
 import { ConfigProvider } from 'antd';
 import { BrowserRouter, Route, Routes } from 'react-router-dom';
 
+import { useAppInitialization } from '@workspace/app/hooks/useAppInitialization';
+import { useRouteRedirect } from '@workspace/app/routeRedirect';
 import { InstitutionPage } from '@workspace/shell/brand/InstitutionPage';
 import { NotFoundPage } from '@workspace/shell/brand/NotFound';
 import { getOsFontFamily } from '@workspace/utils/page';
@@ -26,7 +28,10 @@ export function AccountRoutes() {
   );
 }
 
+/** The account root: nothing until the identity start is done, then the routes. */
 export function AccountRoot() {
+  const { isInitialized } = useAppInitialization();
+  if (!isInitialized) return null;
   return (
     <ConfigProvider theme={{ token: { fontFamily: getOsFontFamily() } }}>
       <BrowserRouter>
@@ -34,4 +39,10 @@ export function AccountRoot() {
       </BrowserRouter>
     </ConfigProvider>
   );
+}
+
+/** The redirect check of the workspace: an old address leaves before anything renders. */
+export function AccountWithRedirectCheck() {
+  const { shouldRender } = useRouteRedirect();
+  return shouldRender ? <AccountRoot /> : null;
 }

@@ -9,7 +9,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { STORAGE_KEYS, StorageTTL } from '@workspace/lib/storage';
 import { makeStore, registeredUser, type ShellState } from '@workspace/shell/testing/renderShell';
 
-import { AccountRoutes } from './AccountApp';
+import { AccountRoutes, AccountWithRedirectCheck } from './AccountApp';
 import i18n from './i18n';
 import { formatJoinDate } from './views/AccountPage';
 
@@ -91,5 +91,24 @@ describe('account pages', () => {
     vi.spyOn(console, 'error').mockImplementation(() => undefined);
     renderAt(path);
     expect(screen.getByText(text, { normalizer: (s) => s })).toBeInTheDocument();
+  });
+});
+
+describe('boot gates', () => {
+  it('an old address leaves before anything renders', async () => {
+    const replace = vi.fn();
+    window.history.replaceState(null, '', '/search?q=x');
+    vi.stubGlobal('location', { ...window.location, pathname: '/search', search: '?q=x', replace });
+    const store = makeStore();
+    const { container } = render(
+      <Provider store={store}>
+        <I18nextProvider i18n={i18n}>
+          <AccountWithRedirectCheck />
+        </I18nextProvider>
+      </Provider>,
+    );
+    await waitFor(() => expect(replace).toHaveBeenCalledWith('/app/search?q=x'));
+    expect(container).toBeEmptyDOMElement();
+    window.history.replaceState(null, '', '/');
   });
 });

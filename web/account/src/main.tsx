@@ -9,11 +9,12 @@ import { Provider } from 'react-redux';
 import { PersistGate } from 'redux-persist/integration/react';
 
 import { installDesktopConsoleFileLogging, installDesktopWindowOpenBridge, normalizeInitialRouteFromQuery } from '@workspace/desktop';
+import { AnalyticsProvider } from '@workspace/app/AnalyticsProvider';
 import { DesktopUpdaterBridge } from '@workspace/features/update';
 import { createAppStore } from '@workspace/store/createAppStore';
 import { setupViewportHeight } from '@workspace/utils/page';
 
-import { AccountRoot } from './AccountApp';
+import { AccountWithRedirectCheck } from './AccountApp';
 import i18n from './i18n';
 
 normalizeInitialRouteFromQuery();
@@ -33,10 +34,12 @@ createRoot(document.getElementById('root')!).render(
   <StrictMode>
     <Provider store={store}>
       <PersistGate loading={null} persistor={persistor}>
-        <I18nextProvider i18n={i18n}>
-          <DesktopUpdaterBridge />
-          <AccountRoot />
-        </I18nextProvider>
+        <AnalyticsProvider>
+          <I18nextProvider i18n={i18n}>
+            <DesktopUpdaterBridge />
+            <AccountWithRedirectCheck />
+          </I18nextProvider>
+        </AnalyticsProvider>
       </PersistGate>
     </Provider>
   </StrictMode>,
