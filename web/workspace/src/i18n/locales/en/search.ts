@@ -5,6 +5,10 @@ export const search = {
   searchHistory: 'Recent',
   noSearches: 'No search history',
   searchInputTool: {
+    searchMore: 'Search More',
+    issueReportDescription:
+      'Reporting issue means you agree to upload the your Searching Requirement and Results, which enables us to resolve your issues and helps us further improve Tessarka.',
+    moreMenuGuide: 'More options here. Click to explore',
     issueReport: 'Issue Report',
   },
   titleNew: 'Hi{{nameSep}}. Which paper do you want to read today?',
@@ -41,5 +45,40 @@ export const search = {
     copy: 'Copy',
     copied: 'Copied',
     empty: 'No citation available',
+  },
+  // Search session page.
+  createSessionFailed: 'Failed to create search session',
+  noRunningTaskFound: 'No running task found',
+  searchStopped: 'Search stopped successfully.',
+  stopFailed: 'Failed to Stop Searching.',
+  tryDeepFree: 'Try Deep Search For Free',
+  tryDeepTips: 'Ask In Natural Language.\nAI understands your request, searches full text, and finds all papers that match your needs.',
+  tryNow: 'Try it Now',
+  advancedSearch: 'Advanced Search',
+  aiSurvey: 'AI Survey',
+  selectedCount: '{{count}} selected',
+  selectAll: 'Select all',
+  searchTable: {
+    addSelectedToProject: 'Add to projects',
+  },
+  resultLayout: {
+    listView: 'List',
+    tableView: 'Table',
+  },
+  sort: {
+    general: 'General',
+    'most-citations': 'Most Citations',
+    newest: 'Newest',
+  },
+  aria: {
+    send: 'Send',
+    stop: 'Stop',
+    share: 'Share',
+    filter: 'Filter',
+    sort: 'Sort',
+    more: 'More',
+    zoom: 'Zoom',
+    close: 'Close',
+    removeCollection: 'Remove collection',
   },
 };
