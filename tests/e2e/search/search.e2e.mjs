@@ -115,7 +115,7 @@ try {
     // The step bar sums up the ended run; its panel lists every step as done.
     const bar = page.locator('.tsr-step-bar-text');
     await bar.waitFor({ timeout: 5_000 });
-    assert((await bar.textContent()) === 'Searching & Validating: Writing the answer', `step bar: ${await bar.textContent()}`);
+    assert((await bar.textContent()) === 'Searching & Validating: Verify paper ver-2', `step bar: ${await bar.textContent()}`);
     await page.getByRole('button', { name: 'Zoom' }).click();
     const steps = page.locator('.tsr-step-bar-list li');
     const statuses = await steps.evaluateAll((items) => items.map((li) => li.getAttribute('data-status')));

@@ -16,6 +16,7 @@ import { QuickMain } from '../../quickSearch/views/QuickMain';
 import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
 import { captureEvent } from '../../search/analytics';
 import { useLocationSync } from '../../search/hooks/useLocationSync';
+import { useNarrow } from '../../search/hooks/useNarrow';
 import { useSearchUrlHandler } from '../../search/hooks/useSearchUrlHandler';
 import { postDeepInteractionTrack } from '../../search/searchThunks';
 import { reloadSessionHistory } from '../../search/streamLines';
@@ -28,6 +29,7 @@ import { GraphCountVerifyModal } from '../../survey/views/GraphCountVerifyModal'
 import { GraphGeneratingModal } from '../../survey/views/GraphGeneratingModal';
 import { userSelectors } from '../../user/userSlice';
 import { getAllVerificationContent } from '../../../utils/tree';
+import { useNarrowInput } from '../hooks/useNarrowInput';
 import { useSearchFilter } from '../hooks/useSearchFilter';
 import { useSurveyLaunch } from '../hooks/useSurveyLaunch';
 import { useTyperLogic } from '../hooks/useTyperLogic';
@@ -113,6 +115,8 @@ export function SearchSessionPage() {
   const quick = sessionType === 'quick_search';
   const deep = !quick;
   const rows = useMemo(() => verifiedRows(rounds), [rounds]);
+  const narrow = useNarrow();
+  const inputVisible = useNarrowInput(narrow, quick ? 'quick-search-container' : 'chat-main');
 
   useEffect(() => {
     if (signedIn) void dispatch(fetchSessions({ category: SEARCH_LIST_CATEGORIES, page_size: 2000 }));
@@ -163,7 +167,7 @@ export function SearchSessionPage() {
       data-task-status={taskStatus}
       aria-busy={taskStatus === 1}
     >
-      <section className="tsr-session-input" aria-label={t('search.searchBox')}>
+      <section className="tsr-session-input" aria-label={t('search.searchBox')} hidden={!inputVisible}>
         <SearchCategoryRadio size="small" />
         {chip && (
           <span className="tsr-collection-chip">
