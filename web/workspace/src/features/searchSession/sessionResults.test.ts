@@ -4,6 +4,7 @@ import { moveLibsEntry } from './views/ResultToolbar';
 import { paperAddress } from './views/SearchSessionPage';
 import { promotionOf } from './views/PromotionCard';
 import { canonicalSessionPath } from './sessionResults';
+import { clampPosition, floatingShareAction } from './views/FloatingShare';
 
 describe('session page helpers', () => {
   it.each([
@@ -36,5 +37,24 @@ describe('session page helpers', () => {
   ])('move entry for metadata %j', (metadata, type, content) => {
     const node = { runId: 'v', depth: 1, children: [], end: { event: 'onAgentEnd', metadata: {}, data: { action: 'Title', content: 'abstract', metadata } } };
     expect(moveLibsEntry(node)).toEqual({ type, title: 'Title', url: metadata.pdf_url, content, metadata, source: 'search' });
+  });
+});
+
+describe('floating share', () => {
+  it.each([
+    [true, true, 'tooltip'],
+    [true, false, 'tooltip'],
+    [false, true, 'share'],
+    [false, false, 'none'],
+  ])('running %s, verified %s: %s', (running, verified, action) => {
+    expect(floatingShareAction(running, verified)).toBe(action);
+  });
+
+  it.each([
+    [10, 0, { top: 72, right: 16 }],
+    [300, 100, { top: 300, right: 100 }],
+    [5000, 5000, { top: 560, right: 360 }],
+  ])('keeps a drag to top %i, right %i inside the bounds', (top, right, place) => {
+    expect(clampPosition(top, right, { width: 400, height: 600 })).toEqual(place);
   });
 });

@@ -34,6 +34,7 @@ import { useSearchFilter } from '../hooks/useSearchFilter';
 import { useSurveyLaunch } from '../hooks/useSurveyLaunch';
 import { useTyperLogic } from '../hooks/useTyperLogic';
 import { canonicalSessionPath, verifiedRows } from '../sessionResults';
+import { FloatingShare } from './FloatingShare';
 import { PromotionCard } from './PromotionCard';
 import { ResultToolbar } from './ResultToolbar';
 import { SearchTool } from './SearchTool';
@@ -244,6 +245,7 @@ export function SearchSessionPage() {
         </aside>
       </div>
 
+      {narrow && deep && <FloatingShare />}
       <GraphGeneratingModal
         open={survey.generatingOpen}
         perfectCount={survey.perfectCount}
