@@ -80,5 +80,8 @@ export const search = {
     zoom: 'Zoom',
     close: 'Close',
     removeCollection: 'Remove collection',
+    perfectMatch: 'Perfect match',
+    partialMatch: 'Partial match',
+    noMatch: 'No match',
   },
 };

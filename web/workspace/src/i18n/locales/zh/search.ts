@@ -79,5 +79,8 @@ export const search = {
     zoom: '缩放',
     close: '关闭',
     removeCollection: '移除合集',
+    perfectMatch: '完全匹配',
+    partialMatch: '部分匹配',
+    noMatch: '不匹配',
   },
 };
