@@ -111,9 +111,27 @@ try {
     await box.press('Enter');
     await page.waitForURL(`**/app/search/${DEEP}**`, { timeout: 10_000 });
     await page.waitForSelector('[data-task-status="2"]', { timeout: 10_000 });
-    await page.getByText('Graph neural networks predict molecular properties well.').waitFor({ timeout: 5_000 });
     assert(!page.url().includes('q='), `the question stays in the address: ${page.url()}`);
+    // The step bar sums up the ended run; its panel lists every step as done.
+    const bar = page.locator('.tsr-step-bar-text');
+    await bar.waitFor({ timeout: 5_000 });
+    assert((await bar.textContent()) === 'Searching & Validating: Verify paper ver-2', `step bar: ${await bar.textContent()}`);
+    await page.getByRole('button', { name: 'Zoom' }).click();
+    const steps = page.locator('.tsr-step-bar-list li');
+    const statuses = await steps.evaluateAll((items) => items.map((li) => li.getAttribute('data-status')));
+    assert(statuses.length >= 3 && statuses.every((status) => status === 'done'), `step statuses: ${statuses}`);
+    const titles = await steps.allTextContents();
+    assert(titles[0] === 'Understanding Questions', `first step: ${titles[0]}`);
+    assert(titles.includes('Analysing Questions: Verify paper ver-1'), `steps: ${titles.join(' | ')}`);
+    // The verified papers, as a list and as a table.
+    await page.locator('.tsr-verifier-item[data-run-id="ver-1"]').waitFor({ timeout: 5_000 });
     await shot(page, 'session-deep');
+    await page.getByRole('button', { name: 'Table', exact: true }).click();
+    await page.locator('.tsr-search-table tr').nth(1).waitFor({ timeout: 5_000 });
+    assert((await page.locator('.tsr-search-table tr').count()) === 2, 'two verified rows in the table');
+    await shot(page, 'session-deep-table');
+    await page.getByRole('button', { name: 'List', exact: true }).click();
+    await page.locator('.tsr-verifier-item').first().waitFor({ timeout: 5_000 });
     const asked = log.filter((entry) => entry.path === '/api/v1/search/completions');
     assert(asked.length === 1, `expected one question, got ${asked.length}`);
     assert(JSON.parse(asked[0].body).message === 'graph neural networks for molecules', 'the question text');

@@ -19,13 +19,13 @@ useServiceFixtures();
 const { placeholderModule } = vi.hoisted(() => ({
   placeholderModule: async (names: string[]) => {
     const { createElement } = await import('react');
-    const shown = (name: string) => (name === 'SearchSessionHost' ? 'SearchSessionPage' : name);
+    const shown = (name: string) => name;
     return Object.fromEntries(names.map((name) => [name, () => createElement('div', { 'data-screen': shown(name) }, shown(name))]));
   },
 }));
 vi.mock('../shell/brand/NotFound', () => placeholderModule(['NotFoundPage', 'NotFound']));
 vi.mock('../features/search/views/NewScholarSearch', () => placeholderModule(['NewScholarSearch']));
-vi.mock('../features/search/views/SearchSessionHost', () => placeholderModule(['SearchSessionHost']));
+vi.mock('../features/searchSession/views/SearchSessionPage', () => placeholderModule(['SearchSessionPage']));
 vi.mock('../features/search/views/ScholarSearchPageNew', () => placeholderModule(['ScholarSearchPageNew']));
 vi.mock('../features/trash/views/Trash', () => placeholderModule(['Trash']));
 vi.mock('../features/reader/views/FileViewer', () => placeholderModule(['FileViewer', 'FileViewerParser']));

@@ -24,7 +24,7 @@ import { ScholarAnswer } from '../features/scholarChat/views/ScholarAnswer';
 import { ScholarQA } from '../features/scholarChat/views/ScholarQA';
 import { NewScholarSearch } from '../features/search/views/NewScholarSearch';
 import { ScholarSearchPageNew } from '../features/search/views/ScholarSearchPageNew';
-import { SearchSessionHost as SearchSessionPage } from '../features/search/views/SearchSessionHost';
+import { SearchSessionPage } from '../features/searchSession/views/SearchSessionPage';
 import { SharedSearchPage } from '../features/shared/views/SharedSearchPage';
 import { Survey } from '../features/survey/views/Survey';
 import { TavrixDetailPage } from '../features/tavrix/views/TavrixDetailPage';

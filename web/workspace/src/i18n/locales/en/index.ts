@@ -22,6 +22,8 @@ import { reader } from './reader';
 import { scholarQa } from './scholarQa';
 import { survey } from './survey';
 import { upload } from './upload';
+import { workflow } from './workflow';
+import { share } from './share';
 
 export const translation = {
   common,
@@ -47,4 +49,6 @@ export const translation = {
   scholarQa,
   survey,
   upload,
+  workflow,
+  share,
 };

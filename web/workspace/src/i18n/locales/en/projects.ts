@@ -51,4 +51,6 @@ export const projects = {
   projects: 'Projects',
   addProject: 'Add project',
   fetchFailed: 'Failed to fetch projects',
+  // Adding search results to a project.
+  addSuccess: 'Successfully imported {{count}} data',
 };

@@ -1,3 +1,7 @@
 export const aiChat = {
   loginTip: '登录，开启基于知识库的问答',
+  // Library chat answers.
+  noRagTip: '在您的文献库中没有找到匹配内容，因此我将根据通用知识作答。请注意：准确性可能有所不同。建议添加更多论文以获得更好的回答。',
+  noLibraryPopupContent: '您的文献库为空，暂时无法回答。请前往<LibraryLink>我的文献库</LibraryLink>页面上传论文，或从搜索结果中添加！',
+  mistakeDesc: 'Lumaro 可能会出错，请注意核实',
 };

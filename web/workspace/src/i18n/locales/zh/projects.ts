@@ -51,4 +51,6 @@ export const projects = {
   projects: '项目',
   addProject: '添加项目',
   fetchFailed: '获取项目失败',
+  // Adding search results to a project.
+  addSuccess: '成功导入 {{count}} 条数据',
 };

@@ -1,0 +1,27 @@
+// The step views serve the search session, the shared page and the library chat: a path holding
+// "/app/chat" reads the library chat's rounds, every other path the search chat's.
+import { useLocation } from 'react-router-dom';
+
+import type { RootState } from '../../../store/createAppStore';
+import { useAppSelector } from '../../../store/hooks';
+import { checkIsAppChat } from '../../../utils/events';
+import { chatSelectors } from '../../chat/chatSelectors';
+import type { EventNode, SearchRound } from '../../chat/eventTree';
+import { libraryChatSelectors } from '../../libraryChat/libraryChatSlice';
+
+const EMPTY: EventNode[] = [];
+
+export function useIsLibraryChat(): boolean {
+  return checkIsAppChat(useLocation().pathname);
+}
+
+export const currentRoundOf = (isLibraryChat: boolean) => (state: RootState) =>
+  (isLibraryChat ? libraryChatSelectors.getCurrentRound(state) : chatSelectors.getCurrentRound(state)) as SearchRound | null;
+
+export const currentChildrenOf = (isLibraryChat: boolean) => (state: RootState) =>
+  ((isLibraryChat ? libraryChatSelectors.getCurrentRoundChildren(state) : chatSelectors.getCurrentRoundChildren(state)) ??
+    EMPTY) as EventNode[];
+
+export function useCurrentRound(): SearchRound | null {
+  return useAppSelector(currentRoundOf(useIsLibraryChat()));
+}

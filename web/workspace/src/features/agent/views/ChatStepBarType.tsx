@@ -1,0 +1,89 @@
+// One line of status for the current round's steps, with a detail list and the full workflow dialog.
+import { CheckCircleFilled, ClockCircleOutlined, LoadingOutlined, ZoomInOutlined, ZoomOutOutlined } from '@ant-design/icons';
+import { Button, Modal } from 'antd';
+import { useMemo, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+
+import { useAppSelector } from '../../../store/hooks';
+import { tasksSelectors } from '../../tasks/tasksSlice';
+import { buildStepList, stepBarText, type StepStatus } from '../agentTree';
+import { useCurrentRound, useIsLibraryChat } from '../hooks/useAgentRounds';
+import { ChatStep } from './ChatStep';
+import '../agent.css';
+
+const NO_CRITERIA: unknown[] = [];
+
+const STATUS_ICONS: Record<StepStatus, JSX.Element> = {
+  done: <CheckCircleFilled style={{ color: '#0079FF' }} />,
+  running: <LoadingOutlined />,
+  pending: <ClockCircleOutlined style={{ color: '#98a2b3' }} />,
+};
+
+export function ChatStepBarType({ className }: { className?: string }) {
+  const { t } = useTranslation();
+  const isLibraryChat = useIsLibraryChat();
+  const round = useCurrentRound();
+  const criteria = useAppSelector((state) => tasksSelectors.getCurrentTask(state, isLibraryChat)?.criteria ?? NO_CRITERIA);
+  const [open, setOpen] = useState(false);
+  const [dialog, setDialog] = useState(false);
+
+  const labels = useMemo(
+    () => ({
+      understandProblem: t('workflow.understandProblem'),
+      decomposeProblem: t('workflow.decomposeProblem'),
+      validateConditions: t('workflow.validateConditions'),
+      searchValidate: t('workflow.searchValidate'),
+    }),
+    [t],
+  );
+  const children = round?.rootNode.children;
+  // eslint-disable-next-line react-hooks/exhaustive-deps
+  const entries = useMemo(() => buildStepList(round, criteria, labels), [children, round, criteria, labels]);
+  if (entries.length === 0) return null;
+
+  return (
+    <div className={['tsr-step-bar', className].filter(Boolean).join(' ')}>
+      <div className="tsr-step-bar-line">
+        <span className="tsr-step-bar-text" data-testid="step-bar-text">
+          {stepBarText(entries)}
+        </span>
+        <Button
+          type="text"
+          size="small"
+          aria-label={t('search.aria.zoom')}
+          aria-expanded={open}
+          icon={open ? <ZoomOutOutlined /> : <ZoomInOutlined />}
+          onClick={() => setOpen((value) => !value)}
+        />
+      </div>
+      {open && (
+        <div className="tsr-step-bar-panel">
+          <div className="tsr-step-bar-panel-head">
+            <Button type="link" size="small" onClick={() => setDialog(true)}>
+              {t('search.advancedSearch')}
+            </Button>
+          </div>
+          <ol className="tsr-step-bar-list">
+            {entries.map((entry) => (
+              <li key={entry.key} data-status={entry.status}>
+                {STATUS_ICONS[entry.status]}
+                <span>{entry.title}</span>
+              </li>
+            ))}
+          </ol>
+        </div>
+      )}
+      <Modal
+        open={dialog}
+        title={t('search.advancedSearch')}
+        width={800}
+        footer={null}
+        onCancel={() => setDialog(false)}
+        styles={{ body: { maxHeight: '70vh', overflowY: 'auto' } }}
+        destroyOnClose
+      >
+        <ChatStep />
+      </Modal>
+    </div>
+  );
+}

@@ -1,0 +1,9 @@
+// An answer step: its text as markdown inside the round's container, so citations find their round.
+import type { SearchStreamEvent } from '../../chat/eventTree';
+import { MarkdownRenderer } from '../../markdown/views/MarkdownRenderer';
+import { useCurrentRound } from '../hooks/useAgentRounds';
+
+export function LLMAgent({ end }: { end: SearchStreamEvent }) {
+  const round = useCurrentRound();
+  return <MarkdownRenderer content={end.data?.content} id={round?.id} />;
+}

@@ -1,0 +1,129 @@
+// Selection actions over the verified papers (add to library, add to a project) and the layout switch.
+import { Button, Checkbox, message } from 'antd';
+import { useTranslation } from 'react-i18next';
+
+import { projectsService } from '../../../api/services';
+import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
+import { useAppDispatch, useAppSelector } from '../../../store/hooks';
+import type { EventNode } from '../../chat/eventTree';
+import { showChooseProjectModal } from '../../projects/projectModals';
+import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
+import { signInLogto } from '../../user/signIn';
+import { userSelectors } from '../../user/userSlice';
+
+export interface TableCell {
+  table_name: string;
+  describe: string;
+  content: unknown;
+}
+
+type Metadata = Record<string, unknown> & { pdf_url?: unknown };
+
+/** The move dialog's entry for one verified paper. */
+export function moveLibsEntry(node: EventNode) {
+  const data = node.end?.data ?? {};
+  const metadata = (data.metadata ?? {}) as Metadata;
+  const hasPdf = metadata.pdf_url !== undefined && metadata.pdf_url !== null && metadata.pdf_url !== '';
+  return {
+    type: hasPdf ? 'url' : 'text',
+    title: typeof data.action === 'string' ? data.action : '',
+    url: metadata.pdf_url,
+    content: hasPdf ? null : data.content,
+    metadata,
+    source: 'search',
+  };
+}
+
+export interface ResultToolbarProps {
+  rows: EventNode[];
+  /** The table's extracted cells: run id -> column name -> cell. */
+  getColumns?: () => Record<string, Record<string, TableCell>>;
+}
+
+export function ResultToolbar({ rows, getColumns }: ResultToolbarProps) {
+  const { t } = useTranslation();
+  const dispatch = useAppDispatch();
+  const signedIn = useAppSelector(userSelectors.isRegisteredLogin);
+  const layout = useAppSelector((state) => state.quickSearch.searchLayout);
+  const selected = useAppSelector((state) => state.quickSearch.selectedSearchResults) as string[];
+  const ids = rows.map((row) => row.runId);
+  const chosen = rows.filter((row) => selected.includes(row.runId));
+  const all = ids.length > 0 && chosen.length === ids.length;
+  const clear = () => dispatch(quickSearchActions.setSelectedSearchResults([]));
+
+  const addToLibrary = () => {
+    if (!signedIn) {
+      void signInLogto();
+      return;
+    }
+    getGlobalEventBus().emit(EVENT_BUS_KEY.openMoveLibsModal, { isBatch: true, params: chosen.map(moveLibsEntry) });
+    clear();
+  };
+
+  const addToProjects = () => {
+    const cells = getColumns?.() ?? {};
+    const papers = chosen.map((row) => ({ runId: row.runId, metadata: row.end?.data?.metadata ?? {} }));
+    void showChooseProjectModal({
+      onConfirm: async (project) => {
+        try {
+          const results = await Promise.allSettled(
+            papers.map((paper) =>
+              projectsService.addToProject({
+                collection_id: project.id,
+                paper: { data: paper.metadata, type: 'deep_search' },
+                columns: Object.values(cells[paper.runId] ?? {}).map(({ table_name, describe, content }) => ({
+                  table_name,
+                  describe,
+                  content,
+                })),
+              }),
+            ),
+          );
+          const count = results.filter((result) => result.status === 'fulfilled').length;
+          void message.success(t('projects.addSuccess', { count }));
+        } catch (error) {
+          console.error('Failed to add to project:', error);
+        } finally {
+          clear();
+        }
+      },
+    });
+  };
+
+  return (
+    <div className="tsr-result-toolbar">
+      <div className="tsr-result-toolbar-left">
+        <Checkbox
+          aria-label={t('search.selectAll')}
+          checked={all}
+          indeterminate={chosen.length > 0 && !all}
+          onChange={(event) => dispatch(quickSearchActions.setSelectedSearchResults(event.target.checked ? ids : []))}
+        />
+        {chosen.length > 0 && (
+          <>
+            <span className="tsr-selected-count">{t('search.selectedCount', { count: chosen.length })}</span>
+            <Button size="small" onClick={addToLibrary}>
+              {t('search.searchTool.addToLibrary')}
+            </Button>
+            <Button size="small" onClick={addToProjects}>
+              {t('search.searchTable.addSelectedToProject')}
+            </Button>
+          </>
+        )}
+      </div>
+      <div className="tsr-result-toolbar-right" role="group">
+        {(['list', 'table'] as const).map((value) => (
+          <Button
+            key={value}
+            size="small"
+            type={layout === value ? 'primary' : 'default'}
+            aria-pressed={layout === value}
+            onClick={() => dispatch(quickSearchActions.setSearchLayout(value))}
+          >
+            {value === 'list' ? t('search.resultLayout.listView') : t('search.resultLayout.tableView')}
+          </Button>
+        ))}
+      </div>
+    </div>
+  );
+}

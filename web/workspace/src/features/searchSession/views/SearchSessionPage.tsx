@@ -1,0 +1,264 @@
+// "/app/search/:uuid" and "/app/search/:uuid/:slug": one deep-search or quick-search session —
+// its input, toolbars, step status, results (list or table) and the side column.
+import '../searchSession.css';
+import { ArrowUpOutlined, CloseOutlined, LoadingOutlined, PauseCircleFilled } from '@ant-design/icons';
+import { Button, Input } from 'antd';
+import { useEffect, useMemo, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { useLocation, useNavigate, useParams } from 'react-router-dom';
+
+import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
+import { useAppDispatch, useAppSelector } from '../../../store/hooks';
+import { ChatMain } from '../../agent/views/ChatMain';
+import { ChatStepBarType } from '../../agent/views/ChatStepBarType';
+import { chatSelectors } from '../../chat/chatSelectors';
+import { QuickMain } from '../../quickSearch/views/QuickMain';
+import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
+import { captureEvent } from '../../search/analytics';
+import { useLocationSync } from '../../search/hooks/useLocationSync';
+import { useNarrow } from '../../search/hooks/useNarrow';
+import { useSearchUrlHandler } from '../../search/hooks/useSearchUrlHandler';
+import { postDeepInteractionTrack } from '../../search/searchThunks';
+import { reloadSessionHistory } from '../../search/streamLines';
+import { SearchCategoryRadio } from '../../search/views/SearchCategoryRadio';
+import { SearchTable } from '../../search/views/SearchTable';
+import { sessionSelectors, toSessionUuid } from '../../session/sessionSelectors';
+import { fetchSessions, SEARCH_LIST_CATEGORIES } from '../../session/sessionSlice';
+import { Graph } from '../../survey/views/Graph';
+import { GraphCountVerifyModal } from '../../survey/views/GraphCountVerifyModal';
+import { GraphGeneratingModal } from '../../survey/views/GraphGeneratingModal';
+import { userSelectors } from '../../user/userSlice';
+import { getAllVerificationContent } from '../../../utils/tree';
+import { useNarrowInput } from '../hooks/useNarrowInput';
+import { useSearchFilter } from '../hooks/useSearchFilter';
+import { useSurveyLaunch } from '../hooks/useSurveyLaunch';
+import { useTyperLogic } from '../hooks/useTyperLogic';
+import { canonicalSessionPath, verifiedRows } from '../sessionResults';
+import { FloatingShare } from './FloatingShare';
+import { PromotionCard } from './PromotionCard';
+import { ResultToolbar } from './ResultToolbar';
+import { SearchTool } from './SearchTool';
+
+const ZERO_UUID = '00000000-0000-0000-0000-000000000000';
+
+/** The paper page of a table row, with the ids that find its verification again. */
+export function paperAddress(language: string, endEventId: unknown, rootRunId: unknown, rowRunId: unknown): string {
+  const value = (v: unknown) => (v === undefined || v === null ? '' : String(v));
+  const query = new URLSearchParams({ etd: value(endEventId), rtd: value(rootRunId), rnd: value(rowRunId) });
+  return `/${encodeURIComponent(language)}/paper?${query.toString()}`;
+}
+
+function useRouteNormalisation(setChip: (chip: string | null) => void) {
+  const navigate = useNavigate();
+  const { pathname, search } = useLocation();
+  const { uuid, slug } = useParams();
+  useEffect(() => {
+    const cn = new URLSearchParams(search).get('cn');
+    if (cn) setChip(cn);
+    const canonical = canonicalSessionPath(
+      pathname,
+      uuid === undefined ? undefined : encodeURIComponent(uuid),
+      slug === undefined ? undefined : encodeURIComponent(slug),
+    );
+    if (canonical) navigate(`${canonical}${search}`, { replace: true });
+  }, [navigate, pathname, search, setChip, slug, uuid]);
+}
+
+function SendArea({ typer, disabled }: { typer: ReturnType<typeof useTyperLogic>; disabled: boolean }) {
+  const { t } = useTranslation();
+  const running = typer.showStopButton;
+  let icon = <ArrowUpOutlined />;
+  if (typer.stoping || (!running && typer.newSessionLoading)) icon = <LoadingOutlined />;
+  else if (running) icon = <PauseCircleFilled />;
+  return (
+    <Button
+      shape="circle"
+      type="primary"
+      className="tsr-send-area"
+      aria-label={running ? t('search.aria.stop') : t('search.aria.send')}
+      aria-disabled={!running && disabled}
+      data-disabled={!running && disabled}
+      icon={icon}
+      onClick={typer.handleButtonClick}
+      onKeyDown={(event) => {
+        if (event.key === ' ' || event.key === 'Enter') {
+          event.preventDefault();
+          typer.handleButtonClick();
+        }
+      }}
+    />
+  );
+}
+
+export function SearchSessionPage() {
+  useLocationSync();
+  useSearchFilter();
+  const { t, i18n } = useTranslation();
+  const dispatch = useAppDispatch();
+  const { uuid: routeId } = useParams();
+  const { shouldShowLoading } = useSearchUrlHandler();
+  const [chip, setChip] = useState<string | null>(null);
+  useRouteNormalisation(setChip);
+
+  const signedIn = useAppSelector(userSelectors.isRegisteredLogin);
+  const sessionId = routeId ? toSessionUuid(routeId) : null;
+  const sessionType = useAppSelector(sessionSelectors.sessionType);
+  const searchText = useAppSelector(sessionSelectors.searchText);
+  const layout = useAppSelector((state) => state.quickSearch.searchLayout);
+  const selected = useAppSelector((state) => state.quickSearch.selectedSearchResults);
+  const rounds = useAppSelector(chatSelectors.getSearchOnlyVerificationRounds());
+  const lastStart = useAppSelector(chatSelectors.getCurrentMxAgentStart);
+  const pageCategory = useAppSelector((state) => state.quickSearch.searchCategory) ?? 'search';
+  const taskStatus = useAppSelector(chatSelectors.getTaskStatus);
+  const typer = useTyperLogic({ collectionChip: chip });
+  const survey = useSurveyLaunch(sessionId, typer.inputValue);
+
+  const quick = sessionType === 'quick_search';
+  const deep = !quick;
+  const rows = useMemo(() => verifiedRows(rounds), [rounds]);
+  const narrow = useNarrow();
+  const inputVisible = useNarrowInput(narrow, quick ? 'quick-search-container' : 'chat-main');
+
+  useEffect(() => {
+    if (signedIn) void dispatch(fetchSessions({ category: SEARCH_LIST_CATEGORIES, page_size: 2000 }));
+  }, [dispatch, signedIn]);
+
+  // The stored history of the session, unless a booked run's resume or a question in the address brings it.
+  useEffect(() => {
+    if (!sessionId || sessionId === ZERO_UUID) return;
+    const todo = StorageTTL.get<Record<string, unknown>>(STORAGE_KEYS.SESSION_TODO, {}) ?? {};
+    if (todo[sessionId]) return;
+    const query = new URLSearchParams(window.location.search);
+    if (query.has('q') || query.has('oq') || query.has('hq')) return;
+    void reloadSessionHistory(dispatch, sessionId);
+  }, [dispatch, sessionId]);
+
+  if (shouldShowLoading) return null;
+
+  const onTitleClick = (nodeId: string) => {
+    const row = rows.find((node) => node.runId === nodeId);
+    if (!row) return;
+    const index = rows.indexOf(row);
+    let level: string | undefined;
+    try {
+      level = getAllVerificationContent(row as never)?.matchLevel;
+    } catch {
+      level = undefined;
+    }
+    captureEvent('search_result_clicked', { search_session_id: sessionId, match_result: level, round: rounds.length });
+    if (row.end) {
+      void dispatch(
+        postDeepInteractionTrack({ start: Date.now(), end: row.end, idx: index, path: window.location.pathname, action_type: 'click_title' }),
+      );
+    }
+    window.open(paperAddress(i18n.language, row.end?.event_id, lastStart?.run_id, row.runId), '_blank');
+  };
+
+  const closeChip = () => {
+    setChip(null);
+    // With the chip gone, the send button sends what is typed.
+    setTimeout(() => typer.pressButton(), 0);
+  };
+
+  const sendDisabled = typer.inputValue.trim() === '' || !!chip;
+
+  return (
+    <main
+      className={`tsr-session-page ${quick ? 'is-quick' : 'is-deep'} layout-${layout}`}
+      data-task-status={taskStatus}
+      aria-busy={taskStatus === 1}
+    >
+      <section className="tsr-session-input" aria-label={t('search.searchBox')} hidden={!inputVisible}>
+        <SearchCategoryRadio size="small" />
+        {chip && (
+          <span className="tsr-collection-chip">
+            {chip}
+            <button type="button" aria-label={t('search.aria.removeCollection')} onClick={closeChip}>
+              <CloseOutlined />
+            </button>
+          </span>
+        )}
+        <Input.TextArea
+          ref={(instance) => {
+            typer.inputAreaRef.current = instance?.resizableTextArea?.textArea ?? null;
+          }}
+          value={typer.inputValue}
+          autoSize={{ minRows: 1, maxRows: 4 }}
+          placeholder={t('chat.typeMessage')}
+          aria-label={t('search.searchBox')}
+          onChange={(event) => typer.setInputValue(event.target.value)}
+          onKeyDown={typer.handleKeyDown}
+          onCompositionStart={typer.handleComposition}
+          onCompositionEnd={typer.handleComposition}
+          onBlur={() => {
+            if (typer.inputValue.trim()) typer.captureInputCompleted();
+          }}
+          variant="borderless"
+        />
+        <div className="tsr-session-actions">
+          {pageCategory === 'search' && (
+            <Button loading={survey.busy} disabled={survey.disabled} onClick={() => void survey.launch()}>
+              {t('search.aiSurvey')}
+            </Button>
+          )}
+          <SendArea typer={typer} disabled={sendDisabled} />
+        </div>
+      </section>
+
+      {deep && <SearchTool />}
+      {deep && <ResultToolbar rows={rows} />}
+      {deep && selected.length === 0 && <ChatStepBarType className="tsr-session-step-bar" />}
+
+      <div className="tsr-session-body">
+        <div className="tsr-session-main">
+          {quick ? (
+            <QuickMain />
+          ) : layout === 'table' ? (
+            <SearchTable
+              rows={rows.map((node) => ({ nodeId: node.runId, node: node as never }))}
+              sessionId={sessionId ?? ''}
+              onTitleClick={onTitleClick}
+            />
+          ) : (
+            <ChatMain type="/app/search" />
+          )}
+        </div>
+        <aside className="tsr-session-side">
+          {deep && <Graph hideLine miniSize={layout === 'table'} />}
+          {quick && (
+            <div className="tsr-try-deep">
+              <h3>{t('search.tryDeepFree')}</h3>
+              <p>{t('search.tryDeepTips')}</p>
+              <Button
+                type="primary"
+                onClick={() => {
+                  StorageTTL.set(STORAGE_KEYS.SEARCH_CATEGORY, 'search');
+                  dispatch(quickSearchActions.setSearchCategory('search'));
+                  typer.pressButton();
+                }}
+              >
+                {t('search.tryNow')}
+              </Button>
+            </div>
+          )}
+          <PromotionCard sessionId={sessionId} query={searchText} />
+        </aside>
+      </div>
+
+      {narrow && deep && <FloatingShare />}
+      <GraphGeneratingModal
+        open={survey.generatingOpen}
+        perfectCount={survey.perfectCount}
+        loading={survey.busy}
+        onConfirm={() => void survey.confirm()}
+        onCancel={survey.closeGenerating}
+      />
+      <GraphCountVerifyModal
+        open={survey.countOpen}
+        loading={survey.busy}
+        onConfirm={() => void survey.confirm()}
+        onCancel={survey.closeCount}
+      />
+    </main>
+  );
+}
