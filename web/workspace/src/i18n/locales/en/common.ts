@@ -52,4 +52,7 @@ export const common = {
   deep: 'Deep',
   quickMode: 'Quick Mode',
   deepMode: 'Deep Mode',
+  // library chat session menu
+  rename: 'Rename',
+  delete: 'Delete',
 };

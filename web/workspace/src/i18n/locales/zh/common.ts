@@ -52,4 +52,7 @@ export const common = {
   deep: '深度',
   quickMode: '快速模式',
   deepMode: '深度模式',
+  // library chat session menu
+  rename: '重命名',
+  delete: '删除',
 };
