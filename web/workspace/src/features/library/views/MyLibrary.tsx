@@ -43,7 +43,13 @@ interface Query {
 /** The library of the signed-in user; a visitor is asked to sign in first. */
 export function MyLibrary() {
   const accountId = useAccountId();
-  if (!accountId) return <LoginLayout />;
+  if (!accountId) {
+    return (
+      <section className="tsr-my-library">
+        <LoginLayout />
+      </section>
+    );
+  }
   return (
     <LibraryLocale>
       <LibraryTable accountId={accountId} />
