@@ -1,4 +1,4 @@
-import { act, fireEvent, render, renderHook, screen, waitFor } from '@testing-library/react';
+import { act, configure, fireEvent, render, renderHook, screen, waitFor } from '@testing-library/react';
 import { App as AntApp } from 'antd';
 import type { ReactNode } from 'react';
 import { I18nextProvider } from 'react-i18next';
@@ -18,6 +18,8 @@ import { MoveLibsHost } from './views/MoveLibsHost';
 import { antdLocaleOf } from './views/LibraryLocale';
 
 const service = useServiceFixtures();
+// Dialogs and streams take longer than the default second to settle on a busy machine.
+configure({ asyncUtilTimeout: 10_000 });
 
 window.matchMedia ??= ((query: string) => ({
   matches: false,

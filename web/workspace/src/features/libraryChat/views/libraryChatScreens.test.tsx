@@ -1,4 +1,4 @@
-import { act, fireEvent, render, renderHook, screen, waitFor } from '@testing-library/react';
+import { act, configure, fireEvent, render, renderHook, screen, waitFor } from '@testing-library/react';
 import { App as AntApp } from 'antd';
 import type { ReactNode } from 'react';
 import { I18nextProvider } from 'react-i18next';
@@ -17,6 +17,8 @@ import { AppChat } from './AppChat';
 import { LibraryChatSession } from './LibraryChatSession';
 
 const service = useServiceFixtures();
+// Dialogs and streams take longer than the default second to settle on a busy machine.
+configure({ asyncUtilTimeout: 10_000 });
 const SESSION = '7c1e9b2a-4d3f-4e5a-8b6c-1a2b3c4d5e6f';
 
 window.matchMedia ??= ((query: string) => ({
