@@ -1,5 +1,6 @@
-// The reader of the built workspace in headless Chromium: an item's PDF (the one-page fixture)
-// opens with the quoted passage of `from` and `to` selected, and "Back" returns only to own paths.
+// The library pages of the built workspace in headless Chromium: an item's PDF (the one-page
+// fixture) opens with the quoted passage of `from` and `to` selected, "Back" returns only to own
+// paths, a chunk opens its item, and a signed-in user uploads two PDFs until the list reloads.
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import os from 'node:os';
@@ -35,13 +36,31 @@ async function test(name, body) {
     console.log(`  FAIL ${name}\n       ${String(error?.stack ?? error).split('\n').join('\n       ')}`);
   }
 }
+const assert = (condition, message) => {
+  if (!condition) throw new Error(message);
+};
+// Waits for a condition on the stand-in's request log.
+async function until(check, what, timeoutMs = 30_000) {
+  const end = Date.now() + timeoutMs;
+  while (!check()) {
+    if (Date.now() > end) throw new Error(`gave up waiting: ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
 const assertEqual = (actual, expected, what) => {
   if (JSON.stringify(actual) !== JSON.stringify(expected)) {
     throw new Error(`${what}: expected ${JSON.stringify(expected)}, got ${JSON.stringify(actual)}`);
   }
 };
 
-const { server, url: origin } = await startService({ staticRoot: path.join(repo, 'web', 'dist') });
+// A fixed port of this suite: the journey's object-store credential names it as its endpoint.
+const PORT = 18640;
+const { server, url: origin, log } = await startService({
+  port: PORT,
+  staticRoot: path.join(repo, 'web', 'dist'),
+  prefer: ['oss-credential-journey'],
+});
+const requestsTo = (method, pattern) => log.filter((entry) => entry.method === method && pattern.test(entry.path));
 const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-e2e-library-'));
 let context;
 try {
@@ -86,6 +105,44 @@ try {
     await page.waitForFunction(() => String(window.getSelection()).length > 0, null, { timeout: 30_000 });
     assertEqual(await page.evaluate(() => String(window.getSelection())), 'The end of the page.', 'selection');
     await page.close();
+  });
+  await test('a chunk opens its item at the chunk\'s page', async () => {
+    const page = await context.newPage();
+    await page.goto(`${origin}/app/library/chunks/ch1`, { waitUntil: 'load' });
+    await page.waitForFunction(() => document.querySelector('.textLayer span'), null, { timeout: 60_000 });
+    assertEqual(requestsTo('GET', /^\/api\/v1\/kb\/items\/chunks\/ch1$/).length, 1, 'chunk requests');
+    assertEqual(requestsTo('GET', /^\/api\/v1\/kb\/items\/item-1$/).length, 1, 'item requests');
+    assertEqual(await page.getByText('Page 1 of 1').count(), 1, 'page number');
+    await page.close();
+  });
+
+  await test('a signed-in user uploads two PDFs and the list reloads', async () => {
+    const files = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-e2e-upload-'));
+    const pdfs = ['first.pdf', 'second.pdf'].map((name) => {
+      const file = path.join(files, name);
+      fs.copyFileSync(PDF_FILE, file);
+      return file;
+    });
+    const page = await context.newPage();
+    await page.addInitScript(() => localStorage.setItem('tsr_lang', JSON.stringify({ value: 'en' })));
+    await page.goto(`${origin}/app/library`, { waitUntil: 'load' });
+    await page.getByText('Sign in to Create Your Own Library.').waitFor();
+    await page.locator('.login-layout').getByRole('button', { name: 'Sign In', exact: true }).click();
+    await page.waitForFunction(() => localStorage.getItem('tsr_user_data') !== null, null, { timeout: 20_000 });
+    await page.goto(`${origin}/app/library`, { waitUntil: 'load' });
+    await page.locator('.ant-table-row').first().waitFor({ timeout: 20_000 });
+    const listsBefore = requestsTo('GET', /^\/api\/v1\/kb\/libraries\/items$/).length;
+
+    await page.getByRole('button', { name: 'Add' }).click();
+    await page.locator('[data-testid="upload-input-header-add-file"]').setInputFiles(pdfs);
+    await page.getByRole('status', { name: 'Uploads' }).waitFor({ timeout: 20_000 });
+    await page.waitForFunction(() => !document.querySelector('.tsr-upload-indicator'), null, { timeout: 60_000 });
+    await until(() => requestsTo('GET', /^\/api\/v1\/kb\/libraries\/items$/).length > listsBefore, 'the list reloaded');
+    assertEqual(requestsTo('PUT', /^\/api\/v1\/oss-put\/uploads\/u-42\//).length, 2, 'object-store puts');
+    const attachments = requestsTo('POST', /^\/api\/v1\/kb\/items\/attachment$/).map((entry) => JSON.parse(entry.body).file_name);
+    assertEqual(attachments, ['first.pdf', 'second.pdf'], 'attachment records');
+    await page.close();
+    fs.rmSync(files, { recursive: true, force: true });
   });
 } catch (error) {
   results.push({ name: 'browser start', ok: false });

@@ -70,7 +70,7 @@ try {
       const page = await open('/app/library', { lang });
       await page.waitForSelector('.web-sidebar');
       const signIn = lang === 'en' ? 'Sign In' : '登录';
-      assert(await page.getByRole('button', { name: signIn, exact: true }).isVisible(), 'sign-in entry shown');
+      assert(await page.locator('.web-sidebar').getByRole('button', { name: signIn, exact: true }).isVisible(), 'sign-in entry shown');
       assert((await page.locator('.ant-menu-item-selected').innerText()).includes(lang === 'en' ? 'My Library' : '知识库'), 'library selected');
       await shot(page, `library-1280-${lang}`);
       await page.getByRole('button', { name: lang === 'en' ? 'Collapse sidebar' : '收起侧边栏' }).click();

@@ -80,7 +80,7 @@ describe('requestSSE', () => {
   });
 
   it('splits records across chunks and carriage returns', async () => {
-    const { seen, done } = collect('kb/chat/completions');
+    const { seen, done } = collect('kb/chat/completions', { headers: { 'x-fixture': 'scholar-qa-split' } });
     await done;
     expect(seen.messages).toEqual(['abc', 'x', '{"step":"reading"}']);
   });
@@ -138,6 +138,7 @@ describe('requestSSE', () => {
   it('an exception in a callback stops reading and goes to onError', async () => {
     vi.spyOn(console, 'error').mockImplementation(() => undefined);
     const { seen, done } = collect('kb/chat/completions', {
+      headers: { 'x-fixture': 'scholar-qa-split' },
       onMessage: () => {
         throw new Error('handler failed');
       },

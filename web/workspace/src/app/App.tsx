@@ -7,6 +7,7 @@ import { BrowserRouter, Navigate, useLocation } from 'react-router-dom';
 import { getCurrentBrand, resolveBrandRoutePolicy } from '../config/brand';
 import { getPostHogEnv, getSiteUrl } from '../config/env';
 import { GlobalEventHandler } from '../features/search/views/GlobalEventHandler';
+import { MoveLibsHost } from '../features/library/views/MoveLibsHost';
 import { GlobalUploadIndicator } from '../features/upload/GlobalUploadIndicator';
 import { UploadProvider } from '../features/upload/UploadProvider';
 import { userSelectors } from '../features/user/userSlice';
@@ -55,6 +56,7 @@ export function AppContent() {
       </BrandRouteGate>
       <GlobalEventHandler />
       <GlobalUploadIndicator />
+      <MoveLibsHost />
     </>
   );
 }

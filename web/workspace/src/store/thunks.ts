@@ -16,6 +16,7 @@ import { projectsThunks } from '../features/projects/projectsSlice';
 import { discoveryThunks } from '../features/ideaDiscovery/discoveryThunks';
 import { communityThunks } from '../features/community/communityThunks';
 import { kDocsThunks } from '../features/kDocs/kDocsSlice';
+import { libraryThunks } from '../features/library/librarySlice';
 
 export const thunks = {
   user: userThunks,
@@ -24,7 +25,7 @@ export const thunks = {
   chat: chatThunks,
   kDocs: kDocsThunks,
   feeds: feedsThunks,
-  library: {},
+  library: libraryThunks,
   localDb: localDbThunks,
   pdf: {},
   community: communityThunks,

@@ -127,10 +127,16 @@ export const batchMoveItems = serviceThunk<{ item_ids: string[]; src_collection_
   (body) => collectionService.batchMoveItems(body),
 );
 
-export const importPdfToCollection = serviceThunk<{ pdf_url: string; collection_id?: string }>(
+export const importPdfToCollection = serviceThunk<{ pdf_url: string; collection_id?: string; metadata?: unknown }>(
   'collection/importPdfToCollection',
   '导入失败',
   (body) => collectionService.importPdfToCollection(body),
+);
+
+export const importToCollection = serviceThunk<{ collection_id: string; metadata: unknown; title?: string; content?: string | null }>(
+  'collection/importToCollection',
+  '导入失败',
+  (body) => collectionService.importToCollection(body),
 );
 
 export const getTrashItems = serviceThunk<{ page: number; page_size: number }, CollectionItemsPage>(
@@ -286,6 +292,7 @@ export const collectionThunks = {
   deleteCollection,
   batchMoveItems,
   importPdfToCollection,
+  importToCollection,
   getTrashItems,
   getTrashCollections,
   restoreItems,

@@ -1,5 +1,8 @@
-// The remote library; its screens fill in the state.
+// The remote library; its screens fill in the state. The library thunk group holds the
+// indexed-paper count that the library chat and the Q&A pages ask for.
 import { createSlice } from '@reduxjs/toolkit';
+
+import { getIndexCount } from '../collection/collectionSlice';
 
 export type LibraryState = Record<string, unknown>;
 
@@ -13,3 +16,6 @@ export const librarySlice = createSlice({
 
 export const libraryActions = librarySlice.actions;
 export const libraryReducer = librarySlice.reducer;
+
+export { getIndexCount };
+export const libraryThunks = { getIndexCount };

@@ -156,7 +156,7 @@ function applyRecord(state: LibraryChatState, record: StreamEvent, suffix: strin
   if (slot) updateTreeNodes(session, record, slot);
 }
 
-interface HistoryItem {
+export interface HistoryItem {
   metadata?: Record<string, unknown> & { metadata?: Record<string, unknown>; data?: Record<string, unknown> };
 }
 

@@ -1,6 +1,6 @@
 // The library screen's header: the collection's name, the search box, the attachment menu and
 // the delete of the checked rows.
-import { DeleteOutlined, DownOutlined, PlusOutlined } from '@ant-design/icons';
+import { DeleteOutlined, DownOutlined, FileSearchOutlined, PlusOutlined } from '@ant-design/icons';
 import { App as AntApp, Button, Dropdown, Input, Modal, Space, Typography } from 'antd';
 import { useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -12,6 +12,7 @@ import { collectionActions, collectionSelectors, deleteItem, importPdfToCollecti
 import { loadLibraryScope } from '../../collection/libraryScope';
 import { localDbSelectors } from '../../localDb/localDbSlice';
 import { UploadWrapper } from '../../upload/UploadWrapper';
+import { useLibraryToSurvey } from '../hooks/useLibraryToSurvey';
 import { isHttpAddress } from '../httpAddress';
 import { runZoteroImport, zoteroImportMenuItem } from '../zoteroImport';
 
@@ -36,6 +37,7 @@ export function LibraryHeader({ accountId, libraryId, title, selectedIds, onSear
   const status = useAppSelector((state) => localDbSelectors.getBootstrapStatusForAccount(state, accountId));
   const [linkOpen, setLinkOpen] = useState(false);
   const [link, setLink] = useState('');
+  const { toSurvey, loading: surveyLoading } = useLibraryToSurvey();
 
   const menuItems = useMemo(() => {
     const attachTo = selectedIds.length === 1 ? selectedIds[0] : null;
@@ -116,6 +118,11 @@ export function LibraryHeader({ accountId, libraryId, title, selectedIds, onSear
     reloadAfterChange();
   };
 
+  const startSurvey = async () => {
+    const uuid = await toSurvey(selectedIds);
+    if (!uuid) message.error(t('collection.toSurveyFailed'));
+  };
+
   const confirmDelete = () => {
     Modal.confirm({
       title: t('common.confirm'),
@@ -152,6 +159,14 @@ export function LibraryHeader({ accountId, libraryId, title, selectedIds, onSear
             {t('collection.addAttachment')} <DownOutlined />
           </Button>
         </Dropdown>
+        <Button
+          icon={<FileSearchOutlined />}
+          disabled={selectedIds.length === 0}
+          loading={surveyLoading}
+          onClick={() => void startSurvey()}
+        >
+          {t('collection.toSurvey')}
+        </Button>
         <Button danger icon={<DeleteOutlined />} disabled={selectedIds.length === 0} onClick={confirmDelete}>
           {t('collection.delete')}
         </Button>

@@ -1,9 +1,9 @@
-// Moving items into a collection, or a collection under another one.
+// Moving items into a collection, or a collection under another one. ("MoveLibsSuccess" belongs
+// to the add-to-library dialog: the search views read it as a paper that went into the library.)
 import { App as AntApp, Modal, TreeSelect } from 'antd';
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { useAppDispatch } from '../../../store/hooks';
 import { batchMoveItems, getCollectionTreeList, moveCollection, type CollectionNode } from '../../collection/collectionSlice';
 import { collectionTreeData } from './CreateLibrary';
@@ -38,7 +38,6 @@ export function MoveLibs({ target, collections, onClose }: { target: MoveTarget 
       return;
     }
     message.success(t('collection.moved'));
-    getGlobalEventBus().emit(EVENT_BUS_KEY.moveLibsSuccess, { destination });
     void dispatch(getCollectionTreeList());
     onClose();
   };

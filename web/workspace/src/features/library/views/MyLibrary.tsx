@@ -17,8 +17,10 @@ import type { CollectionItem } from '../../collection/localRecords';
 import { localDbSelectors } from '../../localDb/localDbSlice';
 import { UploaderBtn } from '../../upload/UploaderBtn';
 import { useAccountId } from '../hooks/useAccountId';
+import { LoginLayout } from '../../../shell/layouts/LoginLayout';
 import { ItemDetailDrawer } from './H5FileMetadata';
 import { LibraryHeader } from './LibraryHeader';
+import { LibraryLocale } from './LibraryLocale';
 
 const authorsText = (authors: unknown) =>
   Array.isArray(authors)
@@ -38,14 +40,30 @@ interface Query {
   sortOrder?: string;
 }
 
+/** The library of the signed-in user; a visitor is asked to sign in first. */
 export function MyLibrary() {
+  const accountId = useAccountId();
+  if (!accountId) {
+    return (
+      <section className="tsr-my-library">
+        <LoginLayout />
+      </section>
+    );
+  }
+  return (
+    <LibraryLocale>
+      <LibraryTable accountId={accountId} />
+    </LibraryLocale>
+  );
+}
+
+function LibraryTable({ accountId }: { accountId: string }) {
   const { t } = useTranslation();
   const { message } = AntApp.useApp();
   const dispatch = useAppDispatch();
   const { libraryId } = useParams();
   const navigate = useNavigate();
   const location = useLocation();
-  const accountId = useAccountId();
   const { collections } = useCollections(accountId);
   const dataSource = useAppSelector(collectionSelectors.getDataSource);
   const loading = useAppSelector(collectionSelectors.getTableLoading);

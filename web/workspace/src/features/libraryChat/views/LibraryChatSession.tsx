@@ -1,6 +1,81 @@
-// Placeholder until the list is built.
+// The sidebar's list of the account's library chat sessions: the current one highlighted, a row
+// opens its answers on the Q&A page, and the row menu asks the session dialogs to rename or delete.
+import { DeleteOutlined, EditOutlined, MoreOutlined } from '@ant-design/icons';
+import { Button, Dropdown } from 'antd';
+import { useEffect } from 'react';
+import { useTranslation } from 'react-i18next';
+import { useNavigate } from 'react-router-dom';
+
+import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
+import { useAppDispatch, useAppSelector } from '../../../store/hooks';
+import { processSessionTitle } from '../../../utils/text';
+import { fetchSessions, setChatSessionId, type SessionRecord } from '../../session/sessionSlice';
+import { userSelectors } from '../../user/userSlice';
+import '../views/AppChat.css';
+
+export const LIBRARY_CHAT_CATEGORY = ['chat'];
+
 export function LibraryChatSession() {
-  return null;
+  const { t } = useTranslation();
+  const dispatch = useAppDispatch();
+  const navigate = useNavigate();
+  const registered = useAppSelector(userSelectors.isRegisteredLogin);
+  const teamId = useAppSelector((state) => state.team.currentTeamId);
+  const sessions = useAppSelector((state) => state.session.chatSession);
+  const currentId = useAppSelector((state) => state.session.chat_session_id);
+
+  useEffect(() => {
+    if (registered) void dispatch(fetchSessions({ team_id: teamId, category: LIBRARY_CHAT_CATEGORY, isLibraryChat: true }));
+  }, [registered, teamId, dispatch]);
+
+  if (!registered) return null;
+
+  const open = (session: SessionRecord) => {
+    dispatch(setChatSessionId(session.uuid));
+    navigate(`/app/scholar-qa/${encodeURIComponent(session.uuid)}`);
+  };
+
+  return (
+    <div className="tsr-library-chat-sessions" role="list">
+      {(sessions ?? []).map((session) => {
+        const title = processSessionTitle(session.name || session.title, 'chat');
+        return (
+          <div
+            key={session.uuid}
+            role="listitem"
+            tabIndex={0}
+            data-session-row={session.uuid}
+            aria-current={session.uuid === currentId ? 'true' : undefined}
+            className={`tsr-library-chat-sessions__row${session.uuid === currentId ? ' is-current' : ''}`}
+            onClick={() => open(session)}
+            onKeyDown={(event) => {
+              if (event.key === 'Enter') open(session);
+            }}
+          >
+            <span className="tsr-library-chat-sessions__title" title={title}>
+              {title}
+            </span>
+            <span onClick={(event) => event.stopPropagation()} onKeyDown={(event) => event.stopPropagation()}>
+              <Dropdown
+                trigger={['click']}
+                placement="bottomRight"
+                menu={{
+                  items: [
+                    { key: 'rename', icon: <EditOutlined />, label: t('common.rename') },
+                    { key: 'delete', icon: <DeleteOutlined />, danger: true, label: t('common.delete') },
+                  ],
+                  onClick: ({ key }) =>
+                    getGlobalEventBus().emit(key === 'rename' ? EVENT_BUS_KEY.editSession : EVENT_BUS_KEY.deleteSession, session),
+                }}
+              >
+                <Button type="text" size="small" icon={<MoreOutlined />} aria-label={t('aiChat.sessionActions')} title={t('aiChat.sessionActions')} />
+              </Dropdown>
+            </span>
+          </div>
+        );
+      })}
+    </div>
+  );
 }
 
 export default LibraryChatSession;

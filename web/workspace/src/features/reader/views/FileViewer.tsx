@@ -12,7 +12,9 @@ import { useAppDispatch } from '../../../store/hooks';
 import { getItemDetail } from '../../collection/collectionSlice';
 import { isLocalEntityId, type CollectionItemDetail } from '../../collection/localRecords';
 import { useAccountId } from '../../library/hooks/useAccountId';
+import { fetchKnowledgeDocumentChunks } from '../../kDocs/kDocsSlice';
 import { isHttpAddress } from '../../library/httpAddress';
+import { chunkStartPage } from '../chunk';
 import { findPassage, safeBackPath } from '../passage';
 import { loadPdfjs } from '../pdfjs';
 
@@ -57,20 +59,45 @@ function selectInLayer(layer: HTMLElement, start: number, end: number): boolean 
   return false;
 }
 
-/** The reader of a library item: its PDF from the local store or from the service. */
+/**
+ * The reader of a library item: its PDF from the local store or from the service. On the chunk
+ * route the chunk names the item, and the reader opens at the chunk's first page.
+ */
 export function FileViewer() {
   const { t } = useTranslation();
   const dispatch = useAppDispatch();
-  const { fileId } = useParams();
+  const { fileId, chunkId } = useParams();
   const accountId = useAccountId();
   const [address, setAddress] = useState<string | null>(null);
   const [title, setTitle] = useState('');
   const [failure, setFailure] = useState<string | null>(null);
+  const [startPage, setStartPage] = useState<number | null>(null);
 
   useEffect(() => {
-    if (!fileId) return;
+    if (!fileId && !chunkId) return;
     let live = true;
-    void dispatch(getItemDetail({ itemId: fileId, accountId, localFirst: isLocalEntityId(fileId) })).then((action) => {
+    setAddress(null);
+    setFailure(null);
+    setStartPage(null);
+    void (async () => {
+      let itemId = fileId;
+      if (chunkId) {
+        const chunk = await dispatch(fetchKnowledgeDocumentChunks(chunkId));
+        if (!live) return;
+        if (!fetchKnowledgeDocumentChunks.fulfilled.match(chunk)) {
+          setFailure(chunk.payload ?? t('reader.loadFailed'));
+          return;
+        }
+        const id = chunk.payload.item?.id;
+        if (typeof id !== 'string' || id === '') {
+          setFailure(t('reader.noFile'));
+          return;
+        }
+        itemId = id;
+        setStartPage(chunkStartPage(chunk.payload.chunk?.chunk_text));
+      }
+      if (!itemId) return;
+      const action = await dispatch(getItemDetail({ itemId, accountId, localFirst: isLocalEntityId(itemId) }));
       if (!live) return;
       if (!getItemDetail.fulfilled.match(action)) {
         setFailure(action.payload ?? t('reader.loadFailed'));
@@ -80,13 +107,13 @@ export function FileViewer() {
       const pdf = pdfAddressOf(action.payload);
       if (pdf) setAddress(pdf);
       else setFailure(t('reader.noFile'));
-    });
+    })();
     return () => {
       live = false;
     };
-  }, [fileId, accountId, dispatch, t]);
+  }, [fileId, chunkId, accountId, dispatch, t]);
 
-  return <PdfReader address={address} title={title} failure={failure} />;
+  return <PdfReader address={address} title={title} failure={failure} startPage={startPage} />;
 }
 
 /** The reader of a PDF given by its http(s) address in the query key `url`. */
@@ -98,7 +125,15 @@ export function FileViewerParser() {
   return <PdfReader address={ok ? url : null} title={ok ? (url.split('/').pop() ?? '') : ''} failure={ok ? null : t('reader.noFile')} />;
 }
 
-function PdfReader({ address, title, failure: loadFailure }: { address: string | null; title: string; failure: string | null }) {
+interface PdfReaderProps {
+  address: string | null;
+  title: string;
+  failure: string | null;
+  /** The page to show first when no passage is selected (a chunk's page). */
+  startPage?: number | null;
+}
+
+function PdfReader({ address, title, failure: loadFailure, startPage = null }: PdfReaderProps) {
   const { t } = useTranslation();
   const navigate = useNavigate();
   const [search] = useSearchParams();
@@ -156,6 +191,13 @@ function PdfReader({ address, title, failure: loadFailure }: { address: string |
             if (selected) setPage(number);
           }
         }
+        if (!selected && !cancelled && startPage !== null) {
+          const holder = container.querySelector<HTMLElement>(`.tsr-reader__page[data-page="${startPage}"]`);
+          if (holder) {
+            holder.scrollIntoView({ block: 'start' });
+            setPage(startPage);
+          }
+        }
       } catch (error) {
         if (!cancelled) setFailure(error instanceof Error ? error.message : String(error));
       }
@@ -163,7 +205,7 @@ function PdfReader({ address, title, failure: loadFailure }: { address: string |
     return () => {
       cancelled = true;
     };
-  }, [address, zoom, from, to]);
+  }, [address, zoom, from, to, startPage]);
 
   const onScroll = () => {
     const container = pagesRef.current;

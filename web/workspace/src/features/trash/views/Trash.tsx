@@ -7,11 +7,25 @@ import { useTranslation } from 'react-i18next';
 import { useAppDispatch } from '../../../store/hooks';
 import { getTrashCollections, getTrashItems, restoreCollections, restoreItems } from '../../collection/collectionSlice';
 import type { CollectionItemsPage } from '../../collection/localRecords';
+import { LoginLayout } from '../../../shell/layouts/LoginLayout';
+import { useAccountId } from '../../library/hooks/useAccountId';
+import { LibraryLocale } from '../../library/views/LibraryLocale';
 
 type Kind = 'items' | 'collections';
 const PAGE_SIZE = 20;
 
+/** The signed-in user's trash; a visitor is asked to sign in first. */
 export function Trash() {
+  const accountId = useAccountId();
+  if (!accountId) return <LoginLayout />;
+  return (
+    <LibraryLocale>
+      <TrashTables />
+    </LibraryLocale>
+  );
+}
+
+function TrashTables() {
   const { t } = useTranslation();
   const { message } = AntApp.useApp();
   const dispatch = useAppDispatch();

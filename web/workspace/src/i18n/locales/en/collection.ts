@@ -38,4 +38,6 @@ export const collection = {
   folderActions: 'Actions of {{name}}',
   moved: 'Moved',
   saved: 'Saved',
+  toSurvey: 'Literature Review',
+  toSurveyFailed: 'Could not start the review',
 };

@@ -52,8 +52,9 @@ export const common = {
   deep: 'Deep',
   quickMode: 'Quick Mode',
   deepMode: 'Deep Mode',
-  // Search session page and its step views.
   noData: 'No data',
   thinkAgain: 'Think Again',
   iAgree: 'I Agree',
+  rename: 'Rename',
+  delete: 'Delete',
 };

@@ -17,4 +17,8 @@ export const library = {
   localImport: 'Imported locally',
   remote: 'Cloud',
   close: 'Close',
+  selectLibraryToAdd: 'Please select the library to add',
+  addLibrarySuccess: 'Add successfully',
+  batchAddSuccess: 'Successfully added {{count}} papers',
+  addFailed: 'Add failed',
 };

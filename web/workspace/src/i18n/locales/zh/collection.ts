@@ -38,4 +38,6 @@ export const collection = {
   folderActions: '{{name}} 的操作',
   moved: '已移动',
   saved: '已保存',
+  toSurvey: '文献综述',
+  toSurveyFailed: '无法开始综述',
 };

@@ -52,8 +52,9 @@ export const common = {
   deep: '深度',
   quickMode: '快速模式',
   deepMode: '深度模式',
-  // Search session page and its step views.
   noData: '暂无数据',
   thinkAgain: '再想想',
   iAgree: '我同意',
+  rename: '重命名',
+  delete: '删除',
 };

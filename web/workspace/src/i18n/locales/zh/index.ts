@@ -20,10 +20,10 @@ import { projects } from './projects';
 import { quickRead } from './quickRead';
 import { reader } from './reader';
 import { scholarQa } from './scholarQa';
+import { share } from './share';
 import { survey } from './survey';
 import { upload } from './upload';
 import { workflow } from './workflow';
-import { share } from './share';
 
 export const translation = {
   common,
@@ -47,8 +47,8 @@ export const translation = {
   quickRead,
   reader,
   scholarQa,
+  share,
   survey,
   upload,
   workflow,
-  share,
 };

@@ -17,4 +17,8 @@ export const library = {
   localImport: '本地导入',
   remote: '云端',
   close: '关闭',
+  selectLibraryToAdd: '请选择要添加到的知识库',
+  addLibrarySuccess: '添加成功',
+  batchAddSuccess: '成功添加 {{count}} 篇论文',
+  addFailed: '添加失败',
 };

@@ -1,0 +1,170 @@
+import { act, configure, fireEvent, render, renderHook, screen, waitFor } from '@testing-library/react';
+import { App as AntApp } from 'antd';
+import type { ReactNode } from 'react';
+import { I18nextProvider } from 'react-i18next';
+import { Provider } from 'react-redux';
+import { MemoryRouter } from 'react-router-dom';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+
+import i18n from '../../i18n';
+import { EVENT_BUS_KEY, getGlobalEventBus } from '../../lib/eventBus';
+import { thunks } from '../../store/thunks';
+import { useServiceFixtures } from '../../test/service';
+import { createSignedInStore } from '../collection/testLocalStore';
+import { addToLibrary, readMoveLibsRequest } from './addToLibrary';
+import { LIBRARY_TO_SURVEY_KEY, useLibraryToSurvey } from './hooks/useLibraryToSurvey';
+import { MyLibrary } from './views/MyLibrary';
+import { MoveLibsHost } from './views/MoveLibsHost';
+import { antdLocaleOf } from './views/LibraryLocale';
+
+const service = useServiceFixtures();
+// Dialogs and streams take longer than the default second to settle on a busy machine.
+configure({ asyncUtilTimeout: 10_000 });
+
+window.matchMedia ??= ((query: string) => ({
+  matches: false,
+  media: query,
+  onchange: null,
+  addListener: () => undefined,
+  removeListener: () => undefined,
+  addEventListener: () => undefined,
+  removeEventListener: () => undefined,
+  dispatchEvent: () => false,
+})) as typeof window.matchMedia;
+
+afterEach(() => {
+  vi.restoreAllMocks();
+  localStorage.clear();
+  void i18n.changeLanguage('en');
+});
+
+function wrap(store = createSignedInStore()) {
+  return ({ children }: { children: ReactNode }) => (
+    <Provider store={store}>
+      <I18nextProvider i18n={i18n}>
+        <AntApp>
+          <MemoryRouter initialEntries={['/app/library']}>{children}</MemoryRouter>
+        </AntApp>
+      </I18nextProvider>
+    </Provider>
+  );
+}
+
+const bodyOf = (path: string) => JSON.parse(service.requests.find((r) => r.url.pathname.endsWith(path))!.body);
+
+describe('the add-to-library request', () => {
+  it.each([
+    [{ type: 'url', title: 'A' }, { isBatch: false, count: 1 }],
+    [{ isBatch: true, params: [{ title: 'A' }, 7, { title: 'B' }] }, { isBatch: true, count: 2 }],
+    [{ isBatch: true, params: [] }, null],
+    [{ isBatch: true }, null],
+    [null, null],
+    ['paper', null],
+  ])('%j reads as %j', (payload, want) => {
+    const request = readMoveLibsRequest(payload);
+    expect(request && { isBatch: request.isBatch, count: request.isBatch ? request.params.length : 1 }).toEqual(want);
+  });
+
+  it('imports a paper with a PDF address by it and any other by its record', async () => {
+    const store = createSignedInStore();
+    const request = readMoveLibsRequest({
+      isBatch: true,
+      params: [
+        { type: 'url', title: 'With PDF', metadata: { pdf_url: 'https://papers.example/a.pdf', id: 'p1' } },
+        { type: 'text', title: 'Without', content: 'abstract', metadata: { id: 'p2' } },
+      ],
+    })!;
+    const outcome = await addToLibrary(store.dispatch, request, 'col-3');
+    expect(outcome.added.map((paper) => paper.title)).toEqual(['With PDF', 'Without']);
+    expect(bodyOf('/import/pdf-url')).toEqual({ pdf_url: 'https://papers.example/a.pdf', collection_id: 'col-3', metadata: { pdf_url: 'https://papers.example/a.pdf', id: 'p1' } });
+    expect(bodyOf('/import/metadata')).toEqual({ collection_id: 'col-3', metadata: { id: 'p2' }, title: 'Without', content: 'abstract' });
+  });
+
+  it('tells the failed imports apart from the ones that went in', async () => {
+    service.answerWithFixture('metadata-import-failed');
+    const store = createSignedInStore();
+    const request = readMoveLibsRequest({ isBatch: true, params: [{ title: 'A', metadata: {} }, { title: 'B', metadata: { pdf_url: 'https://x.example/b.pdf' } }] })!;
+    const outcome = await addToLibrary(store.dispatch, request, 'col-1');
+    expect(outcome.added.map((paper) => paper.title)).toEqual(['B']);
+    expect(outcome.failures).toEqual(['{"code":500,"message":"import failed"}']);
+  });
+
+  it('the root dialog opens on the event, asks for a collection, imports and reports success', async () => {
+    const Wrapper = wrap();
+    render(<MoveLibsHost />, { wrapper: Wrapper });
+    const succeeded = vi.fn();
+    const onSuccess = vi.fn();
+    const subscription = getGlobalEventBus().subscribe(EVENT_BUS_KEY.moveLibsSuccess, succeeded);
+    const paper = { type: 'text', title: 'Paper', content: 'c', metadata: { id: 'p9' }, source: 'search', onSuccess };
+    act(() => getGlobalEventBus().emit(EVENT_BUS_KEY.openMoveLibsModal, paper));
+    const ok = await screen.findByRole('button', { name: 'Confirm' });
+    fireEvent.click(ok);
+    expect(await screen.findByText('Please select the library to add', { selector: '.ant-message span' })).toBeTruthy();
+
+    await waitFor(() => expect(service.requests.some((r) => r.url.pathname.endsWith('/kb/collections/all'))).toBe(true));
+    fireEvent.mouseDown(screen.getByRole('combobox'));
+    fireEvent.click(await screen.findByTitle('Graphs'));
+    fireEvent.click(ok);
+    await waitFor(() => expect(succeeded).toHaveBeenCalledWith(paper));
+    expect(onSuccess).toHaveBeenCalledTimes(1);
+    expect(bodyOf('/import/metadata').collection_id).toBe('col-3');
+    expect(await screen.findByText('Add successfully')).toBeTruthy();
+    subscription.unsubscribe();
+  });
+});
+
+describe('the review of chosen items', () => {
+  it('keeps the ids for the review page and opens the new review in a tab', async () => {
+    service.answerWithFixture('project-survey-session');
+    const open = vi.spyOn(window, 'open').mockReturnValue(null);
+    const { result } = renderHook(() => useLibraryToSurvey(), { wrapper: wrap() });
+    let uuid: string | null = null;
+    await act(async () => {
+      uuid = await result.current.toSurvey(['srv-1', 'loc-2']);
+    });
+    expect(uuid).toBe('ss-new');
+    expect(JSON.parse(localStorage.getItem(LIBRARY_TO_SURVEY_KEY)!)).toEqual(['srv-1', 'loc-2']);
+    expect(bodyOf('/kb/chat/session/new')).toEqual({ category: 'survey' });
+    expect(open).toHaveBeenCalledWith('/app/library/survey/ss-new', '_blank');
+  });
+
+  it('opens nothing without chosen items', async () => {
+    const open = vi.spyOn(window, 'open').mockReturnValue(null);
+    const { result } = renderHook(() => useLibraryToSurvey(), { wrapper: wrap() });
+    await act(async () => {
+      expect(await result.current.toSurvey([])).toBeNull();
+    });
+    expect(open).not.toHaveBeenCalled();
+    expect(service.requests).toHaveLength(0);
+  });
+});
+
+describe('the indexed-paper count', () => {
+  it.each([
+    [null, { indexed_count: 7 }, undefined],
+    ['indexed-count-failed', undefined, '{"code":500,"message":"count failed"}'],
+  ])('with fixture %s', async (fixture, payload, error) => {
+    if (fixture) service.answerWithFixture(fixture);
+    const action = await createSignedInStore().dispatch(thunks.library.getIndexCount());
+    expect(action.payload).toEqual(payload ?? error);
+    expect(action.meta.requestStatus).toBe(error ? 'rejected' : 'fulfilled');
+  });
+});
+
+describe('the library for a visitor and in Chinese', () => {
+  it('a visitor is asked to sign in and nothing is loaded', async () => {
+    render(<MyLibrary />, { wrapper: wrap(createSignedInStore(null)) });
+    expect(screen.getByText('Sign in to Create Your Own Library.')).toBeTruthy();
+    expect(screen.getByRole('button', { name: 'Sign In' })).toBeTruthy();
+    expect(service.requests).toHaveLength(0);
+  });
+
+  it.each([
+    ['zh', 'zh-cn'],
+    ['zh-CN', 'zh-cn'],
+    ['en', 'en'],
+    [undefined, 'en'],
+  ])('language %s uses the component texts %s', (language, locale) => {
+    expect(antdLocaleOf(language).locale).toBe(locale);
+  });
+});

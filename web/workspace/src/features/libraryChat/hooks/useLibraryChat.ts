@@ -1,0 +1,107 @@
+// Sending questions of the library chat: a new session when none is open, the question as a human
+// round, the answer stream fed line by line into the library chat state, and the stop request.
+import { App as AntApp } from 'antd';
+import { useCallback, useRef, useState } from 'react';
+import { useStore } from 'react-redux';
+import { useNavigate } from 'react-router-dom';
+
+import { chatService, httpClient } from '../../../api';
+import { CHAT_STREAM_BREAK_MODEL } from '../../../api/services/sessions';
+import type { RootState } from '../../../store';
+import { useAppDispatch, useAppSelector } from '../../../store/hooks';
+import { createChat, sessionActions, setChatSessionId } from '../../session/sessionSlice';
+import { libraryChatActions, libraryChatSelectors } from '../libraryChatSlice';
+
+/** The answer mode the library chat page chooses for its sessions. */
+export const LIBRARY_CHAT_MODE = 'knowledge';
+export const LIBRARY_CHAT_ROUTE = '/app/chat';
+
+/** The request fields sent with every question besides the text and the session. */
+export const libraryChatRequestMetadata = (teamId: string) => ({
+  deep_search: false,
+  intent: 'knowledge_qa',
+  stream: true,
+  search_scholar: false,
+  slow_search: false,
+  search_kb: true,
+  search_web: false,
+  team_id: teamId,
+});
+
+export function useLibraryChat(sessionId: string | null) {
+  const dispatch = useAppDispatch();
+  const navigate = useNavigate();
+  const store = useStore<RootState>();
+  const { message } = AntApp.useApp();
+  const taskStart = useAppSelector(libraryChatSelectors.getTaskStart);
+  const [creating, setCreating] = useState(false);
+  const [streaming, setStreaming] = useState(false);
+  const controller = useRef<AbortController | null>(null);
+
+  const ensureSession = useCallback(
+    async (text: string): Promise<string | null> => {
+      if (sessionId) return sessionId;
+      setCreating(true);
+      try {
+        const teamId = store.getState().team.currentTeamId;
+        const result = await dispatch(createChat({ team_id: teamId, category: 'chat', isLibraryChat: true }));
+        const uuid = createChat.fulfilled.match(result) ? result.payload?.uuid : undefined;
+        if (!uuid) {
+          message.error('创建聊天会话失败');
+          return null;
+        }
+        dispatch(setChatSessionId(uuid));
+        dispatch(sessionActions.insertChatSession({ uuid, name: text, title: text, category: 'chat' }));
+        dispatch(libraryChatActions.setNormalMode({ [uuid]: LIBRARY_CHAT_MODE }));
+        return uuid;
+      } finally {
+        setCreating(false);
+      }
+    },
+    [sessionId, store, dispatch, message],
+  );
+
+  const send = useCallback(
+    async (input: string) => {
+      const text = input.trim();
+      if (!text) return;
+      const id = await ensureSession(text);
+      if (!id) return;
+      dispatch(libraryChatActions.sendMessage({ sessionId: id, message: text }));
+      if (id !== sessionId) navigate(`${LIBRARY_CHAT_ROUTE}/${encodeURIComponent(id)}`);
+      const abort = httpClient.createAbortControllerWithUuid(id);
+      controller.current = abort;
+      setStreaming(true);
+      try {
+        const teamId = store.getState().team.currentTeamId;
+        const outcome = await chatService.searchCompletionScholarQA(
+          { message: text, session_id: id, ...libraryChatRequestMetadata(teamId) },
+          { signal: abort.signal, onMessage: (payload) => dispatch(libraryChatActions.addMessage({ data: payload })) },
+        );
+        // A stream that stopped without its "[DONE]" record would leave the round running.
+        if (outcome.outcome !== 'aborted' && !outcome.doneReceived) dispatch(libraryChatActions.break({ sessionId: id }));
+      } finally {
+        if (controller.current === abort) controller.current = null;
+        setStreaming(false);
+      }
+    },
+    [ensureSession, sessionId, navigate, store, dispatch],
+  );
+
+  const stop = useCallback(async () => {
+    const root = libraryChatSelectors.getRootNode(store.getState());
+    const runId = root?.runId || String(root?.start?.run_id ?? '');
+    const owner = String(root?.start?.session_uuid ?? sessionId ?? '');
+    try {
+      await httpClient.request({ ...CHAT_STREAM_BREAK_MODEL, data: { chat_id: runId } });
+    } catch (error) {
+      console.error('[Typer] 中断聊天失败:', error);
+      message.error('中断聊天失败');
+      return;
+    }
+    controller.current?.abort();
+    if (owner) dispatch(libraryChatActions.break({ sessionId: owner }));
+  }, [store, sessionId, dispatch, message]);
+
+  return { send, stop, creating, running: streaming || creating || (!!sessionId && taskStart) };
+}
