@@ -3,6 +3,7 @@
 import { FilePdfOutlined } from '@ant-design/icons';
 import { useCallback, useEffect, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
+import { useLocation } from 'react-router-dom';
 
 import { useAppSelector } from '../../../store/hooks';
 import { QUOTE_ANCHOR_EVENT } from '../answerHtml';
@@ -41,15 +42,13 @@ function scrollContainerOf(element: HTMLElement): HTMLElement | Window {
 
 function isVisibleIn(element: HTMLElement, container: HTMLElement | Window): boolean {
   const box = element.getBoundingClientRect();
-  const area =
-    container instanceof Window
-      ? { top: 0, bottom: window.innerHeight }
-      : (container as HTMLElement).getBoundingClientRect();
+  const area = container === window ? { top: 0, bottom: window.innerHeight } : (container as HTMLElement).getBoundingClientRect();
   return box.top >= area.top - VISIBLE_MARGIN_PX && box.bottom <= area.bottom + VISIBLE_MARGIN_PX;
 }
 
 export function Evidence({ evidence, source, docId, index, title, id }: EvidenceProps) {
   const { t } = useTranslation();
+  const { pathname } = useLocation();
   const cardRef = useRef<HTMLElement>(null);
   const lastFlash = useRef(0);
   const session = useAppSelector(scholarChatSelectors.getCurrentSession);
@@ -128,7 +127,7 @@ export function Evidence({ evidence, source, docId, index, title, id }: Evidence
     };
   }, [cardId, flashWhenVisible]);
 
-  const open = () => window.open(readerAddress(docId, evidence, window.location.pathname), '_blank');
+  const open = () => window.open(readerAddress(docId, evidence, pathname), '_blank');
 
   return (
     <article id={cardId} ref={cardRef} className="tsr-evidence-card">
