@@ -1,7 +1,7 @@
 // One round: its question, the thinking list, then the answer with its quote anchors (or the
 // rejection, the filter's refusal, the stopped text), and for several papers a table per paper.
 import { Skeleton, Table } from 'antd';
-import { useMemo } from 'react';
+import { useDeferredValue, useMemo } from 'react';
 import { Trans, useTranslation } from 'react-i18next';
 
 import { useAppSelector } from '../../../store/hooks';
@@ -25,7 +25,9 @@ export interface QaOutputContentProps {
 }
 
 function AnswerHtml({ text, runId, evidence }: { text: string; runId: string; evidence: Record<string, string[]> }) {
-  const html = useMemo(() => renderAnswerHtml(text, runId, evidence), [text, runId, evidence]);
+  // While pieces stream in, React may skip renders of the growing text when it falls behind.
+  const shown = useDeferredValue(text);
+  const html = useMemo(() => renderAnswerHtml(shown, runId, evidence), [shown, runId, evidence]);
   // The HTML has been through the sanitiser; clicks on its quote anchors are handled here.
   return <div className="tsr-qa-answer markdown-body" onClick={handleQuoteAnchorClick} dangerouslySetInnerHTML={{ __html: html }} />;
 }
