@@ -1,7 +1,7 @@
 // One round: its question, the thinking list, then the answer with its quote anchors (or the
 // rejection, the filter's refusal, the stopped text), and for several papers a table per paper.
 import { Skeleton, Table } from 'antd';
-import { useDeferredValue, useMemo } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { Trans, useTranslation } from 'react-i18next';
 
 import { useAppSelector } from '../../../store/hooks';
@@ -24,9 +24,38 @@ export interface QaOutputContentProps {
   className?: string;
 }
 
+const nextFrame = (run: () => void): (() => void) => {
+  if (typeof requestAnimationFrame === 'function') {
+    const frame = requestAnimationFrame(run);
+    return () => cancelAnimationFrame(frame);
+  }
+  const timer = setTimeout(run, 16);
+  return () => clearTimeout(timer);
+};
+
+/**
+ * The latest value, taken at most once per frame: a streamed answer grows by many small pieces,
+ * and turning the whole text into sanitised HTML for every piece would cost more the longer the
+ * answer gets. The first value shows at once.
+ */
+function useFrameValue<T>(value: T): T {
+  const [shown, setShown] = useState(value);
+  const latest = useRef(value);
+  latest.current = value;
+  const cancel = useRef<(() => void) | null>(null);
+  useEffect(() => {
+    if (cancel.current || Object.is(shown, value)) return;
+    cancel.current = nextFrame(() => {
+      cancel.current = null;
+      setShown(latest.current);
+    });
+  }, [shown, value]);
+  useEffect(() => () => cancel.current?.(), []);
+  return shown;
+}
+
 function AnswerHtml({ text, runId, evidence }: { text: string; runId: string; evidence: Record<string, string[]> }) {
-  // While pieces stream in, React may skip renders of the growing text when it falls behind.
-  const shown = useDeferredValue(text);
+  const shown = useFrameValue(text);
   const html = useMemo(() => renderAnswerHtml(shown, runId, evidence), [shown, runId, evidence]);
   // The HTML has been through the sanitiser; clicks on its quote anchors are handled here.
   return <div className="tsr-qa-answer markdown-body" onClick={handleQuoteAnchorClick} dangerouslySetInnerHTML={{ __html: html }} />;

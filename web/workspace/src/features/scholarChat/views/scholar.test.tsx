@@ -105,6 +105,7 @@ describe('the answer page', () => {
     openAnswerPage(history);
     expect(await screen.findByText('How do graph attention networks weigh neighbours?')).toBeTruthy();
     expect(screen.getByText('Thinking for 3 seconds')).toBeTruthy();
+    await waitFor(() => expect(document.querySelector('.tsr-qa-answer strong')).toBeTruthy());
     const answer = document.querySelector('.tsr-qa-answer') as HTMLElement;
     expect(answer.querySelector('strong')?.textContent).toBe('Multi-head');
     const anchors = [...answer.querySelectorAll('a.quote-anchor-link')].map((a) => [a.textContent, a.getAttribute('href')]);
@@ -123,6 +124,7 @@ describe('the answer page', () => {
     const open = vi.spyOn(window, 'open').mockReturnValue(null);
     openAnswerPage('scholar-history-nested');
     await screen.findAllByText('Open in PDF reader');
+    await waitFor(() => expect(document.querySelector('a.quote-anchor-link[href="#2"]')).toBeTruthy());
     const asked: string[] = [];
     const listen = (event: Event) => asked.push((event as CustomEvent<{ id: string }>).detail.id);
     window.addEventListener('tessarka:quote-anchor', listen);
