@@ -1,10 +1,16 @@
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
 import { scholarChatSelectors, scholarSelectors } from './scholarChatSelectors';
 import { scholarChatActions, scholarChatReducer, type ScholarChatState } from './scholarChatSlice';
 import { collectTaskContents, ScholarTaskName as T, type ScholarMessage } from './scholarMessages';
-import { loadScholarSessionsFromStorage, type ScholarSessionMap } from './scholarStorage';
+import {
+  flushScholarStorage,
+  loadScholarSessionsFromStorage,
+  removeStoredScholarSessions,
+  STORAGE_WRITE_DELAY_MS,
+  type ScholarSessionMap,
+} from './scholarStorage';
 
 const S = 'a1b2c3d4-0000-4000-8000-00000000000a';
 
@@ -22,11 +28,18 @@ const piece = (content: string, round = 'q1', doc_id?: string) =>
   msg({ name: doc_id ? T.SQMD_OUTPUT_STREAM : T.QA_OUTPUT_STREAM, round, data: { content, run_id: 'r1', doc_id } });
 
 type Action = ReturnType<(typeof scholarChatActions)[keyof typeof scholarChatActions]>;
-const run = (...actions: Action[]) =>
-  actions.reduce<ScholarChatState>((state, action) => scholarChatReducer(state, action), scholarChatReducer(undefined, { type: 'init' }));
+const run = (...actions: Action[]) => {
+  removeStoredScholarSessions();
+  return actions.reduce<ScholarChatState>((state, action) => scholarChatReducer(state, action), scholarChatReducer(undefined, { type: 'init' }));
+};
 const add = (data: unknown) => scholarChatActions.addMessage({ data });
-const stored = () => StorageTTL.get<ScholarSessionMap>(STORAGE_KEYS.SCHOLAR_SESSIONS) ?? {};
+const stored = () => {
+  flushScholarStorage();
+  return StorageTTL.get<ScholarSessionMap>(STORAGE_KEYS.SCHOLAR_SESSIONS) ?? {};
+};
 const view = (scholarChat: ScholarChatState) => ({ scholarChat });
+
+afterEach(() => removeStoredScholarSessions());
 
 describe('addMessage', () => {
   it.each([
@@ -102,12 +115,30 @@ describe('the stored copy', () => {
     ['not JSON', '{', {}],
     ['bad entries dropped', JSON.stringify({ value: { a: 1, b: { rounds: [], roundOrder: [] }, c: { rounds: {}, roundOrder: {} }, d: { rounds: {}, roundOrder: ['x'] } } }), { d: { rounds: {}, roundOrder: ['x'] } }],
   ])('loads %s', (_label, raw, expected) => {
+    removeStoredScholarSessions();
     window.localStorage.setItem(STORAGE_KEYS.SCHOLAR_SESSIONS, raw);
     expect(loadScholarSessionsFromStorage()).toEqual(expected);
   });
 
+  it('gathered writes land after the write delay and when the page is hidden', () => {
+    vi.useFakeTimers();
+    try {
+      run(add(piece('a')));
+      const raw = () => window.localStorage.getItem(STORAGE_KEYS.SCHOLAR_SESSIONS);
+      expect(raw()).toBeNull();
+      vi.advanceTimersByTime(STORAGE_WRITE_DELAY_MS);
+      expect(JSON.parse(raw() as string).value[S].roundOrder).toEqual(['q1']);
+      scholarChatReducer(undefined, add(piece('b', 'q2')));
+      window.dispatchEvent(new Event('pagehide'));
+      expect(JSON.parse(raw() as string).value[S].roundOrder).toEqual(['q1', 'q2']);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
   it('a stop unsets the current round and removes the stored copy', () => {
     const state = run(add(msg({ name: T.LOOP_START, round: 'q1' })), scholarChatActions.break({ sessionId: S }));
+    flushScholarStorage();
     expect(state.scholarSessions[S].currentRoundId).toBeNull();
     expect(window.localStorage.getItem(STORAGE_KEYS.SCHOLAR_SESSIONS)).toBeNull();
     expect(scholarChatSelectors.getCurrentRoundIdBySessionId(view(state), S)).toBe('q1');

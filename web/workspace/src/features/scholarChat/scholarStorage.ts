@@ -1,11 +1,17 @@
 // The copy of the scholar sessions in browser storage (`tsr_scholar_sessions`, no expiry): bounded
 // per session, holding one joined message per streamed answer. Storage failures never reach the
 // page: the slice keeps working from memory.
+//
+// Writes are gathered and land at most once per STORAGE_WRITE_DELAY_MS (and when the page is
+// hidden or left): a streamed answer keeps changing its one stored message, and writing the whole
+// map synchronously for each of thousands of pieces costs far more than everything else the page
+// does with them. Reads see the gathered copy.
 import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
 import { placeMessage, type ScholarMessage } from './scholarMessages';
 
 export const MAX_ROUNDS_PER_SESSION = 30;
 export const MAX_MESSAGES_PER_ROUND = 300;
+export const STORAGE_WRITE_DELAY_MS = 250;
 
 export interface ScholarSession {
   sessionId: string;
@@ -23,8 +29,39 @@ const isObject = (value: unknown): value is Record<string, unknown> =>
 
 export const emptySession = (sessionId: string): ScholarSession => ({ sessionId, rounds: {}, roundOrder: [] });
 
+let pending: ScholarSessionMap | null = null;
+let timer: ReturnType<typeof setTimeout> | null = null;
+let flushOnHide = false;
+
+/** Writes the gathered copy now. */
+export function flushScholarStorage(): void {
+  if (timer !== null) clearTimeout(timer);
+  timer = null;
+  if (pending === null) return;
+  const sessions = pending;
+  pending = null;
+  try {
+    StorageTTL.set(STORAGE_KEYS.SCHOLAR_SESSIONS, sessions);
+  } catch {
+    // quota or a storage that refuses writes: memory keeps the sessions
+  }
+}
+
+function writeSessions(sessions: ScholarSessionMap): void {
+  pending = sessions;
+  if (!flushOnHide && typeof window !== 'undefined') {
+    flushOnHide = true;
+    window.addEventListener('pagehide', flushScholarStorage);
+  }
+  timer ??= setTimeout(flushScholarStorage, STORAGE_WRITE_DELAY_MS);
+}
+
+const readSessions = (): ScholarSessionMap => pending ?? loadScholarSessionsFromStorage();
+
 /** The stored sessions, without entries that are not session records. */
 export function loadScholarSessionsFromStorage(): ScholarSessionMap {
+  // A copy: the gathered map goes on changing, and the store keeps what it was given.
+  if (pending !== null) return JSON.parse(JSON.stringify(pending)) as ScholarSessionMap;
   let stored: unknown;
   try {
     stored = StorageTTL.get(STORAGE_KEYS.SCHOLAR_SESSIONS);
@@ -40,15 +77,10 @@ export function loadScholarSessionsFromStorage(): ScholarSessionMap {
   return sessions;
 }
 
-function writeSessions(sessions: ScholarSessionMap): void {
-  try {
-    StorageTTL.set(STORAGE_KEYS.SCHOLAR_SESSIONS, sessions);
-  } catch {
-    // quota or a storage that refuses writes: memory keeps the sessions
-  }
-}
-
 export function removeStoredScholarSessions(): void {
+  pending = null;
+  if (timer !== null) clearTimeout(timer);
+  timer = null;
   StorageTTL.remove(STORAGE_KEYS.SCHOLAR_SESSIONS);
 }
 
@@ -74,7 +106,7 @@ function ensureRound(session: ScholarSession, roundId: string): void {
 /** Mirrors one kept live message into storage. */
 export function persistScholarMessageToStorage(sessionId: string, roundId: string, message: ScholarMessage, now = Date.now()): void {
   try {
-    const sessions = loadScholarSessionsFromStorage();
+    const sessions = readSessions();
     const session = sessions[sessionId] ?? emptySession(sessionId);
     sessions[sessionId] = session;
     ensureRound(session, roundId);
@@ -94,7 +126,7 @@ export function tryHandleDoneForStorage(text: string): void {
   try {
     const record: unknown = JSON.parse(text);
     if (!isObject(record) || !record.uuid || !record.run_id) return;
-    const sessions = loadScholarSessionsFromStorage();
+    const sessions = readSessions();
     const session = sessions[String(record.uuid)];
     if (!session) return;
     const runId = String(record.run_id);
@@ -108,7 +140,7 @@ export function tryHandleDoneForStorage(text: string): void {
 /** Writes one whole session record (after a history load). */
 export function storeScholarSession(session: ScholarSession): void {
   try {
-    const sessions = loadScholarSessionsFromStorage();
+    const sessions = readSessions();
     sessions[session.sessionId] = session;
     writeSessions(sessions);
   } catch {

@@ -4,6 +4,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { renderPage } from '../../../test/renderPage';
 import { useServiceFixtures } from '../../../test/service';
 import * as signIn from '../../user/signIn';
+import { removeStoredScholarSessions } from '../scholarStorage';
 import { ScholarAnswer } from './ScholarAnswer';
 import { greetingName, ScholarQA } from './ScholarQA';
 
@@ -12,6 +13,8 @@ const USER = { preferred_username: 'Ada', team_id: 'team-1' };
 const service = useServiceFixtures();
 
 afterEach(() => {
+  // Gathered storage writes of one page must not reach the next test's store.
+  removeStoredScholarSessions();
   window.history.replaceState(null, '', '/');
   vi.useRealTimers();
   vi.restoreAllMocks();
