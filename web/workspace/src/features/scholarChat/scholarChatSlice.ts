@@ -1,5 +1,30 @@
-// Scholar question answering: sessions, rounds and their titles.
-import { createSlice } from '@reduxjs/toolkit';
+// Scholar question answering: the sessions and their rounds as the answer stream and the history
+// fill them, the question of each round, and the copy kept in browser storage.
+import { createSlice, current, isDraft, type PayloadAction } from '@reduxjs/toolkit';
+
+import {
+  extractRoundId,
+  placeMessage,
+  shouldStoreScholarMessage,
+  type ScholarMessage,
+  type ScholarMessageData,
+} from './scholarMessages';
+import {
+  emptySession,
+  loadScholarSessionsFromStorage,
+  persistScholarMessageToStorage,
+  removeStoredScholarSessions,
+  storeScholarSession,
+  trimSessionForStorage,
+  tryHandleDoneForStorage,
+  type ScholarSession,
+} from './scholarStorage';
+
+export interface RoundDoneEvent {
+  raw: string;
+  payload: unknown;
+  ts: number;
+}
 
 export interface ScholarChatState {
   currentSessionId: string | null;
@@ -7,28 +32,198 @@ export interface ScholarChatState {
   sessionTitles: Record<string, string>;
   roundTitleStacks: Record<string, string[]>;
   roundTitles: Record<string, Record<string, string>>;
-  scholarSessions: Record<string, unknown>;
-  roundDoneEvents: Record<string, Record<string, unknown>>;
-  latestMessage: unknown;
+  scholarSessions: Record<string, ScholarSession>;
+  roundDoneEvents: Record<string, Record<string, RoundDoneEvent>>;
+  latestMessage: ScholarMessage | null;
   latestMessageTs: number;
 }
 
-const initialState: ScholarChatState = {
+export const initialScholarChatState = (): ScholarChatState => ({
   currentSessionId: null,
   creatingSession: false,
   sessionTitles: {},
   roundTitleStacks: {},
   roundTitles: {},
-  scholarSessions: {},
+  scholarSessions: loadScholarSessionsFromStorage(),
   roundDoneEvents: {},
   latestMessage: null,
   latestMessageTs: 0,
+});
+
+/** A history record as the chat history request lists it. */
+export interface ScholarHistoryRecord {
+  metadata?: Record<string, unknown> & { data?: Record<string, unknown> };
+  [member: string]: unknown;
+}
+
+const PENDING = /^\[pending\]:/i;
+const DONE = /^\[done\]:/i;
+
+const parseJson = (text: string): unknown => {
+  if (!text) return null;
+  try {
+    return JSON.parse(text);
+  } catch {
+    return null;
+  }
 };
+
+const isObject = (value: unknown): value is Record<string, unknown> =>
+  !!value && typeof value === 'object' && !Array.isArray(value);
+
+const plain = <T,>(value: T): T => (isDraft(value) ? (current(value as never) as T) : value);
+
+function recordDone(state: ScholarChatState, raw: string, rest: string): void {
+  tryHandleDoneForStorage(rest);
+  const payload = parseJson(rest);
+  const record = isObject(payload) ? payload : {};
+  const sessionId = record.uuid ? String(record.uuid) : state.currentSessionId;
+  if (!sessionId) return;
+  const session = state.scholarSessions[sessionId];
+  const roundId = record.run_id
+    ? String(record.run_id)
+    : (session?.currentRoundId ?? session?.roundOrder[session.roundOrder.length - 1] ?? 'default');
+  state.roundDoneEvents[sessionId] ??= {};
+  state.roundDoneEvents[sessionId][roundId] = { raw, payload, ts: Date.now() };
+}
+
+function readLiveMessage(data: unknown): ScholarMessage | null {
+  if (isObject(data)) return data as ScholarMessage;
+  if (typeof data !== 'string') return null;
+  const parsed = parseJson(data.trim());
+  return isObject(parsed) ? (parsed as ScholarMessage) : null;
+}
+
+const asText = (value: unknown) => (value === undefined || value === null ? '' : String(value));
+
+/** One history record as a stream message (null without a metadata object). */
+export function historyToMessage(record: ScholarHistoryRecord, sessionId: string): ScholarMessage | null {
+  const m = record?.metadata;
+  if (!isObject(m)) return null;
+  const data = isObject(m.data) ? m.data : {};
+  return {
+    event: m.event as string | undefined,
+    data: {
+      action: data.action,
+      content: data.content,
+      metadata: data.metadata as ScholarMessageData['metadata'],
+      error: data.error,
+      show: data.show,
+    },
+    vote: m.vote,
+    in_library: m.in_library,
+    event_id: m.event_id as string | undefined,
+    name: m.name as string | undefined,
+    session_id: asText(m.session_id),
+    session_uuid: asText(m.session_uuid ?? sessionId),
+    task_id: m.task_id,
+    run_id: asText(m.run_id),
+    parent_id: asText(m.parent_id),
+    is_answer: !!m.is_answer,
+    created_at: m.created_at,
+    metadata: isObject(m.metadata) ? m.metadata : {},
+  };
+}
 
 export const scholarChatSlice = createSlice({
   name: 'scholarChat',
-  initialState,
-  reducers: {},
+  initialState: initialScholarChatState,
+  reducers: {
+    setCurrentSessionId(state, action: PayloadAction<string | null>) {
+      state.currentSessionId = action.payload;
+    },
+    setCreatingSession(state, action: PayloadAction<boolean>) {
+      state.creatingSession = action.payload;
+    },
+    setSessionTitle(state, action: PayloadAction<{ sessionId?: string | null; title: string }>) {
+      const { sessionId, title } = action.payload;
+      if (!sessionId) return;
+      state.sessionTitles[sessionId] = title;
+    },
+    pushRoundTitle(state, action: PayloadAction<{ sessionId: string; title: string }>) {
+      const { sessionId, title } = action.payload;
+      (state.roundTitleStacks[sessionId] ??= []).push(title);
+    },
+    addMessage(state, action: PayloadAction<{ data: unknown }>) {
+      const { data } = action.payload;
+      if (typeof data === 'string') {
+        const trimmed = data.trim();
+        if (PENDING.test(trimmed)) return;
+        const done = DONE.exec(trimmed);
+        if (done) {
+          recordDone(state, data, trimmed.slice(done[0].length).trim());
+          return;
+        }
+      }
+      const message = readLiveMessage(data);
+      if (!message || !message.session_uuid) return;
+      const sessionId = String(message.session_uuid);
+      const session = (state.scholarSessions[sessionId] ??= emptySession(sessionId));
+      if (!shouldStoreScholarMessage(message)) return;
+      const roundId = extractRoundId(message);
+      const isNewRound = !Array.isArray(session.rounds[roundId]);
+      if (isNewRound) {
+        session.rounds[roundId] = [];
+        if (!session.roundOrder.includes(roundId)) session.roundOrder.push(roundId);
+      }
+      session.rounds[roundId].push(message);
+      session.currentRoundId = roundId;
+      const stack = state.roundTitleStacks[sessionId];
+      if (isNewRound && stack && stack.length > 0) {
+        const title = stack.pop() as string;
+        (state.roundTitles[sessionId] ??= {})[roundId] = title;
+      }
+      const now = Date.now();
+      session.latestMessage = message;
+      session.latestMessageTs = now;
+      state.latestMessage = message;
+      state.latestMessageTs = now;
+      persistScholarMessageToStorage(sessionId, roundId, message, now);
+    },
+    addHistoryMessages(
+      state,
+      action: PayloadAction<{ messages: unknown; uuid?: string | null; pagination?: unknown }>,
+    ) {
+      const { messages, uuid } = action.payload;
+      if (!Array.isArray(messages) || messages.length === 0) return;
+      const firstList = messages[0];
+      const first = (Array.isArray(firstList) ? firstList[0] : firstList) as ScholarHistoryRecord | undefined;
+      const sessionId =
+        uuid || asText((first?.metadata as Record<string, unknown> | undefined)?.session_uuid) || state.currentSessionId;
+      if (!sessionId) return;
+      const session = (state.scholarSessions[sessionId] ??= emptySession(sessionId));
+      for (const list of messages) {
+        if (!Array.isArray(list)) continue;
+        for (const record of list as ScholarHistoryRecord[]) {
+          const message = historyToMessage(record, sessionId);
+          if (!message || !shouldStoreScholarMessage(message)) continue;
+          const roundId = extractRoundId(message);
+          if (!Array.isArray(session.rounds[roundId])) session.rounds[roundId] = [];
+          if (!session.roundOrder.includes(roundId)) session.roundOrder.push(roundId);
+          session.rounds[roundId] = placeMessage(plain(session.rounds[roundId]), message);
+          session.currentRoundId = roundId;
+          session.latestMessage = message;
+          session.latestMessageTs = Date.now();
+        }
+      }
+      if (!session.currentRoundId && session.roundOrder.length > 0) {
+        session.currentRoundId = session.roundOrder[session.roundOrder.length - 1];
+      }
+      if (state.currentSessionId === sessionId && session.latestMessage) {
+        state.latestMessage = session.latestMessage;
+        state.latestMessageTs = session.latestMessageTs || Date.now();
+      }
+      trimSessionForStorage(session);
+      storeScholarSession(plain(session));
+    },
+    break(state, action: PayloadAction<{ sessionId?: string | null }>) {
+      const id = action.payload.sessionId;
+      const session = id ? state.scholarSessions[id] : undefined;
+      if (!session) return;
+      session.currentRoundId = null;
+      removeStoredScholarSessions();
+    },
+  },
 });
 
 export const scholarChatActions = scholarChatSlice.actions;

@@ -1,4 +1,76 @@
-// Placeholder until its screen lands.
+// "/app/scholar-qa": the greeting and one question box; the first question opens a chat session.
+import './scholarQa.css';
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+
+import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
+import { useAppDispatch, useAppSelector } from '../../../store/hooks';
+import { getIndexCount } from '../../collection/collectionSlice';
+import { signInLogto } from '../../user/signIn';
+import { userSelectors } from '../../user/userSlice';
+import { useScholarTyperLogic } from '../hooks/useScholarTyperLogic';
+import { ChatInput } from './ChatInput';
+
+export const QUESTION_THROTTLE_MS = 5_000;
+
+/** The greeting's name: the preferred user name and a full stop, unless it is missing or "user". */
+export function greetingName(preferred: unknown): string {
+  if (typeof preferred !== 'string' || preferred === '' || preferred.toLowerCase() === 'user') return '';
+  return `${preferred}.`;
+}
+
 export function ScholarQA() {
-  return <div data-screen="ScholarQA">{'ScholarQA'}</div>;
+  const { t } = useTranslation();
+  const dispatch = useAppDispatch();
+  const user = useAppSelector(userSelectors.user);
+  const registered = useAppSelector(userSelectors.isRegisteredLogin);
+  const { inputValue, setInputValue, handleSendMessage } = useScholarTyperLogic();
+  const [counts, setCounts] = useState(0);
+  const [loading, setLoading] = useState(true);
+  const lastSent = useRef<number | null>(null);
+  const fetched = useRef(false);
+
+  useEffect(() => {
+    if (!registered || fetched.current) return;
+    fetched.current = true;
+    dispatch(getIndexCount())
+      .unwrap()
+      .then((answer) => setCounts(Number(answer?.indexed_count) || 0))
+      .catch(() => setCounts(0))
+      .finally(() => setLoading(false));
+  }, [dispatch, registered]);
+
+  const enter = useCallback(
+    (text: string) => {
+      if (!text.trim()) return;
+      if (!registered) {
+        void signInLogto();
+        return;
+      }
+      const now = Date.now();
+      if (lastSent.current !== null && now - lastSent.current < QUESTION_THROTTLE_MS) return;
+      lastSent.current = now;
+      getGlobalEventBus().emit(EVENT_BUS_KEY.collapseSideBar, true);
+      void handleSendMessage(text);
+    },
+    [handleSendMessage, registered],
+  );
+
+  return (
+    <div className="tsr-scholar-qa" data-screen="ScholarQA">
+      <h1 className="tsr-scholar-qa-hello">
+        <span className="tsr-scholar-qa-illustration" aria-hidden="true" />{' '}
+        {t('scholarQa.hello', { userName: greetingName(user?.preferred_username) })}
+      </h1>
+      <ChatInput
+        mode="question"
+        value={inputValue}
+        onChange={setInputValue}
+        onEnter={enter}
+        placeholder={t('scholarQa.searchPlaceholder')}
+        counts={counts}
+        loading={loading}
+      />
+    </div>
+  );
 }

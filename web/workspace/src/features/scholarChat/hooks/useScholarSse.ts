@@ -1,0 +1,85 @@
+// The answer stream of one scholar question: every payload goes into the slice as it arrives.
+import { useCallback, useRef, useState } from 'react';
+
+import { httpClient } from '../../../api/httpClient';
+import { chatService } from '../../../api/services';
+import { useAppDispatch } from '../../../store/hooks';
+import { scholarChatActions } from '../scholarChatSlice';
+
+export interface ScholarSseOptions {
+  onStreamStart?: () => void;
+  onStreamEnd?: () => void;
+}
+
+export interface ScholarSseRequest {
+  sessionId: string;
+  metadata?: Record<string, unknown>;
+}
+
+const DONE = /^\[done\]:/i;
+const PENDING = /^\[pending\]:/i;
+const isAbort = (error: unknown) => !!error && typeof error === 'object' && (error as Error).name === 'AbortError';
+
+export function useScholarSse(options: ScholarSseOptions = {}) {
+  const dispatch = useAppDispatch();
+  const [isLoading, setIsLoading] = useState(false);
+  const [error, setError] = useState<Error | null>(null);
+  const controllerRef = useRef<AbortController | null>(null);
+  const optionsRef = useRef(options);
+  optionsRef.current = options;
+
+  const settle = useCallback(() => {
+    setIsLoading(false);
+    dispatch(scholarChatActions.setCreatingSession(false));
+  }, [dispatch]);
+
+  const sendRequest = useCallback(
+    async (message: string, { sessionId, metadata = {} }: ScholarSseRequest) => {
+      const text = String(message ?? '');
+      if (DONE.test(text)) {
+        setIsLoading(false);
+        return;
+      }
+      if (!text.trim() && !metadata.refresh && !metadata.last_run_id) return;
+      setIsLoading(true);
+      setError(null);
+      dispatch(scholarChatActions.setCreatingSession(true));
+      const controller = httpClient.createAbortControllerWithUuid(sessionId);
+      controllerRef.current = controller;
+      let ended = false;
+      const outcome = await chatService.searchCompletionScholarQA(
+        { message: text, session_id: sessionId, ...metadata },
+        {
+          signal: controller.signal,
+          onStart: () => optionsRef.current.onStreamStart?.(),
+          onMessage: (payload) => {
+            if (PENDING.test(payload)) dispatch(scholarChatActions.setCreatingSession(true));
+            else if (DONE.test(payload)) dispatch(scholarChatActions.setCreatingSession(false));
+            dispatch(scholarChatActions.addMessage({ data: payload }));
+          },
+          onEnd: () => {
+            ended = true;
+            settle();
+            optionsRef.current.onStreamEnd?.();
+          },
+          onError: (failure) => {
+            if (isAbort(failure)) return;
+            setError(failure ?? new Error('SSE connection error'));
+            settle();
+          },
+        },
+      );
+      // A stream that stops without its done record must not leave the page waiting for it.
+      if (outcome.outcome === 'ended' && !ended && controllerRef.current === controller) settle();
+    },
+    [dispatch, settle],
+  );
+
+  const cancelRequest = useCallback(() => {
+    controllerRef.current?.abort();
+    controllerRef.current = null;
+    settle();
+  }, [settle]);
+
+  return { sendRequest, isLoading, error, cancelRequest };
+}

@@ -1,0 +1,140 @@
+// The answer column: every round of the session in order, and the follow-up question box.
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { useParams, useSearchParams } from 'react-router-dom';
+
+import { useAppDispatch, useAppSelector } from '../../../store/hooks';
+import { getIndexCount } from '../../collection/collectionSlice';
+import { sessionActions } from '../../session/sessionSlice';
+import { userSelectors } from '../../user/userSlice';
+import { useHistorySession } from '../hooks/useHistorySession';
+import { useScholarQueryFromUrl } from '../hooks/useScholarQueryFromUrl';
+import { useScholarTyperLogic } from '../hooks/useScholarTyperLogic';
+import { isRoundLooping } from '../roundContent';
+import { scholarChatSelectors } from '../scholarChatSelectors';
+import { scholarChatActions } from '../scholarChatSlice';
+import { ChatInput } from './ChatInput';
+import { QaOutputContent } from './QaOutputContent';
+
+export function AnswerMain() {
+  const { t } = useTranslation();
+  const dispatch = useAppDispatch();
+  const { uuid } = useParams();
+  const [params] = useSearchParams();
+  const registered = useAppSelector(userSelectors.isRegisteredLogin);
+  const session = useAppSelector(scholarChatSelectors.getCurrentSession);
+  const sessionId = useAppSelector(scholarChatSelectors.getCurrentSessionId);
+  const currentRoundId = useAppSelector(scholarChatSelectors.getCurrentRoundId);
+  const roundTitles = useAppSelector((state) => scholarChatSelectors.getRoundTitlesBySessionId(state, sessionId));
+  const requesting = useAppSelector(scholarChatSelectors.getCreatingSession);
+  const hasTitle = useAppSelector((state) => !!scholarChatSelectors.getSessionTitleBySessionId(state, uuid));
+  const { inputValue, setInputValue, handleSendMessage, handleButtonClick } = useScholarTyperLogic({ collapseSideBarOnClick: true });
+  const [counts, setCounts] = useState(0);
+  const [loading, setLoading] = useState(false);
+  const columnRef = useRef<HTMLDivElement>(null);
+  const inputRef = useRef<HTMLDivElement>(null);
+  const fetchedCount = useRef(false);
+
+  useEffect(() => {
+    if (!uuid) return;
+    dispatch(sessionActions.setChatSessionId(uuid));
+    dispatch(scholarChatActions.setCurrentSessionId(uuid));
+    const q = params.get('q')?.trim();
+    if (q && !hasTitle) dispatch(scholarChatActions.setSessionTitle({ sessionId: uuid, title: q }));
+    // Only a new session id re-runs this.
+  }, [dispatch, uuid]);
+
+  useScholarQueryFromUrl(uuid, handleSendMessage);
+  useHistorySession();
+
+  useEffect(() => {
+    if (!registered || fetchedCount.current) return;
+    fetchedCount.current = true;
+    setLoading(true);
+    dispatch(getIndexCount())
+      .unwrap()
+      .then((answer) => setCounts(Number(answer?.indexed_count) || 0))
+      .catch(() => setCounts(0))
+      .finally(() => setLoading(false));
+  }, [dispatch, registered]);
+
+  const rounds = useMemo(
+    () =>
+      (session?.roundOrder ?? []).map((roundId) => {
+        const messages = session?.rounds[roundId] ?? [];
+        const isCurrent = roundId === currentRoundId;
+        return { roundId, title: roundTitles[roundId], messages, isCurrent, isLooping: isRoundLooping(messages, isCurrent) };
+      }),
+    [currentRoundId, roundTitles, session],
+  );
+
+  // The last round may fill the view: the column's height less the input's and a margin.
+  useLayoutEffect(() => {
+    const column = columnRef.current;
+    const input = inputRef.current;
+    if (!column || !input || typeof ResizeObserver === 'undefined') return;
+    const update = () => {
+      const height = Math.max(0, Math.floor(column.clientHeight - input.clientHeight - 40));
+      column.style.setProperty('--qa-output-last-min-height', `${height}px`);
+    };
+    const observer = new ResizeObserver(update);
+    observer.observe(column);
+    observer.observe(input);
+    update();
+    return () => observer.disconnect();
+  }, []);
+
+  const last = rounds[rounds.length - 1];
+  const running = requesting || rounds.some((round) => round.isCurrent && round.isLooping);
+  const runningRef = useRef(running);
+  runningRef.current = running;
+  useEffect(() => {
+    if (!last || !runningRef.current) return;
+    const frame = requestAnimationFrame(() => {
+      document.getElementById(`qa-output-round-${last.roundId}`)?.scrollIntoView?.({ behavior: 'smooth', block: 'start' });
+    });
+    return () => cancelAnimationFrame(frame);
+    // Only a change in the number of rounds scrolls.
+  }, [rounds.length]);
+
+  const enter = (text: string) => {
+    if (requesting) {
+      void handleButtonClick();
+      return;
+    }
+    if (!text.trim()) return;
+    setInputValue('');
+    void handleButtonClick(text.trim());
+  };
+
+  return (
+    <div className="tsr-answer-main" ref={columnRef}>
+      <div id="chat-main" className="tsr-answer-rounds">
+        {rounds.map((round, i) => (
+          <QaOutputContent
+            key={round.roundId}
+            sessionId={sessionId ?? ''}
+            roundId={round.roundId}
+            title={round.title}
+            messages={round.messages}
+            isCurrent={round.isCurrent}
+            isLooping={round.isLooping}
+            className={i === rounds.length - 1 ? 'is-last-round' : undefined}
+          />
+        ))}
+      </div>
+      <div className="tsr-answer-input" ref={inputRef}>
+        <ChatInput
+          mode="answer"
+          id="scholarQaInput"
+          value={inputValue}
+          onChange={setInputValue}
+          onEnter={enter}
+          placeholder={t('scholarQa.searchPlaceholder')}
+          counts={counts}
+          loading={loading}
+        />
+      </div>
+    </div>
+  );
+}

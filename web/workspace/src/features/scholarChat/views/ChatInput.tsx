@@ -1,0 +1,114 @@
+// The scholar question box: a growing text area, a send (or stop) button behind the moderation
+// check, the library count button, and the empty-library tip.
+import { BookOutlined, CloseOutlined, InfoCircleOutlined, PauseCircleFilled, SendOutlined } from '@ant-design/icons';
+import { message } from 'antd';
+import { useCallback, useEffect, useRef, useState, type ChangeEvent } from 'react';
+import { Trans, useTranslation } from 'react-i18next';
+import { Link } from 'react-router-dom';
+
+import { useNetworkErrorHandler } from '../../../app/hooks/useNetworkErrorHandler';
+import { useAppSelector } from '../../../store/hooks';
+import { useSensitiveAudit } from '../hooks/useSensitiveAudit';
+import { scholarChatSelectors } from '../scholarChatSelectors';
+
+export interface ChatInputProps {
+  mode?: 'question' | 'answer';
+  id?: string;
+  value: string;
+  placeholder?: string;
+  onChange: (value: string) => void;
+  onEnter: (text: string) => void;
+  counts?: number;
+  loading?: boolean;
+}
+
+export function ChatInput({ mode = 'question', id, value, placeholder, onChange, onEnter, counts = 0, loading = false }: ChatInputProps) {
+  const { t } = useTranslation();
+  const [messageApi, holder] = message.useMessage();
+  useNetworkErrorHandler(messageApi);
+  const requesting = useAppSelector(scholarChatSelectors.getCreatingSession);
+  const { onAuditText } = useSensitiveAudit();
+  const [composing, setComposing] = useState(false);
+  const [refused, setRefused] = useState(false);
+  const [tipClosed, setTipClosed] = useState(false);
+  const areaRef = useRef<HTMLTextAreaElement>(null);
+  const trimmed = value.trim();
+  const answering = mode === 'answer' && requesting;
+
+  useEffect(() => {
+    const area = areaRef.current;
+    if (!area) return;
+    area.style.height = 'auto';
+    area.style.height = `${area.scrollHeight}px`;
+  }, [value]);
+
+  const change = (event: ChangeEvent<HTMLTextAreaElement>) => {
+    setRefused(false);
+    onChange(event.target.value);
+  };
+
+  const send = useCallback(async () => {
+    const text = value.trim();
+    const verdict = await onAuditText(text);
+    if (verdict) setRefused(true);
+    if ((!text || verdict) && !requesting) return;
+    onEnter(text);
+  }, [onAuditText, onEnter, requesting, value]);
+
+  const canSend = trimmed !== '' && !composing;
+  const showTip = !loading && counts <= 0 && !tipClosed;
+
+  return (
+    <div className={`tsr-scholar-chat-input is-${mode}`}>
+      {holder}
+      <div className="tsr-scholar-chat-input-box">
+        <textarea
+          id={id}
+          ref={areaRef}
+          rows={1}
+          value={value}
+          placeholder={placeholder}
+          onChange={change}
+          onCompositionStart={() => setComposing(true)}
+          onCompositionEnd={() => setComposing(false)}
+        />
+        <div className="tsr-scholar-chat-input-bar">
+          <button type="button" className="tsr-scholar-library-button" onClick={() => onEnter(trimmed)}>
+            <BookOutlined aria-hidden="true" /> {t('scholarQa.knowledge.papers', { count: counts })}
+          </button>
+          {answering ? (
+            <button type="button" className="tsr-scholar-send is-stop" aria-label={t('scholarQa.controls.stop')} onClick={() => void send()}>
+              <PauseCircleFilled aria-hidden="true" />
+            </button>
+          ) : (
+            <button
+              type="button"
+              className="tsr-scholar-send"
+              aria-label={t('scholarQa.controls.send')}
+              disabled={!canSend}
+              onClick={() => void send()}
+            >
+              <SendOutlined aria-hidden="true" />
+            </button>
+          )}
+        </div>
+      </div>
+      {refused && (
+        <div className="tsr-scholar-moderation-error" role="alert">
+          {t('scholarQa.moderationTextError')}
+        </div>
+      )}
+      {showTip && (
+        <div className="tsr-scholar-empty-tip" role="note">
+          <InfoCircleOutlined aria-hidden="true" />
+          <span>
+            <Trans i18nKey="scholarQa.knowledge.empty" components={[<Link key="library" to="/app/library" />]} />
+          </span>
+          <button type="button" aria-label={t('scholarQa.controls.closeTip')} onClick={() => setTipClosed(true)}>
+            <CloseOutlined aria-hidden="true" />
+          </button>
+        </div>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,174 @@
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+
+import { renderPage } from '../../../test/renderPage';
+import { useServiceFixtures } from '../../../test/service';
+import * as signIn from '../../user/signIn';
+import { removeStoredScholarSessions } from '../scholarStorage';
+import { ScholarAnswer } from './ScholarAnswer';
+import { greetingName, ScholarQA } from './ScholarQA';
+
+const S = '7d3e9b2a-4c1f-4e8a-9b6d-1a2b3c4d5e6f';
+const USER = { preferred_username: 'Ada', team_id: 'team-1' };
+const service = useServiceFixtures();
+
+afterEach(() => {
+  // Gathered storage writes of one page must not reach the next test's store.
+  removeStoredScholarSessions();
+  window.history.replaceState(null, '', '/');
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
+
+const completions = () => service.requests.filter((r) => r.url.pathname.endsWith('/kb/chat/completions'));
+const creations = () => service.requests.filter((r) => r.url.pathname.endsWith('/kb/chat/session/new'));
+
+function ask(text: string) {
+  fireEvent.change(screen.getByRole('textbox'), { target: { value: text } });
+  fireEvent.click(screen.getByRole('button', { name: 'Send' }));
+}
+
+describe('the question page', () => {
+  it.each([
+    ['Ada', 'Ada.'],
+    ['USER', ''],
+    ['user', ''],
+    [undefined, ''],
+  ])('greets %s as "%s"', (name, shown) => {
+    expect(greetingName(name)).toBe(shown);
+  });
+
+  it('a first question creates the session, opens its answer page and streams the answer into it', async () => {
+    service.answerWithFixture('scholar-session-new');
+    service.answerWithFixture('scholar-answer');
+    const { store } = renderPage(<ScholarQA />, { path: '/app/scholar-qa', user: USER });
+    expect(await screen.findByText('Hi, Ada. Ask anything based on your own library.')).toBeTruthy();
+    ask('  How do graph attention networks weigh neighbours?  ');
+    await waitFor(() => expect(store.getState().scholarChat.scholarSessions[S]?.roundOrder).toEqual(['sq-run-1']));
+    await waitFor(() => expect(store.getState().scholarChat.creatingSession).toBe(false));
+    const state = store.getState();
+    expect(screen.getByTestId('location').textContent).toBe(`/app/scholar-qa/${S}`);
+    expect(state.scholarChat.roundTitles[S]).toEqual({ 'sq-run-1': 'How do graph attention networks weigh neighbours?' });
+    expect(state.scholarChat.roundDoneEvents[S]['sq-run-1']).toBeTruthy();
+    expect(state.session.chat_session_id).toBe(S);
+    expect(JSON.parse(creations()[0].body)).toEqual({ team_id: 'team-1', category: 'chat' });
+    expect(JSON.parse(completions()[0].body)).toMatchObject({
+      message: 'How do graph attention networks weigh neighbours?',
+      session_id: S,
+      intent: 'knowledge_qa',
+      scholar_qa: true,
+      search_kb: true,
+      team_id: 'team-1',
+    });
+  });
+
+  it('a refused creation sends nothing, clears the running flag, and the next question goes through', async () => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    service.answerWithFixture('scholar-session-refused');
+    const { store } = renderPage(<ScholarQA />, { path: '/app/scholar-qa', user: USER });
+    ask('first try');
+    await waitFor(() => expect(creations()).toHaveLength(1));
+    await waitFor(() => expect(store.getState().scholarChat.creatingSession).toBe(false));
+    expect(completions()).toHaveLength(0);
+    expect((screen.getByRole('textbox') as HTMLTextAreaElement).value).toBe('');
+
+    service.answerWithFixture('scholar-session-new');
+    service.answerWithFixture('scholar-answer');
+    vi.setSystemTime(Date.now() + 6_000);
+    ask('second try');
+    await waitFor(() => expect(completions()).toHaveLength(1));
+  });
+
+  it('two questions within five seconds send only the first', async () => {
+    service.answerWithFixture('scholar-session-new');
+    service.answerWithFixture('scholar-answer');
+    renderPage(<ScholarQA />, { path: '/app/scholar-qa', user: USER });
+    ask('one');
+    ask('two');
+    await waitFor(() => expect(completions()).toHaveLength(1));
+    expect(creations()).toHaveLength(1);
+  });
+
+  it('starts the sign-in for a visitor instead of sending', async () => {
+    const start = vi.spyOn(signIn, 'signInLogto').mockResolvedValue();
+    renderPage(<ScholarQA />, { path: '/app/scholar-qa', user: null });
+    ask('anything');
+    await waitFor(() => expect(start).toHaveBeenCalledTimes(1));
+    expect(creations()).toHaveLength(0);
+  });
+});
+
+function openAnswerPage(history: string) {
+  service.answerWithFixture(history);
+  return renderPage(<ScholarAnswer />, { path: `/app/scholar-qa/${S}`, route: '/app/scholar-qa/:uuid', user: USER });
+}
+
+describe('the answer page', () => {
+  it.each(['scholar-history-nested', 'scholar-history-flat'])('shows a recorded round from %s', async (history) => {
+    openAnswerPage(history);
+    expect(await screen.findByText('How do graph attention networks weigh neighbours?')).toBeTruthy();
+    expect(screen.getByText('Thinking for 3 seconds')).toBeTruthy();
+    await waitFor(() => expect(document.querySelector('.tsr-qa-answer strong')).toBeTruthy());
+    const answer = document.querySelector('.tsr-qa-answer') as HTMLElement;
+    expect(answer.querySelector('strong')?.textContent).toBe('Multi-head');
+    const anchors = [...answer.querySelectorAll('a.quote-anchor-link')].map((a) => [a.textContent, a.getAttribute('href')]);
+    expect(anchors).toEqual([
+      ['[1]', '#1'],
+      ['[2]', '#2'],
+      ['[1]', `#ans-1${encodeURIComponent('masked self-attention layers...over the neighbourhood')}`],
+      ['[4]', null],
+    ]);
+    const cards = document.querySelectorAll('.tsr-evidence-card');
+    expect([...cards].map((card) => card.id)).toEqual(['1', '2']);
+    expect(within(cards[0] as HTMLElement).getByText('1 Evidence: Graph Attention Networks')).toBeTruthy();
+  });
+
+  it('a citation reaches its card, and the card opens the reader at its quote', async () => {
+    const open = vi.spyOn(window, 'open').mockReturnValue(null);
+    openAnswerPage('scholar-history-nested');
+    await screen.findAllByText('Open in PDF reader');
+    await waitFor(() => expect(document.querySelector('a.quote-anchor-link[href="#2"]')).toBeTruthy());
+    const asked: string[] = [];
+    const listen = (event: Event) => asked.push((event as CustomEvent<{ id: string }>).detail.id);
+    window.addEventListener('tessarka:quote-anchor', listen);
+    const citation = [...document.querySelectorAll('a.quote-anchor-link')].find((a) => a.getAttribute('href') === '#2') as HTMLElement;
+    fireEvent.click(citation, { button: 0 });
+    window.removeEventListener('tessarka:quote-anchor', listen);
+    expect(asked).toEqual(['2']);
+    expect(window.location.hash).toBe('#2');
+    expect(document.getElementById('2')?.classList.contains('is-flashing')).toBe(true);
+    expect(document.getElementById('1')?.classList.contains('is-flashing')).toBe(false);
+    fireEvent.click(screen.getAllByText('Open in PDF reader')[0]);
+    expect(open).toHaveBeenCalledWith(
+      `/app/library/files/doc-gat?from=${encodeURIComponent('masked self-attention layers')}&to=${encodeURIComponent('over the neighbourhood')}&f=${encodeURIComponent(`/app/scholar-qa/${S}`)}`,
+      '_blank',
+    );
+  });
+
+  it.each([
+    ['scholar-answer-no-doc', 'No matching papers found.'],
+    ['scholar-answer-no-answer', 'Insufficient information to answer.'],
+    ['scholar-answer-sensitive', "Lumaro can't answer. Please rephrase your question and retry."],
+  ])('a follow-up answered by %s shows its text', async (stream, text) => {
+    const { store } = openAnswerPage('scholar-history-nested');
+    await screen.findAllByText('Open in PDF reader');
+    service.answerWithFixture(stream);
+    ask('follow-up');
+    await waitFor(() => expect(screen.getAllByText(text, { exact: false }).length).toBeGreaterThan(0));
+    await waitFor(() => expect(store.getState().scholarChat.creatingSession).toBe(false));
+  });
+
+  it('a stream that ends without its done record stops counting as running; the next question goes out', async () => {
+    const { store } = openAnswerPage('scholar-history-nested');
+    await screen.findAllByText('Open in PDF reader');
+    service.answerWithFixture('scholar-answer-no-done');
+    ask('follow-up');
+    await waitFor(() => expect(completions()).toHaveLength(1));
+    await waitFor(() => expect(store.getState().scholarChat.creatingSession).toBe(false));
+    expect(JSON.parse(completions()[0].body)).toMatchObject({ session_id: S, message: 'follow-up' });
+    expect(screen.queryByRole('button', { name: 'Stop answering' })).toBeNull();
+    ask('again');
+    await waitFor(() => expect(completions()).toHaveLength(2));
+    await act(async () => undefined);
+  });
+});
