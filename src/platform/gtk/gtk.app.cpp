@@ -177,6 +177,10 @@ GtkApp::~GtkApp() {
     core_->app = nullptr;
 }
 
+void GtkApp::enable_transport_floors() {
+    core_->transport_floors = true;
+}
+
 bool GtkApp::is_ui_thread() const {
     return core_->on_ui();
 }

@@ -481,6 +481,7 @@ int run_bridge(Probe& probe) {
                         "page-emit-reaches-native",
                         "frame-has-no-page-api",
                         "foreign-frame-refused",
+                        "foreign-frame-message-refused",
                         "hidden-view-runs",
                         "outside-page-refused",
                         "outside-listen-refused",
@@ -697,6 +698,7 @@ int run_instance(Probe& probe) {
 int run_bench(Probe& probe) {
     const bool bridge = probe.scenario == "bench-bridge";
     gtk::GtkApp app(base_options(probe, "com.corvane.search.probe-bench"));
+    if (bridge) app.enable_transport_floors();
     probe.app = &app;
     probe.views = bridge ? 1 : 8;
     const int rc = app.run(
