@@ -136,6 +136,13 @@ OwnFileResolver own_files() {
     };
 }
 
+// The CPU time this process has used so far (user + system), in milliseconds.
+double cpu_ms() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
 // ---- process memory
 
 std::uint64_t pss_kb_of_tree(pid_t root, int& processes) {
@@ -703,7 +710,8 @@ int run_bench(Probe& probe) {
     probe.views = bridge ? 1 : 8;
     const int rc = app.run(
         [&](App& a) -> Status {
-            if (std::getenv("PROBE_TRACE")) std::fprintf(stderr, "%8.1f ms set-up\n", ms_since_start());
+            if (std::getenv("PROBE_TRACE"))
+                std::fprintf(stderr, "%8.1f ms set-up (%.0f ms of CPU)\n", ms_since_start(), cpu_ms());
             auto win = a.create_window(
                 {.label = "main", .title = "probe", .size = {1200, 800}, .decorations = false});
             if (!win.ok()) return Err(win.error());
