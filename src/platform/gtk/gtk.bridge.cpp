@@ -17,6 +17,7 @@
 // layer's permission check as for every call, so refusals read "Command {name} not allowed by ACL".
 #include <sys/random.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
