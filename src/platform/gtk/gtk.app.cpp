@@ -143,11 +143,14 @@ Status ensure_private_dir(const std::filesystem::path& dir) {
 // machine (a VM, a container, Xvfb) its shared-memory path starts about a second sooner and needs
 // some 130 MB less. An explicit choice of the user's stands.
 void prefer_software_rendering_without_gpu() {
-    if (g_getenv("WEBKIT_DISABLE_DMABUF_RENDERER")) return;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
         if (entry.path().filename().string().starts_with("renderD")) return;
     g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+    // GDK would load the GL driver (a software rasteriser here) when it opens the display, only
+    // to pick visuals; nothing in this process draws with GDK's GL, and loading it is a large
+    // part of the time before the first view exists.
+    g_setenv("GDK_GL", "disable", FALSE);
 }
 
 std::string current_dir() {
@@ -175,6 +178,10 @@ GtkApp::~GtkApp() {
     if (core_->loop) g_main_loop_unref(core_->loop);
     core_->loop = nullptr;
     core_->app = nullptr;
+}
+
+void GtkApp::enable_transport_floors() {
+    core_->transport_floors = true;
 }
 
 bool GtkApp::is_ui_thread() const {

@@ -14,10 +14,12 @@
 //    store of their own, kept in the origin's localStorage (gtk.scripts.cpp).
 //  - asset://localhost/<path>      local files below the accounts' files folders (asset.h), for
 //    own-origin documents only, with byte ranges.
-//  - tessarka-ipc://localhost/...  the command bridge: the page API's transport POSTs each call
-//    there with fetch(); the handler takes the calling web view from the request and the calling
-//    document's origin from the request's Origin header (which a page cannot forge) together
-//    with the view's current address.
+//  - the command bridge: calls with a JSON body are script messages to a handler with reply
+//    (gtk.bridge.cpp); the caller is known by per-view keys that the engine injects only into
+//    top-level documents (the own key only into own-origin ones) together with the view's
+//    current address. Calls with a raw body POST to tessarka-ipc://localhost/bytes/<name> with
+//    fetch(); that handler takes the calling document's origin from the request's Origin header
+//    (which a page cannot forge) together with the view's current address.
 //
 // Threads: the thread that constructs the GtkApp is the UI thread; `run` must be called there.
 #pragma once
@@ -51,6 +53,10 @@ class GtkApp final : public App {
     Result<std::filesystem::path> app_data_dir() const override;
     Result<std::filesystem::path> downloads_dir() const override;
     std::chrono::system_clock::time_point now() const override;
+
+    // For benchmarks: the bridge's transports answer their floor address and message with a
+    // constant, so that a page can time the transports without the bridge. Call before run().
+    void enable_transport_floors();
 
     // ---- for the backend's own parts (gtk.*.cpp)
     void serve_call(CommandCall call) { handle_call(std::move(call)); }

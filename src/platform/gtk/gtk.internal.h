@@ -24,6 +24,12 @@ class NativeWindow;
 class NativeWebView;
 
 inline constexpr std::string_view kIpcScheme = "tessarka-ipc";
+// The script message handler (with reply) that carries the page API's calls.
+inline constexpr const char* kBridgeHandler = "tessarka";
+// The address and message that the transports answer with a constant when transport floors are
+// on (benchmarks only): what the transport itself costs, without the bridge.
+inline constexpr std::string_view kFloorPath = "/floor";
+inline constexpr std::string_view kFloorMessage = "floor";
 
 // Owned by the GtkApp; windows, views and pending requests hold it weakly, so that a handle or a
 // late answer that outlives the application fails cleanly instead of touching freed memory.
@@ -38,6 +44,8 @@ struct Core {
     bool wake_scheduled = false;
     bool gone = false;     // the loop ended (or never ran and the app is going away)
     bool running = false;  // inside run(): GTK is initialised
+
+    bool transport_floors = false;
 
     GMainLoop* loop = nullptr;
     WebKitWebContext* context = nullptr;
@@ -168,9 +176,24 @@ class NativeWindow final : public Window {
 // Registers the own-origin, local-file and bridge schemes on the context.
 void register_schemes(const std::shared_ptr<Core>& core, WebKitWebContext* context);
 
+// ---- gtk.bridge.cpp
+// The two keys of one view's bridge (see gtk.bridge.cpp): the own key goes only into own-origin
+// top-level documents, the top key into every other top-level document.
+struct BridgeKeys {
+    std::string own;
+    std::string top;
+};
+// 32 random hex digits from the kernel; empty (a key that never matches) when it has none.
+std::string new_bridge_key();
+// Registers the bridge's message handler on a view's content manager.
+void attach_bridge(const std::shared_ptr<Core>& core, WebKitUserContentManager* content, const std::string& label,
+                   const BridgeKeys& keys);
+
 // ---- gtk.scripts.cpp
-// The transport expression handed to page_api_script.
+// The transport expressions handed to page_api_script: fetch() to the bridge scheme, and the
+// script message carrying `key`.
 std::string ipc_transport_script();
+std::string message_transport_script(std::string_view key);
 // The own-origin cookie store (every frame; does nothing elsewhere).
 std::string own_cookie_script();
 

@@ -193,7 +193,7 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
            static_cast<gint64>(method == "HEAD" ? 0 : plan.length), content_type, headers);
 }
 
-// ---- tessarka-ipc://localhost/{json|bytes}/<command>: the command bridge
+// ---- tessarka-ipc://localhost/bytes/<command>: the command bridge for raw bodies
 
 // One bridge request waiting for its answer. The request object is a GObject of the UI thread:
 // it is answered and released there (a late answer after the loop ended lets it go unreleased,
@@ -251,6 +251,9 @@ void serve_bridge(WebKitURISchemeRequest* request, gpointer data) {
                             bridge_headers(origin_header));
     if (method_of(request) != "POST")
         return finish_bytes(request, 405, "method not allowed", "text/plain; charset=utf-8", {});
+    const char* floor_path = webkit_uri_scheme_request_get_path(request);
+    if (core->transport_floors && floor_path && floor_path == kFloorPath)
+        return finish_bytes(request, 200, "null", "application/json", bridge_headers(origin_header));
 
     const auto view = core->view_of(webkit_uri_scheme_request_get_web_view(request));
     if (!view)
@@ -259,12 +262,10 @@ void serve_bridge(WebKitURISchemeRequest* request, gpointer data) {
 
     const char* raw_path = webkit_uri_scheme_request_get_path(request);
     std::string_view path = raw_path ? raw_path : "";
-    bool bytes = false;
-    if (path.starts_with("/json/")) {
-        path.remove_prefix(6);
-    } else if (path.starts_with("/bytes/")) {
+    // Calls with a JSON body go by script message (gtk.bridge.cpp); this address carries only
+    // the calls whose body is raw bytes.
+    if (path.starts_with("/bytes/")) {
         path.remove_prefix(7);
-        bytes = true;
     } else {
         return finish_bytes(request, 404, "unknown bridge address", "text/plain; charset=utf-8",
                             bridge_headers(origin_header));
@@ -289,8 +290,7 @@ void serve_bridge(WebKitURISchemeRequest* request, gpointer data) {
     if (call.origin != kOwnOrigin && call.origin == origin_of(top)) call.page_url = top;
 
     std::string body = read_body(request);
-    call.body = bytes ? CommandBody::bytes(std::vector<std::uint8_t>(body.begin(), body.end()))
-                      : CommandBody::json(body.empty() ? "{}" : std::move(body));
+    call.body = CommandBody::bytes(std::vector<std::uint8_t>(body.begin(), body.end()));
 
     auto pending = std::make_shared<PendingRequest>();
     pending->request = WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request));

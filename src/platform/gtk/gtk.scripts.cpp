@@ -1,26 +1,23 @@
 // The two scripts the GTK backend adds to every document besides the page API itself.
 #include "platform/gtk/gtk.internal.h"
+#include "platform/page_api.h"
 
 namespace tessarka::platform::gtk {
 
 std::string ipc_transport_script() {
+    // Carries the calls whose body is raw bytes (an ArrayBuffer or a byte view) as they are.
     // fetch, JSON and the URI encoder are taken when the document starts, so that page scripts
     // which wrap fetch (analytics, mocks) never see or delay the bridge's calls.
     // The request stays a "simple" cross-origin one (POST, a text or binary body, no custom
     // header): no preflight, and WebKit adds the calling document's Origin header itself.
     return R"JS((function () {
   var post = window.fetch.bind(window);
-  var stringify = JSON.stringify;
   var parse = JSON.parse;
   var encode = encodeURIComponent;
-  var isView = ArrayBuffer.isView;
   var base = "tessarka-ipc://localhost/";
   return function (name, body) {
-    var raw = body instanceof ArrayBuffer || isView(body);
-    var payload = raw ? body : stringify(body);
-    if (payload === undefined) payload = "null";
-    return post(base + (raw ? "bytes/" : "json/") + encode(name), {
-      method: "POST", body: payload, cache: "no-store", credentials: "omit"
+    return post(base + "bytes/" + encode(name), {
+      method: "POST", body: body, cache: "no-store", credentials: "omit"
     }).then(function (response) {
       return response.text().then(function (text) {
         if (response.ok) return parse(text);
@@ -31,6 +28,43 @@ std::string ipc_transport_script() {
     });
   };
 })())JS";
+}
+
+std::string message_transport_script(std::string_view key) {
+    // Calls with a JSON body go as script messages; a raw body (ArrayBuffer or a byte view) goes
+    // through the fetch transport above. The handler and JSON are taken when the document starts.
+    std::string script = R"JS((function () {
+  var bytes = @FETCH@;
+  var handlers = window.webkit && window.webkit.messageHandlers;
+  var handler = handlers && handlers.@HANDLER@;
+  var post = handler && handler.postMessage.bind(handler);
+  var stringify = JSON.stringify;
+  var parse = JSON.parse;
+  var isView = ArrayBuffer.isView;
+  var Buffer = ArrayBuffer;
+  var KEY = @KEY@;
+  return function (name, body) {
+    if (body instanceof Buffer || isView(body)) return bytes(name, body);
+    if (!post) return Promise.reject("the command bridge is unavailable: no message handler");
+    var payload = stringify(body);
+    if (payload === undefined) payload = "null";
+    return post([KEY, name, payload]).then(function (answer) {
+      if (typeof answer !== "string") throw "the command bridge gave no answer";
+      if (answer.charCodeAt(0) === 49) return parse(answer.slice(1));
+      throw answer.slice(1);
+    }, function (error) {
+      throw "the command bridge is unavailable: " + String(error && error.message || error);
+    });
+  };
+})())JS";
+    const auto put = [&script](std::string_view name, const std::string& value) {
+        const auto at = script.find(name);
+        script.replace(at, name.size(), value);
+    };
+    put("@HANDLER@", kBridgeHandler);
+    put("@KEY@", js_string_literal(key));
+    put("@FETCH@", ipc_transport_script());  // last: its text is not searched for placeholders
+    return script;
 }
 
 std::string own_cookie_script() {

@@ -18,9 +18,9 @@ int logical_extent(double v) {
 }
 
 void add_script(WebKitUserContentManager* manager, const std::string& source,
-                WebKitUserContentInjectedFrames frames) {
+                WebKitUserContentInjectedFrames frames, const gchar* const* allow_list = nullptr) {
     WebKitUserScript* script = webkit_user_script_new(
-        source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
     webkit_user_content_manager_add_script(manager, script);
     webkit_user_script_unref(script);
 }
@@ -150,7 +150,16 @@ Result<std::shared_ptr<NativeWebView>> make_webview(const std::shared_ptr<Core>&
     if (!core->context) return Err("the web context is not ready");
     // Each view has its own content manager: the page API carries the view's label.
     WebKitUserContentManager* content = webkit_user_content_manager_new();
-    add_script(content, page_api_script(options.label, ipc_transport_script()),
+    // The bridge's keys (gtk.bridge.cpp): own-origin top documents get the page API with the own
+    // key; every other top document gets it with the top key (the API defines itself only once,
+    // so an own document keeps the first).
+    const BridgeKeys keys{new_bridge_key(), new_bridge_key()};
+    attach_bridge(core, content, options.label, keys);
+    const std::string own_pattern = std::string(kOwnOrigin) + "/*";
+    const gchar* const own_only[] = {own_pattern.c_str(), nullptr};
+    add_script(content, page_api_script(options.label, message_transport_script(keys.own)),
+               WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, own_only);
+    add_script(content, page_api_script(options.label, message_transport_script(keys.top)),
                WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
     add_script(content, own_cookie_script(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
     for (const auto& init : options.init_scripts)

@@ -137,6 +137,13 @@ OwnFileResolver own_files() {
     };
 }
 
+// The CPU time this process has used so far (user + system), in milliseconds.
+double cpu_ms() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
 // ---- process memory
 
 std::uint64_t pss_kb_of_tree(pid_t root, int& processes) {
@@ -482,6 +489,7 @@ int run_bridge(Probe& probe) {
                         "page-emit-reaches-native",
                         "frame-has-no-page-api",
                         "foreign-frame-refused",
+                        "foreign-frame-message-refused",
                         "hidden-view-runs",
                         "outside-page-refused",
                         "outside-listen-refused",
@@ -734,11 +742,13 @@ int run_loads(Probe& probe) {
 int run_bench(Probe& probe) {
     const bool bridge = probe.scenario == "bench-bridge";
     gtk::GtkApp app(base_options(probe, "com.corvane.search.probe-bench"));
+    if (bridge) app.enable_transport_floors();
     probe.app = &app;
     probe.views = bridge ? 1 : 8;
     const int rc = app.run(
         [&](App& a) -> Status {
-            if (std::getenv("PROBE_TRACE")) std::fprintf(stderr, "%8.1f ms set-up\n", ms_since_start());
+            if (std::getenv("PROBE_TRACE"))
+                std::fprintf(stderr, "%8.1f ms set-up (%.0f ms of CPU)\n", ms_since_start(), cpu_ms());
             auto win = a.create_window(
                 {.label = "main", .title = "probe", .size = {1200, 800}, .decorations = false});
             if (!win.ok()) return Err(win.error());
