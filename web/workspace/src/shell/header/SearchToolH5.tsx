@@ -1,20 +1,15 @@
 // The narrow window's search tools: search more, and report an issue with the session.
 import { PlusCircleOutlined, WarningOutlined } from '@ant-design/icons';
-import { createAsyncThunk } from '@reduxjs/toolkit';
 import { Drawer } from 'antd';
 import { useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useParams } from 'react-router-dom';
 
-import { chatService } from '../../api';
+import { issueReport } from '../../features/chat/chatSlice';
+import { ReportIssueModal } from '../../features/searchSession/views/ReportIssueModal';
 import { userSelectors } from '../../features/user/userSlice';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
-import { ReportIssueModal } from './ReportIssueModal';
 import { throttleFirst } from './throttleFirst';
-
-export const issueReport = createAsyncThunk('chat/issueReport', async (record: { session_id: string; root_id?: string }) =>
-  chatService.issueReport(record),
-);
 
 export interface SearchToolH5Props {
   open: boolean;
@@ -46,7 +41,7 @@ export function SearchToolH5({ open, onClose, taskCompleted = false, rootRunId, 
   const confirmReport = useMemo(
     () =>
       throttleFirst(() => {
-        dispatch(issueReport({ session_id: uuid ?? '', root_id: rootRunId }))
+        dispatch(issueReport({ session_id: uuid ?? '', root_id: rootRunId ?? '' }))
           .unwrap()
           .catch((error: unknown) => console.error(error));
         setReporting(false);
@@ -76,7 +71,7 @@ export function SearchToolH5({ open, onClose, taskCompleted = false, rootRunId, 
           <WarningOutlined /> {t('search.searchInputTool.issueReport')}
         </button>
       </Drawer>
-      <ReportIssueModal open={reporting} onConfirm={confirmReport} onCancel={() => setReporting(false)} />
+      <ReportIssueModal open={reporting} onOk={confirmReport} onCancel={() => setReporting(false)} />
     </>
   );
 }
