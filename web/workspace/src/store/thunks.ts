@@ -16,6 +16,7 @@ import { projectsThunks } from '../features/projects/projectsSlice';
 import { discoveryThunks } from '../features/ideaDiscovery/discoveryThunks';
 import { communityThunks } from '../features/community/communityThunks';
 import { kDocsThunks } from '../features/kDocs/kDocsSlice';
+import { librarySurveyThunks, surveyThunks } from '../features/survey/surveyThunks';
 
 export const thunks = {
   user: userThunks,
@@ -33,9 +34,9 @@ export const thunks = {
   track: trackThunks,
   oss: {},
   collection: collectionThunks,
-  survey: {},
+  survey: surveyThunks,
   common: commonThunks,
-  librarySurvey: {},
+  librarySurvey: librarySurveyThunks,
   discovery: discoveryThunks,
   projects: projectsThunks,
   trash: {},
