@@ -21,6 +21,7 @@ import { sessionBanner, surveyThunks } from '../surveyThunks';
 import { GraphCountVerifyModal } from './GraphCountVerifyModal';
 import { GraphGeneratingModal } from './GraphGeneratingModal';
 import { MermaidComp } from './MermaidComp';
+import './survey.css';
 
 export interface GraphProps {
   hideClose?: boolean;
