@@ -52,4 +52,6 @@ export const common = {
   deep: 'Deep',
   quickMode: 'Quick Mode',
   deepMode: 'Deep Mode',
+  // The library review list.
+  clearAllSession: 'Clear all',
 };

@@ -52,4 +52,6 @@ export const common = {
   deep: '深度',
   quickMode: '快速模式',
   deepMode: '深度模式',
+  // The library review list.
+  clearAllSession: '清空全部',
 };

@@ -21,6 +21,7 @@ import { quickRead } from './quickRead';
 import { reader } from './reader';
 import { scholarQa } from './scholarQa';
 import { survey } from './survey';
+import { errors } from './errors';
 import { upload } from './upload';
 
 export const translation = {
@@ -46,5 +47,6 @@ export const translation = {
   reader,
   scholarQa,
   survey,
+  errors,
   upload,
 };
