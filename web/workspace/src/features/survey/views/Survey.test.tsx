@@ -121,6 +121,16 @@ describe('review page', () => {
     expect(body).not.toHaveProperty('posthogEventType');
   });
 
+  it('a library review that replays its run forgets the stored item ids too', async () => {
+    const L = 'f9a0b1c2-3d4e-4f5a-8b6c-7d8e9f0a1b23';
+    localStorage.setItem('libraryToSurveyId', JSON.stringify(['i1']));
+    pickFixture(service, 'library-survey-runs');
+    window.history.replaceState(null, '', `/app/library/survey/${L}`);
+    renderPage(<Survey />, { path: `/app/library/survey/${L}`, route: '/app/library/survey/:uuid', user: USER });
+    await waitFor(() => expect(service.requests.some((r) => r.url.pathname.endsWith('/kb/survey/v2/refresh'))).toBe(true));
+    expect(localStorage.getItem('libraryToSurveyId')).toBeNull();
+  });
+
   it('a library review sends the stored item ids and then forgets them', async () => {
     const L = 'f9a0b1c2-3d4e-4f5a-8b6c-7d8e9f0a1b23';
     localStorage.setItem('libraryToSurveyId', JSON.stringify(['i1', 'i2']));

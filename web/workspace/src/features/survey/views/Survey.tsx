@@ -134,6 +134,8 @@ function SurveyPage() {
                 .catch(() => {
                   g.replayRequested = false;
                 });
+              // The library's hand-over of chosen items is used up once the review has a run.
+              if (library) localStorage.removeItem(LIBRARY_TO_SURVEY_KEY);
             }
           } else {
             setLang(language);
