@@ -499,6 +499,7 @@ int run_bridge(Probe& probe) {
                         "window-resized",
                         "menu-accelerator",
                         "download-saved",
+                        "blob-downloads-unique",
                         "webview-data-private",
                         "file-drop-events",
                         "drop-does-not-navigate",
@@ -552,6 +553,36 @@ int run_bridge(Probe& probe) {
                                           static_cast<GdkModifierType>(GDK_CONTROL_MASK | GDK_MOD1_MASK));
                 if (const auto ext = probe.app->webview("ext3"))
                     (void)ext->eval("location.href = '/download';");
+                // Two own-origin blob downloads under one suggested name, as a page export saves
+                // them: the second must not overwrite the first.
+                if (const auto own = probe.app->webview("app"))
+                    (void)own->eval(
+                        "(function () {"
+                        "  function save(text) {"
+                        "    var a = document.createElement('a');"
+                        "    a.href = URL.createObjectURL(new Blob([text], { type: 'text/markdown;charset=utf-8' }));"
+                        "    a.download = 'probe-review.md';"
+                        "    document.body.appendChild(a); a.click(); a.remove();"
+                        "  }"
+                        "  save('review one');"
+                        "  setTimeout(function () { save('review two'); }, 500);"
+                        "})();");
+                g_timeout_add(
+                    200,
+                    [](gpointer d) -> gboolean {
+                        auto* p = static_cast<Probe*>(d);
+                        const char* home = std::getenv("HOME");
+                        const auto dir = std::filesystem::path(home ? home : "/nonexistent") / "Downloads";
+                        const std::string first = read_text(dir / "probe-review.md");
+                        const std::string second = read_text(dir / "probe-review (1).md");
+                        if (first.empty() || second.empty()) return G_SOURCE_CONTINUE;
+                        p->cases.report("blob-downloads-unique",
+                                        (first == "review one" && second == "review two") ||
+                                            (first == "review two" && second == "review one"),
+                                        first + " | " + second);
+                        return G_SOURCE_REMOVE;
+                    },
+                    &probe);
                 start_drag_test(probe);
                 start_clipboard_test(probe);
                 start_inspector_test(probe);

@@ -17,6 +17,7 @@ import { discoveryThunks } from '../features/ideaDiscovery/discoveryThunks';
 import { communityThunks } from '../features/community/communityThunks';
 import { kDocsThunks } from '../features/kDocs/kDocsSlice';
 import { libraryThunks } from '../features/library/librarySlice';
+import { librarySurveyThunks, surveyThunks } from '../features/survey/surveyThunks';
 
 export const thunks = {
   user: userThunks,
@@ -34,9 +35,9 @@ export const thunks = {
   track: trackThunks,
   oss: {},
   collection: collectionThunks,
-  survey: {},
+  survey: surveyThunks,
   common: commonThunks,
-  librarySurvey: {},
+  librarySurvey: librarySurveyThunks,
   discovery: discoveryThunks,
   projects: projectsThunks,
   trash: {},

@@ -1,17 +1,47 @@
-// Literature reviews over library papers.
+// Literature reviews over library papers: the sidebar's list of library review sessions.
 import { createSlice } from '@reduxjs/toolkit';
 
+import { fetchSessions, type SessionRecord } from '../session/sessionSlice';
+import { librarySurveyThunks } from './surveyThunks';
+
 export interface LibrarySurveyState {
-  librarySurveySessions: unknown[];
+  librarySurveySessions: SessionRecord[];
   librarySurveyStatus: 'loading' | 'success' | 'error';
 }
 
 const initialState: LibrarySurveyState = { librarySurveySessions: [], librarySurveyStatus: 'loading' };
 
+/** Only the library's review list touches this slice, never the search lists. */
+const isLibrarySurveyList = (arg: { isLibraryChat?: boolean; category?: string[] }) =>
+  !!arg.isLibraryChat && Array.isArray(arg.category) && arg.category.includes('survey');
+
 export const librarySurveySlice = createSlice({
   name: 'librarySurvey',
   initialState,
   reducers: {},
+  extraReducers: (builder) => {
+    builder
+      .addCase(librarySurveyThunks.getSessionRuns.pending, (state) => {
+        state.librarySurveyStatus = 'loading';
+      })
+      .addCase(librarySurveyThunks.getSessionRuns.fulfilled, (state) => {
+        state.librarySurveyStatus = 'success';
+      })
+      .addCase(librarySurveyThunks.getSessionRuns.rejected, (state) => {
+        state.librarySurveyStatus = 'error';
+      })
+      .addCase(fetchSessions.pending, (state, action) => {
+        if (isLibrarySurveyList(action.meta.arg)) state.librarySurveyStatus = 'loading';
+      })
+      .addCase(fetchSessions.fulfilled, (state, action) => {
+        if (!isLibrarySurveyList(action.meta.arg)) return;
+        state.librarySurveySessions = action.payload.sessionList;
+        state.librarySurveyStatus = 'success';
+      })
+      .addCase(fetchSessions.rejected, (state, action) => {
+        if (isLibrarySurveyList(action.meta.arg)) state.librarySurveyStatus = 'error';
+      });
+  },
 });
 
 export const librarySurveyActions = librarySurveySlice.actions;

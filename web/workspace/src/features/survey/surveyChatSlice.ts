@@ -1,17 +1,152 @@
-// Literature review rounds.
-import { createSlice } from '@reduxjs/toolkit';
+// Literature review rounds: one session per review session id, one round per run shown, each round
+// holding the run's event tree (the same tree the deep search builds).
+import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
+
+import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { isTerminatingEvent } from '../../utils/events';
+import {
+  createRound,
+  isRootStart,
+  slotOfEvent,
+  updateTreeNodes,
+  type SearchRound,
+  type SearchStreamEvent,
+} from '../chat/eventTree';
+import { recordFromHistoryItem, type HistoryItem } from '../chat/chatSlice';
+
+export interface SurveySession {
+  sessionId: string;
+  rounds: SearchRound[];
+  currentRoundId?: string;
+  tokenUsage?: Record<string, unknown>;
+  publicCollectionId?: string;
+  publicCollectionShortName?: string;
+}
 
 export interface SurveyChatState {
-  surveySessions: Record<string, unknown>;
+  surveySessions: Record<string, SurveySession>;
   currentSurveySessionId: string | null;
 }
 
 const initialState: SurveyChatState = { surveySessions: {}, currentSurveySessionId: null };
 
+function ensureSession(state: SurveyChatState, id: string): SurveySession {
+  state.surveySessions[id] ??= { sessionId: id, rounds: [] };
+  return state.surveySessions[id];
+}
+
+const currentRoundOf = (session: SurveySession): SearchRound | undefined =>
+  session.rounds.find((round) => round.id === session.currentRoundId);
+
+/** A root start re-activates the round of its run, or opens a new active round after the current one. */
+function openRound(session: SurveySession, runId: string): void {
+  const existing = session.rounds.find((round) => round.rootNode.runId === runId);
+  if (existing) {
+    for (const round of session.rounds) round.isActive = false;
+    existing.isActive = true;
+    session.currentRoundId = existing.id;
+    return;
+  }
+  const previous = currentRoundOf(session);
+  if (previous) previous.isActive = false;
+  const round = createRound('history', runId);
+  session.rounds.push(round);
+  session.currentRoundId = round.id;
+}
+
+function place(session: SurveySession, record: SearchStreamEvent): void {
+  const slot = slotOfEvent(record.event);
+  const round = currentRoundOf(session);
+  if (!slot || !round) return;
+  updateTreeNodes(round, record, slot);
+}
+
+const usageOf = (record: SearchStreamEvent) => record.metadata?.usage as Record<string, unknown> | undefined;
+
+function keepPublicCollection(session: SurveySession, record: SearchStreamEvent): void {
+  const metadata = record.metadata ?? {};
+  if (session.publicCollectionId === undefined && metadata.public_collection_id !== undefined)
+    session.publicCollectionId = metadata.public_collection_id as string;
+  if (session.publicCollectionShortName === undefined && metadata.public_collection_short_name !== undefined)
+    session.publicCollectionShortName = metadata.public_collection_short_name as string;
+}
+
+const firstSessionUuid = (items: HistoryItem[]): string => String(items[0]?.metadata?.session_uuid ?? '');
+
 export const surveyChatSlice = createSlice({
   name: 'surveyChat',
   initialState,
-  reducers: {},
+  reducers: {
+    addMessage(state, action: PayloadAction<{ data: string | Partial<SearchStreamEvent> }>) {
+      let parsed: unknown = action.payload.data;
+      if (typeof parsed === 'string') {
+        try {
+          parsed = JSON.parse(parsed);
+        } catch (error) {
+          console.error('Failed to parse data string:', error);
+          return;
+        }
+      }
+      if (!parsed || typeof parsed !== 'object') return;
+      const record = { ...(parsed as SearchStreamEvent) };
+      if (!record.metadata || typeof record.metadata !== 'object') record.metadata = {};
+      const session = ensureSession(state, String(record.session_uuid ?? ''));
+      if (isRootStart(record)) openRound(session, record.run_id ?? '');
+      const usage = usageOf(record);
+      if (usage && Number(usage.total_tokens ?? 0) > Number(session.tokenUsage?.total_tokens ?? 0))
+        session.tokenUsage = usage;
+      keepPublicCollection(session, record);
+      place(session, record);
+    },
+
+    addHistoryMessages(state, action: PayloadAction<{ messages: HistoryItem[][] }>) {
+      const todo = StorageTTL.get<Record<string, unknown>>(STORAGE_KEYS.SESSION_TODO, {}) ?? {};
+      try {
+        for (const group of action.payload.messages ?? []) {
+          if (!Array.isArray(group) || group.length === 0) continue;
+          const key = firstSessionUuid(group);
+          const session = ensureSession(state, key);
+          const pending = !!todo && Object.prototype.hasOwnProperty.call(todo, key);
+          for (const item of group) {
+            const m = item?.metadata ?? {};
+            // A run that is still going on must not look finished.
+            if (pending && m.name === 'mx_agent' && isTerminatingEvent(m.event)) continue;
+            const record = recordFromHistoryItem(item, 'all');
+            if (isRootStart(record)) openRound(session, record.run_id ?? '');
+            session.tokenUsage = usageOf(record);
+            keepPublicCollection(session, record);
+            place(session, record);
+          }
+        }
+      } catch (error) {
+        console.error('Error occurred while processing messages:', error);
+      }
+    },
+
+    addRestoreMessages(state, action: PayloadAction<{ messages: HistoryItem[]; uuid?: string | null }>) {
+      const items = action.payload.messages ?? [];
+      if (!Array.isArray(items) || items.length === 0) return;
+      try {
+        const session = ensureSession(state, action.payload.uuid || firstSessionUuid(items));
+        for (const item of items) {
+          const record = recordFromHistoryItem(item, 'none');
+          if (isRootStart(record)) openRound(session, record.run_id ?? '');
+          session.tokenUsage = usageOf(record);
+          place(session, record);
+        }
+      } catch {
+        // What was imported before the broken record stays.
+      }
+    },
+
+    setCurrentSurveySessionId(state, action: PayloadAction<string | null>) {
+      state.currentSurveySessionId = action.payload;
+    },
+
+    clearSurveySession(state, action: PayloadAction<{ sessionId: string }>) {
+      delete state.surveySessions[action.payload.sessionId];
+    },
+  },
 });
 
 export const surveyChatActions = surveyChatSlice.actions;

@@ -1,4 +1,4 @@
-// Published literature reviews.
+// Published literature reviews, cached per review session.
 import { createSlice } from '@reduxjs/toolkit';
 
 export interface SurveyState {
@@ -14,7 +14,12 @@ const initialState: SurveyState = { survey: {}, loading: false, error: null, sur
 export const surveySlice = createSlice({
   name: 'survey',
   initialState,
-  reducers: {},
+  reducers: {
+    clearSurvey(state) {
+      state.survey = {};
+      state.markdown = {};
+    },
+  },
 });
 
 export const surveyActions = surveySlice.actions;

@@ -94,7 +94,7 @@ export function FloatingShare() {
           <ShareAltOutlined />
         </button>
       </Tooltip>
-      <ShareLinkModal open={shareOpen && (shareLoading || !!shareResult)} onCancel={() => setShareOpen(false)} />
+      <ShareLinkModal open={shareOpen && (shareLoading || !!shareResult)} onClose={() => setShareOpen(false)} />
     </>
   );
 }

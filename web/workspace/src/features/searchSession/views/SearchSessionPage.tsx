@@ -251,13 +251,13 @@ export function SearchSessionPage() {
         perfectCount={survey.perfectCount}
         loading={survey.busy}
         onConfirm={() => void survey.confirm()}
-        onCancel={survey.closeGenerating}
+        onClose={survey.closeGenerating}
       />
       <GraphCountVerifyModal
         open={survey.countOpen}
         loading={survey.busy}
         onConfirm={() => void survey.confirm()}
-        onCancel={survey.closeCount}
+        onClose={survey.closeCount}
       />
     </main>
   );

@@ -194,7 +194,7 @@ export function SearchTool() {
           report();
         }}
       />
-      <ShareLinkModal open={shareOpen && (shareLoading || !!shareResult)} onCancel={() => setShareOpen(false)} />
+      <ShareLinkModal open={shareOpen && (shareLoading || !!shareResult)} onClose={() => setShareOpen(false)} />
     </div>
   );
 }

@@ -1,4 +1,12 @@
-// Stub until the share dialog lands.
-export function ShareLinkModal(_props: { open: boolean; onCancel: () => void }) {
+// Least stand-in until the share dialog lands: nothing is shown.
+export interface ShareLinkModalProps {
+  currentLang?: string;
+  open: boolean;
+  onClose: () => void;
+}
+
+export function ShareLinkModal(_props: ShareLinkModalProps) {
   return null;
 }
+
+export default ShareLinkModal;

@@ -1,4 +1,30 @@
-// Stub until the relation graph lands.
-export function Graph(_props: { hideLine?: boolean; miniSize?: boolean }) {
-  return null;
+// The review panel's host in the search session page: a fresh panel per search session.
+import { useEffect, useRef } from 'react';
+
+import { useAppDispatch, useAppSelector } from '../../../store/hooks';
+import { sessionSelectors } from '../../session/sessionSelectors';
+import { surveyChatActions } from '../surveyChatSlice';
+import { surveyActions } from '../surveySlice';
+import { GraphContent, type GraphProps } from './GraphContent';
+
+export type { GraphProps };
+
+export function Graph(props: GraphProps) {
+  const dispatch = useAppDispatch();
+  const uuid = useAppSelector((state) => state.session.search_session_id);
+  const surveyUuid = useAppSelector(
+    (state) => (sessionSelectors.currentSession(state) as { survey_uuid?: string } | null)?.survey_uuid,
+  );
+  const seen = useRef<string | null | undefined>(undefined);
+
+  useEffect(() => {
+    if (seen.current === uuid) return;
+    seen.current = uuid;
+    dispatch(surveyChatActions.setCurrentSurveySessionId(''));
+    dispatch(surveyActions.clearSurvey());
+  }, [dispatch, uuid]);
+
+  return <GraphContent key={uuid || surveyUuid || 'graph'} {...props} />;
 }
+
+export default Graph;

@@ -1,6 +1,105 @@
-// Placeholder until the list is built.
-export function LibrarySurveySession() {
-  return null;
+// The sidebar list of the user's library reviews; a click opens the review (or the search it is).
+import { ClockCircleOutlined, FileTextOutlined, SearchOutlined, ThunderboltOutlined } from '@ant-design/icons';
+import { Button, Tooltip } from 'antd';
+import { useEffect } from 'react';
+import { useTranslation } from 'react-i18next';
+import { useNavigate } from 'react-router-dom';
+
+import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
+import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
+import { useAppDispatch, useAppSelector } from '../../../store/hooks';
+import { processSessionTitle } from '../../../utils/text';
+import { fetchSessions, setSearchSessionId, type SessionRecord } from '../../session/sessionSlice';
+import { userSelectors } from '../../user/userSlice';
+import './survey.css';
+
+export interface LibrarySurveySessionProps {
+  showHeader?: boolean;
+  compact?: boolean;
+}
+
+function SessionIcon({ category }: { category?: string }) {
+  if (category === 'survey') return <FileTextOutlined aria-hidden="true" />;
+  if (category === 'quick_search') return <ThunderboltOutlined aria-hidden="true" />;
+  return <SearchOutlined aria-hidden="true" />;
+}
+
+export function LibrarySurveySession({ showHeader = true, compact = false }: LibrarySurveySessionProps = {}) {
+  const { t } = useTranslation();
+  const dispatch = useAppDispatch();
+  const navigate = useNavigate();
+  const signedIn = useAppSelector(userSelectors.isRegisteredLogin);
+  const teamId = useAppSelector((state) => (state as { team?: { currentTeam?: { id?: unknown } } }).team?.currentTeam?.id);
+  const { librarySurveySessions, librarySurveyStatus } = useAppSelector((state) => state.librarySurvey);
+  const selected = useAppSelector((state) => state.session.search_session_id);
+
+  useEffect(() => {
+    if (!signedIn) return;
+    void dispatch(
+      fetchSessions({ ...(teamId !== undefined ? { team_id: teamId } : {}), category: ['survey'], isLibraryChat: true, page_size: 2000 }),
+    );
+  }, [dispatch, signedIn, teamId]);
+
+  const header = showHeader && (
+    <div className="survey-history-header">
+      <ClockCircleOutlined aria-hidden="true" /> <span>{t('search.searchHistory')}</span>
+    </div>
+  );
+
+  if (librarySurveyStatus === 'error') return <div className="survey-history-error" role="alert">{t('errors.loadFailed')}</div>;
+  const list = librarySurveySessions.filter((session) => !String(session.name ?? session.title ?? '').includes('unnamedConversation'));
+  if (list.length === 0) {
+    return (
+      <div className="survey-history">
+        {header}
+        <div className="survey-history-empty">{t('search.noSearches')}</div>
+      </div>
+    );
+  }
+
+  const open = (session: SessionRecord) => {
+    if (window.getSelection?.()?.toString()) return;
+    if (session.category === 'survey') {
+      navigate(`/app/library/survey/${session.uuid}`);
+      return;
+    }
+    StorageTTL.set(STORAGE_KEYS.SEARCH_CATEGORY, session.category === 'quick_search' ? 'quick_search' : 'search');
+    dispatch(setSearchSessionId(session.uuid));
+    navigate(`/app/search/${session.uuid}`);
+  };
+
+  return (
+    <div className={['survey-history', compact ? 'survey-history-compact' : ''].filter(Boolean).join(' ')}>
+      {showHeader && (
+        <div className="survey-history-header">
+          <ClockCircleOutlined aria-hidden="true" /> <span>{t('search.searchHistory')}</span>
+          <Button type="link" size="small" onClick={() => getGlobalEventBus().emit(EVENT_BUS_KEY.clearAllSessions, undefined)}>
+            {t('common.clearAllSession')}
+          </Button>
+        </div>
+      )}
+      <ul className="survey-history-list">
+        {list.map((session) => {
+          const title = processSessionTitle(session.name ?? session.title, session.category);
+          return (
+            <li key={session.uuid}>
+              <button
+                type="button"
+                className={['survey-history-row', session.uuid === selected ? 'selected' : ''].filter(Boolean).join(' ')}
+                aria-current={session.uuid === selected ? 'true' : undefined}
+                onClick={() => open(session)}
+              >
+                <SessionIcon category={session.category} />
+                <Tooltip title={title}>
+                  <span className="survey-history-title">{title}</span>
+                </Tooltip>
+              </button>
+            </li>
+          );
+        })}
+      </ul>
+    </div>
+  );
 }
 
 export default LibrarySurveySession;

@@ -57,4 +57,5 @@ export const common = {
   iAgree: 'I Agree',
   rename: 'Rename',
   delete: 'Delete',
+  clearAllSession: 'Clear all',
 };

@@ -7,6 +7,7 @@ import { aiChat } from './aiChat';
 import { aiFeeds } from './aiFeeds';
 import { auth } from './auth';
 import { collection } from './collection';
+import { errors } from './errors';
 import { feeds } from './feeds';
 import { footer } from './footer';
 import { ideaDiscovery } from './ideaDiscovery';
@@ -34,6 +35,7 @@ export const translation = {
   aiFeeds,
   auth,
   collection,
+  errors,
   feeds,
   footer,
   ideaDiscovery,

@@ -57,4 +57,5 @@ export const common = {
   iAgree: '我同意',
   rename: '重命名',
   delete: '删除',
+  clearAllSession: '清空全部',
 };

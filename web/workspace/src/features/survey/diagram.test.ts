@@ -1,0 +1,91 @@
+import { describe, expect, it } from 'vitest';
+
+import { jsonToMermaid, mermaidLevels, replaceMd, simplifiedMermaidJson } from './diagram';
+
+describe('jsonToMermaid', () => {
+  it('maps ids, edges, classes and clicks', () => {
+    const text = jsonToMermaid({ id: 'root', title: 'Root', children: [{ id: 7, title: 'Leaf', children: [] }] });
+    const lines = text.split('\n');
+    expect(lines[0]).toBe("%%{init: {'flowchart': {'nodeSpacing': 8, 'rankSpacing': 16}}}%%");
+    expect(lines[1]).toBe('flowchart LR');
+    expect(lines).toContain('    root --> n7');
+    expect(lines).toContain('    class root level0;');
+    expect(lines).toContain('    class n7 last;');
+    expect(lines).toContain('    click root mermaidNodeClick "Root"');
+    expect(lines).toContain('    click n7 mermaidNodeClick "Leaf"');
+  });
+
+  it.each([
+    ['missing and hostile ids take counter ids', [{ title: 'a' }, { id: 'bad id"]', title: 'b' }], ['n0', 'n1', 'n2']],
+    ['equal source ids share one id', [{ id: 'x', title: 'a', children: [{ id: 'y' }] }, { id: 'y', title: 'b' }], ['n0', 'x', 'y']],
+    ['a taken id moves on (the root holds n0)', [{ id: 'n0', title: 'a' }, { title: 'b' }], ['n0', 'n1', 'n2']],
+  ])('%s', (_label, children, ids) => {
+    const text = jsonToMermaid({ title: 'r', children: children as never });
+    const declared = [...new Set(text.split('\n').filter((l) => /^ {4}\w+\["/.test(l)).map((l) => l.trim().split('[')[0]))];
+    expect(declared.sort()).toEqual([...new Set(ids)].sort());
+  });
+
+  it('escapes markup, quotes and mermaid delimiters in labels', () => {
+    const text = jsonToMermaid({ title: '<img src=x onerror=alert(1)> "a" | {b} & c\nd', children: [] });
+    expect(text).toContain('&lt;img src=x onerror=alert(1)&gt;');
+    expect(text).toContain("'a' ｜ ｛b｝ &amp; c");
+    expect(text).not.toMatch(/<img/);
+    expect(text).toContain('click n0 mermaidNodeClick "&lt;img src=x onerror=alert(1)&gt; \'a\' ｜ ｛b｝ &amp; c d"');
+  });
+
+  it.each([
+    ['ten CJK characters', '一二三四五六七八九十', '12ch'],
+    ['a short title', 'ab', '6ch'],
+    ['a long title', 'x'.repeat(80), '24ch'],
+  ])('inner labels at a depth are as wide as the widest title: %s', (_label, title, width) => {
+    const text = jsonToMermaid({ title: 'r', children: [{ title, children: [{ title: 'leaf' }] }] });
+    expect(text).toContain(`width:${width};`);
+  });
+
+  it('writes leaf lines as spans', () => {
+    const text = jsonToMermaid({ title: 'r', children: [{ title: '[3]\n\n[5]' }] });
+    expect(text).toContain(
+      "<div style='display:flex;flex-wrap:wrap;gap:10px 10px;align-items:center;width:220px;'><span style='flex:0 1 auto;white-space:nowrap;'>[3]</span><span style='flex:0 1 auto;white-space:nowrap;'>[5]</span></div>",
+    );
+  });
+});
+
+describe('simplifiedMermaidJson', () => {
+  it('folds sibling leaves into one leaf listing the papers', () => {
+    const papers = [{ id: '[3]' }, { id: '（5）' }];
+    const tree = {
+      title: 'r',
+      children: [
+        { title: 'group', children: [{ title: 'Smith el al. [3]' }, { title: 'Lee （5） 2020' }, { title: 'no paper' }] },
+        { title: 'lonely' },
+      ],
+    };
+    const out = simplifiedMermaidJson(tree, papers)!;
+    expect(out.children).toEqual([
+      { title: 'group', children: [{ title: '[3]\n[5]\nno paper', children: [] }] },
+      { title: 'lonely', children: [] },
+    ]);
+  });
+});
+
+describe('mermaidLevels', () => {
+  it('reads levels and leaves from edges, and survives cycles', () => {
+    const { levels, leaves } = mermaidLevels('flowchart LR\n    a --> b\n    b --> c\n    a --> c');
+    expect(Object.fromEntries(levels)).toEqual({ a: 0, b: 1, c: 2 });
+    expect([...leaves]).toEqual(['c']);
+    expect(mermaidLevels('    a --> b\n    b --> a').levels.get('a')).toBeDefined();
+  });
+});
+
+describe('replaceMd', () => {
+  const span = (n: string) => `<span style="color: #0079FF; cursor: pointer;">[${n}]</span>`;
+  it.each([
+    ['full-width parentheses', 'see （１２）', `see ${span('１２')}`],
+    ['ASCII parentheses with spaces', 'see ( 3 )', `see ${span('3')}`],
+    ['square brackets', '[4][5]', `${span('4')}${span('5')}`],
+    ['entities', '&#40;6&#41; &lpar;7&rpar;', `${span('6')} ${span('7')}`],
+    ['not a marker', '(a) [b]', '(a) [b]'],
+  ])('%s', (_label, html, out) => {
+    expect(replaceMd(html)).toBe(out);
+  });
+});

@@ -1,0 +1,27 @@
+// The export menu's items and the page class roles the exports look for.
+export const ExportType = { PDF: 'PDF', WORD: 'WORD', MARKDOWN: 'MARKDOWN' } as const;
+export type ExportTypeValue = (typeof ExportType)[keyof typeof ExportType];
+
+export const EXPORT_ITEM_LIST = Object.values(ExportType).map((value) => ({ label: value, key: value }));
+
+export const SURVEY_CLASSES = {
+  surveyContent: 'survey-content',
+  surveyContentWrap: 'survey-content-wrap',
+  surveyContentItem: 'survey-content-item',
+  surveyContentItemTitle: 'survey-content-item-title',
+  surveyContentSecondaryTitle: 'survey-content-secondary-title',
+  surveyContentItemContent: 'survey-content-item-content',
+  references: 'references',
+  referencesTitle: 'references-title',
+  referenceItem: 'reference-item',
+  referenceItemLink: 'reference-item-link',
+  headerTitle: 'survey-header-title',
+  headerLang: 'survey-header-lang',
+} as const;
+
+export type SurveyClassNames = typeof SURVEY_CLASSES;
+
+export const MENU_ID = 'surveyMenuWrapper';
+export const MERMAID_CONTAINER_SELECTOR = '[id="mermaid-container"]';
+
+export const exportFileName = (title: string, extension: string) => `${title}-survey.${extension}`;

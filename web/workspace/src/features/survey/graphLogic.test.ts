@@ -1,0 +1,90 @@
+import { describe, expect, it } from 'vitest';
+
+import { TaskStatus } from '../chat/eventTree';
+import { generateAction, nextHidden, panelView, previewStep, type PanelInputs, type PreviewInputs } from './graphLogic';
+
+describe('panel show and hide', () => {
+  it.each([
+    ['0 hides', false, false, 0, true],
+    ['1 keeps hidden', true, false, 1, true],
+    ['1 keeps shown', false, false, 1, false],
+    ['2 shows', true, false, 2, false],
+    ['closed by the user stays hidden', true, true, 9, true],
+  ])('%s', (_label, hidden, closed, count, out) => {
+    expect(nextHidden(hidden, closed, count)).toBe(out);
+  });
+});
+
+describe('generate button', () => {
+  it.each([
+    [TaskStatus.COMPLETED, 0, true, 'noResults'],
+    [TaskStatus.COMPLETED, 3, true, 'countDialog'],
+    [TaskStatus.COMPLETED, 5, true, 'openReview'],
+    [TaskStatus.COMPLETED, 5, false, 'stop'],
+    [TaskStatus.IN_PROGRESS, 0, true, 'searching'],
+    [TaskStatus.IN_PROGRESS, 2, true, 'generatingDialog'],
+    [TaskStatus.NOT_STARTED, 9, true, 'none'],
+  ])('status %s with %s papers', (status, count, session, action) => {
+    expect(generateAction(status, count, session)).toBe(action);
+  });
+});
+
+const base: PanelInputs = {
+  hidden: false,
+  hasError: false,
+  reviewStatus: TaskStatus.COMPLETED,
+  searchStatus: TaskStatus.IN_PROGRESS,
+  hasTree: true,
+  hasText: false,
+  verifiedCount: 6,
+  hasSessionInfo: true,
+  bannerHidden: false,
+};
+
+describe('what the panel shows', () => {
+  it.each([
+    ['hidden', { hidden: true, hasError: true }, 'nothing'],
+    ['an error', { hasError: true }, 'error'],
+    ['a running review without a tree', { reviewStatus: TaskStatus.IN_PROGRESS, hasTree: false }, 'generating'],
+    ['a finished search without a tree', { searchStatus: TaskStatus.COMPLETED, hasTree: false }, 'generating'],
+    ['no verified papers', { verifiedCount: 0 }, 'nothing'],
+    ['a hidden banner', { bannerHidden: true }, 'nothing'],
+    ['no session information', { hasSessionInfo: false }, 'nothing'],
+    ['a tree', {}, 'panel'],
+  ])('%s', (_label, change, view) => {
+    expect(panelView({ ...base, ...change })).toBe(view);
+  });
+});
+
+const idle: PreviewInputs = {
+  streamLoading: false,
+  searchSessionId: 's',
+  bannerHidden: false,
+  busy: false,
+  reviewSessionId: 'r',
+  hasReviewSessions: true,
+  previewRun: false,
+  reviewSessionWithoutRuns: false,
+  previewRequested: false,
+  historyLoaded: false,
+  historyReplayRequested: false,
+  verifiedCount: 5,
+  searchRunId: 'run',
+};
+
+describe('automatic preview', () => {
+  it.each([
+    ['a preview run is replayed once', { previewRun: true }, 'replay'],
+    ['not twice', { previewRun: true, historyReplayRequested: true }, null],
+    ['a review session without runs starts a preview', { reviewSessionWithoutRuns: true }, 'preview'],
+    ['but not with 4 papers', { reviewSessionWithoutRuns: true, verifiedCount: 4 }, null],
+    ['no review sessions and a run id', { hasReviewSessions: false }, 'preview'],
+    ['no review sessions without a run id', { hasReviewSessions: false, searchRunId: null }, null],
+    ['otherwise the history once', {}, 'history'],
+    ['nothing while a stream loads', { streamLoading: true }, null],
+    ['nothing with the banner hidden', { bannerHidden: true }, null],
+    ['nothing without a review session', { reviewSessionId: '' }, null],
+  ])('%s', (_label, change, step) => {
+    expect(previewStep({ ...idle, ...change })).toBe(step);
+  });
+});

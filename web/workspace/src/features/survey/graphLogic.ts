@@ -1,0 +1,76 @@
+// The review panel's decisions, as plain functions: when it shows, what it shows, what the
+// generate button does, and which automatic preview step runs.
+import { TaskStatus, type TaskStatusValue } from '../chat/eventTree';
+
+/** A count below 1 hides the panel, above 1 shows it, exactly 1 changes nothing; a user's close wins. */
+export function nextHidden(hidden: boolean, closedByUser: boolean, verifiedCount: number): boolean {
+  if (closedByUser) return hidden;
+  if (verifiedCount < 1) return true;
+  if (verifiedCount > 1) return false;
+  return hidden;
+}
+
+export type GenerateAction = 'none' | 'noResults' | 'searching' | 'countDialog' | 'generatingDialog' | 'openReview' | 'stop';
+
+export function generateAction(status: TaskStatusValue, verifiedCount: number, hasReviewSession: boolean): GenerateAction {
+  if (status === TaskStatus.COMPLETED) {
+    if (verifiedCount <= 0) return 'noResults';
+    if (verifiedCount < 5) return 'countDialog';
+    return hasReviewSession ? 'openReview' : 'stop';
+  }
+  if (status === TaskStatus.IN_PROGRESS) return verifiedCount <= 0 ? 'searching' : 'generatingDialog';
+  return 'none';
+}
+
+export interface PanelInputs {
+  hidden: boolean;
+  hasError: boolean;
+  reviewStatus: TaskStatusValue;
+  searchStatus: TaskStatusValue;
+  hasTree: boolean;
+  hasText: boolean;
+  verifiedCount: number;
+  hasSessionInfo: boolean;
+  bannerHidden: boolean;
+}
+
+export type PanelView = 'nothing' | 'error' | 'generating' | 'panel';
+
+export function panelView(p: PanelInputs): PanelView {
+  if (p.hidden) return 'nothing';
+  if (p.hasError) return 'error';
+  const empty = !p.hasTree && !p.hasText;
+  if (empty && (p.reviewStatus === TaskStatus.IN_PROGRESS || p.searchStatus === TaskStatus.COMPLETED)) return 'generating';
+  if (p.verifiedCount === 0 || !p.hasSessionInfo || p.bannerHidden || empty) return 'nothing';
+  return 'panel';
+}
+
+export interface PreviewInputs {
+  streamLoading: boolean;
+  searchSessionId: string | null | undefined;
+  bannerHidden: boolean;
+  busy: boolean;
+  reviewSessionId: string | null | undefined;
+  hasReviewSessions: boolean;
+  previewRun: boolean;
+  reviewSessionWithoutRuns: boolean;
+  previewRequested: boolean;
+  historyLoaded: boolean;
+  historyReplayRequested: boolean;
+  verifiedCount: number;
+  searchRunId: string | null | undefined;
+}
+
+export type PreviewStep = 'replay' | 'preview' | 'history' | null;
+
+export function previewStep(p: PreviewInputs): PreviewStep {
+  if (p.streamLoading || !p.searchSessionId || p.bannerHidden || p.busy || !p.reviewSessionId) return null;
+  if (p.hasReviewSessions && p.previewRun) return p.historyReplayRequested ? null : 'replay';
+  if (p.hasReviewSessions && p.reviewSessionWithoutRuns) {
+    return p.previewRequested || p.verifiedCount < 5 ? null : 'preview';
+  }
+  if (!p.hasReviewSessions) {
+    return p.verifiedCount < 5 || p.previewRequested || !p.searchRunId ? null : 'preview';
+  }
+  return p.historyLoaded ? null : 'history';
+}

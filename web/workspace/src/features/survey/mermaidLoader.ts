@@ -1,0 +1,47 @@
+// mermaid, loaded on first use and initialised once.
+type Mermaid = typeof import('mermaid').default;
+
+let loading: Promise<Mermaid> | null = null;
+
+export const MERMAID_CONFIG = {
+  startOnLoad: false,
+  // Labels are HTML built by jsonToMermaid with every title escaped; they are reworked afterwards
+  // as text nodes only.
+  securityLevel: 'loose',
+  maxTextSize: 1000000,
+  er: { layoutDirection: 'TB' },
+  flowchart: {
+    titleTopMargin: 0,
+    curve: 'step',
+    nodeSpacing: 8,
+    rankSpacing: 28,
+    padding: 0,
+    useMaxWidth: true,
+    htmlLabels: true,
+    wrappingWidth: 250,
+  },
+} as const;
+
+export function loadMermaid(): Promise<Mermaid> {
+  if (!loading) {
+    const win = window as unknown as { mermaidNodeClick?: () => void };
+    // The flowchart's click lines name this callback; it must exist.
+    if (typeof win.mermaidNodeClick !== 'function') win.mermaidNodeClick = () => {};
+    loading = import('mermaid')
+      .then((module) => {
+        const mermaid = module.default;
+        try {
+          mermaid.initialize(MERMAID_CONFIG as never);
+        } catch (error) {
+          console.error('[MermaidComp] mermaid initialization failed:', error);
+        }
+        return mermaid;
+      })
+      .catch((error) => {
+        console.error('[MermaidComp] Failed to load mermaid:', error);
+        loading = null;
+        throw error;
+      });
+  }
+  return loading;
+}

@@ -1,0 +1,33 @@
+// Review Markdown as safe HTML: markdown-it without raw HTML, clickable citation markers, then the
+// shared sanitiser; results are cached per text (the oldest of 100 entries goes first).
+import MarkdownIt from 'markdown-it';
+
+import { sanitizeToFragment } from '../../utils/sanitize';
+import { replaceMd } from './diagram';
+
+const markdown = new MarkdownIt();
+const CACHE_LIMIT = 100;
+const cache = new Map<string, string>();
+
+const MARKER_ONLY = /^\[[0-9０-９]+\]$/;
+
+function render(text: string): string {
+  const fragment = sanitizeToFragment(replaceMd(markdown.render(text)));
+  for (const span of Array.from(fragment.querySelectorAll('span'))) {
+    if (MARKER_ONLY.test((span.textContent ?? '').trim()) && span.children.length === 0) span.className = 'citation-ref';
+  }
+  const holder = document.createElement('div');
+  holder.appendChild(fragment);
+  return holder.innerHTML;
+}
+
+export function renderSurveyMarkdown(text: unknown): string {
+  const source = typeof text === 'string' ? text : '';
+  if (!source) return '';
+  const hit = cache.get(source);
+  if (hit !== undefined) return hit;
+  const html = render(source);
+  cache.set(source, html);
+  if (cache.size > CACHE_LIMIT) cache.delete(cache.keys().next().value as string);
+  return html;
+}

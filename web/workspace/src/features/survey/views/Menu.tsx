@@ -1,0 +1,74 @@
+// The review's outline menu: numbered items that scroll to their section.
+import { useRef } from 'react';
+
+import { Loading } from '../../../components/Loading';
+import { menuEntries, nodeTitle, type MenuEntry, type OutlineItem } from '../surveyContent';
+
+export interface MenuProps {
+  menuList: OutlineItem[];
+  currentLang: string;
+}
+
+export interface MenuItemProps {
+  level: number;
+  index?: number;
+  path: string;
+  title: string;
+  children?: MenuEntry[];
+  onPick: (element: HTMLElement, title: string) => void;
+}
+
+const stripNumbering = (text: string) => text.replace(/^\s*[\d.．。]+\s*/, '').trim();
+
+export function MenuItem({ level, path, title, children = [], onPick }: MenuItemProps) {
+  return (
+    <>
+      <div
+        className="survey-menu-item"
+        role="link"
+        tabIndex={0}
+        style={{ paddingLeft: level * 12 }}
+        onClick={(event) => onPick(event.currentTarget, title)}
+        onKeyDown={(event) => {
+          if (event.key === 'Enter') onPick(event.currentTarget, title);
+        }}
+      >
+        {path && <span className="survey-menu-path">{path} </span>}
+        <span>{title}</span>
+      </div>
+      {children.map((child) => (
+        <MenuItem key={`${child.path}-${child.key}`} level={child.level} path={child.path} title={child.title} children={child.children} onPick={onPick} />
+      ))}
+    </>
+  );
+}
+
+export function Menu({ menuList, currentLang }: MenuProps) {
+  const wrapperRef = useRef<HTMLDivElement>(null);
+  const entries = menuEntries(menuList);
+
+  const onPick = (element: HTMLElement, title: string) => {
+    for (const item of Array.from(wrapperRef.current?.querySelectorAll('.survey-menu-item') ?? []))
+      item.classList.remove('active');
+    const wanted = stripNumbering(title);
+    for (const heading of Array.from(document.querySelectorAll<HTMLElement>('.survey-content-item-title'))) {
+      if ((heading.textContent ?? '').includes(wanted)) heading.scrollIntoView?.({ behavior: 'smooth' });
+    }
+    element.classList.add('active');
+  };
+
+  return (
+    <div id="surveyMenuWrapper" className="survey-menu" ref={wrapperRef}>
+      <div className="survey-menu-title">{nodeTitle('Menu', currentLang)}</div>
+      {entries.length === 0 ? (
+        <Loading size={20} />
+      ) : (
+        entries.map((entry) => (
+          <MenuItem key={`${entry.path}-${entry.key}`} level={entry.level} path={entry.path} title={entry.title} children={entry.children} onPick={onPick} />
+        ))
+      )}
+    </div>
+  );
+}
+
+export default Menu;

@@ -1,0 +1,97 @@
+// The taxonomy drawn as a left-to-right mind map, with an optional Markdown text below and a
+// right-click "Save as Image".
+import { Dropdown, message as toast } from 'antd';
+import { useEffect, useMemo, useRef, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+
+import { Loading } from '../../../components/Loading';
+import { jsonToMermaid, mermaidLevels, simplifiedMermaidJson } from '../diagram';
+import { svgToImage } from '../export/svgImage';
+import { reworkLabels } from '../labelRework';
+import { loadMermaid } from '../mermaidLoader';
+import type { SurveyPaper, TreeNode } from '../surveyContent';
+import { renderSurveyMarkdown } from '../surveyMarkdown';
+
+export interface MermaidCompProps {
+  data?: TreeNode | null;
+  content?: string | null;
+  papers?: SurveyPaper[];
+  active?: boolean;
+  className?: string;
+  onNodeClick?: (marker: string) => void;
+}
+
+const renderId = () =>
+  `mermaid-${typeof crypto !== 'undefined' && crypto.randomUUID ? crypto.randomUUID() : Date.now()}`;
+
+export function MermaidComp({ data, content, papers, active, className, onNodeClick }: MermaidCompProps) {
+  const { t } = useTranslation();
+  const containerRef = useRef<HTMLDivElement>(null);
+  const [rendering, setRendering] = useState(false);
+  const clickRef = useRef(onNodeClick);
+  clickRef.current = onNodeClick;
+
+  const code = useMemo(() => {
+    if (!data) return '';
+    return jsonToMermaid(papers ? simplifiedMermaidJson(data, papers) : data);
+  }, [data, papers]);
+
+  useEffect(() => {
+    const container = containerRef.current;
+    if (!code || !container) return undefined;
+    let cancelled = false;
+    setRendering(true);
+    const frame = requestAnimationFrame(() => {
+      setTimeout(() => {
+        void (async () => {
+          try {
+            const mermaid = await loadMermaid();
+            await mermaid.parse(code);
+            const { svg, bindFunctions } = await mermaid.render(renderId(), code);
+            if (cancelled) return;
+            container.innerHTML = svg;
+            bindFunctions?.(container);
+            const drawn = container.querySelector('svg');
+            if (drawn) reworkLabels(drawn, mermaidLevels(code).leaves, (marker) => clickRef.current?.(marker));
+          } catch (error) {
+            console.error('[MermaidComp] mermaid render failed:', error, code);
+          } finally {
+            if (!cancelled) setRendering(false);
+          }
+        })();
+      }, 0);
+    });
+    return () => {
+      cancelled = true;
+      cancelAnimationFrame(frame);
+    };
+  }, [code]);
+
+  if (!data) return null;
+
+  const saveImage = () => {
+    const svg = containerRef.current?.querySelector('svg');
+    if (!svg) return;
+    void svgToImage(svg, 'png', {
+      onError: (error) => void toast.error(`SVG to image failed: ${error.message}`),
+    });
+  };
+
+  const html = content ? renderSurveyMarkdown(content) : '';
+  return (
+    <div className={['survey-mermaid', active ? 'survey-mermaid-active' : '', className].filter(Boolean).join(' ')}>
+      <Dropdown
+        trigger={['contextMenu']}
+        menu={{ items: [{ key: 'download', label: t('survey.downloadImage') }], onClick: saveImage }}
+      >
+        <div>
+          {rendering && <Loading size={20} />}
+          <div id="mermaid-container" data-mermaid-code={code} ref={containerRef} />
+        </div>
+      </Dropdown>
+      {html && <div id="markdown-content" dangerouslySetInnerHTML={{ __html: html }} />}
+    </div>
+  );
+}
+
+export default MermaidComp;

@@ -1,0 +1,151 @@
+import { fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+
+import i18n from '../../../i18n';
+import { pickFixture } from '../../../test/pickFixture';
+import { renderPage } from '../../../test/renderPage';
+import { useServiceFixtures } from '../../../test/service';
+import { Survey } from './Survey';
+
+// The diagram library needs a real layout; here it draws one node of the recorded taxonomy.
+vi.mock('../mermaidLoader', () => ({
+  loadMermaid: async () => ({
+    parse: async () => true,
+    render: async () => ({
+      svg: '<svg><g class="node" id="flowchart-n4-3"><rect height="20"></rect><foreignObject height="20"><div><div><span>Gilmer el al. [1]</span></div></div></foreignObject></g></svg>',
+    }),
+  }),
+}));
+
+const R = 'd7e8f9a0-1b2c-4d3e-8f4a-5b6c7d8e9f01';
+const USER = { sub: 'u1', name: 'Ada' };
+const service = useServiceFixtures();
+
+afterEach(() => {
+  localStorage.clear();
+  window.history.replaceState(null, '', '/');
+  void i18n.changeLanguage('en');
+});
+
+const open = (path: string, route: string) => renderPage(<Survey />, { path, route, user: USER });
+
+describe('review page', () => {
+  it('shows nothing without a registered user', () => {
+    const { container } = renderPage(<Survey />, { path: `/app/survey/${R}`, route: '/app/survey/:uuid' });
+    expect(container.querySelector('.survey-page')).toBeNull();
+  });
+
+  it.each([
+    ['with a count, the run in the interface language', `/app/survey/9/${R}`, '/app/survey/:perfectCount/:uuid', 'sv-root', 'Abstract'],
+    ['without a count, the latest full run', `/app/survey/${R}`, '/app/survey/:uuid', 'sv-root-zh', '摘要'],
+  ])('run choice: %s', async (_label, path, route, root, abstractTitle) => {
+    pickFixture(service, 'survey-session-info');
+    pickFixture(service, 'survey-runs-en-zh');
+    const { container } = open(path, route);
+    await screen.findByRole('heading', { name: 'Graph neural networks for molecules' });
+    const replay = service.requests.find((r) => r.url.pathname.endsWith('/search/survey/v2/refresh'))!;
+    expect(JSON.parse(replay.body).survey_root_id).toBe(root);
+    await waitFor(() => expect(container.querySelector('.survey-content-item-title')?.textContent).toBe(abstractTitle));
+  });
+
+  it('replays a run and shows sections, diagram, references and outline', async () => {
+    pickFixture(service, 'survey-session-info');
+    pickFixture(service, 'survey-runs-en-zh');
+    const { container } = open(`/app/survey/9/${R}`, '/app/survey/:perfectCount/:uuid');
+    await screen.findByRole('heading', { name: 'Graph neural networks for molecules' });
+    const replay = service.requests.find((r) => r.url.pathname.endsWith('/search/survey/v2/refresh'))!;
+    expect(JSON.parse(replay.body)).toEqual({ survey_session_id: R, survey_root_id: 'sv-root' });
+    expect(replay.headers['x-billing']).toBe('ai_survey');
+
+    await waitFor(() => expect(container.querySelectorAll('.reference-item')).toHaveLength(3));
+    const titles = Array.from(container.querySelectorAll('.survey-content-item-title')).map((e) => e.textContent);
+    expect(titles).toEqual([
+      'Abstract',
+      '1. Introduction',
+      '2 Message passing',
+      '2.1 Spectral methods',
+      '2.2 Spatial methods',
+      '3 Benchmarks & data',
+      '4. Summary',
+    ]);
+    expect(container.querySelectorAll('.survey-content-secondary-title')).toHaveLength(2);
+    // The introduction's script tag is text of the Markdown source, never an element.
+    expect(container.querySelector('.survey-content script')).toBeNull();
+    expect(container.querySelector('.survey-content b')).toBeNull();
+
+    const menu = within(container.querySelector('#surveyMenuWrapper') as HTMLElement);
+    expect(menu.getByText('Menu')).toBeTruthy();
+    expect(menu.getByText('2.1')).toBeTruthy();
+    expect(menu.getByText('4.')).toBeTruthy();
+
+    const references = container.querySelectorAll('.reference-item');
+    expect(references).toHaveLength(3);
+    expect((references[0] as HTMLAnchorElement).href).toBe('https://example.org/p1');
+    expect(references[0].getAttribute('rel')).toBe('noopener noreferrer');
+    // A reference whose address is not http(s) is not a link.
+    expect(references[1].tagName).toBe('DIV');
+    expect(references[0].textContent).toContain('Neural Message Passing for Quantum Chemistry[C]//ICML., 2021'.replace('2021', '2017'));
+
+    await waitFor(() => expect(container.querySelector('[data-refer-id="1"]')).not.toBeNull());
+    expect(container.querySelector('#mermaid-container')?.getAttribute('data-mermaid-code')).toContain('flowchart LR');
+  });
+
+  it('opens the reference of a clicked citation marker', async () => {
+    pickFixture(service, 'survey-session-info');
+    pickFixture(service, 'survey-runs-en-zh');
+    const { container } = open(`/app/survey/9/${R}`, '/app/survey/:perfectCount/:uuid');
+    await screen.findByRole('heading', { name: 'Graph neural networks for molecules' });
+    await waitFor(() => expect(container.querySelector('.reference-item')).not.toBeNull());
+    const marker = Array.from(container.querySelectorAll('.survey-content-item-content .citation-ref')).find(
+      (span) => span.textContent === '[2]',
+    )!;
+    fireEvent.click(marker);
+    expect(await screen.findByText(/The abstract content for this publication has not yet been compiled/)).toBeTruthy();
+    // The paper's address is not http(s): the dialog gets no link for it.
+    expect(document.querySelector('.refer-modal a[href^="javascript"]')).toBeNull();
+  });
+
+  it.each([
+    ['with a count, the run starts with top_n', `/app/survey/7/${R}`, '/app/survey/:perfectCount/:uuid', 7],
+    ['without a count, top_n is left out', `/app/survey/${R}`, '/app/survey/:uuid', undefined],
+  ])('a session without runs starts a full run: %s', async (_label, path, route, topN) => {
+    pickFixture(service, 'survey-session-info');
+    pickFixture(service, 'survey-runs-none');
+    pickFixture(service, 'survey-full-run');
+    open(path, route);
+    await screen.findByRole('heading', { name: 'Graph neural networks for molecules' });
+    const start = service.requests.find((r) => r.url.pathname.endsWith('/search/survey/v2'))!;
+    const body = JSON.parse(start.body);
+    expect(body).toMatchObject({ survey_session_id: R, taxonomy_only: false, lang: 'en' });
+    expect(body.top_n).toBe(topN);
+    expect(body).not.toHaveProperty('posthogEventType');
+  });
+
+  it('a library review that replays its run forgets the stored item ids too', async () => {
+    const L = 'f9a0b1c2-3d4e-4f5a-8b6c-7d8e9f0a1b23';
+    localStorage.setItem('libraryToSurveyId', JSON.stringify(['i1']));
+    pickFixture(service, 'library-survey-runs');
+    window.history.replaceState(null, '', `/app/library/survey/${L}`);
+    renderPage(<Survey />, { path: `/app/library/survey/${L}`, route: '/app/library/survey/:uuid', user: USER });
+    await waitFor(() => expect(service.requests.some((r) => r.url.pathname.endsWith('/kb/survey/v2/refresh'))).toBe(true));
+    expect(localStorage.getItem('libraryToSurveyId')).toBeNull();
+  });
+
+  it('a library review sends the stored item ids and then forgets them', async () => {
+    const L = 'f9a0b1c2-3d4e-4f5a-8b6c-7d8e9f0a1b23';
+    localStorage.setItem('libraryToSurveyId', JSON.stringify(['i1', 'i2']));
+    pickFixture(service, 'library-survey-runs-none');
+    pickFixture(service, 'library-survey-full-run');
+    // The stream hook reads the side from the window's address.
+    window.history.replaceState(null, '', `/app/library/survey/${L}`);
+    const { container } = renderPage(<Survey />, {
+      path: `/app/library/survey/${L}`,
+      route: '/app/library/survey/:uuid',
+      user: USER,
+    });
+    await waitFor(() => expect(container.querySelector('.survey-header-title')?.textContent).toBe('Graph neural networks for molecules'));
+    const start = service.requests.find((r) => r.url.pathname.endsWith('/kb/survey/v2/library'))!;
+    expect(JSON.parse(start.body).item_ids).toEqual(['i1', 'i2']);
+    await waitFor(() => expect(localStorage.getItem('libraryToSurveyId')).toBeNull());
+  });
+});
