@@ -11,6 +11,7 @@ import { EVENT_BUS_KEY, getGlobalEventBus } from '../lib/eventBus';
 import { useAppDispatch } from '../store/hooks';
 import { isEmptyAbstract } from './isEmptyAbstract';
 import { Modal } from './Modal';
+import { isHttpAddress } from '../utils/url';
 
 type Rec = Record<string, unknown>;
 export interface ReferPaper extends Rec {
@@ -77,7 +78,8 @@ export function ReferModal({ open, onCancel, title, paper }: ReferModalProps) {
   const abstract = shown?.abstract || textOf(meta.abstract);
   const authors = textOf(shown?.authors).split(',').filter(Boolean).slice(0, 2).join(' / ');
   const subtitle = [authors, shown?.conferences, textOf(shown?.years)].filter(Boolean).join(' ');
-  const metaUrl = textOf(meta.url);
+  // The title links out only to a web address; any other scheme shows the title as text.
+  const metaUrl = isHttpAddress(textOf(meta.url)) ? textOf(meta.url) : '';
 
   const cite = () => {
     void dispatch(getPaperCite({ paper_id: meta.id, source: meta.source, title: meta.title }));

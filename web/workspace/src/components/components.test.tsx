@@ -120,6 +120,21 @@ describe('texts and lookups', () => {
     sub.unsubscribe();
   });
 
+  it.each([
+    ['https://example.org/paper', true],
+    ['javascript:alert(1)', false],
+    ['data:text/html,x', false],
+  ])('ReferModal links the title to %s only when it is a web address (%s)', (url, linked) => {
+    const { store } = createAppStore();
+    render(
+      <Provider store={store}>
+        <ReferModal open paper={{ title: 'Deep nets', meta: { url } }} />
+      </Provider>,
+    );
+    const link = screen.getByText('Deep nets').closest('a');
+    expect(link?.getAttribute('href') ?? null).toBe(linked ? url : null);
+  });
+
   it('ReferModal without paper or title shows the empty state; bare words are not looked up', async () => {
     const { store } = createAppStore();
     const view = render(
