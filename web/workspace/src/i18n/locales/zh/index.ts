@@ -22,6 +22,7 @@ import { reader } from './reader';
 import { scholarQa } from './scholarQa';
 import { survey } from './survey';
 import { upload } from './upload';
+import { tavrix } from './tavrix';
 
 export const translation = {
   common,
@@ -47,4 +48,5 @@ export const translation = {
   scholarQa,
   survey,
   upload,
+  tavrix,
 };
