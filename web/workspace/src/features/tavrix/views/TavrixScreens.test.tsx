@@ -60,7 +60,7 @@ describe('create page', () => {
     fireEvent.change(screen.getByLabelText(/Project Title/), { target: { value: '  R&D + eval  ' } });
     fireEvent.change(screen.getByLabelText('Additional Instructions'), { target: { value: 'use a&b + c' } });
     fireEvent.click(screen.getByRole('button', { name: 'Generate Experiment Plan' }));
-    await waitFor(() => expect(screen.getByTestId('location').textContent).toBe('/app/tavrix/wf-tx-new'));
+    await waitFor(() => expect(screen.getByTestId('location').textContent).toBe('/app/tavrix/wf-tx-plan'));
     expect(bodyOf('POST', '/paperbypass/workflows')).toEqual({
       type: 'tavrix',
       title: 'R&D + eval',
@@ -68,7 +68,7 @@ describe('create page', () => {
       quorinrsJobIds: ['job-1'],
       userPrompt: 'use a&b + c\n      **所有回复内容请使用英文**',
     });
-    expect(bodyOf('POST', '/kb/project/experiment/create')).toEqual({ experiment_id: 'wf-tx-new', project_id: 'p 1', title: 'R&D + eval' });
+    expect(bodyOf('POST', '/kb/project/experiment/create')).toEqual({ experiment_id: 'wf-tx-plan', project_id: 'p 1', title: 'R&D + eval' });
   });
 
   test('Generate stays off until a title is typed', () => {
