@@ -148,6 +148,7 @@ try {
 
   await test('a finished run downloads artifacts.tar.gz', async () => {
     const { page, problems } = await openPage('/app/tavrix/wf-tx-done');
+    await page.getByRole('tab', { name: 'ChatBox' }).click({ timeout: 10_000 });
     await page.getByText('Experiment Report Generated').waitFor({ timeout: 10_000 });
     await shot(page, 'done');
     const [download] = await Promise.all([

@@ -11,6 +11,7 @@ import { userSelectors } from '../../user/userSlice';
 import { useDocumentUploads } from '../hooks/useDocumentUploads';
 import { ACCEPTED_EXTENSIONS, buildUserPrompt } from '../tavrixLogic';
 import { HistoryProjectList } from './HistoryProjectList';
+import '../tavrix.css';
 
 interface CreateState {
   title?: string;
