@@ -1,0 +1,69 @@
+// The agent workflow's workspace: the conversation and the file browser on the left; on the right
+// one tab per artifact (plan, GPU server), selected as artifacts arrive.
+import { Tabs } from 'antd';
+import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { useTranslation } from 'react-i18next';
+
+import { artifactTabKey, tabForArrivals, visibleArtifacts, type Artifact, type GpuSessionArtifact, type PlanArtifact } from '../../workspacePanels';
+import { FileBrowser } from './FileBrowser';
+import { GPUSession } from './GPUSession';
+import { ResearchPlan } from './ResearchPlan';
+
+export interface AgentWorkspaceProps {
+  workflowId: string;
+  artifacts: unknown;
+  taskId: string | null;
+  isOwner: boolean;
+  chat: ReactNode;
+}
+
+export function AgentWorkspace({ workflowId, artifacts, taskId, isOwner, chat }: AgentWorkspaceProps) {
+  const { t } = useTranslation();
+  const [left, setLeft] = useState('chatbox');
+  const [right, setRight] = useState<string | undefined>(undefined);
+  const shown = visibleArtifacts(artifacts);
+  const known = useRef<Artifact[]>([]);
+  const ids = shown.map((artifact) => String(artifact.id)).join('\u0000');
+
+  useEffect(() => {
+    const tab = tabForArrivals(known.current, shown);
+    known.current = shown;
+    if (tab) setRight(tab);
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [ids]);
+
+  const panel = (artifact: Artifact) => {
+    if (artifact.type === 'plan') return { label: t('inspiration.detail.workspace.researchPlan'), children: <ResearchPlan artifact={artifact as PlanArtifact} /> };
+    if (artifact.type === 'gpu_session') {
+      const gpu = artifact as GpuSessionArtifact;
+      return {
+        label: <span title={gpu.label}>{t('inspiration.detail.workspace.gpuServer')}</span>,
+        children: <GPUSession artifact={gpu} taskId={taskId} isOwner={isOwner} />,
+      };
+    }
+    const search = artifact as { query?: string; label?: string };
+    return { label: <span title={search.query || search.label}>{t('inspiration.detail.workspace.searchResults')}</span>, children: null };
+  };
+
+  return (
+    <div className="tsr-agent-workspace">
+      <Tabs
+        activeKey={left}
+        onChange={setLeft}
+        items={[
+          { key: 'chatbox', label: t('inspiration.detail.workspace.chatbox'), children: chat },
+          { key: 'files', label: t('inspiration.detail.workspace.fileBrowser'), children: <FileBrowser workflowId={workflowId} /> },
+        ]}
+      />
+      {shown.length > 0 && (
+        <Tabs
+          className="tsr-agent-artifacts"
+          activeKey={right}
+          onChange={setRight}
+          destroyInactiveTabPane
+          items={shown.map((artifact) => ({ key: artifactTabKey(artifact), ...panel(artifact) }))}
+        />
+      )}
+    </div>
+  );
+}
