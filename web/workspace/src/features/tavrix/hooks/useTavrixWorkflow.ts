@@ -22,6 +22,10 @@ export interface StartRecord {
 
 const runEnded = (status: RunStatus | undefined) => status === 'done' || status === 'failed';
 
+// The stream client hands the end record on as plain text too; it ends the stream, it is no entry.
+const isEndRecord = (entry: unknown) =>
+  Boolean(entry) && typeof (entry as ActivityEntry).message === 'string' && (entry as ActivityEntry).type === 'message' && /^\[(DONE|PENDING)\]/.test((entry as ActivityEntry).message!);
+
 /**
  * Appends entries in batches: every entry of one read of the stream lands in one state update, so
  * a long stream does not copy the whole list once per entry.
@@ -143,7 +147,9 @@ export function useTavrixWorkflow({ workflowId, onPlanReady, onGpuReady, onRunSt
         .subscribeActivities(
           taskId,
           {
-            onMessage: (entry) => append(entry as ActivityEntry),
+            onMessage: (entry) => {
+              if (!isEndRecord(entry)) append(entry as ActivityEntry);
+            },
             onTaskUpdate: () => void fetchStatus(),
             onDone: () => void fetchStatus(),
             onError: (failure) => !controller.signal.aborted && setLogsError(failure.message || 'stream failed'),

@@ -174,10 +174,13 @@ describe('detail page', () => {
     expect(screen.getByRole('tab', { name: 'Settings', selected: true })).toBeTruthy();
     expect(screen.getByText('Recommended')).toBeTruthy();
     expect(screen.getByText('Available: 3/8', { exact: false })).toBeTruthy();
+    const fetchedBeforeStart = calls('GET', '/paperbypass/workflows/wf-tx-plan').length;
     fireEvent.click(screen.getByRole('button', { name: 'Confirm and Start Experiment' }));
     await waitFor(() => expect(calls('POST', '/paperbypass/workflows/wf-tx-plan/reproduction-run')).toHaveLength(1));
     expect(bodyOf('POST', '/reproduction-run')).toEqual({ selectedGpu: 'RTX 4090', selectedImageUuid: 'img-pt', selectedGpuCount: 1 });
     expect(screen.getByRole('tab', { name: 'ChatBox', selected: true })).toBeTruthy();
+    // A start asks for the workflow again at once, without waiting for the next round.
+    await waitFor(() => expect(calls('GET', '/paperbypass/workflows/wf-tx-plan').length).toBeGreaterThan(fetchedBeforeStart));
   });
 
   test('a refused start goes back to the settings with the reason', async () => {
@@ -219,6 +222,7 @@ describe('detail page', () => {
     expect(screen.getByText("Welcome to Tavrix Experiment Workbench! I'll help you reproduce the paper experiment.")).toBeTruthy();
     expect(screen.getByText('Installing the dependencies')).toBeTruthy();
     expect(screen.getByText('plain progress line')).toBeTruthy();
+    expect(screen.queryByText(/\[DONE\]/)).toBeNull();
     expect(screen.getByText(/Written to file train.py/)).toBeTruthy();
     expect(await screen.findByText('Console (3 logs)')).toBeTruthy();
     expect(screen.getByText('epoch 2 loss 3.87')).toBeTruthy();
