@@ -2,6 +2,8 @@
 // entries, plan progress, upload limits, the prompt sent to the agent, the run's phases, the GPU
 // shown, sizes, and the chat built from the activity log.
 
+import { isHttpAddress } from '../../utils/url';
+
 export type RunStatus = 'pending' | 'running' | 'paused' | 'done' | 'failed' | null;
 
 export interface TavrixGpuConfig {
@@ -373,5 +375,5 @@ export function awaitingQuestion(messages: readonly ChatMessage[]): ChatMessage 
 
 /** Addresses from the service are followed only when they are web addresses or own paths. */
 export function isOpenableAddress(address: unknown): address is string {
-  return typeof address === 'string' && (/^https?:\/\//i.test(address) || /^\/(?!\/)/.test(address));
+  return typeof address === 'string' && (isHttpAddress(address) || /^\/(?![/\\])/.test(address));
 }
