@@ -203,3 +203,11 @@ export function shareAddress(siteUrl: string | null | undefined, origin: string,
   const base = siteUrl && /^https?:\/\//i.test(siteUrl) ? siteUrl.replace(/\/+$/, '') : origin;
   return `${base}${pathname}`;
 }
+
+/** The quick-start cards of the Features tab, in order; texts under `inspiration.detail.overview`. */
+export const FEATURE_CARDS = [
+  { key: 'inspiration', prefix: 'inspiration' },
+  { key: 'reproduction', prefix: 'repro' },
+  { key: 'survey', prefix: 'survey' },
+  { key: 'gpu', prefix: 'gpu' },
+] as const;

@@ -68,6 +68,7 @@ export function InspirationDetailPage() {
         {workflow && id && (
           <AgentWorkspace
             workflowId={id}
+            status={workflow.status as string | null}
             artifacts={workflow.artifacts}
             taskId={(workflow.taskId as string | null) ?? null}
             isOwner={isOwner}

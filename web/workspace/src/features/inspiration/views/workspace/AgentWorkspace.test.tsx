@@ -5,6 +5,7 @@ import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../../lib/eventBus';
 import { renderPage } from '../../../../test/renderPage';
 import { useServiceFixtures } from '../../../../test/service';
 import { InspirationDetailPage } from '../InspirationDetailPage';
+import { Features } from './Features';
 
 const copied: string[] = [];
 vi.mock('copy-to-clipboard', () => ({ default: (text: string) => copied.push(text) > 0 }));
@@ -97,4 +98,50 @@ test.each([
   } finally {
     subscription.unsubscribe();
   }
+});
+
+describe('features tab', () => {
+  const render = (status: string | null, isOwner: boolean) => {
+    const sent: unknown[] = [];
+    const subscription = getGlobalEventBus().subscribe(EVENT_BUS_KEY.sendInspirationMessage, (text: unknown) => sent.push(text));
+    renderPage(<Features status={status} isOwner={isOwner} />);
+    return { sent, done: () => subscription.unsubscribe() };
+  };
+
+  test.each([
+    ['the owner of a running workflow', 'running', true, ['I want to start paper reproduction research']],
+    ['a watcher', 'running', false, []],
+    ['the owner of a paused workflow', 'paused', true, []],
+  ])('%s clicking the reproduction card sends %j', (_name, status, isOwner, expected) => {
+    const { sent, done } = render(status, isOwner);
+    try {
+      const card = screen.getByRole('button', { name: /Paper Reproduction/ }) as HTMLButtonElement;
+      expect(card.disabled).toBe(status !== 'running');
+      fireEvent.click(card);
+      expect(sent).toEqual(expected);
+    } finally {
+      done();
+    }
+  });
+
+  test('the cards stand in order with their texts', () => {
+    const { done } = render('running', true);
+    try {
+      expect(screen.getAllByRole('button').map((card) => card.querySelector('strong')!.textContent)).toEqual([
+        'Inspiration Discovery',
+        'Paper Reproduction',
+        'Literature Review',
+        'GPU Config',
+      ]);
+    } finally {
+      done();
+    }
+  });
+});
+
+test('a workflow whose artifacts are only literature shows just Features on the right', async () => {
+  const { AgentWorkspace } = await import('./AgentWorkspace');
+  renderPage(<AgentWorkspace workflowId="w" status="running" artifacts={[{ id: 'l', type: 'literature' }]} taskId={null} isOwner chat={null} />);
+  const right = document.querySelector('.tsr-agent-artifacts') as HTMLElement;
+  expect(within(right).getAllByRole('tab').map((tab) => tab.textContent)).toEqual(['Features']);
 });

@@ -1,26 +1,28 @@
 // The agent workflow's workspace: the conversation and the file browser on the left; on the right
-// one tab per artifact (plan, GPU server), selected as artifacts arrive.
+// "Features" and one tab per artifact (plan, GPU server), selected as artifacts arrive.
 import { Tabs } from 'antd';
 import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { artifactTabKey, tabForArrivals, visibleArtifacts, type Artifact, type GpuSessionArtifact, type PlanArtifact } from '../../workspacePanels';
+import { Features } from './Features';
 import { FileBrowser } from './FileBrowser';
 import { GPUSession } from './GPUSession';
 import { ResearchPlan } from './ResearchPlan';
 
 export interface AgentWorkspaceProps {
   workflowId: string;
+  status: string | null;
   artifacts: unknown;
   taskId: string | null;
   isOwner: boolean;
   chat: ReactNode;
 }
 
-export function AgentWorkspace({ workflowId, artifacts, taskId, isOwner, chat }: AgentWorkspaceProps) {
+export function AgentWorkspace({ workflowId, status, artifacts, taskId, isOwner, chat }: AgentWorkspaceProps) {
   const { t } = useTranslation();
   const [left, setLeft] = useState('chatbox');
-  const [right, setRight] = useState<string | undefined>(undefined);
+  const [right, setRight] = useState<string>('features');
   const shown = visibleArtifacts(artifacts);
   const known = useRef<Artifact[]>([]);
   const ids = shown.map((artifact) => String(artifact.id)).join('\u0000');
@@ -55,15 +57,16 @@ export function AgentWorkspace({ workflowId, artifacts, taskId, isOwner, chat }:
           { key: 'files', label: t('inspiration.detail.workspace.fileBrowser'), children: <FileBrowser workflowId={workflowId} /> },
         ]}
       />
-      {shown.length > 0 && (
-        <Tabs
-          className="tsr-agent-artifacts"
-          activeKey={right}
-          onChange={setRight}
-          destroyInactiveTabPane
-          items={shown.map((artifact) => ({ key: artifactTabKey(artifact), ...panel(artifact) }))}
-        />
-      )}
+      <Tabs
+        className="tsr-agent-artifacts"
+        activeKey={right}
+        onChange={setRight}
+        destroyInactiveTabPane
+        items={[
+          { key: 'features', label: t('inspiration.detail.workspace.features'), children: <Features status={status} isOwner={isOwner} /> },
+          ...shown.map((artifact) => ({ key: artifactTabKey(artifact), ...panel(artifact) })),
+        ]}
+      />
     </div>
   );
 }
