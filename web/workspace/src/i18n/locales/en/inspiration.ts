@@ -94,6 +94,17 @@ export const inspiration = {
       uploadSuccess: 'Upload successful',
       uploadFailed: 'Upload failed',
     },
+    preview: {
+      download: 'Download',
+      unsupported: 'Unsupported file type',
+      noUrl: 'File URL not found',
+      copy: 'Copy',
+      copyFailed: 'Failed to copy',
+      copied: '已复制到剪贴板',
+      imageFailed: '图片加载失败',
+      loadFailed: '文件加载失败',
+      missingUrl: '文件链接不存在',
+    },
     fileMode: {
       created: 'Created',
       appended: 'Appended',

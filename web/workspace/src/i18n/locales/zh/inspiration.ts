@@ -94,6 +94,17 @@ export const inspiration = {
       uploadSuccess: '上传成功',
       uploadFailed: '上传失败',
     },
+    preview: {
+      download: '下载',
+      unsupported: '不支持的文件类型',
+      noUrl: '未找到文件链接',
+      copy: '复制',
+      copyFailed: '复制失败',
+      copied: '已复制到剪贴板',
+      imageFailed: '图片加载失败',
+      loadFailed: '文件加载失败',
+      missingUrl: '文件链接不存在',
+    },
     fileMode: {
       created: '已创建',
       appended: '已追加',

@@ -5,7 +5,9 @@ import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { artifactTabKey, tabForArrivals, visibleArtifacts, type Artifact, type GpuSessionArtifact, type PlanArtifact } from '../../workspacePanels';
+import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../../lib/eventBus';
 import { Features } from './Features';
+import { FilePreview, type PreviewRequest } from './FilePreview';
 import { FileBrowser } from './FileBrowser';
 import { GPUSession } from './GPUSession';
 import { ResearchPlan } from './ResearchPlan';
@@ -23,6 +25,15 @@ export function AgentWorkspace({ workflowId, status, artifacts, taskId, isOwner,
   const { t } = useTranslation();
   const [left, setLeft] = useState('chatbox');
   const [right, setRight] = useState<string>('features');
+  const [preview, setPreview] = useState<PreviewRequest | null>(null);
+
+  useEffect(() => {
+    const subscription = getGlobalEventBus().subscribe<PreviewRequest>(EVENT_BUS_KEY.openFilePreview, (request) => {
+      setPreview(request);
+      setRight('preview');
+    });
+    return () => subscription.unsubscribe();
+  }, []);
   const shown = visibleArtifacts(artifacts);
   const known = useRef<Artifact[]>([]);
   const ids = shown.map((artifact) => String(artifact.id)).join('\u0000');
@@ -65,6 +76,7 @@ export function AgentWorkspace({ workflowId, status, artifacts, taskId, isOwner,
         items={[
           { key: 'features', label: t('inspiration.detail.workspace.features'), children: <Features status={status} isOwner={isOwner} /> },
           ...shown.map((artifact) => ({ key: artifactTabKey(artifact), ...panel(artifact) })),
+          ...(preview ? [{ key: 'preview', label: t('inspiration.detail.workspace.preview'), children: <FilePreview key={preview.id} request={preview} /> }] : []),
         ]}
       />
     </div>
