@@ -9,6 +9,8 @@ import { NotFound } from '../../../shell/brand/NotFound';
 import { useAppSelector } from '../../../store/hooks';
 import { useInspirationWorkflow } from '../hooks/useInspirationWorkflow';
 import { Chatbox } from './Chatbox';
+import { AgentWorkspace } from './workspace/AgentWorkspace';
+import { Header } from './workspace/Header';
 
 export function InspirationDetailPage() {
   const { t } = useTranslation();
@@ -47,15 +49,38 @@ export function InspirationDetailPage() {
 
   return (
     <main className="tsr-inspiration-detail">
-      <h1>{title}</h1>
+      {workflow && id ? (
+        <Header
+          key={id}
+          workflowId={id}
+          title={title}
+          status={workflow.status as string | null}
+          taskId={(workflow.taskId as string | null) ?? null}
+          shared={workflow.shared}
+          isOwner={isOwner}
+          onResumed={retry}
+          onRefresh={retry}
+        />
+      ) : (
+        <h1>{title}</h1>
+      )}
       <Spin spinning={loading && !workflow}>
         {workflow && id && (
-          <Chatbox
+          <AgentWorkspace
             workflowId={id}
-            taskId={(workflow.taskId as string | null) ?? navState.taskId ?? null}
             status={workflow.status as string | null}
+            artifacts={workflow.artifacts}
+            taskId={(workflow.taskId as string | null) ?? null}
             isOwner={isOwner}
-            workflowType={workflow.workflowType as string | undefined}
+            chat={
+              <Chatbox
+                workflowId={id}
+                taskId={(workflow.taskId as string | null) ?? navState.taskId ?? null}
+                status={workflow.status as string | null}
+                isOwner={isOwner}
+                workflowType={workflow.workflowType as string | undefined}
+              />
+            }
           />
         )}
       </Spin>

@@ -1,11 +1,12 @@
 // The project's papers, in the paper table's project mode.
-import { Spin } from 'antd';
-import { useEffect, useState } from 'react';
+import { Button, Spin } from 'antd';
+import { useCallback, useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { projectsService } from '../../../api/services';
 import { SearchTable, type PaperRow } from '../../search/views/SearchTable';
 import { listOf } from '../listOf';
+import { PapersUploadModal } from './PapersUploadModal';
 
 interface ProjectPaper {
   id: string;
@@ -50,6 +51,9 @@ export function Papers({ collectionId, onRows }: { collectionId: string; onRows?
   const { t } = useTranslation();
   const [items, setItems] = useState<ProjectPaper[]>([]);
   const [loading, setLoading] = useState(false);
+  const [uploadOpen, setUploadOpen] = useState(false);
+  const [round, setRound] = useState(0);
+  const reload = useCallback(() => setRound((value) => value + 1), []);
 
   useEffect(() => {
     if (!collectionId) return;
@@ -69,7 +73,7 @@ export function Papers({ collectionId, onRows }: { collectionId: string; onRows?
       live = false;
     };
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [collectionId]);
+  }, [collectionId, round]);
 
   const open = (id: string) => {
     const item = items.find((candidate) => candidate.id === id);
@@ -79,6 +83,8 @@ export function Papers({ collectionId, onRows }: { collectionId: string; onRows?
 
   return (
     <section className="tsr-project-papers">
+      <Button onClick={() => setUploadOpen(true)}>{t('projects.uploadPdf')}</Button>
+      <PapersUploadModal open={uploadOpen} collectionId={collectionId} onClose={() => setUploadOpen(false)} onUploaded={reload} />
       <Spin spinning={loading}>
         {items.length === 0 ? (
           <p className="tsr-empty">{t('projects.noPapers')}</p>

@@ -23,6 +23,7 @@ import { reader } from './reader';
 import { scholarQa } from './scholarQa';
 import { share } from './share';
 import { survey } from './survey';
+import { tavrix } from './tavrix';
 import { upload } from './upload';
 import { workflow } from './workflow';
 
@@ -51,6 +52,7 @@ export const translation = {
   scholarQa,
   share,
   survey,
+  tavrix,
   upload,
   workflow,
 };

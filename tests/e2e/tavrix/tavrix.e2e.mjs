@@ -1,0 +1,172 @@
+// The paper-reproduction pages of the built workspace in headless Chromium against the stand-in:
+// from a project's Experiments tab through the create form and the plan dialog to a started run,
+// a recorded run's streamed chat and console, and the artifacts download of a finished run.
+// Options: --port <n> (default 18650), --shots <folder> for screenshots.
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+
+const args = process.argv.slice(2);
+const repo = args[0] && !args[0].startsWith('--') ? args[0] : path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../..');
+const option = (name) => {
+  const i = args.indexOf(name);
+  return i >= 0 ? args[i + 1] : undefined;
+};
+const shots = option('--shots');
+if (shots) fs.mkdirSync(shots, { recursive: true });
+const dist = path.join(repo, 'web', 'dist');
+const requireFromWeb = createRequire(path.join(repo, 'web', 'package.json'));
+const { chromium } = requireFromWeb('playwright-core');
+const { startService } = await import(path.join(repo, 'tests/fixtures/service/server.mjs'));
+const { fixtureByName } = await import(path.join(repo, 'tests/fixtures/service/fixtures.mjs'));
+const SIGNED_IN_TOKEN = fixtureByName('user-refresh').body.data.id_token;
+
+const CHROMIUM_FLAGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--no-first-run',
+];
+
+const results = [];
+async function test(name, body) {
+  try {
+    await body();
+    results.push({ name, ok: true });
+    console.log(`  ok   ${name}`);
+  } catch (error) {
+    results.push({ name, ok: false });
+    console.log(`  FAIL ${name}\n       ${String(error?.stack ?? error).split('\n').join('\n       ')}`);
+  }
+}
+function assert(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+// The reproduction answers share paths with other recorded workflows: these answer first.
+const prefer = [
+  'tavrix-create',
+  'tavrix-history',
+  'tavrix-start',
+  'tavrix-activities',
+  'tavrix-terminal',
+  'tavrix-activities-done',
+  'tavrix-terminal-done',
+  'tavrix-download-token',
+  'tavrix-artifacts',
+  'tavrix-directory',
+];
+const { server, url: origin, log } = await startService({ port: Number(option('--port') ?? 18650), staticRoot: dist, prefer });
+const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-e2e-tavrix-'));
+let context;
+try {
+  context = await chromium.launchPersistentContext(userDataDir, {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: CHROMIUM_FLAGS,
+    viewport: { width: 1440, height: 900 },
+    acceptDownloads: true,
+  });
+  await context.route(/^(?!http:\/\/127\.0\.0\.1:)/, (route) => route.abort());
+
+  async function openPage(address) {
+    const page = await context.newPage();
+    const problems = [];
+    page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+    await page.addInitScript((idToken) => {
+      localStorage.setItem('tsr_user_data', JSON.stringify({ value: { token: idToken, name: 'Ada', user_id: 'u-42', team_id: 't-1' } }));
+      localStorage.setItem('tsr_refresh_token', JSON.stringify({ value: 'rt-e2e', expiresAtMs: Date.now() + 86_400_000 }));
+      localStorage.setItem('tsr_lang', JSON.stringify({ value: 'en' }));
+    }, SIGNED_IN_TOKEN);
+    await page.goto(`${origin}${address}`, { waitUntil: 'load' });
+    return { page, problems };
+  }
+  const shot = async (page, name) => {
+    if (shots) await page.screenshot({ path: path.join(shots, `${name}.png`), fullPage: false });
+  };
+  const bodies = (suffix, method = 'POST') =>
+    log.filter((entry) => entry.method === method && entry.path.endsWith(suffix)).map((entry) => (entry.body ? JSON.parse(entry.body) : null));
+
+  await test('from the Experiments tab through the form and the plan dialog to a started run', async () => {
+    const { page, problems } = await openPage('/app/project/p1?t=Graph%20learning');
+    await page.getByRole('tab', { name: 'Experiments' }).click();
+    await page.getByRole('button', { name: 'Create Experiment' }).click();
+    await page.waitForURL(`${origin}/app/tavrix?collection_id=p1`);
+    await page.getByText('History Projects').waitFor({ timeout: 10_000 });
+    await page.getByText('ResNet on CIFAR').waitFor({ timeout: 10_000 });
+    await page.getByLabel('Project Title').fill('Transformer & BLEU');
+    await page.getByTestId('tavrix-file-input').setInputFiles({ name: 'paper.pdf', mimeType: 'application/pdf', buffer: Buffer.from('%PDF-1.4') });
+    await page.getByText('Upload complete').waitFor({ timeout: 10_000 });
+    await page.getByLabel('Additional Instructions').fill('Reproduce Table 2 + BLEU');
+    await shot(page, 'create');
+    await page.getByRole('button', { name: 'Generate Experiment Plan' }).click();
+    await page.waitForURL(`${origin}/app/tavrix/wf-tx-plan`, { timeout: 10_000 });
+    const created = bodies('/paperbypass/workflows')[0];
+    assert(created.title === 'Transformer & BLEU' && created.documentUrls.length === 1, `created: ${JSON.stringify(created)}`);
+    assert(created.userPrompt === 'Reproduce Table 2 + BLEU\n      **所有回复内容请使用英文**', `prompt: ${created.userPrompt}`);
+    assert(bodies('/kb/project/experiment/create')[0]?.project_id === 'p1', 'linked to the project');
+
+    const dialog = page.getByRole('dialog');
+    await dialog.getByText('Experiment Plan Confirmation').waitFor({ timeout: 10_000 });
+    await dialog.getByRole('heading', { name: 'Experiment plan' }).waitFor();
+    await shot(page, 'plan');
+    await dialog.getByRole('button', { name: 'Confirm Plan' }).click();
+    await page.getByRole('tab', { name: 'Settings', selected: true }).waitFor({ timeout: 5_000 });
+    await page.getByText('Recommended').waitFor();
+    await shot(page, 'settings');
+    await page.getByRole('button', { name: 'Confirm and Start Experiment' }).click();
+    await page.getByRole('tab', { name: 'ChatBox', selected: true }).waitFor({ timeout: 5_000 });
+    const start = bodies('/paperbypass/workflows/wf-tx-plan/reproduction-run')[0];
+    assert(JSON.stringify(start) === JSON.stringify({ selectedGpu: 'RTX 4090', selectedImageUuid: 'img-pt', selectedGpuCount: 1 }), `start: ${JSON.stringify(start)}`);
+    assert(problems.length === 0, problems.join('\n'));
+    await page.close();
+  });
+
+  await test('a recorded run streams its chat and console and never shows the root password', async () => {
+    const { page, problems } = await openPage('/app/tavrix/wf-tx-run');
+    await page.getByRole('tab', { name: 'ChatBox', selected: true }).waitFor({ timeout: 10_000 });
+    await page.getByText('Cloning the reference code').waitFor({ timeout: 10_000 });
+    await page.getByText('Installing the dependencies').waitFor();
+    await page.getByText('Console (3 logs)').waitFor({ timeout: 10_000 });
+    await page.getByText('epoch 2 loss 3.87').waitFor();
+    await page.getByRole('button', { name: 'GPU' }).click();
+    await page.getByText('CUDA 12.1').waitFor();
+    assert(!(await page.content()).includes('s3cret-root-pw'), 'the root password reached the page');
+    await shot(page, 'running');
+    await page.getByRole('button', { name: /A\. newstest2014/ }).click();
+    await page.waitForFunction(() => [...document.querySelectorAll('.tsr-question-options button')].every((b) => b.disabled), null, { timeout: 5_000 });
+    const answered = bodies('/paperbypass/tasks/run-tx-1/respond')[0];
+    assert(answered?.answers?.['Which dataset split?'] === 'newstest2014', `answer: ${JSON.stringify(answered)}`);
+    assert(problems.length === 0, problems.join('\n'));
+    await page.close();
+  });
+
+  await test('a finished run downloads artifacts.tar.gz', async () => {
+    const { page, problems } = await openPage('/app/tavrix/wf-tx-done');
+    await page.getByRole('tab', { name: 'ChatBox' }).click({ timeout: 10_000 });
+    await page.getByText('Experiment Report Generated').waitFor({ timeout: 10_000 });
+    await shot(page, 'done');
+    const [download] = await Promise.all([
+      page.waitForEvent('download', { timeout: 10_000 }),
+      page.locator('.tsr-report-card').getByRole('button', { name: 'Download Artifacts' }).click(),
+    ]);
+    assert(download.suggestedFilename() === 'artifacts.tar.gz', `saved as ${download.suggestedFilename()}`);
+    const fetched = log.filter((entry) => entry.path === '/api/v1/paperbypass/tasks/run-tx-done/stream');
+    assert(fetched.length === 1 && fetched[0].query.includes('token=dl-token-1'), `stream asked: ${JSON.stringify(fetched.map((f) => f.query))}`);
+    assert(problems.length === 0, problems.join('\n'));
+    await page.close();
+  });
+} finally {
+  await context?.close();
+  server.close();
+  fs.rmSync(userDataDir, { recursive: true, force: true });
+}
+
+const failed = results.filter((r) => !r.ok).length;
+console.log(`tavrix: ${results.length - failed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);

@@ -1,0 +1,147 @@
+import { fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { vi } from 'vitest';
+
+import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../../lib/eventBus';
+import { renderPage } from '../../../../test/renderPage';
+import { useServiceFixtures } from '../../../../test/service';
+import { InspirationDetailPage } from '../InspirationDetailPage';
+import { Features } from './Features';
+
+const copied: string[] = [];
+vi.mock('copy-to-clipboard', () => ({ default: (text: string) => copied.push(text) > 0 }));
+
+const service = useServiceFixtures();
+const OWNER = { user_id: 'u1', token: 'x' };
+const WATCHER = { user_id: 'u2', token: 'y' };
+const calls = (method: string, suffix: string) => service.requests.filter((r) => r.method === method && r.url.pathname.endsWith(suffix));
+const detail = (user: Record<string, unknown>) =>
+  renderPage(<InspirationDetailPage />, { path: '/app/agent/wf-agent-gpu', route: '/app/agent/:id', user });
+
+afterEach(() => {
+  copied.length = 0;
+});
+
+test('the owner sees the GPU server tab selected, the SSH command, a masked copyable password and one console entry per command', async () => {
+  const view = detail(OWNER);
+  const gpuTab = await screen.findByRole('tab', { name: 'GPU Server' });
+  await waitFor(() => expect(gpuTab.getAttribute('aria-selected')).toBe('true'));
+  expect(screen.queryByRole('tab', { name: /literature/i })).toBeNull();
+  expect(screen.getByText('ssh -p 30022 root@gpu.example.org')).toBeTruthy();
+  expect(screen.getByLabelText('Password').textContent).toBe('••••••••');
+  expect(view.container.innerHTML).not.toContain('agent-root-pw-9');
+  fireEvent.click(screen.getByRole('button', { name: 'Copy Password' }));
+  expect(copied).toEqual(['agent-root-pw-9']);
+
+  const consoleBox = screen.getByRole('region', { name: 'Console' });
+  await within(consoleBox).findByText('df -h');
+  expect(within(consoleBox).getAllByText('nvidia-smi')).toHaveLength(1);
+  expect(within(consoleBox).getByText(/GPU 0: RTX 4090\s+Driver 550/)).toBeTruthy();
+  expect(within(consoleBox).getByText('warning: low memory').className).toBe('tsr-stderr');
+  expect(within(consoleBox).queryByText('ignored setup output')).toBeNull();
+
+  fireEvent.click(screen.getByRole('tab', { name: 'Research Plan' }));
+  expect(await screen.findByRole('heading', { name: 'Research plan' })).toBeTruthy();
+});
+
+test('a watcher sees the server without its SSH access or the owner actions', async () => {
+  const view = detail(WATCHER);
+  await screen.findByRole('tab', { name: 'GPU Server' });
+  expect(screen.queryByText('ssh -p 30022 root@gpu.example.org')).toBeNull();
+  expect(screen.queryByRole('button', { name: 'Resume' })).toBeNull();
+  expect(screen.queryByRole('button', { name: 'Share' })).toBeNull();
+  expect(view.container.innerHTML).not.toContain('agent-root-pw-9');
+});
+
+test('Resume posts the run task, announces the workflow and reloads it', async () => {
+  const announced: unknown[] = [];
+  const subscription = getGlobalEventBus().subscribe(EVENT_BUS_KEY.refreshInspirationList, (payload: unknown) => announced.push(payload));
+  try {
+    detail(OWNER);
+    fireEvent.click(await screen.findByRole('button', { name: 'Resume' }));
+    await waitFor(() => expect(calls('POST', '/universal-agent/resume')).toHaveLength(1));
+    expect(JSON.parse(calls('POST', '/universal-agent/resume')[0].body)).toEqual({ pausedTaskId: 'task-gpu' });
+    await waitFor(() => expect(announced).toContainEqual({ workflowId: 'wf-agent-gpu' }));
+    await waitFor(() => expect(calls('GET', '/paperbypass/workflows/wf-agent-gpu').length).toBeGreaterThanOrEqual(2));
+  } finally {
+    subscription.unsubscribe();
+  }
+});
+
+test('Share turns sharing on and copies the page address', async () => {
+  detail(OWNER);
+  fireEvent.click(await screen.findByRole('button', { name: 'Share' }));
+  await waitFor(() => expect(calls('PATCH', '/sharing')).toHaveLength(1));
+  expect(JSON.parse(calls('PATCH', '/sharing')[0].body)).toEqual({ shared: true });
+  await waitFor(() => expect(copied).toEqual([`${window.location.origin}${window.location.pathname}`]));
+  expect(await screen.findByRole('button', { name: 'Unshare' })).toBeTruthy();
+});
+
+// Top-level folders open after a load; deeper ones wait for a click.
+test.each([
+  ['plan.md', 'markdown', /^https:\/\/oss\.example\.org\/w\/plan\.md\?t=\d+$/],
+  ['rows.jsonl', 'json', /^https:\/\/oss\.example\.org\/w\/rows\.jsonl\?sig=abc&t=\d+$/],
+  ['notes.txt', 'unsupported', undefined],
+])('clicking %s asks for a %s preview', async (name, type, address) => {
+  const previews: { type: string; url?: string }[] = [];
+  const subscription = getGlobalEventBus().subscribe(EVENT_BUS_KEY.openFilePreview, (payload: unknown) => previews.push(payload as { type: string; url?: string }));
+  try {
+    const view = detail(OWNER);
+    fireEvent.click(await screen.findByRole('tab', { name: 'File Browser' }));
+    await waitFor(() => expect(view.container.querySelector('.tsr-file-tree')).not.toBeNull());
+    const files = within(view.container.querySelector('.tsr-file-tree') as HTMLElement);
+    if (name === 'rows.jsonl') fireEvent.click(files.getByRole('button', { name: /data/ }));
+    fireEvent.click(await files.findByText(name));
+    expect(previews).toHaveLength(1);
+    expect(previews[0].type).toBe(type);
+    if (address) expect(previews[0].url).toMatch(address);
+    else expect(previews[0].url).toBeUndefined();
+  } finally {
+    subscription.unsubscribe();
+  }
+});
+
+describe('features tab', () => {
+  const render = (status: string | null, isOwner: boolean) => {
+    const sent: unknown[] = [];
+    const subscription = getGlobalEventBus().subscribe(EVENT_BUS_KEY.sendInspirationMessage, (text: unknown) => sent.push(text));
+    renderPage(<Features status={status} isOwner={isOwner} />);
+    return { sent, done: () => subscription.unsubscribe() };
+  };
+
+  test.each([
+    ['the owner of a running workflow', 'running', true, ['I want to start paper reproduction research']],
+    ['a watcher', 'running', false, []],
+    ['the owner of a paused workflow', 'paused', true, []],
+  ])('%s clicking the reproduction card sends %j', (_name, status, isOwner, expected) => {
+    const { sent, done } = render(status, isOwner);
+    try {
+      const card = screen.getByRole('button', { name: /Paper Reproduction/ }) as HTMLButtonElement;
+      expect(card.disabled).toBe(status !== 'running');
+      fireEvent.click(card);
+      expect(sent).toEqual(expected);
+    } finally {
+      done();
+    }
+  });
+
+  test('the cards stand in order with their texts', () => {
+    const { done } = render('running', true);
+    try {
+      expect(screen.getAllByRole('button').map((card) => card.querySelector('strong')!.textContent)).toEqual([
+        'Inspiration Discovery',
+        'Paper Reproduction',
+        'Literature Review',
+        'GPU Config',
+      ]);
+    } finally {
+      done();
+    }
+  });
+});
+
+test('a workflow whose artifacts are only literature shows just Features on the right', async () => {
+  const { AgentWorkspace } = await import('./AgentWorkspace');
+  renderPage(<AgentWorkspace workflowId="w" status="running" artifacts={[{ id: 'l', type: 'literature' }]} taskId={null} isOwner chat={null} />);
+  const right = document.querySelector('.tsr-agent-artifacts') as HTMLElement;
+  expect(within(right).getAllByRole('tab').map((tab) => tab.textContent)).toEqual(['Features']);
+});

@@ -1,0 +1,133 @@
+// The workflow's files as a tree; a click asks for a preview of the file at a fresh address.
+import { Button, Spin, message } from 'antd';
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+
+import { inspirationService } from '../../../../api/services';
+import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../../lib/eventBus';
+import { formatFileSize } from '../../../tavrix/tavrixLogic';
+import { buildFileTree, formatModifiedAt, previewTypeOf, withFreshness, type DirectoryEntry, type TreeNode } from '../../workspacePanels';
+
+const entriesOf = (answer: unknown): DirectoryEntry[] => {
+  const list = Array.isArray(answer) ? answer : (answer as { items?: unknown })?.items;
+  return (Array.isArray(list) ? list : []).filter((entry): entry is DirectoryEntry => Boolean(entry) && typeof entry.path === 'string');
+};
+
+export function FileBrowser({ workflowId }: { workflowId: string }) {
+  const { t } = useTranslation();
+  const [tree, setTree] = useState<TreeNode[]>([]);
+  const [loading, setLoading] = useState(true);
+  const [open, setOpen] = useState<Set<string>>(new Set());
+  const [selected, setSelected] = useState<string | null>(null);
+  const [uploading, setUploading] = useState(false);
+  const picker = useRef<HTMLInputElement>(null);
+
+  const load = useCallback(async () => {
+    setLoading(true);
+    try {
+      const nodes = buildFileTree(entriesOf(await inspirationService.getWorkflowDirectory(workflowId)));
+      setTree(nodes);
+      // Every top-level folder opens after a load, besides those the user opened.
+      setOpen((current) => new Set([...current, ...nodes.filter((node) => node.folder).map((node) => node.path)]));
+    } catch (error) {
+      console.error('loading the workflow files failed', error);
+    } finally {
+      setLoading(false);
+    }
+  }, [workflowId]);
+
+  useEffect(() => {
+    void load();
+  }, [load]);
+
+  const preview = (node: TreeNode) => {
+    const entry = node.entry!;
+    setSelected(node.path);
+    getGlobalEventBus().emit(EVENT_BUS_KEY.openFilePreview, {
+      id: entry.ossUrl ?? node.path,
+      name: entry.filename || node.name,
+      type: previewTypeOf(entry.filename || node.name),
+      size: formatFileSize(entry.size),
+      url: entry.ossUrl ? withFreshness(entry.ossUrl, Date.now()) : undefined,
+    });
+  };
+
+  const upload = async (file: File) => {
+    setUploading(true);
+    try {
+      await inspirationService.uploadFile(workflowId, file);
+      void message.success(t('inspiration.detail.files.uploadSuccess'));
+      await load();
+    } catch {
+      void message.error(t('inspiration.detail.files.uploadFailed'));
+    } finally {
+      setUploading(false);
+    }
+  };
+
+  const rows = (nodes: TreeNode[], depth: number): JSX.Element[] =>
+    nodes.flatMap((node) => {
+      const row = node.folder ? (
+        <li key={node.path} style={{ paddingLeft: depth * 20 }}>
+          <button
+            type="button"
+            aria-expanded={open.has(node.path)}
+            onClick={() =>
+              setOpen((current) => {
+                const next = new Set(current);
+                if (next.has(node.path)) next.delete(node.path);
+                else next.add(node.path);
+                return next;
+              })
+            }
+          >
+            {open.has(node.path) ? '▾' : '▸'} {node.name}
+          </button>
+        </li>
+      ) : (
+        <li key={node.path} style={{ paddingLeft: depth * 20 }} className="tsr-file-row">
+          <button type="button" aria-current={selected === node.path} onClick={() => preview(node)}>
+            <span>{node.name}</span>
+            <span className="tsr-file-hover">{t('inspiration.detail.files.preview')}</span>
+            <span className="tsr-file-time">{formatModifiedAt(node.entry?.modifiedAt)}</span>
+          </button>
+        </li>
+      );
+      return node.folder && open.has(node.path) ? [row, ...rows(node.children, depth + 1)] : [row];
+    });
+
+  return (
+    <section className="tsr-file-browser">
+      <header>
+        <h3>{t('inspiration.detail.files.title')}</h3>
+        <Button type="text" aria-label={t('inspiration.detail.files.refresh')} loading={loading} onClick={() => void load()}>
+          ↻
+        </Button>
+      </header>
+      {loading && tree.length === 0 ? (
+        <Spin />
+      ) : tree.length === 0 ? (
+        <div className="tsr-empty">
+          <p>{t('inspiration.detail.files.empty')}</p>
+          <p>{t('inspiration.detail.files.emptyDesc')}</p>
+        </div>
+      ) : (
+        <ul className="tsr-file-tree">{rows(tree, 0)}</ul>
+      )}
+      <Button loading={uploading} onClick={() => picker.current?.click()}>
+        {uploading ? t('inspiration.detail.files.uploading') : t('inspiration.detail.files.upload')}
+      </Button>
+      <input
+        ref={picker}
+        type="file"
+        hidden
+        data-testid="agent-file-input"
+        onChange={(event) => {
+          const file = event.target.files?.[0];
+          event.target.value = '';
+          if (file) void upload(file);
+        }}
+      />
+    </section>
+  );
+}

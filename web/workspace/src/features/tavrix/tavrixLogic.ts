@@ -1,0 +1,379 @@
+// The reproduction workflow record and the pure rules the reproduction screens follow: history
+// entries, plan progress, upload limits, the prompt sent to the agent, the run's phases, the GPU
+// shown, sizes, and the chat built from the activity log.
+
+import { isHttpAddress } from '../../utils/url';
+
+export type RunStatus = 'pending' | 'running' | 'paused' | 'done' | 'failed' | null;
+
+export interface TavrixGpuConfig {
+  gpu_name_set?: string[];
+  image_uuid?: string;
+  gpu_num?: number;
+  cuda_v?: number;
+}
+
+export interface TavrixContainer {
+  gpu_name?: string;
+  info?: { proxy_host?: string; ssh_command?: string; root_password?: string };
+}
+
+export interface TavrixWorkflow {
+  workflowId: string;
+  workflowType?: string;
+  title?: string;
+  createdAt?: string;
+  planStatus?: string | null;
+  gpuStatus?: string | null;
+  runStatus?: RunStatus;
+  plan?: string | null;
+  planTask?: { id?: string; createdAt?: string } | null;
+  gpuConfig?: TavrixGpuConfig | null;
+  gpuTask?: { context?: { confirmedConfig?: TavrixGpuConfig } | null; output?: { gpuConfig?: TavrixGpuConfig } | null } | null;
+  runTask?: { id?: string; context?: { deployment?: { containers?: TavrixContainer[] } } | null } | null;
+  gpuhubCatalog?: {
+    gpus?: { name: string; chip_corp?: string; cpu_arch?: string; idle?: number; total?: number }[];
+    publicImages?: { image_uuid: string; key?: string; image_name?: string }[];
+    privateImages?: { image_uuid: string; image_name?: string }[];
+  } | null;
+  literatureTask?: { createdAt?: string } | null;
+  documentUrls?: string[];
+}
+
+export type HistoryStatus = 'pending' | 'completed' | 'failed' | 'paused' | 'running';
+
+export interface HistoryProject {
+  id: string;
+  title: string;
+  status: HistoryStatus;
+  gpu?: string;
+  date?: string;
+}
+
+const datePart = (text: unknown) => (typeof text === 'string' && text ? text.split('T')[0] : undefined);
+
+/** One history row of a workflow. */
+export function convertWorkflowToProject(workflow: TavrixWorkflow): HistoryProject {
+  let status: HistoryStatus;
+  if (workflow.workflowType === 'tavrix' && 'runStatus' in workflow) {
+    const run = workflow.runStatus;
+    if (run == null && workflow.planStatus === 'done') status = 'pending';
+    else if (run === 'done') status = 'completed';
+    else if (run === 'failed') status = 'failed';
+    else if (run === 'paused') status = 'paused';
+    else status = 'running';
+  } else if (workflow.planStatus === 'done') status = 'completed';
+  else if (workflow.planStatus === 'failed') status = 'failed';
+  else status = 'running';
+  const gpu = workflow.gpuTask?.output?.gpuConfig?.gpu_name_set?.[0] ?? workflow.gpuConfig?.gpu_name_set?.[0];
+  return {
+    id: workflow.workflowId,
+    title: workflow.title || 'Untitled Experiment',
+    status,
+    gpu,
+    date: datePart(workflow.literatureTask?.createdAt) ?? datePart(workflow.planTask?.createdAt),
+  };
+}
+
+/**
+ * Estimated plan progress in whole percent: 90 after nine minutes, then creeping towards 99 without
+ * reaching it (for very long waits the curve rounds to 99 in floating point, so 98 is the ceiling).
+ */
+export function planProgress(createdAt: string, now: number): number {
+  const minutes = (now - Date.parse(createdAt)) / 60_000;
+  if (!(minutes > 0)) return 0;
+  const value = minutes <= 9 ? Math.min((minutes / 9) * 90, 90) : 90 + 9 * (1 - Math.exp(-(minutes - 9) / 5));
+  return Math.min(Math.floor(value), 98);
+}
+
+export const MAX_FILES = 3;
+export const MAX_FILE_BYTES = 100 * 1024 * 1024;
+export const ACCEPTED_EXTENSIONS = '.pdf,.doc,.docx,.txt,.md,.csv,.xlsx,.xls,.zip,.tar.gz';
+
+/** Why a batch of files is refused: too many for the free places, or one too large. */
+export function uploadRefusal(listed: number, batch: { size: number }[]): 'tooMany' | 'tooLarge' | null {
+  const free = MAX_FILES - listed;
+  if (free <= 0 || batch.length > free) return 'tooMany';
+  if (batch.some((file) => file.size >= MAX_FILE_BYTES)) return 'tooLarge';
+  return null;
+}
+
+/** The instructions as sent to the agent, with the answer language appended. */
+export function buildUserPrompt(instructions: string, language: string): string {
+  const tail = language === 'en' ? '**所有回复内容请使用英文**' : '**所有回复内容请使用中文**';
+  return `${instructions}\n      ${tail}`;
+}
+
+export type ExperimentStatus = 'idle' | 'running' | 'completed' | 'failed' | 'paused';
+
+export function experimentStatus(runStatus: RunStatus | undefined): ExperimentStatus {
+  if (runStatus === 'running') return 'running';
+  if (runStatus === 'done') return 'completed';
+  if (runStatus === 'failed') return 'failed';
+  if (runStatus === 'paused') return 'paused';
+  return 'idle';
+}
+
+export type PhaseState = 'waiting' | 'active' | 'completed' | 'failed';
+export const PHASES = ['planning', 'settingUp', 'running', 'finished'] as const;
+export type Phases = [PhaseState, PhaseState, PhaseState, PhaseState];
+
+/** The four phases of the experiment flow; a state the rules do not name keeps the previous phases. */
+export function flowPhases(
+  input: { runStatus?: RunStatus; planStatus?: string | null; confirmed: boolean; planModalOpen: boolean },
+  previous: Phases = ['waiting', 'waiting', 'waiting', 'waiting'],
+): Phases {
+  const { runStatus, planStatus, confirmed, planModalOpen } = input;
+  if (runStatus === 'running') return ['completed', 'completed', 'active', 'waiting'];
+  if (runStatus === 'done') return ['completed', 'completed', 'completed', 'completed'];
+  if (runStatus === 'failed') return ['completed', 'completed', 'failed', 'waiting'];
+  if (planStatus === 'done' || confirmed) return ['completed', 'active', 'waiting', 'waiting'];
+  if (planStatus === 'running' || planStatus === 'pending' || planModalOpen) return ['active', 'waiting', 'waiting', 'waiting'];
+  return previous;
+}
+
+/** Model and CUDA version of the GPU panel: the run's container, else the confirmed, else the recommended set. */
+export function gpuModelInfo(workflow: TavrixWorkflow | null): { model: string; cuda: string } {
+  const cuda = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) ? (value / 10).toFixed(1) : '');
+  const container = workflow?.runTask?.context?.deployment?.containers?.[0];
+  if (container) return { model: container.gpu_name || 'N/A', cuda: cuda(workflow?.gpuConfig?.cuda_v) };
+  const confirmed = workflow?.gpuTask?.context?.confirmedConfig;
+  if (confirmed?.gpu_name_set?.[0]) return { model: confirmed.gpu_name_set[0], cuda: cuda(confirmed.cuda_v) };
+  const recommended = workflow?.gpuConfig;
+  return { model: recommended?.gpu_name_set?.[0] || 'N/A', cuda: cuda(recommended?.cuda_v) };
+}
+
+export function formatFileSize(size: unknown): string {
+  if (typeof size !== 'number' || !Number.isFinite(size) || size < 0) return '-';
+  if (size < 1024) return `${size} B`;
+  const units = ['KB', 'MB', 'GB'];
+  let value = size / 1024;
+  let unit = 0;
+  while (value >= 1024 && unit < units.length - 1) {
+    value /= 1024;
+    unit += 1;
+  }
+  return `${value.toFixed(1)} ${units[unit]}`;
+}
+
+/** The file name a download is saved under: the last segment of the key. */
+export function downloadName(key: unknown, fallback = 'artifacts.tar.gz'): string {
+  if (typeof key !== 'string') return fallback;
+  const last = key.split('/').filter(Boolean).pop();
+  return last || fallback;
+}
+
+/** Whether an agent's text is shown as Markdown rather than plain. */
+export function looksLikeMarkdown(text: string): boolean {
+  if (/^#{1,6} /m.test(text) || /^[-*+] /m.test(text) || /^\d+\. /m.test(text)) return true;
+  if (text.includes('**') || text.includes('__') || text.includes('```')) return true;
+  return text.split('\n').some((line) => (line.match(/\|/g) ?? []).length >= 2);
+}
+
+/** A reply wrapped whole in a markdown code fence is shown as its content. */
+export function unwrapMarkdownFence(text: string): string {
+  const match = /^\s*```(?:markdown|md)\s*\n([\s\S]*?)\n?```\s*$/i.exec(text);
+  return match ? match[1] : text;
+}
+
+// ---- Chat built from the activity log ----
+
+export interface QuestionOption {
+  label: string;
+  description?: string;
+}
+
+export interface QuestionObject {
+  question?: string;
+  header?: string;
+  options?: QuestionOption[];
+  multiSelect?: boolean;
+}
+
+export interface ActivityEntry {
+  type?: string;
+  ts?: number | string;
+  createdAt?: string;
+  message?: string;
+  summary?: string;
+  toolName?: string;
+  detail?: {
+    thinking?: string;
+    toolInput?: { questions?: QuestionObject[]; description?: string; file_path?: string; mode?: string; content?: string };
+  } | null;
+  questionId?: string;
+  question?: string | QuestionObject;
+  answers?: Record<string, unknown>;
+}
+
+/** A message typed on this page, kept until the log echoes it. */
+export interface LocalMessage {
+  id: string;
+  text: string;
+  time: number;
+  questionId?: string;
+  failed?: boolean;
+}
+
+export interface ChatMessage {
+  id: string;
+  role: 'user' | 'agent';
+  kind: 'welcome' | 'text' | 'question' | 'closing';
+  text: string;
+  time: number;
+  questionId?: string;
+  questionText?: string;
+  header?: string;
+  options?: QuestionOption[];
+  answered?: boolean;
+  awaiting?: boolean;
+  pending?: boolean;
+  failed?: boolean;
+  retry?: boolean;
+}
+
+export const WELCOME_TEXT = "Welcome to Tavrix Experiment Workbench! I'll help you reproduce the paper experiment.";
+
+function timeOf(value: unknown): number | null {
+  if (typeof value === 'number' && Number.isFinite(value)) return value < 1e12 ? value * 1000 : value;
+  if (typeof value === 'string' && value) {
+    if (/^\d+(\.\d+)?$/.test(value)) return timeOf(Number(value));
+    const parsed = Date.parse(value);
+    return Number.isNaN(parsed) ? null : parsed;
+  }
+  return null;
+}
+
+const entryTime = (entry: ActivityEntry, fallback: number) => timeOf(entry.ts) ?? timeOf(entry.createdAt) ?? fallback;
+const baseName = (path: string) => path.split(/[\\/]/).filter(Boolean).pop() ?? path;
+
+function questionFrom(entry: ActivityEntry): { text: string; header?: string; options?: QuestionOption[] } | null {
+  if (entry.toolName === 'AskUserQuestion') {
+    const first = entry.detail?.toolInput?.questions?.[0];
+    const text = first?.question || first?.header || entry.summary || '';
+    return text ? { text, header: first?.header, options: first?.options } : null;
+  }
+  if (entry.type === 'question' && entry.questionId) {
+    const asked = entry.question;
+    const text = (typeof asked === 'string' ? asked : asked?.question || asked?.header) || entry.summary || entry.message || '';
+    const object = typeof asked === 'object' && asked ? asked : undefined;
+    return text ? { text, header: object?.header, options: object?.options } : null;
+  }
+  return null;
+}
+
+function textOf(entry: ActivityEntry): string {
+  const input = entry.detail?.toolInput;
+  if ((entry.toolName === 'Write' || entry.toolName === 'ChunkWrite') && input?.file_path) {
+    const lines = String(input.content ?? '').split('\n').slice(0, 5).join('\n');
+    return `Written to file ${baseName(input.file_path)}\n\`\`\`\n${lines}\n\`\`\``;
+  }
+  if ((entry.toolName === 'Bash' || entry.summary?.startsWith('Bash ')) && input?.description) return input.description;
+  return entry.detail?.thinking || entry.summary || entry.message || '';
+}
+
+export interface ChatInput {
+  logs: readonly ActivityEntry[];
+  local: readonly LocalMessage[];
+  runStatus?: RunStatus;
+  now: number;
+}
+
+/** The chat messages of the activity log and this page's own messages, sorted by time. */
+export function buildChatMessages({ logs, local, runStatus, now }: ChatInput): ChatMessage[] {
+  const messages: ChatMessage[] = [];
+  if (logs.length > 0) {
+    const start = logs.find((entry) => entry.type === 'task' || entry.type === 'repro_run');
+    const time = (start && timeOf(start.createdAt)) ?? timeOf(logs[0].ts) ?? now;
+    messages.push({ id: 'welcome', role: 'agent', kind: 'welcome', text: WELCOME_TEXT, time });
+  }
+  const answeredIds = new Set<string>();
+  const echoedTexts = new Set<string>();
+  const echoedAnswers = new Set<string>();
+  const questions: ChatMessage[] = [];
+
+  logs.forEach((entry, index) => {
+    if (entry.type === 'task' || entry.type === 'repro_run') return;
+    const time = entryTime(entry, now);
+    const id = `log-${index}`;
+    if (entry.type === 'user_input') {
+      const text = entry.message || entry.summary || '';
+      if (text) {
+        echoedTexts.add(text);
+        messages.push({ id, role: 'user', kind: 'text', text, time });
+      }
+      return;
+    }
+    if (entry.type === 'answered' && entry.questionId && entry.answers) {
+      answeredIds.add(entry.questionId);
+      Object.values(entry.answers).forEach((answer, n) => {
+        const text = String(answer);
+        echoedAnswers.add(`${entry.questionId}\u0000${text}`);
+        echoedTexts.add(text);
+        messages.push({ id: `${id}-answer-${n}`, role: 'user', kind: 'text', text, time });
+      });
+    }
+    const question = questionFrom(entry);
+    if (question) {
+      const message: ChatMessage = {
+        id,
+        role: 'agent',
+        kind: 'question',
+        text: question.text,
+        questionText: question.text,
+        header: question.header,
+        options: question.options,
+        questionId: entry.questionId,
+        time,
+      };
+      if (entry.questionId) questions.push(message);
+      messages.push(message);
+      return;
+    }
+    const text = textOf(entry);
+    if (text) messages.push({ id, role: 'agent', kind: 'text', text, time });
+  });
+
+  for (const question of questions) if (question.questionId && answeredIds.has(question.questionId)) question.answered = true;
+  for (const typed of local) {
+    const echoed = typed.questionId ? echoedAnswers.has(`${typed.questionId}\u0000${typed.text}`) : echoedTexts.has(typed.text);
+    if (echoed) continue;
+    if (typed.questionId) {
+      const target = questions.find((question) => question.questionId === typed.questionId);
+      if (target) target.answered = true;
+    }
+    messages.push({ id: typed.id, role: 'user', kind: 'text', text: typed.text, time: typed.time, pending: !typed.failed, failed: typed.failed });
+  }
+
+  // The newest question waits for an answer unless it has one or the user wrote after it.
+  const newest = questions[questions.length - 1];
+  if (newest && !newest.answered) {
+    const laterUser = local.some((typed) => typed.time > newest.time);
+    if (!laterUser) newest.awaiting = true;
+  }
+
+  if (runStatus === 'done' || runStatus === 'failed') {
+    const last = messages.reduce((max, message) => Math.max(max, message.time), 0);
+    messages.push({
+      id: 'closing',
+      role: 'agent',
+      kind: 'closing',
+      text: runStatus === 'done' ? 'Experiment completed' : 'Experiment failed',
+      time: Math.max(last, 0) + 1,
+      retry: runStatus === 'failed',
+    });
+  }
+  return messages.map((message, order) => ({ message, order }))
+    .sort((a, b) => a.message.time - b.message.time || a.order - b.order)
+    .map(({ message }) => message);
+}
+
+/** The question that takes the next typed message as its answer. */
+export function awaitingQuestion(messages: readonly ChatMessage[]): ChatMessage | undefined {
+  return messages.find((message) => message.awaiting);
+}
+
+/** Addresses from the service are followed only when they are web addresses or own paths. */
+export function isOpenableAddress(address: unknown): address is string {
+  return typeof address === 'string' && (isHttpAddress(address) || /^\/(?![/\\])/.test(address));
+}

@@ -1,0 +1,128 @@
+// "Resource Manager": the user's files and this workflow's files, with download and upload.
+import { Button, Spin, message } from 'antd';
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+
+import { downloadFileByUrl, tavrixService } from '../../../../api/services';
+import { formatFileSize } from '../../tavrixLogic';
+
+interface FileEntry {
+  filename: string;
+  path: string;
+  size?: number;
+}
+
+const entriesOf = (value: unknown): FileEntry[] =>
+  (Array.isArray(value) ? value : []).filter((entry): entry is FileEntry => Boolean(entry) && typeof entry.path === 'string');
+
+export function Explorer({ workflowId }: { workflowId: string }) {
+  const { t } = useTranslation();
+  const [loading, setLoading] = useState(true);
+  const [publicFiles, setPublicFiles] = useState<FileEntry[]>([]);
+  const [workflowFiles, setWorkflowFiles] = useState<FileEntry[]>([]);
+  const [open, setOpen] = useState({ user: true, workflows: false });
+  const [selected, setSelected] = useState<FileEntry | null>(null);
+  const [uploading, setUploading] = useState(false);
+  const picker = useRef<HTMLInputElement>(null);
+
+  const load = useCallback(async () => {
+    setLoading(true);
+    try {
+      const answer = ((await tavrixService.getFileDirectory()) ?? {}) as { public?: unknown; workflows?: unknown };
+      setPublicFiles(entriesOf(answer.public));
+      setWorkflowFiles(entriesOf(answer.workflows).filter((entry) => entry.path.includes(workflowId)));
+    } catch (error) {
+      console.error('loading the file directory failed', error);
+    } finally {
+      setLoading(false);
+    }
+  }, [workflowId]);
+
+  useEffect(() => {
+    void load();
+  }, [load]);
+
+  const download = async (entry: FileEntry) => {
+    try {
+      const { filePath, fileToken } = ((await tavrixService.getFileStreamUrl(entry.path)) ?? {}) as { filePath?: string; fileToken?: string };
+      if (!fileToken) throw new Error('no file token');
+      await downloadFileByUrl(tavrixService.getFileStreamPath(filePath ?? entry.path, fileToken), entry.filename);
+    } catch {
+      void message.error(t('tavrix.explorer.downloadFailed'));
+    }
+  };
+
+  const upload = async (file: File) => {
+    setUploading(true);
+    try {
+      await tavrixService.uploadFile(file);
+      void message.success(t('tavrix.explorer.uploadSuccess'));
+      await load();
+    } catch {
+      void message.error(t('tavrix.explorer.uploadFailed'));
+    } finally {
+      setUploading(false);
+    }
+  };
+
+  const group = (key: 'user' | 'workflows', files: FileEntry[]) => (
+    <section className="tsr-explorer-group">
+      <button type="button" aria-expanded={open[key]} onClick={() => setOpen((current) => ({ ...current, [key]: !current[key] }))}>
+        {t(`tavrix.explorer.${key}`)} {files.length > 0 && <span>{files.length}</span>}
+      </button>
+      {open[key] &&
+        (files.length === 0 ? (
+          <p className="tsr-empty">{t('tavrix.explorer.empty')}</p>
+        ) : (
+          <ul>
+            {files.map((entry) => (
+              <li key={entry.path}>
+                <button type="button" aria-current={selected?.path === entry.path} onClick={() => setSelected(entry)}>
+                  {entry.filename}
+                </button>
+              </li>
+            ))}
+          </ul>
+        ))}
+    </section>
+  );
+
+  return (
+    <section className="tsr-explorer">
+      <h3>{t('tavrix.explorer.title')}</h3>
+      {loading ? (
+        <Spin />
+      ) : (
+        <>
+          {group('user', publicFiles)}
+          {group('workflows', workflowFiles)}
+        </>
+      )}
+      <Button loading={uploading} onClick={() => picker.current?.click()}>
+        {uploading ? t('tavrix.explorer.uploading') : t('tavrix.explorer.upload')}
+      </Button>
+      <input
+        ref={picker}
+        type="file"
+        hidden
+        data-testid="explorer-file-input"
+        onChange={(event) => {
+          const file = event.target.files?.[0];
+          event.target.value = '';
+          if (file) void upload(file);
+        }}
+      />
+      {selected && (
+        <footer className="tsr-explorer-footer">
+          <dl>
+            <dt>{t('tavrix.explorer.fileName')}</dt>
+            <dd>{selected.filename}</dd>
+            <dt>{t('tavrix.explorer.size')}</dt>
+            <dd>{formatFileSize(selected.size)}</dd>
+          </dl>
+          <Button onClick={() => void download(selected)}>{t('tavrix.explorer.download')}</Button>
+        </footer>
+      )}
+    </section>
+  );
+}
