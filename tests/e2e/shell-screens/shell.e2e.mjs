@@ -4,11 +4,51 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 
 const repo = process.argv[2] ?? path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../..');
 const requireFromWeb = createRequire(path.join(repo, 'web', 'package.json'));
 const { chromium } = requireFromWeb('playwright-core');
 const { startService } = await import(path.join(repo, 'tests/fixtures/service/server.mjs'));
+
+// A PNG of the given size whose left half is red and right half blue (for the avatar cropper).
+function twoColourPng(width, height) {
+  const crcTable = Array.from({ length: 256 }, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+  const crc = (bytes) => {
+    let c = 0xffffffff;
+    for (const b of bytes) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+  };
+  const chunk = (type, data) => {
+    const head = Buffer.alloc(8);
+    head.writeUInt32BE(data.length, 0);
+    head.write(type, 4, 'ascii');
+    const tail = Buffer.alloc(4);
+    tail.writeUInt32BE(crc(Buffer.concat([head.subarray(4), data])), 0);
+    return Buffer.concat([head, data, tail]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 2, 0, 0, 0], 8);  // 8-bit RGB
+  const rows = Buffer.alloc((width * 3 + 1) * height);
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) {
+      const at = y * (width * 3 + 1) + 1 + x * 3;
+      rows.set(x < width / 2 ? [220, 30, 30] : [30, 30, 220], at);
+    }
+  }
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk('IHDR', header),
+    chunk('IDAT', zlib.deflateSync(rows)),
+    chunk('IEND', Buffer.alloc(0)),
+  ]);
+}
 
 const PORT = 18161;
 const CHROMIUM_FLAGS = [
@@ -249,6 +289,68 @@ try {
     await page.locator('.web-sidebar').getByText('Trash', { exact: true }).click();
     await page.waitForURL((u) => u.pathname === '/app/library/trash', { timeout: 10_000 });
     await shot(page, 'signed-in-trash');
+    await page.close();
+  });
+
+  await test('the avatar cropper: wheel zoom and drag choose the part of the picture that is uploaded', async () => {
+    const page = await browser.newPage();
+    await page.addInitScript(() => {
+      localStorage.setItem('tsr_user_data', JSON.stringify({ value: { token: 't', preferred_username: 'Ada Lovelace', user_id: 'u-1', team_id: 't-1' } }));
+      localStorage.setItem('tsr_refresh_token', JSON.stringify({ value: 'rt-e2e', expiresAtMs: Date.now() + 86_400_000 }));
+      localStorage.setItem('tsr_lang', JSON.stringify({ value: 'en' }));
+    });
+    await page.route(/\/api\/v1\/auth\/user\/info$/, (route) =>
+      route.continue({ headers: { ...route.request().headers(), 'x-fixture': 'user-info' } }),
+    );
+    const uploads = [];
+    await page.route(/\/api\/v1\/auth\/user\/avatar\/upload$/, (route) => {
+      const body = route.request().postDataBuffer();
+      const start = body.indexOf(Buffer.from([0x89, 0x50, 0x4e, 0x47]));
+      const end = body.indexOf(Buffer.from('IEND')) + 8;
+      uploads.push(body.subarray(start, end).toString('base64'));
+      return route.continue({ headers: { ...route.request().headers(), 'x-fixture': 'avatar-upload' } });
+    });
+    await page.goto(`${origin}/app/library`, { waitUntil: 'load' });
+    await page.locator('.sidebar-bottom .avatar-trigger').click();
+    await page.getByText('My Account', { exact: true }).first().click();
+    const picture = twoColourPng(400, 400);
+    // The red, middle and blue share of the uploaded crop's middle row.
+    const middleRow = (base64) =>
+      page.evaluate(async (data) => {
+        const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${data}`)).blob());
+        const canvas = Object.assign(document.createElement('canvas'), { width: bitmap.width, height: bitmap.height });
+        const context = canvas.getContext('2d');
+        context.drawImage(bitmap, 0, 0);
+        const y = Math.floor(bitmap.height / 2);
+        return [0.25, 0.5, 0.75].map((f) => {
+          const [r, , b] = context.getImageData(Math.floor(bitmap.width * f), y, 1, 1).data;
+          return r > b ? 'red' : 'blue';
+        });
+      }, base64);
+    const crop = async (dragBy) => {
+      const chooser = page.waitForEvent('filechooser');
+      await page.locator('.ant-modal-wrap:visible .avatar-name-field .avatar-image').click();
+      await (await chooser).setFiles({ name: 'two.png', mimeType: 'image/png', buffer: picture });
+      const stage = page.locator('.image-cropper canvas');
+      await stage.waitFor();
+      await page.waitForTimeout(300);
+      const box = await stage.boundingBox();
+      const centre = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+      await page.mouse.move(centre.x, centre.y);
+      await page.mouse.wheel(0, -5000);  // as far in as the cropper goes
+      await page.mouse.down();
+      await page.mouse.move(centre.x + dragBy, centre.y, { steps: 8 });
+      await page.mouse.up();
+      await shot(page, `cropper-drag-${dragBy > 0 ? 'right' : 'left'}`);
+      await page.getByRole('button', { name: 'Confirm' }).last().click();
+      await stage.waitFor({ state: 'detached' });
+    };
+    await crop(2000);
+    await crop(-2000);
+    assert(uploads.length === 2, `two uploads, got ${uploads.length}`);
+    // Zoomed in and dragged right, the circle holds the picture's left (red) part; dragged left, its right (blue) part.
+    assert((await middleRow(uploads[0])).join() === 'red,red,red', `after a drag right: ${await middleRow(uploads[0])}`);
+    assert((await middleRow(uploads[1])).join() === 'blue,blue,blue', `after a drag left: ${await middleRow(uploads[1])}`);
     await page.close();
   });
 
