@@ -3,4 +3,7 @@ export const chat = {
   // Shell screens.
   chatHistory: 'Recent',
   noChatHistory: 'No chat history',
+  // Verified paper rounds.
+  verificationCompleted: 'Search Completed',
+  verificationInProgress: 'Searching...',
 };

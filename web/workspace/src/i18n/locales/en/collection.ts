@@ -38,4 +38,6 @@ export const collection = {
   folderActions: 'Actions of {{name}}',
   moved: 'Moved',
   saved: 'Saved',
+  // The paper table's failed cells.
+  list: { columns: { retryLabel: 'Retry' } },
 };

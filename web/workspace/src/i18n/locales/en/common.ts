@@ -52,4 +52,11 @@ export const common = {
   deep: 'Deep',
   quickMode: 'Quick Mode',
   deepMode: 'Deep Mode',
+  // Session lists and paper actions.
+  rename: 'Rename',
+  delete: 'Delete',
+  clearAllSession: 'Clear All',
+  copied: 'Copy Successful',
+  thinkAgain: 'Think Again',
+  iAgree: 'I Agree',
 };

@@ -3,4 +3,7 @@ export const chat = {
   // Shell screens.
   chatHistory: '问答历史',
   noChatHistory: '暂无问答记录',
+  // Verified paper rounds.
+  verificationCompleted: '搜索完成',
+  verificationInProgress: '搜索中...',
 };

@@ -38,4 +38,6 @@ export const collection = {
   folderActions: '{{name}} 的操作',
   moved: '已移动',
   saved: '已保存',
+  // The paper table's failed cells.
+  list: { columns: { retryLabel: '重试' } },
 };

@@ -52,4 +52,11 @@ export const common = {
   deep: '深度',
   quickMode: '快速模式',
   deepMode: '深度模式',
+  // Session lists and paper actions.
+  rename: '重命名',
+  delete: '删除',
+  clearAllSession: '清空全部',
+  copied: '复制成功',
+  thinkAgain: '再想想',
+  iAgree: '我同意',
 };

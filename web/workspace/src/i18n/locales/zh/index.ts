@@ -22,6 +22,9 @@ import { reader } from './reader';
 import { scholarQa } from './scholarQa';
 import { survey } from './survey';
 import { upload } from './upload';
+import { errors } from './errors';
+import { share } from './share';
+import { workflow } from './workflow';
 
 export const translation = {
   common,
@@ -47,4 +50,7 @@ export const translation = {
   scholarQa,
   survey,
   upload,
+  errors,
+  share,
+  workflow,
 };

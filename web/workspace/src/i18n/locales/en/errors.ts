@@ -1,0 +1,3 @@
+export const errors = {
+  loadFailed: 'Failed to load',
+};

@@ -1,0 +1,10 @@
+export const share = {
+  link: {
+    title: 'Share Link',
+    generating: 'Generating...',
+    noLink: 'No share link available',
+    copy: 'Copy',
+    copied: 'Copied',
+    copyFailed: 'Copy failed, please copy manually',
+  },
+};

@@ -1,0 +1,3 @@
+export const errors = {
+  loadFailed: '加载失败',
+};

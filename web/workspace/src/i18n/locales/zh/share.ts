@@ -1,0 +1,10 @@
+export const share = {
+  link: {
+    title: '分享链接',
+    generating: '生成中...',
+    noLink: '暂无分享链接',
+    copy: '复制',
+    copied: '已复制',
+    copyFailed: '复制失败，请手动复制',
+  },
+};
