@@ -38,7 +38,20 @@ const hasTextSelection = () => {
   return !!selection && selection.toString().length > 0;
 };
 
-export function SearchSession({ showHeader = true, compact = false }: SearchSessionProps = {}) {
+export function SearchSession(props: SearchSessionProps = {}) {
+  // The dialogs stay mounted at one place whatever the list shows, so a dialog that is confirming
+  // survives the list reloading under it.
+  return (
+    <>
+      <SessionList {...props} />
+      <RenameSessionModal />
+      <DelSessionModal />
+      <ClearAllModal />
+    </>
+  );
+}
+
+function SessionList({ showHeader = true, compact = false }: SearchSessionProps) {
   const { t } = useTranslation();
   const dispatch = useAppDispatch();
   const navigate = useNavigate();
@@ -65,20 +78,9 @@ export function SearchSession({ showHeader = true, compact = false }: SearchSess
     navigate(`/app/search/${session.uuid}`);
   };
 
-  const dialogs = (
-    <>
-      <RenameSessionModal />
-      <DelSessionModal />
-      <ClearAllModal />
-    </>
-  );
-
   if (searchStatus === 'error' && registered) {
     return (
-      <>
-        <Typography.Text type="danger">{t('errors.loadFailed')}</Typography.Text>
-        {dialogs}
-      </>
+      <Typography.Text type="danger">{t('errors.loadFailed')}</Typography.Text>
     );
   }
 
@@ -93,7 +95,6 @@ export function SearchSession({ showHeader = true, compact = false }: SearchSess
       <div className="tsr-session-list tsr-session-list--empty">
         {showHeader && header}
         <p className="tsr-empty">{t('search.noSearches')}</p>
-        {dialogs}
       </div>
     );
   }
@@ -152,7 +153,6 @@ export function SearchSession({ showHeader = true, compact = false }: SearchSess
       ) : (
         rows
       )}
-      {dialogs}
     </div>
   );
 }
