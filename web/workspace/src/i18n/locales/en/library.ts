@@ -17,4 +17,6 @@ export const library = {
   localImport: 'Imported locally',
   remote: 'Cloud',
   close: 'Close',
+  // Adding a verified paper.
+  addLibrarySuccess: 'Add successfully',
 };

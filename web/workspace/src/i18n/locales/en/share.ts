@@ -7,4 +7,8 @@ export const share = {
     copied: 'Copied',
     copyFailed: 'Copy failed, please copy manually',
   },
+  page: {
+    placeholder: 'Type your message...',
+    send: 'Send',
+  },
 };

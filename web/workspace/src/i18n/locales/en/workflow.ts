@@ -27,4 +27,7 @@ export const workflow = {
   edit: 'Edit',
   confirm: 'Confirm',
   areYouSure: 'Are you sure?',
+  totalPapers: 'Searched',
+  completePapers: 'Verfied',
+  tokenCost: 'Tokens',
 };

@@ -17,4 +17,6 @@ export const library = {
   localImport: '本地导入',
   remote: '云端',
   close: '关闭',
+  // Adding a verified paper.
+  addLibrarySuccess: '添加成功',
 };

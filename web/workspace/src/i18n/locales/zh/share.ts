@@ -7,4 +7,8 @@ export const share = {
     copied: '已复制',
     copyFailed: '复制失败，请手动复制',
   },
+  page: {
+    placeholder: '输入您的消息...',
+    send: '发送',
+  },
 };

@@ -27,4 +27,7 @@ export const workflow = {
   edit: '编辑',
   confirm: '确认',
   areYouSure: '确定吗？',
+  totalPapers: '已搜索',
+  completePapers: '已验证',
+  tokenCost: 'Tokens',
 };

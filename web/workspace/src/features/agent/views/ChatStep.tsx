@@ -1,0 +1,4 @@
+// Stand-in until the workflow panel lands.
+export function ChatStep() {
+  return null;
+}
