@@ -3,6 +3,7 @@ import { CheckCircleFilled, LoadingOutlined } from '@ant-design/icons';
 import { Alert, Skeleton } from 'antd';
 import { Fragment, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
+import { shallowEqual } from 'react-redux';
 import { useLocation } from 'react-router-dom';
 
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
@@ -33,7 +34,7 @@ export function VerifierList({ children }: { children?: ReactNode }) {
   const sort = useAppSelector((state) => state.chat.sort);
   const filters = useAppSelector((state) => state.chat.filters);
   const selection = useAppSelector((state) => state.quickSearch.selectedSearchResults) as string[];
-  const jobs = useAppSelector(chatSelectors.getJobCounts);
+  const jobs = useAppSelector(chatSelectors.getJobCounts, shallowEqual);
   const tokens = useAppSelector((state) => chatSelectors.getCurrentSession(state)?.tokenUsage);
   const mxStart = useAppSelector(chatSelectors.getCurrentMxAgentStart);
   const [startLoadTime] = useState(() => Date.now());
