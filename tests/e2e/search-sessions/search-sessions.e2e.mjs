@@ -63,13 +63,15 @@ let browser;
 try {
   browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: CHROMIUM_FLAGS });
 
+  // The stand-in keeps no state: after the delete, the list answers without the deleted session.
+  let listFixture = 'search-sessions-list';
   async function openPage(address, { signedIn = true } = {}) {
     const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
     await context.route(/^(?!http:\/\/127\.0\.0\.1:)/, (route) => route.abort());
     await context.route(`${origin}/api/**`, async (route) => {
       const request = route.request();
       const { pathname } = new URL(request.url());
-      const pick = { '/api/v1/search/sessions/list': 'search-sessions-list' }[pathname];
+      const pick = { '/api/v1/search/sessions/list': listFixture }[pathname];
       await route.continue({ headers: pick ? { ...request.headers(), 'x-fixture': pick } : request.headers() });
     });
     const page = await context.newPage();
@@ -112,13 +114,14 @@ try {
     const remove = page.getByRole('dialog', { name: 'Confirm Deleting this Search' });
     await remove.getByText('After deletion, the search records cannot be restored').waitFor();
     await shot(page, 'sessions-delete');
+    listFixture = 'search-sessions-list-after-delete';
     await remove.getByRole('button', { name: 'Confirm' }).click();
     await page.waitForURL(`${origin}/app/search`, { timeout: 5_000 });
     await until(async () => (await row(page, DEEP).count()) === 0, 'the deleted session leaves the list');
     assert(JSON.stringify(logged('/search/sessions/delete')) === JSON.stringify([{ session_id: DEEP }]), 'delete request');
 
     const listsBefore = logged('/search/sessions/list').length;
-    await page.getByRole('button', { name: 'Clear All' }).first().click();
+    await page.getByRole('button', { name: 'Clear All', exact: true }).click();
     const clear = page.getByRole('dialog', { name: 'Are you sure you want to clear all history?' });
     await clear.getByRole('button', { name: 'Confirm' }).click();
     await until(async () => logged('/search/sessions/list').length > listsBefore, 'the list is loaded again after clearing');

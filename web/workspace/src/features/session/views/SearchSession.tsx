@@ -15,6 +15,7 @@ import { DelSessionModal } from './DelSessionModal';
 import { RenameSessionModal } from './RenameSessionModal';
 import { SessionOperatePopover } from './SessionOperatePopover';
 import { displayTitle } from './sessionPaths';
+import './sessionList.css';
 
 export interface SearchSessionProps {
   showHeader?: boolean;
