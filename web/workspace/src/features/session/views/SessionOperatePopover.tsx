@@ -48,7 +48,7 @@ export function SessionOperatePopover({ item, children, ...popover }: SessionOpe
     <Popover
       trigger="click"
       placement="bottomRight"
-      destroyTooltipOnHide
+      destroyOnHidden
       {...popover}
       open={open}
       onOpenChange={setOpen}

@@ -14,6 +14,7 @@ import { useSearchSession } from '../../search/hooks/useSearchSession';
 import { signInLogto } from '../../user/signIn';
 import { userSelectors } from '../../user/userSlice';
 import { useShareHistory } from '../hooks/useShareHistory';
+import './sharedPage.css';
 
 /** Enter right after an IME composition ends belongs to the composition. */
 const IME_SKIP_MS = 10;
@@ -63,7 +64,7 @@ export function SharedSearchPage() {
   };
 
   return (
-    <div className="tsr-shared-page">
+    <div className="tsr-shared-page" data-screen="SharedSearchPage">
       <div className="tsr-shared-page__input">
         <Input.TextArea
           autoSize={{ minRows: 1, maxRows: 4 }}

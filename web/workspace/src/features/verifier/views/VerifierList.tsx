@@ -19,6 +19,7 @@ import {
   sortVerifierContents1,
 } from '../verifier';
 import { VerifierItem } from './VerifierItem';
+import './verifier.css';
 
 const roundKey = (round: SearchRound, index: number) => round.id || round.rootNode.runId || String(index);
 const roundEnded = (round: SearchRound) =>
