@@ -9,6 +9,9 @@ import os from 'node:os';
 import path from 'node:path';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
+// --shot FILE saves a picture of the 50-paper table after its cells are filled.
+const shotIndex = process.argv.indexOf('--shot');
+const shotFile = shotIndex > 0 ? process.argv[shotIndex + 1] : undefined;
 const repo = path.resolve(here, '../..');
 const requireFromWeb = createRequire(path.join(repo, 'web', 'package.json'));
 const { build } = await import(requireFromWeb.resolve('vite'));
@@ -65,6 +68,7 @@ async function once(rows) {
         check();
       }),
   );
+  if (shotFile && rows === 50) await page.screenshot({ path: shotFile });
   const scroll = await page.evaluate(
     () =>
       new Promise((resolve) => {
