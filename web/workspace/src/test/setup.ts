@@ -9,3 +9,6 @@ afterEach(() => {
     if (name) document.cookie = `${name}=; path=/; max-age=0`;
   }
 });
+
+// The component kit's tables and grids read media queries, which jsdom lacks.
+import '../shell/testing/polyfills';

@@ -94,7 +94,7 @@ export function Papers({ collectionId, onRows }: { collectionId: string; onRows?
             sessionId={collectionId}
             mode="project"
             hiddenColumnsKey={PROJECT_TABLE_HIDDEN_COLUMNS_KEY}
-            onTitleClick={open}
+            onTitleClick={(row) => open(row.nodeId)}
           />
         )}
       </Spin>

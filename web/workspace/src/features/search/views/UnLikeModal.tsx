@@ -1,26 +1,30 @@
-// Confirmation before a result is marked as not helpful.
-import { Modal } from 'antd';
+// Asks before a paper is marked as not relevant: "Think Again" closes, "I Agree" confirms.
+// The quick-search list (which names its confirmation `onConfirm`) keeps its own shorter texts.
+import { Modal, type ModalProps } from 'antd';
 import { useTranslation } from 'react-i18next';
 
-export interface UnLikeModalProps {
-  open: boolean;
-  onConfirm: () => void;
-  onCancel: () => void;
+export interface UnLikeModalProps extends ModalProps {
+  onConfirm?: () => void;
 }
 
-export function UnLikeModal({ open, onConfirm, onCancel }: UnLikeModalProps) {
+export function UnLikeModal({ onOk, onConfirm, onCancel, ...modal }: UnLikeModalProps) {
   const { t } = useTranslation();
+  const quick = !!onConfirm;
   return (
     <Modal
-      open={open}
-      title={t('search.unLikeModal.title')}
-      okText={t('common.confirm')}
-      cancelText={t('common.cancel')}
-      onOk={onConfirm}
-      onCancel={onCancel}
+      width={480}
+      title={quick ? t('search.unLikeModal.title') : undefined}
+      okText={quick ? t('common.confirm') : t('common.iAgree')}
+      cancelText={quick ? t('common.cancel') : t('common.thinkAgain')}
       destroyOnClose
+      {...modal}
+      onOk={(event) => {
+        onOk?.(event);
+        onConfirm?.();
+      }}
+      onCancel={onCancel}
     >
-      {t('search.unLikeModal.content')}
+      {quick ? t('search.unLikeModal.content') : t('search.searchInputTool.issueReportDescriptionSingle')}
     </Modal>
   );
 }

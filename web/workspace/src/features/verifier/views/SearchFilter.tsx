@@ -1,12 +1,160 @@
-// Stub until the result filter lands.
-export interface SearchFilterProps {
-  open: boolean;
-  years: number[];
-  criteria: string[];
-  onApply: (filters: Record<string, unknown>) => void;
-  onClose: () => void;
+// The result filter popover: relevance, criteria and year, each with "Select All" and counts.
+import { Badge, Button, Checkbox, Popover } from 'antd';
+import { useEffect, useState, type ReactNode } from 'react';
+import { useTranslation } from 'react-i18next';
+
+import type { SearchFilters } from '../../chat/chatSlice';
+
+export const DEFAULT_YEAR_OPTIONS = ['2025'];
+export const DEFAULT_RELEVANCE_OPTIONS = ['Perfect', 'Partial'];
+
+export interface FilterCounts {
+  perfect?: number;
+  partial?: number;
+  criteria?: number;
+  yearCounts?: Record<string, number>;
 }
 
-export function SearchFilter(_props: SearchFilterProps) {
-  return null;
+export interface FilterSelection {
+  relevance: string[];
+  criteria: string[];
+  years: string[];
+  options: { relevance: string[]; criteria: string[]; years: string[] };
+}
+
+export interface SearchFilterProps {
+  children: ReactNode;
+  criteria?: string[];
+  years?: (string | number)[];
+  initialState?: SearchFilters;
+  onApplyFilter?: (selection: FilterSelection) => void;
+  onOpenChange?: (open: boolean) => void;
+  filterCounts?: FilterCounts;
+}
+
+/** The offered years as texts, or the default when none are given. */
+export const offeredYears = (years: (string | number)[] | undefined): string[] =>
+  years && years.length > 0 ? years.map(String) : DEFAULT_YEAR_OPTIONS;
+
+const listOr = (value: unknown, fallback: string[]): string[] => (Array.isArray(value) ? value.map(String) : fallback);
+
+function Section({
+  label,
+  options,
+  selected,
+  onChange,
+  columns,
+  countOf,
+}: {
+  label: string;
+  options: string[];
+  selected: string[];
+  onChange: (next: string[]) => void;
+  columns: number;
+  countOf?: (option: string) => number | undefined;
+}) {
+  const { t } = useTranslation();
+  const all = options.length > 0 && options.every((o) => selected.includes(o));
+  return (
+    <fieldset className="tsr-filter-section">
+      <legend>{label}</legend>
+      <Checkbox
+        checked={all}
+        indeterminate={!all && selected.length > 0}
+        onChange={() => onChange(all ? [] : [...options])}
+      >
+        {t('search.searchInputTool.selectAll')}
+      </Checkbox>
+      <div className="tsr-filter-options" style={{ gridTemplateColumns: `repeat(${columns}, minmax(0, 1fr))` }}>
+        {options.map((option) => {
+          const count = countOf?.(option);
+          return (
+            <Checkbox
+              key={option}
+              checked={selected.includes(option)}
+              onChange={() => onChange(selected.includes(option) ? selected.filter((o) => o !== option) : [...selected, option])}
+            >
+              {option}
+              {count !== undefined && <Badge count={count} overflowCount={9999} showZero size="small" />}
+            </Checkbox>
+          );
+        })}
+      </div>
+    </fieldset>
+  );
+}
+
+export function SearchFilter({ children, criteria = [], years, initialState, onApplyFilter, onOpenChange, filterCounts }: SearchFilterProps) {
+  const { t } = useTranslation();
+  const yearOptions = offeredYears(years);
+  const yearKey = yearOptions.join('\u0000');
+  const criteriaKey = criteria.join('\u0000');
+  const [open, setOpen] = useState(false);
+  const [relevance, setRelevance] = useState<string[]>(() => listOr(initialState?.relevance, DEFAULT_RELEVANCE_OPTIONS));
+  const [chosenCriteria, setChosenCriteria] = useState<string[]>(() => listOr(initialState?.criteria, criteria));
+  const [chosenYears, setChosenYears] = useState<string[]>(() => listOr(initialState?.years, yearOptions));
+
+  // New offered lists select everything again.
+  useEffect(() => {
+    setChosenYears(yearKey.split('\u0000'));
+  }, [yearKey]);
+  useEffect(() => {
+    if (criteriaKey) setChosenCriteria(criteriaKey.split('\u0000'));
+  }, [criteriaKey]);
+
+  const changeOpen = (next: boolean) => {
+    setOpen(next);
+    onOpenChange?.(next);
+  };
+
+  const apply = () => {
+    onApplyFilter?.({
+      relevance,
+      criteria: chosenCriteria,
+      years: chosenYears,
+      options: { relevance: DEFAULT_RELEVANCE_OPTIONS, criteria, years: yearOptions },
+    });
+    changeOpen(false);
+  };
+
+  const levelCount = (option: string) =>
+    filterCounts ? (option === 'Perfect' ? filterCounts.perfect : filterCounts.partial) ?? 0 : undefined;
+
+  const content = (
+    <div className="tsr-filter">
+      <Section
+        label={t('search.searchInputTool.relevance')}
+        options={DEFAULT_RELEVANCE_OPTIONS}
+        selected={relevance}
+        onChange={setRelevance}
+        columns={2}
+        countOf={levelCount}
+      />
+      <Section
+        label={t('search.searchInputTool.criteria')}
+        options={criteria}
+        selected={chosenCriteria}
+        onChange={setChosenCriteria}
+        columns={1}
+        countOf={filterCounts ? () => filterCounts.criteria ?? 0 : undefined}
+      />
+      <Section
+        label={t('search.searchInputTool.years')}
+        options={yearOptions}
+        selected={chosenYears}
+        onChange={setChosenYears}
+        columns={3}
+        countOf={filterCounts ? (year) => filterCounts.yearCounts?.[year] ?? 0 : undefined}
+      />
+      <Button type="primary" block onClick={apply}>
+        {t('search.searchInputTool.apply')}
+      </Button>
+    </div>
+  );
+
+  return (
+    <Popover trigger="click" placement="bottomRight" open={open} onOpenChange={changeOpen} content={content}>
+      {children}
+    </Popover>
+  );
 }

@@ -1,24 +1,127 @@
-// Stub until the verified-paper list lands: the verified paper titles of the session's rounds.
-import type { ReactNode } from 'react';
+// The verified papers of every round of the open session, sorted and filtered as the page chose.
+import { CheckCircleFilled, LoadingOutlined } from '@ant-design/icons';
+import { Alert, Skeleton } from 'antd';
+import { Fragment, useEffect, useMemo, useState, type ReactNode } from 'react';
+import { useTranslation } from 'react-i18next';
+import { shallowEqual } from 'react-redux';
+import { useLocation } from 'react-router-dom';
 
-import { useAppSelector } from '../../../store/hooks';
-import { chatSelectors } from '../../chat/chatSelectors';
-import { getFlatOnlyVerification } from '../../chat/eventTree';
+import { useAppDispatch, useAppSelector } from '../../../store/hooks';
+import { getAllVerificationContents, type StepNode, type VerificationContent } from '../../../utils/tree';
+import { chatSelectors, selectSearchVerificationRounds } from '../../chat/chatSelectors';
+import { chatActions, TaskStatus, taskStatusOf, type SearchRound } from '../../chat/chatSlice';
+import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
+import {
+  countPerfect,
+  hasErrorOrVerifierAgentEnd,
+  hasErrorVerifierAgent,
+  passesVerifierFilter,
+  sortVerifierContents1,
+} from '../verifier';
+import { VerifierItem } from './VerifierItem';
+import './verifier.css';
+
+const roundKey = (round: SearchRound, index: number) => round.id || round.rootNode.runId || String(index);
+const roundEnded = (round: SearchRound) =>
+  !!(round.rootNode.end || round.rootNode.error || round.rootNode.cancel || round.settled);
 
 export function VerifierList({ children }: { children?: ReactNode }) {
-  const rounds = useAppSelector(chatSelectors.getSearchOnlyVerificationRounds());
+  const { t } = useTranslation();
+  const dispatch = useAppDispatch();
+  const { pathname } = useLocation();
+  const shared = pathname.startsWith('/app/shared');
+  const rounds = useAppSelector(selectSearchVerificationRounds);
+  const current = useAppSelector(chatSelectors.getCurrentRound);
+  const sort = useAppSelector((state) => state.chat.sort);
+  const filters = useAppSelector((state) => state.chat.filters);
+  const selection = useAppSelector((state) => state.quickSearch.selectedSearchResults) as string[];
+  const jobs = useAppSelector(chatSelectors.getJobCounts, shallowEqual);
+  const tokens = useAppSelector((state) => chatSelectors.getCurrentSession(state)?.tokenUsage);
+  const mxStart = useAppSelector(chatSelectors.getCurrentMxAgentStart);
+  const [startLoadTime] = useState(() => Date.now());
+  const status = taskStatusOf(current);
+
+  const lists = useMemo(
+    () =>
+      rounds.map((round) => {
+        const tree = round as unknown as { rootNode: StepNode };
+        if (!hasErrorOrVerifierAgentEnd(tree)) return [] as VerificationContent[];
+        return sortVerifierContents1(getAllVerificationContents(tree), sort).filter((r) => passesVerifierFilter(r, filters));
+      }),
+    [rounds, sort, filters],
+  );
+
+  useEffect(() => {
+    dispatch(chatActions.setVerifyCount(countPerfect(lists)));
+  }, [dispatch, lists]);
+
+  const toggle = (runId: string) =>
+    dispatch(
+      quickSearchActions.setSelectedSearchResults(
+        selection.includes(runId) ? selection.filter((id) => id !== runId) : [...selection, runId],
+      ),
+    );
+
+  const tokenTotal = Number((tokens as { total_tokens?: unknown } | undefined)?.total_tokens ?? tokens ?? 0) || 0;
+
   return (
     <div className="tsr-verifier-list">
-      {rounds.flatMap((round) =>
-        getFlatOnlyVerification(round.rootNode)
-          .filter((node) => node.end)
-          .map((node) => (
-            <div key={node.runId} className="tsr-verifier-item" data-run-id={node.runId}>
-              {String(node.end?.data?.action ?? '')}
-            </div>
-          )),
-      )}
-      {children}
+      {rounds.map((round, index) => {
+        const key = roundKey(round, index);
+        const results = lists[index] ?? [];
+        const ended = roundEnded(round);
+        const isCurrent = round.id === current?.id;
+        const running = status === TaskStatus.IN_PROGRESS && !ended && isCurrent;
+        const tree = round as unknown as { rootNode: StepNode };
+        return (
+          <Fragment key={key}>
+            <section className="tsr-verifier-round" data-round={key}>
+              <header
+                className={`tsr-verifier-round__head${status !== TaskStatus.NOT_STARTED && !shared ? ' tsr-verifier-round__head--active' : ''}`}
+              >
+                {ended && results.length > 0 && (
+                  <span>
+                    <CheckCircleFilled /> {t('chat.verificationCompleted')}
+                  </span>
+                )}
+                {!ended && !shared && (
+                  <span>
+                    <LoadingOutlined /> {t('chat.verificationInProgress')}
+                  </span>
+                )}
+                <span className="tsr-verifier-round__stats">
+                  <span>
+                    {t('workflow.totalPapers')} <b>{isCurrent ? jobs.total : '-'}</b>
+                  </span>
+                  <span>
+                    {t('workflow.completePapers')} <b>{isCurrent ? jobs.completed : '-'}</b>
+                  </span>
+                  <span>
+                    {t('workflow.tokenCost')} <b>{tokenTotal}</b>
+                  </span>
+                </span>
+              </header>
+              {results.map((result, idx) => (
+                <VerifierItem
+                  key={`${key}-${result.nodeId}`}
+                  itemKey={`${key}-${result.nodeId}`}
+                  item={{ ...result, idx }}
+                  startLoadTime={startLoadTime}
+                  selected={selection.includes(String(result.nodeId))}
+                  onToggleSelect={() => toggle(String(result.nodeId))}
+                  currentMxAgentStart={mxStart as never}
+                />
+              ))}
+              {results.length > 0 && hasErrorVerifierAgent(tree) && !shared && ended && (
+                <Alert type="warning" showIcon message={t('search.verifier.forcedStop')} />
+              )}
+              {running && <Skeleton active paragraph={{ rows: 3 }} />}
+              {results.length === 0 && !running && ended && !shared && <p className="tsr-empty">{t('search.verifier.noResult')}</p>}
+            </section>
+            {children}
+          </Fragment>
+        );
+      })}
     </div>
   );
 }

@@ -1,12 +1,10 @@
 export const chat = {
   unnamedSession: 'Unnamed Q&A',
-  // Shell screens.
   chatHistory: 'Recent',
   noChatHistory: 'No chat history',
-  // Search session page and its step views.
   typeMessage: 'Type your message...',
-  processWasForced:
-    'The current process was forced to stop due to an unexpected interruption. Please initiate your question again to obtain the complete response',
-  taskNotResult:
-    'Currently, no information directly related to this question has been found. We suggest you can change your question and try again',
+  processWasForced: 'The current process was forced to stop due to an unexpected interruption. Please initiate your question again to obtain the complete response',
+  taskNotResult: 'Currently, no information directly related to this question has been found. We suggest you can change your question and try again',
+  verificationCompleted: 'Search Completed',
+  verificationInProgress: 'Searching...',
 };

@@ -40,4 +40,9 @@ export const collection = {
   saved: 'Saved',
   toSurvey: 'Literature Review',
   toSurveyFailed: 'Could not start the review',
+  list: {
+    columns: {
+      retryLabel: 'Retry',
+    },
+  },
 };

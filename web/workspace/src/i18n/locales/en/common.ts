@@ -57,5 +57,6 @@ export const common = {
   iAgree: 'I Agree',
   rename: 'Rename',
   delete: 'Delete',
-  clearAllSession: 'Clear all',
+  clearAllSession: 'Clear All',
+  copied: 'Copy Successful',
 };

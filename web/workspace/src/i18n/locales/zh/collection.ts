@@ -40,4 +40,9 @@ export const collection = {
   saved: '已保存',
   toSurvey: '文献综述',
   toSurveyFailed: '无法开始综述',
+  list: {
+    columns: {
+      retryLabel: '重试',
+    },
+  },
 };

@@ -58,4 +58,5 @@ export const common = {
   rename: '重命名',
   delete: '删除',
   clearAllSession: '清空全部',
+  copied: '复制成功',
 };

@@ -1,0 +1,153 @@
+// Session list journeys in headless Chromium against the built workspace and the stand-in
+// service: rename, delete and clear-all in the sidebar, and a shared link read signed out.
+//
+//   node search-sessions.e2e.mjs [repo] [--port N] [--shots DIR]
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+
+const args = process.argv.slice(2);
+const option = (name) => {
+  const i = args.indexOf(name);
+  return i >= 0 ? args[i + 1] : undefined;
+};
+const repo = args[0] && !args[0].startsWith('--') ? args[0] : path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../..');
+const dist = path.join(repo, 'web', 'dist');
+const shots = option('--shots');
+const requireFromWeb = createRequire(path.join(repo, 'web', 'package.json'));
+const { chromium } = requireFromWeb('playwright-core');
+const { startService } = await import(path.join(repo, 'tests/fixtures/service/server.mjs'));
+const { fixtureByName } = await import(path.join(repo, 'tests/fixtures/service/fixtures.mjs'));
+const SIGNED_IN_TOKEN = fixtureByName('user-refresh').body.data.id_token;
+
+const DEEP = '5f0c2a8e-3b1d-4c6e-9a7f-2d8b1e4c6a90';
+const QUICK = '7a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d';
+const CHROMIUM_FLAGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--no-first-run',
+];
+
+const results = [];
+async function test(name, body) {
+  try {
+    await body();
+    results.push({ name, ok: true });
+    console.log(`  ok   ${name}`);
+  } catch (error) {
+    results.push({ name, ok: false });
+    console.log(`  FAIL ${name}\n       ${String(error?.stack ?? error).split('\n').join('\n       ')}`);
+  }
+}
+function assert(condition, message) {
+  if (!condition) throw new Error(message);
+}
+async function until(check, message, timeout = 10_000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    if (await check()) return;
+    if (Date.now() > end) throw new Error(message);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+const { server, url: origin, log } = await startService({ port: Number(option('--port') ?? 0), staticRoot: dist });
+const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-e2e-sessions-'));
+let browser;
+try {
+  browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: CHROMIUM_FLAGS });
+
+  // The stand-in keeps no state: after the delete, the list answers without the deleted session.
+  let listFixture = 'search-sessions-list';
+  async function openPage(address, { signedIn = true } = {}) {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+    await context.route(/^(?!http:\/\/127\.0\.0\.1:)/, (route) => route.abort());
+    await context.route(`${origin}/api/**`, async (route) => {
+      const request = route.request();
+      const { pathname } = new URL(request.url());
+      const pick = { '/api/v1/search/sessions/list': listFixture }[pathname];
+      await route.continue({ headers: pick ? { ...request.headers(), 'x-fixture': pick } : request.headers() });
+    });
+    const page = await context.newPage();
+    const problems = [];
+    page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+    if (signedIn) {
+      await page.addInitScript((idToken) => {
+        localStorage.setItem(
+          'tsr_user_data',
+          JSON.stringify({ value: { token: idToken, name: 'Ada', user_id: 'u-42', team_id: 't-1' } }),
+        );
+        localStorage.setItem('tsr_refresh_token', JSON.stringify({ value: 'rt-e2e', expiresAtMs: Date.now() + 86_400_000 }));
+        localStorage.setItem('tsr_lang', JSON.stringify({ value: 'en' }));
+      }, SIGNED_IN_TOKEN);
+    }
+    await page.goto(`${origin}${address}`, { waitUntil: 'load' });
+    return { page, problems, close: () => context.close() };
+  }
+  const shot = async (page, name) => {
+    if (shots) await page.screenshot({ path: path.join(shots, `${name}.png`), fullPage: false });
+  };
+  const logged = (suffix) => log.filter((entry) => entry.path === `/api/v1${suffix}`).map((entry) => JSON.parse(entry.body || 'null'));
+  const row = (page, uuid) => page.locator(`li[data-session="${uuid}"]`);
+
+  await test('rename, delete the open session and clear all from the sidebar', async () => {
+    const { page, problems, close } = await openPage(`/app/search/${DEEP}`);
+    await row(page, QUICK).waitFor({ timeout: 15_000 });
+    await shot(page, 'sessions-list');
+
+    await row(page, QUICK).getByRole('button', { name: 'Session actions' }).click();
+    await page.getByRole('menuitem', { name: /Rename/ }).click();
+    const rename = page.getByRole('dialog', { name: 'Rename This Search' });
+    await rename.getByRole('textbox').fill('Circuits, renamed');
+    await rename.getByRole('button', { name: 'Confirm' }).click();
+    await row(page, QUICK).getByText('Circuits, renamed').waitFor({ timeout: 5_000 });
+    assert(JSON.stringify(logged('/search/sessions/rename')) === JSON.stringify([{ session_id: QUICK, name: 'Circuits, renamed' }]), 'rename request');
+
+    await row(page, DEEP).getByRole('button', { name: 'Session actions' }).click();
+    await page.getByRole('menuitem', { name: /Delete/ }).click();
+    const remove = page.getByRole('dialog', { name: 'Confirm Deleting this Search' });
+    await remove.getByText('After deletion, the search records cannot be restored').waitFor();
+    await shot(page, 'sessions-delete');
+    listFixture = 'search-sessions-list-after-delete';
+    await remove.getByRole('button', { name: 'Confirm' }).click();
+    await page.waitForURL(`${origin}/app/search`, { timeout: 5_000 });
+    await until(async () => (await row(page, DEEP).count()) === 0, 'the deleted session leaves the list');
+    assert(JSON.stringify(logged('/search/sessions/delete')) === JSON.stringify([{ session_id: DEEP }]), 'delete request');
+
+    const listsBefore = logged('/search/sessions/list').length;
+    await page.getByRole('button', { name: 'Clear All', exact: true }).click();
+    const clear = page.getByRole('dialog', { name: 'Are you sure you want to clear all history?' });
+    await clear.getByRole('button', { name: 'Confirm' }).click();
+    await until(async () => logged('/search/sessions/list').length > listsBefore, 'the list is loaded again after clearing');
+    const cleared = logged('/search/sessions/delete/all');
+    assert(cleared.length === 1, `one clear-all request, got ${cleared.length}`);
+    assert(['search', 'quick_search', 'onboarding', 'survey'].every((c) => cleared[0].category.includes(c)), 'clear-all categories');
+    assert(new URL(page.url()).pathname === '/app/search', `lands on /app/search: ${page.url()}`);
+    assert(problems.length === 0, problems.join('\n'));
+    await close();
+  });
+
+  await test('a shared link is readable signed out, without votes', async () => {
+    const { page, problems, close } = await openPage('/app/shared/share-9f2c', { signedIn: false });
+    await page.getByText('Verify paper ver-1').waitFor({ timeout: 15_000 });
+    assert((await page.getByRole('button', { name: 'Like', exact: true }).count()) === 0, 'no like on a shared page');
+    assert((await page.getByText('Verify paper ver-2').count()) === 0, 'a "no" verdict is not listed');
+    await shot(page, 'shared-signed-out');
+    assert(problems.length === 0, problems.join('\n'));
+    await close();
+  });
+} finally {
+  await browser?.close();
+  server.close();
+  fs.rmSync(userDataDir, { recursive: true, force: true });
+}
+
+const failed = results.filter((r) => !r.ok).length;
+console.log(`search-sessions: ${results.length - failed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);

@@ -1,0 +1,109 @@
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { http, HttpResponse } from 'msw';
+import { describe, expect, it } from 'vitest';
+
+import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
+import { pickFixture } from '../../../test/pickFixture';
+import { renderPage } from '../../../test/renderPage';
+import { SERVICE_BASE, useServiceFixtures } from '../../../test/service';
+import { SearchSession } from './SearchSession';
+
+const service = useServiceFixtures();
+const USER = { sub: 'u-1', name: 'Ada' };
+const OPEN = '5f0c2a8e-3b1d-4c6e-9a7f-2d8b1e4c6a90';
+const OTHER = '7a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d';
+
+const bodiesOf = (suffix: string) =>
+  service.requests.filter((r) => r.url.pathname.endsWith(suffix)).map((r) => JSON.parse(r.body || 'null'));
+const location = () => screen.getByTestId('location').textContent;
+const emit = (name: string, payload?: unknown) => act(() => getGlobalEventBus().emit(name, payload));
+
+function mount(path = `/app/search/${OPEN}`) {
+  return renderPage(<SearchSession />, { path, user: USER });
+}
+
+describe('SearchSession list', () => {
+  it('hides "unnamedConversation", names blank titles, prefers the name and opens reviews on their page', async () => {
+    pickFixture(service, 'search-sessions-list-mixed');
+    mount('/app/search');
+    await screen.findByText('Folding (renamed)');
+    expect(screen.queryByText('unnamedConversation')).toBeNull();
+    expect(screen.getByText('Unnamed Search')).toBeTruthy();
+    const list = bodiesOf('/search/sessions/list')[0];
+    expect(list).toMatchObject({ team_id: '', page_size: 2000 });
+    expect(list.category).toEqual(expect.arrayContaining(['search', 'quick_search', 'onboarding', 'survey']));
+    fireEvent.click(screen.getByText('a review'));
+    expect(location()).toBe('/app/survey/44444444-4444-4444-8444-444444444444');
+    fireEvent.click(screen.getByText('Folding (renamed)'));
+    expect(location()).toBe('/app/search/33333333-3333-4333-8333-333333333333');
+  });
+
+  it('a failed load shows the load failure text', async () => {
+    pickFixture(service, 'search-sessions-list-failed');
+    mount('/app/search');
+    expect(await screen.findByText('Failed to load')).toBeTruthy();
+  });
+
+  it('the row menu hands the session to the rename dialog', async () => {
+    mount();
+    await screen.findByText('graph neural networks');
+    const row = screen.getByText('graph neural networks').closest('li')!;
+    fireEvent.click(within(row as HTMLElement).getByRole('button', { name: 'Session actions' }));
+    fireEvent.click(await screen.findByRole('menuitem', { name: /Rename/ }));
+    const dialog = await screen.findByRole('dialog');
+    expect((within(dialog).getByRole('textbox') as HTMLInputElement).value).toBe('graph neural networks');
+  });
+});
+
+describe('session dialogs', () => {
+  it('events within a second open a dialog once, with the first session', async () => {
+    mount();
+    await screen.findByText('graph neural networks');
+    emit(EVENT_BUS_KEY.editSession, { uuid: OTHER, title: 'first' });
+    emit(EVENT_BUS_KEY.editSession, { uuid: OPEN, title: 'second' });
+    const dialog = await screen.findByRole('dialog');
+    const field = within(dialog).getByRole('textbox') as HTMLInputElement;
+    expect(field.value).toBe('first');
+    fireEvent.change(field, { target: { value: 'Renamed' } });
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Confirm' }));
+    await waitFor(() => expect(bodiesOf('/search/sessions/rename')).toEqual([{ session_id: OTHER, name: 'Renamed' }]));
+  });
+
+  it.each([
+    ['the open session leaves its page before the delete is sent', OPEN, '/app/search'],
+    ['another session stays on the page', OTHER, `/app/search/${OPEN}`],
+  ])('%s', async (_name, uuid, landing) => {
+    const seenAtDelete: (string | null)[] = [];
+    service.server.use(
+      http.post(`${SERVICE_BASE}/api/v1/search/sessions/delete`, () => {
+        seenAtDelete.push(location());
+        return HttpResponse.json({ success: true, data: null, message: '' });
+      }),
+    );
+    const { store } = mount();
+    await screen.findByText('graph neural networks');
+    emit(EVENT_BUS_KEY.deleteSession, { uuid });
+    const dialog = await screen.findByRole('dialog');
+    expect(within(dialog).getByText('After deletion, the search records cannot be restored')).toBeTruthy();
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Confirm' }));
+    await waitFor(() => expect(seenAtDelete).toEqual([landing]));
+    await waitFor(() => expect(store.getState().session.searchSessions?.some((s) => s.uuid === uuid)).toBe(false));
+  });
+
+  it.each([
+    ['search pages clear and reload search sessions', '/app/search/x', '/search/sessions/delete/all', '/search/sessions/list', '/app/search'],
+    ['the library chat clears chat sessions only', '/app/chat/c-1', '/kb/chat/sessions/delete/all', '/kb/chat/sessions/list', '/app/chat'],
+  ])('%s', async (_name, path, clearPath, listPath, landing) => {
+    mount(path);
+    emit(EVENT_BUS_KEY.clearAllSessions);
+    const dialog = await screen.findByRole('dialog');
+    expect(within(dialog).getByText('Are you sure you want to clear all history?')).toBeTruthy();
+    const before = bodiesOf(listPath).length;
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Confirm' }));
+    await waitFor(() => expect(location()).toBe(landing));
+    expect(bodiesOf(clearPath)).toHaveLength(1);
+    const reload = bodiesOf(listPath).slice(before);
+    expect(reload[reload.length - 1]).toMatchObject({ team_id: '', page_size: 2000 });
+    expect(bodiesOf(clearPath)[0].category).toEqual(expect.arrayContaining(path.includes('chat') ? ['chat'] : ['search', 'survey']));
+  });
+});

@@ -1,0 +1,107 @@
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { describe, expect, it } from 'vitest';
+
+import { fixtureByName } from '../../../../../../tests/fixtures/service/fixtures.mjs';
+import { useAppSelector } from '../../../store/hooks';
+import { renderPage } from '../../../test/renderPage';
+import { useServiceFixtures } from '../../../test/service';
+import { processHistoryMessages } from '../../../utils/events';
+import { chatSelectors } from '../../chat/chatSelectors';
+import { chatActions, type HistoryItem } from '../../chat/chatSlice';
+import { setLocation } from '../../route/routeSlice';
+import { sessionActions } from '../../session/sessionSlice';
+import { TaskAnalysis } from './TaskAnalysis';
+
+const service = useServiceFixtures();
+const S = '5f0c2a8e-3b1d-4c6e-9a7f-2d8b1e4c6a90';
+const PATH = `/app/search/${S}/gnn`;
+
+// The parent's view of the actions the panel exposes.
+const exposeActions = (actions: { onReSearch: () => void; enabled: boolean }) => Object.assign(window, { __task: actions });
+
+function Panel() {
+  const nodes = useAppSelector(chatSelectors.getCurrentRoundChildren);
+  return <TaskAnalysis fatherNodes={nodes} onExposeActions={exposeActions} />;
+}
+
+function mount({ running = false } = {}) {
+  const view = renderPage(<Panel />, { path: PATH, route: '/app/search/:uuid/:slug', user: { sub: 'u-1' } });
+  const history = fixtureByName('search-share-history') as { body: { data: { messages: unknown } } };
+  let groups = processHistoryMessages<HistoryItem>(history.body.data.messages);
+  if (running) groups = groups.map((g) => g.filter((e) => !(e.metadata?.name === 'mx_agent' && e.metadata?.event === 'onAgentEnd')));
+  act(() => {
+    view.store.dispatch(setLocation({ pathname: PATH } as never));
+    view.store.dispatch(sessionActions.setSearchSessionId(S));
+    view.store.dispatch(chatActions.addSharedHistoryMessages({ messages: groups, uuid: S }));
+  });
+  return view;
+}
+
+const item = (text: string) => screen.getByText(`# ${text}`).closest('li') as HTMLElement;
+const exposed = () => (window as unknown as { __task: { onReSearch: () => void; enabled: boolean } }).__task;
+
+describe('TaskAnalysis', () => {
+  it('while the round runs there are no edit controls and the header spins', async () => {
+    mount({ running: true });
+    await screen.findByText('# GNN molecular property prediction');
+    expect(screen.queryByText('+Add Query')).toBeNull();
+    expect(within(item('GNN molecular property prediction')).queryByRole('button', { name: 'Edit' })).toBeNull();
+    expect(document.querySelector('.tsr-task-panel__head .anticon-loading')).toBeTruthy();
+  });
+
+  it('refuses a duplicate in other letter case, accepts its own text, and cuts long input', async () => {
+    mount();
+    await screen.findByText('# message passing chemistry');
+    fireEvent.click(within(item('message passing chemistry')).getByRole('button', { name: 'Edit' }));
+    const dialog = await screen.findByRole('dialog');
+    const field = within(dialog).getByRole('textbox') as HTMLTextAreaElement;
+    fireEvent.change(field, { target: { value: 'gnn MOLECULAR property prediction' } });
+    expect(within(dialog).getByRole('alert').textContent).toBe('Query already exists, please enter different content');
+    fireEvent.click(within(dialog).getByRole('button', { name: 'OK' }));
+    expect(screen.getByRole('dialog')).toBeTruthy();
+    fireEvent.change(field, { target: { value: 'x'.repeat(150) } });
+    expect(field.value).toHaveLength(100);
+    expect(within(dialog).getByText('You can input 100 characters at most.')).toBeTruthy();
+    expect(within(dialog).getByText('100/100')).toBeTruthy();
+    fireEvent.change(field, { target: { value: 'message passing chemistry' } });
+    expect(within(dialog).queryByRole('alert')).toBeNull();
+    fireEvent.click(within(dialog).getByRole('button', { name: 'OK' }));
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+  });
+
+  it('the only remaining criterion cannot be deleted', async () => {
+    mount();
+    await screen.findByText('# Published since 2022');
+    fireEvent.click(within(item('Published since 2022')).getByRole('button', { name: 'Delete' }));
+    fireEvent.click(within(await screen.findByRole('dialog')).getByRole('button', { name: 'Delete' }));
+    await waitFor(() => expect(screen.queryByText('# Published since 2022')).toBeNull());
+    const last = within(item('Uses graph neural networks')).getByRole('button', { name: 'Delete' });
+    expect(last.hasAttribute('disabled')).toBe(true);
+  });
+
+  it('after editing only criteria, Re-Search sends "edit_criteria" with the parent session', async () => {
+    const { store } = mount();
+    await screen.findByText('# Published since 2022');
+    expect(exposed().enabled).toBe(false);
+    fireEvent.click(screen.getByText('+Add Criteria'));
+    const dialog = await screen.findByRole('dialog');
+    fireEvent.change(within(dialog).getByRole('textbox'), { target: { value: 'Open-source code' } });
+    fireEvent.click(within(dialog).getByRole('button', { name: 'OK' }));
+    await waitFor(() => expect(exposed().enabled).toBe(true));
+    expect(store.getState().tasks.current.criteria.at(-1)).toEqual({ description: 'Open-source code', name: 'Open-source code', weight: 1 });
+    await act(async () => exposed().onReSearch());
+    await waitFor(() => expect(service.requests.some((r) => r.url.pathname.endsWith('/search/completions'))).toBe(true));
+    const body = JSON.parse(service.requests.find((r) => r.url.pathname.endsWith('/search/completions'))!.body);
+    expect(body).toMatchObject({
+      message: 'graph neural networks for molecules',
+      slow_search: true,
+      limit: 20,
+      offset: 0,
+      edited_task: { parent_session: S, edited_type: 'edit_criteria' },
+    });
+    expect(JSON.parse(service.requests.find((r) => r.url.pathname.endsWith('/search/session/new'))!.body)).toMatchObject({
+      title: 'graph neural networks for molecules',
+    });
+    expect(screen.getByTestId('location').textContent).toBe(`/app/search/${S}`);
+  });
+});

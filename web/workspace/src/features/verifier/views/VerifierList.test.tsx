@@ -1,0 +1,68 @@
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { describe, expect, it } from 'vitest';
+
+import { fixtureByName } from '../../../../../../tests/fixtures/service/fixtures.mjs';
+import { pickFixture } from '../../../test/pickFixture';
+import { renderPage } from '../../../test/renderPage';
+import { useServiceFixtures } from '../../../test/service';
+import { processHistoryMessages } from '../../../utils/events';
+import { chatActions, type HistoryItem } from '../../chat/chatSlice';
+import { setLocation } from '../../route/routeSlice';
+import { sessionActions } from '../../session/sessionSlice';
+import { VerifierList } from './VerifierList';
+
+const service = useServiceFixtures();
+const S = '5f0c2a8e-3b1d-4c6e-9a7f-2d8b1e4c6a90';
+const PATH = `/app/search/${S}`;
+
+function mount() {
+  const view = renderPage(<VerifierList />, { path: PATH, user: { sub: 'u-1' } });
+  const history = fixtureByName('search-share-history') as { body: { data: { messages: unknown } } };
+  act(() => {
+    view.store.dispatch(setLocation({ pathname: PATH } as never));
+    view.store.dispatch(sessionActions.setSearchSessionId(S));
+    view.store.dispatch(
+      chatActions.addSharedHistoryMessages({ messages: processHistoryMessages<HistoryItem>(history.body.data.messages), uuid: S }),
+    );
+  });
+  return view;
+}
+const votes = () => service.requests.filter((r) => r.url.pathname.endsWith('/search/message/vote')).map((r) => JSON.parse(r.body));
+const card = () => screen.getByText('Verify paper ver-1').closest('article') as HTMLElement;
+const pressed = (name: string) => within(card()).getByRole('button', { name }).getAttribute('aria-pressed');
+
+describe('VerifierList votes', () => {
+  it('counts perfect papers and sends like, then neutral on a second click', async () => {
+    const { store } = mount();
+    await screen.findByText('Verify paper ver-1');
+    expect(store.getState().chat.verifyCount).toBe(1);
+    fireEvent.click(within(card()).getByRole('button', { name: 'Like' }));
+    expect(pressed('Like')).toBe('true');
+    await waitFor(() => expect(votes()).toHaveLength(1));
+    fireEvent.click(within(card()).getByRole('button', { name: 'Like' }));
+    await waitFor(() => expect(votes()).toHaveLength(2));
+    expect(votes().map((v) => v.vote)).toEqual([1, 0]);
+    expect(votes()[0]).toMatchObject({ root_id: 'root-1', run_id: 'ver-1', session_id: S });
+  });
+
+  it('a refused vote returns to the previous one', async () => {
+    pickFixture(service, 'search-message-vote-failed');
+    mount();
+    await screen.findByText('Verify paper ver-1');
+    fireEvent.click(within(card()).getByRole('button', { name: 'Dislike' }));
+    fireEvent.click(await screen.findByRole('button', { name: 'I Agree' }));
+    await waitFor(() => expect(votes()).toHaveLength(1));
+    expect(votes()[0].vote).toBe(-1);
+    await waitFor(() => expect(pressed('Dislike')).toBe('false'));
+  });
+
+  it('the filter in the store hides papers of an unselected level', async () => {
+    const { store } = mount();
+    await screen.findByText('Verify paper ver-1');
+    act(() => {
+      store.dispatch(chatActions.setFilters({ relevance: ['Partial'], options: { relevance: ['Perfect', 'Partial'] } }));
+    });
+    await waitFor(() => expect(screen.queryByText('Verify paper ver-1')).toBeNull());
+    expect(store.getState().chat.verifyCount).toBe(0);
+  });
+});
