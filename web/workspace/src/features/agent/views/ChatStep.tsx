@@ -7,7 +7,8 @@ import { useAppSelector } from '../../../store/hooks';
 import { chatSelectors } from '../../chat/chatSelectors';
 import { libraryChatSelectors } from '../../libraryChat/libraryChatSlice';
 import { sessionSelectors } from '../../session/sessionSelectors';
-import { LibraryChatTaskAnalysis, TaskAnalysis } from '../../taskAnalysis/views/TaskAnalysis';
+import { LibraryChatTaskAnalysis } from '../../taskAnalysis/views/LibraryChatTaskAnalysis';
+import { TaskAnalysis, type SelectedNode } from '../../taskAnalysis/views/TaskAnalysis';
 import { currentChildrenOf, useCurrentRound, useIsLibraryChat } from '../hooks/useAgentRounds';
 import '../agent.css';
 
@@ -23,7 +24,7 @@ export function ChatStep() {
   const nodes = useAppSelector(currentChildrenOf(isLibraryChat));
   const sessionId = useAppSelector(sessionSelectors.currentSessionId);
   const round = useCurrentRound();
-  const [selected, setSelected] = useState<{ stage: number; query: number } | null>(null);
+  const [selected, setSelected] = useState<SelectedNode | null>(null);
 
   useEffect(() => setSelected(null), [sessionId, round?.id]);
 
@@ -47,12 +48,7 @@ export function ChatStep() {
           ))}
         </dl>
       </div>
-      <Panel
-        nodes={nodes}
-        selectedNode={selected?.stage ?? null}
-        selectedQueryIndex={selected?.query ?? null}
-        onNodeClick={(stage, query) => setSelected({ stage, query })}
-      />
+      <Panel fatherNodes={nodes} selectedNode={selected} onNodeClick={(nodeIndex, childIndex) => setSelected({ nodeIndex, childIndex })} />
       {isLibraryChat && <p className="tsr-chat-step-note">{t('aiChat.mistakeDesc')}</p>}
     </section>
   );

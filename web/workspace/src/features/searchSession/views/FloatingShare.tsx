@@ -33,7 +33,7 @@ export function clampPosition(top: number, right: number, viewport: { width: num
 }
 
 export function FloatingShare() {
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
   const taskStatus = useAppSelector(chatSelectors.getTaskStatus);
   const hasVerification = useAppSelector(chatSelectors.hasVerificationRounds());
   const { handleShareClick, shareLoading, shareResult } = useShareSearchSession();
@@ -94,7 +94,7 @@ export function FloatingShare() {
           <ShareAltOutlined />
         </button>
       </Tooltip>
-      <ShareLinkModal open={shareOpen && (shareLoading || !!shareResult)} onClose={() => setShareOpen(false)} />
+      <ShareLinkModal currentLang={i18n.language} open={shareOpen && (shareLoading || !!shareResult)} onClose={() => setShareOpen(false)} />
     </>
   );
 }

@@ -217,7 +217,7 @@ export function SearchSessionPage() {
             <SearchTable
               rows={rows.map((node) => ({ nodeId: node.runId, node: node as never }))}
               sessionId={sessionId ?? ''}
-              onTitleClick={onTitleClick}
+              onTitleClick={(row) => onTitleClick(row.nodeId)}
             />
           ) : (
             <ChatMain type="/app/search" />

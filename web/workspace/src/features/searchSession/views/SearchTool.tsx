@@ -48,7 +48,7 @@ function takeGuide(): boolean {
 }
 
 export function SearchTool() {
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
   const dispatch = useAppDispatch();
   const rounds = useAppSelector(chatSelectors.getSearchOnlyVerificationRounds());
   const hasVerification = useAppSelector(chatSelectors.hasVerificationRounds());
@@ -58,12 +58,12 @@ export function SearchTool() {
   const taskStatus = useAppSelector(chatSelectors.getTaskStatus);
   const lastStart = useAppSelector(chatSelectors.getCurrentMxAgentStart);
   const sort = useAppSelector((state) => state.chat.sort);
+  const filters = useAppSelector((state) => state.chat.filters);
   const criteria = useAppSelector((state) => tasksSelectors.getCurrentTask(state)?.criteria);
   const { searchMore } = useSearchMessage();
   const { handleShareClick, shareLoading, shareResult } = useShareSearchSession();
 
   const [reportOpen, setReportOpen] = useState(false);
-  const [filterOpen, setFilterOpen] = useState(false);
   const [shareOpen, setShareOpen] = useState(false);
   const [guide, setGuide] = useState(false);
   const guideTimer = useRef<ReturnType<typeof setTimeout>>();
@@ -140,9 +140,16 @@ export function SearchTool() {
           }}
         />
       </Tooltip>
-      <Badge count={verified.length} overflowCount={9999} size="small">
-        <Button type="text" aria-label={t('search.aria.filter')} icon={<FilterOutlined />} onClick={() => setFilterOpen(true)} />
-      </Badge>
+      <SearchFilter
+        years={years}
+        criteria={criteriaTexts}
+        initialState={filters}
+        onApplyFilter={(selection) => dispatch(chatActions.setFilters(selection))}
+      >
+        <Badge count={verified.length} overflowCount={9999} size="small">
+          <Button type="text" aria-label={t('search.aria.filter')} icon={<FilterOutlined />} />
+        </Badge>
+      </SearchFilter>
       <Dropdown
         trigger={['click']}
         menu={{
@@ -176,16 +183,6 @@ export function SearchTool() {
           />
         </Dropdown>
       </Tooltip>
-      <SearchFilter
-        open={filterOpen}
-        years={years}
-        criteria={criteriaTexts}
-        onApply={(filters) => {
-          dispatch(chatActions.setFilters(filters));
-          setFilterOpen(false);
-        }}
-        onClose={() => setFilterOpen(false)}
-      />
       <ReportIssueModal
         open={reportOpen}
         onCancel={() => setReportOpen(false)}
@@ -194,7 +191,7 @@ export function SearchTool() {
           report();
         }}
       />
-      <ShareLinkModal open={shareOpen && (shareLoading || !!shareResult)} onClose={() => setShareOpen(false)} />
+      <ShareLinkModal currentLang={i18n.language} open={shareOpen && (shareLoading || !!shareResult)} onClose={() => setShareOpen(false)} />
     </div>
   );
 }

@@ -10,7 +10,6 @@ export const search = {
       'Reporting issue means you agree to upload the your Searching Requirement and Results, which enables us to resolve your issues and helps us further improve Tessarka.',
     moreMenuGuide: 'More options here. Click to explore',
     issueReport: 'Issue Report',
-    searchMore: 'Search More',
     relevance: 'Relevance',
     criteria: 'Criteria',
     years: 'Year',
@@ -65,6 +64,7 @@ export const search = {
     clearAllDesc: 'Once cleared, all past records will be completely erased and cannot be restored.',
   },
   searchTable: {
+    addSelectedToProject: 'Add to projects',
     title: 'Title',
     authors: 'Authors',
     affiliation: 'Affiliation',
@@ -109,9 +109,6 @@ export const search = {
   aiSurvey: 'AI Survey',
   selectedCount: '{{count}} selected',
   selectAll: 'Select all',
-  searchTable: {
-    addSelectedToProject: 'Add to projects',
-  },
   resultLayout: {
     listView: 'List',
     tableView: 'Table',

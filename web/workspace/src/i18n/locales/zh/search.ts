@@ -9,7 +9,6 @@ export const search = {
     issueReportDescription: '上报问题即表示您同意上传您的搜索需求和结果，这能帮助我们解决您的问题并进一步改进 Tessarka。',
     moreMenuGuide: '更多选项在这里，点击探索',
     issueReport: '事件上报',
-    searchMore: '搜索更多',
     relevance: '相关性',
     criteria: '标准',
     years: '年份',
@@ -63,6 +62,7 @@ export const search = {
     clearAllDesc: '清空后，所有历史记录将被彻底删除且无法恢复。',
   },
   searchTable: {
+    addSelectedToProject: '添加到项目',
     title: '标题',
     authors: '作者',
     affiliation: '机构',
@@ -105,9 +105,6 @@ export const search = {
   aiSurvey: 'AI 综述',
   selectedCount: '已选 {{count}} 项',
   selectAll: '全选',
-  searchTable: {
-    addSelectedToProject: '添加到项目',
-  },
   resultLayout: {
     listView: '列表',
     tableView: '表格',
