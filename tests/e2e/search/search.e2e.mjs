@@ -113,6 +113,10 @@ try {
     await page.waitForSelector('[data-task-status="2"]', { timeout: 10_000 });
     await page.getByText('Graph neural networks predict molecular properties well.').waitFor({ timeout: 5_000 });
     assert(!page.url().includes('q='), `the question stays in the address: ${page.url()}`);
+    // The signed-in entry screen asked for the feed preferences: sources, the user's settings, preset tags.
+    for (const feedPath of ['/api/v1/aifeed/paper/sources', '/api/v1/aifeed/user/config', '/api/v1/search/tags']) {
+      assert(log.some((entry) => entry.path === feedPath), `the entry screen did not ask for ${feedPath}`);
+    }
     await shot(page, 'session-deep');
     const asked = log.filter((entry) => entry.path === '/api/v1/search/completions');
     assert(asked.length === 1, `expected one question, got ${asked.length}`);
