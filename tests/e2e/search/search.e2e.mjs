@@ -125,6 +125,10 @@ try {
     assert(titles.includes('Analysing Questions: Verify paper ver-1'), `steps: ${titles.join(' | ')}`);
     // The verified papers, as a list and as a table.
     await page.locator('.tsr-verifier-item[data-run-id="ver-1"]').waitFor({ timeout: 5_000 });
+    // The signed-in entry screen asked for the feed preferences: sources, the user's settings, preset tags.
+    for (const feedPath of ['/api/v1/aifeed/paper/sources', '/api/v1/aifeed/user/config', '/api/v1/search/tags']) {
+      assert(log.some((entry) => entry.path === feedPath), `the entry screen did not ask for ${feedPath}`);
+    }
     await shot(page, 'session-deep');
     await page.getByRole('button', { name: 'Table', exact: true }).click();
     await page.locator('.tsr-search-table tr').nth(1).waitFor({ timeout: 5_000 });

@@ -147,6 +147,19 @@ try {
     await page.close();
   });
 
+  await test('the paper\'s "Cite" tool lists the citation formats; the citing count stands beside it', async () => {
+    const { page, problems } = await openPage('/en/paper?pid=3');
+    await page.route('**/api/v1/search/paper/cite', (route) =>
+      route.continue({ headers: { ...route.request().headers(), 'x-fixture': 'search-paper-cite' } }),
+    );
+    await page.getByText('Cited By: 37').waitFor({ timeout: 10_000 });
+    await page.getByRole('button', { name: 'Cite' }).click();
+    await page.getByRole('dialog').getByText('APA').waitFor({ timeout: 10_000 });
+    await page.screenshot({ path: path.join(os.tmpdir(), 'tsr-site-paper-cite.png') });
+    assertEqual(problems, [], 'problems');
+    await page.close();
+  });
+
   await test('a failed paper request shows "Error loading paper" and the service message', async () => {
     const page = await context.newPage();
     await page.route('**/api/v1/community/paper/read-page/open', (route) =>

@@ -1,4 +1,4 @@
-import { render, screen, waitFor } from '@testing-library/react';
+import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { http, HttpResponse } from 'msw';
 import { describe, expect, it, vi } from 'vitest';
 
@@ -41,6 +41,19 @@ describe('the paper page', () => {
     expect(await screen.findByRole('link', { name: 'Attention Is All You Need' })).toBeTruthy();
     const references = service.requests.find((request) => request.url.pathname.endsWith('/community/paper/references'));
     expect(JSON.parse(references?.body ?? '{}')).toEqual({ paper_id: 1024, source: 'feed' });
+  });
+
+  it('its tools: "Cite" asks the citation formats for the paper and lists them; the citing count beside it', async () => {
+    service.answerWithFixture('search-paper-cite');
+    renderPaper('pid=3');
+    const cite = await screen.findByRole('button', { name: 'Cite' });
+    expect(screen.getByText('Cited By: 37')).toBeTruthy();
+    fireEvent.click(cite);
+    expect(await screen.findByText(/Author, A\. \(2024\)/)).toBeTruthy();
+    const asked = service.requests.filter((request) => request.url.pathname.endsWith('/search/paper/cite'));
+    expect(asked.map((request) => JSON.parse(request.body))).toEqual([
+      { paper_id: '1024', source: 'feed', title: 'Sparse Attention for Long-Document Retrieval' },
+    ]);
   });
 
   it('without a parameter shows only the skeleton and asks nothing', async () => {

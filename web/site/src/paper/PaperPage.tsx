@@ -17,6 +17,7 @@ import { Footer } from '@workspace/shell/brand/Footer';
 
 import { SiteHeader } from '../components/SiteHeader';
 import { paperErrorMessage, paperRequestFromQuery } from './paperParams';
+import { PaperTools } from './PaperTools';
 import '../site.css';
 
 type PaperState = { status: 'loading' } | { status: 'ready'; paper: QuickReadPaper } | { status: 'failed'; message: string };
@@ -66,7 +67,10 @@ function PaperContent() {
       />
       <QuickReadTitle paper={paper} />
       <QuickReadSummary paper={paper} />
-      <QuickReadActions paper={paper} />
+      <div className="paper-actions">
+        <QuickReadActions paper={paper} />
+        <PaperTools paper={paper} />
+      </div>
       <QuickReadAbstract paper={paper} />
       <QuickReadReferenceTabs paper={paper} />
     </article>

@@ -6,6 +6,7 @@ import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { getRestorableSearchCategory } from '../../../utils/enums';
+import { aiFeedsThunks } from '../../aiFeeds/aiFeedsSlice';
 import { fetchSessions, SEARCH_LIST_CATEGORIES } from '../../session/sessionSlice';
 import { signInLogto } from '../../user/signIn';
 import { userSelectors } from '../../user/userSlice';
@@ -25,6 +26,14 @@ export function NewScholarSearch() {
   useEffect(() => {
     if (signedIn) void dispatch(fetchSessions({ team_id: teamId, category: SEARCH_LIST_CATEGORIES }));
   }, [dispatch, signedIn, teamId]);
+
+  // The feed preferences (sources, the user's settings, preset tags) load once a user is signed in.
+  useEffect(() => {
+    if (!signedIn) return;
+    void dispatch(aiFeedsThunks.fetchSourceList());
+    void dispatch(aiFeedsThunks.fetchUserConfig());
+    void dispatch(aiFeedsThunks.fetchPresetTags());
+  }, [dispatch, signedIn]);
 
   const search = useCallback(
     async (typed: string) => {

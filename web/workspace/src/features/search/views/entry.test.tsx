@@ -1,4 +1,4 @@
-import '../../../i18n';
+import i18n from '../../../i18n';
 
 import { configure, act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { Provider } from 'react-redux';
@@ -16,6 +16,7 @@ import { answerWith, DEEP_SESSION as S } from '../test/namedFixtures';
 import { NewScholarSearch } from './NewScholarSearch';
 import { ScholarSearchInput } from './ScholarSearchInput';
 import { ScholarSearchPageNew } from './ScholarSearchPageNew';
+import { SearchHeaderNew } from './SearchHeaderNew';
 import { userActions } from '../../user/userSlice';
 
 // Rendering the component kit is slow on a busy machine: generous limits, no speed claims.
@@ -113,6 +114,25 @@ describe('"/app/search"', () => {
     expect(collapse).toHaveBeenCalledWith(true);
   });
 
+  it.each([
+    ['signed in: loads the feed sources, settings and preset tags', true],
+    ['signed out: loads none of them', false],
+  ])('%s', async (_name, signedIn) => {
+    const { store } = mount(<NewScholarSearch />, { signedIn });
+    const feedPaths = ['/aifeed/paper/sources', '/aifeed/user/config', '/search/tags'];
+    const asked = () => feedPaths.filter((path) => service.requests.some((r) => r.url.pathname.endsWith(path)));
+    if (signedIn) {
+      await waitFor(() => expect(store.getState().aiFeeds.isPresetTagsLoaded).toBe(true));
+      await waitFor(() => expect(store.getState().aiFeeds.isUserConfigLoaded).toBe(true));
+      await waitFor(() => expect(store.getState().aiFeeds.allSubjects).toEqual(['cs', 'bio']));
+      expect(store.getState().aiFeeds.presetTags).toEqual(['LLM', 'RAG']);
+      expect(asked()).toEqual(feedPaths);
+    } else {
+      await act(() => new Promise((resolve) => setTimeout(resolve, 20)));
+      expect(asked()).toEqual([]);
+    }
+  });
+
   it('signed out: starts sign-in and creates nothing', async () => {
     const start = vi.spyOn(signIn, 'signInLogto').mockImplementation(async () => undefined);
     const { box } = mount(<NewScholarSearch />, { signedIn: false });
@@ -165,5 +185,43 @@ describe('"/scholar-search"', () => {
     fireEvent.compositionEnd(box);
     enter(box);
     expect(created()).toEqual([]);
+  });
+});
+
+describe('the landing header', () => {
+  afterEach(() => act(() => void i18n.changeLanguage('en')));
+
+  it.each([
+    ['en', false, 'Ada', 'Hi, Ada. Which paper do you want to read today?', 0],
+    ['en', true, 'Ada', 'Hi, Ada. Which book or paper do you want to read today?', 2],
+    ['en', true, undefined, 'Hi. Which book or paper do you want to read today?', 2],
+    ['zh', true, 'Ada', '你好，Ada。今天想读哪篇论文？', 0],
+  ])('%s, partner %s, name %s', async (lang, partner, name, title, breaks) => {
+    await act(() => i18n.changeLanguage(lang));
+    const { store } = createAppStore();
+    if (name) store.dispatch(userActions.setUser({ name }));
+    const { container } = render(
+      <Provider store={store}>
+        <SearchHeaderNew isPartnerSearch={partner} />
+      </Provider>,
+    );
+    expect(screen.getByRole('heading', { level: 1 }).textContent).toBe(title);
+    const subtitle = container.querySelector('.tsr-search-subtitle');
+    expect(subtitle !== null).toBe(partner);
+    // Line breaks become elements; no other markup comes out of the text resource.
+    expect(subtitle?.querySelectorAll('br').length ?? 0).toBe(breaks);
+    expect(subtitle?.querySelectorAll(':not(br)').length ?? 0).toBe(0);
+    if (subtitle) expect(subtitle.textContent).not.toMatch(/[<>]/);
+  });
+
+  it('the partner landing hands a typed question to its own handler and creates no session', async () => {
+    const onSearch = vi.fn();
+    const { box } = mount(<ScholarSearchPageNew isPartnerSearch theme="light" onSearch={onSearch} />, { path: '/app/partner-search' });
+    expect(screen.getByRole('heading', { level: 1 }).textContent).toBe('Hi, Ada. Which book or paper do you want to read today?');
+    fireEvent.change(box, { target: { value: '  ancient architecture ' } });
+    enter(box);
+    await waitFor(() => expect(onSearch).toHaveBeenCalledWith('ancient architecture'));
+    expect(created()).toEqual([]);
+    expect(loads).toEqual([]);
   });
 });

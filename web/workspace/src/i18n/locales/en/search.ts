@@ -20,6 +20,9 @@ export const search = {
   },
   titleNew: 'Hi{{nameSep}}. Which paper do you want to read today?',
   nameSep: ', {{name}}',
+  partnerTitle: 'Hi{{nameSep}}. Which book or paper do you want to read today?',
+  partnerSubtitle:
+    "Search the internet's open academic resources and the electronic resources the partner university's library subscribes to,<br/>the library's holdings and special collections,<br/>and the university's dissertations.",
   pleaseLoginBeforeShare: 'Please sign in before sharing',
   noValidSessionToShare: 'No valid session, unable to share',
   shareFailedRetryLater: 'Share failed, please try again later',

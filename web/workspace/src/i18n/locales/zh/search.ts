@@ -18,6 +18,9 @@ export const search = {
   },
   titleNew: '你好{{nameSep}}。今天想读哪篇论文？',
   nameSep: '，{{name}}',
+  partnerTitle: '你好{{nameSep}}。今天想读哪篇论文？',
+  partnerSubtitle:
+    '搜索超过 2.3 亿篇论文，或者从你的 AI 推荐开始。',
   pleaseLoginBeforeShare: '请先登录再分享',
   noValidSessionToShare: '无有效会话，无法分享',
   shareFailedRetryLater: '分享失败，请稍后重试',
