@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "records/json_writer.h"
+#include "support/json_writer.h"
 #include "support/json_args.h"
 #include "support/result.h"
 

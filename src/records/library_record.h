@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "records/json_writer.h"
+#include "support/json_writer.h"
 #include "support/json_args.h"
 #include "support/result.h"
 

@@ -1,9 +1,5 @@
 #include "services/zotero_import/import.h"
 
-#include <sys/random.h>
-
-#include <cerrno>
-#include <system_error>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -18,6 +14,8 @@
 #include "services/zotero_import/reader.h"
 #include "support/time.h"
 #include "support/unicode.h"
+#include "support/utf8.h"
+#include "support/uuid.h"
 
 namespace tessarka::zotero {
 namespace {
@@ -116,32 +114,6 @@ Status insert_import_job(sqlite::Connection& conn, std::string_view job_id, std:
     return stmt->run();
 }
 
-Result<std::string> random_uuid_v4() {
-    unsigned char bytes[16];
-    std::size_t have = 0;
-    while (have < sizeof bytes) {
-        const ssize_t n = ::getrandom(bytes + have, sizeof bytes - have, 0);
-        if (n > 0) {
-            have += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno != EINTR) {
-            const int code = errno;
-            return Err("unable to generate a job id: " + std::system_category().message(code) +
-                       " (os error " + std::to_string(code) + ")");
-        }
-    }
-    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);  // version 4
-    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(36);
-    for (std::size_t i = 0; i < sizeof bytes; ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
-        out.push_back(kHex[bytes[i] >> 4]);
-        out.push_back(kHex[bytes[i] & 0x0F]);
-    }
-    return out;
-}
-
 Result<ZoteroImportResult> import_zotero_database(const db::AppDataDir& app_data_dir,
                                                   std::string_view account_id,
                                                   std::string_view target_library_id,
@@ -167,7 +139,7 @@ Result<ZoteroImportResult> import_zotero_database(const db::AppDataDir& app_data
     auto resolved = resolve_zotero_db_path(zotero_db_path, log, options.env);
     if (!resolved) return fail("resolve_zotero_db_path", resolved.error());
     const std::filesystem::path& db_path = *resolved;
-    const std::string db_path_text = sqlite::utf8_lossy(db_path.native());
+    const std::string db_path_text = utf8::lossy(db_path.native());
     log_zotero_import("resolved_db_path=" + db_path_text, log);
 
     auto account_db_file = db::account_db_path(app_data_dir, account_id);
@@ -187,7 +159,7 @@ Result<ZoteroImportResult> import_zotero_database(const db::AppDataDir& app_data
     // One time stamps everything this run writes.
     const std::string started_at = format_rfc3339_utc(wall_clock_now());
     auto job_id = random_uuid_v4();
-    if (!job_id) return Err(std::move(job_id).error());
+    if (!job_id) return Err("unable to generate a job id: " + job_id.error());
     log_zotero_import("job_id=" + *job_id + " opened_local_and_zotero_db", log);
 
     auto items = load_zotero_items(*zotero);
@@ -264,7 +236,7 @@ Result<ZoteroImportResult> import_zotero_database(const db::AppDataDir& app_data
         if (!copy) {
             log_zotero_import("copy_pdf_failed item_id=" + std::to_string(pending.item_id) +
                                   " key=" + *pending.key +
-                                  " source=" + sqlite::utf8_lossy(pending.attachment->path.native()) +
+                                  " source=" + utf8::lossy(pending.attachment->path.native()) +
                                   " error=" + copy.error(),
                               log);
             ++failed;

@@ -55,7 +55,4 @@ Status insert_import_job(sqlite::Connection& conn, std::string_view job_id, std:
                          std::string_view db_path_text, std::int64_t imported, std::int64_t skipped,
                          std::int64_t failed, std::string_view started_at);
 
-// A random version-4 UUID in its 36-character lower-case form, from the kernel's CSPRNG.
-Result<std::string> random_uuid_v4();
-
 }  // namespace tessarka::zotero
