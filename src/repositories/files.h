@@ -13,7 +13,7 @@
 namespace tessarka::repositories {
 
 // The 18 item-file columns in table order, as every item-file statement selects them.
-extern const std::string_view kFileColumns;
+extern const std::string kFileColumns;
 
 // Maps the current row of a statement whose columns 0 to 17 are the item-file columns in table order.
 Result<records::LocalFileRecord> map_file_row(const sqlite::Statement& stmt);
