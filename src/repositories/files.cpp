@@ -68,4 +68,15 @@ Result<std::optional<LocalFileRecord>> get_file(sqlite::Connection& conn, std::s
                        account_id, file_id, map_file_row);
 }
 
+Status upsert_files(sqlite::Connection& conn, const std::vector<LocalFileRecord>& files) {
+    auto stmt = conn.prepare(upsert_sql("item_files", records::kFileFields));
+    TSR_TRY(stmt);
+    for (const auto& file : files) {
+        TSR_TRY(bind_record(*stmt, file, records::kFileFields));
+        TSR_TRY(stmt->run());
+        stmt->reset();
+    }
+    return Ok();
+}
+
 }  // namespace tessarka::repositories

@@ -38,4 +38,9 @@ Result<std::optional<records::LocalFileRecord>> get_file(sqlite::Connection& con
                                                          std::string_view account_id,
                                                          std::string_view file_id);
 
+// Writes each file row whole (a new id inserted, a taken one replaced), each as its own
+// autocommitted statement with one prepared statement for all: the rows before a failing one
+// stay written, and the failing row's error ends the call.
+Status upsert_files(sqlite::Connection& conn, const std::vector<records::LocalFileRecord>& files);
+
 }  // namespace tessarka::repositories
