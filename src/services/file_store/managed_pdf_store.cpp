@@ -707,12 +707,6 @@ Result<records::ManagedFileCopyResult> store_managed_pdf(const db::AppDataDir& a
     return std::move(answers[index]);
 }
 
-Result<records::ManagedFileCopyResult> copy_file_to_managed_store(const db::AppDataDir& app_data_dir,
-                                                                  std::string_view account_id,
-                                                                  std::string_view source_path) {
-    return store_managed_pdf(app_data_dir, account_id, source_path);
-}
-
 Result<records::ManagedPdfLocation> open_managed_pdf(const db::AppDataDir& app_data_dir,
                                                      std::string_view account_id, std::string_view item_id) {
     std::optional<records::LocalFileRecord> file;
