@@ -9,6 +9,7 @@
 #include <string>
 
 #include "context/log_sink.h"
+#include "support/utf8.h"
 
 namespace tessarka {
 
@@ -104,56 +105,6 @@ std::size_t percent_decode(std::string_view in, char* out) {
     return n;
 }
 
-// Copies UTF-8, replacing each invalid sequence (its maximal valid prefix, or one stray byte)
-// with U+FFFD. At most three output bytes per input byte.
-std::size_t utf8_lossy(std::string_view in, char* out) {
-    static constexpr char kReplacement[] = "\xEF\xBF\xBD";
-    std::size_t n = 0;
-    std::size_t i = 0;
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(in[k]); };
-    while (i < in.size()) {
-        const unsigned char c = byte(i);
-        if (c < 0x80) {
-            out[n++] = static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        int need = 0;
-        unsigned char lower = 0x80, upper = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            need = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            need = 2;
-            if (c == 0xE0) lower = 0xA0;
-            if (c == 0xED) upper = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            need = 3;
-            if (c == 0xF0) lower = 0x90;
-            if (c == 0xF4) upper = 0x8F;
-        }
-        std::size_t j = i + 1;
-        bool complete = need > 0;
-        for (int k = 0; k < need; ++k, ++j) {
-            if (j >= in.size() || byte(j) < lower || byte(j) > upper) {
-                complete = false;
-                break;
-            }
-            lower = 0x80;
-            upper = 0xBF;
-        }
-        if (complete) {
-            std::memcpy(out + n, in.data() + i, j - i);
-            n += j - i;
-        } else {
-            std::memcpy(out + n, kReplacement, 3);
-            n += 3;
-            if (j == i) j = i + 1;
-        }
-        i = j;
-    }
-    return n;
-}
-
 // Key form: one leading "/", "/" (or "\") as the only separator, empty folder names dropped.
 // "." and ".." stay as they are, so a climbing path can never name a stored key.
 std::size_t to_key(std::string_view in, char* out) {
@@ -207,7 +158,7 @@ Result<ServedFile> EmbeddedFileTable::serve(std::string_view path) const {
     char* key = lossy + 3 * n;
 
     const std::size_t decoded_len = percent_decode(path, decoded);
-    std::string_view text(lossy, utf8_lossy({decoded, decoded_len}, lossy));
+    std::string_view text(lossy, utf8::lossy_into({decoded, decoded_len}, lossy));
     if (text.empty())
         text = "index.html";
     else if (text.front() == '/')

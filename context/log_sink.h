@@ -5,11 +5,13 @@
 
 #include <string_view>
 
+#include "support/log_sink.h"
+
 namespace tessarka {
 
-enum class LogLevel { debug, info, warn, error };
-
-// Receives one complete line without a trailing newline. May be called from any thread.
+// Receives one complete line without a trailing newline, from any thread. The context's lines keep
+// their level and may be written while the sink is being replaced, so this sink is a plain
+// function swapped atomically rather than a LogSink.
 using ContextLogSink = void (*)(LogLevel level, std::string_view line);
 
 // Writes "<line>\n" to standard error (the default sink).

@@ -112,7 +112,7 @@ zotero::ZoteroImportOptions bench_options() {
 }
 
 void run_import(benchmark::State& state, const fs::path& library) {
-    const zotero::LogSink quiet = [](std::string_view) {};
+    const LogSink quiet = [](std::string_view) {};
     const auto options = bench_options();
     std::int64_t imported = 0;
     for (auto _ : state) {
@@ -181,7 +181,7 @@ std::vector<std::vector<std::optional<std::string>>> read_rows(sqlite::Connectio
 const Rows& imported_rows() {
     static const Rows rows = [] {
         const fs::path app = fresh_app_dir();
-        const zotero::LogSink quiet = [](std::string_view) {};
+        const LogSink quiet = [](std::string_view) {};
         if (!zotero::import_zotero_database(db::AppDataDir(app), kAccount, "lib", "Zotero",
                                             full_library().string(), quiet, bench_options())
                  .ok())

@@ -3,47 +3,18 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <system_error>
-
 #include "db/migrations/migrations.h"
 #include "repositories/meta.h"
+#include "support/fs.h"
 #include "support/time.h"
 #include "support/unicode.h"
+#include "support/utf8.h"
 
 namespace tessarka::db {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string os_error_text(int code) {
-    return std::system_category().message(code) + " (os error " + std::to_string(code) + ")";
-}
-
-bool names_directory(const fs::path& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Creates a folder and its missing parents; an existing folder is no error, anything else in its
-// place is (the error of the failing mkdir).
-Status create_dir_all(const fs::path& path) {
-    if (path.empty()) return Ok();
-    if (::mkdir(path.c_str(), 0777) == 0) return Ok();
-    int code = errno;
-    if (code != ENOENT) {
-        if (names_directory(path)) return Ok();
-        return Err(os_error_text(code));
-    }
-    const fs::path parent = path.parent_path();
-    if (parent.empty() || parent == path) return Err(os_error_text(code));
-    TSR_TRY(create_dir_all(parent));
-    if (::mkdir(path.c_str(), 0777) == 0) return Ok();
-    code = errno;
-    if (names_directory(path)) return Ok();
-    return Err(os_error_text(code));
-}
 
 bool is_plain_folder_name(std::string_view id) {
     if (id == "." || id == "..") return false;
@@ -67,7 +38,7 @@ Result<sqlite::Connection> open_configured(const fs::path& path, sqlite::OpenMod
 }  // namespace
 
 std::string path_text(const fs::path& path) {
-    return sqlite::utf8_lossy(path.native());
+    return utf8::lossy(path.native());
 }
 
 Result<fs::path> account_dir(const AppDataDir& app_data_dir, std::string_view account_id) {

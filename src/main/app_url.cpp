@@ -3,7 +3,6 @@
 #include <initializer_list>
 
 #include "platform/origin.h"
-#include "records/json_writer.h"
 #include "support/url.h"
 
 namespace tessarka {
@@ -117,13 +116,6 @@ std::optional<std::string> packaged_app_url_on(std::string_view base_address, st
 
 std::optional<std::string> packaged_app_url(std::string_view relative) {
     return packaged_app_url_on(platform::kOwnOrigin, relative);
-}
-
-std::string json_string_literal(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 2);
-    records::append_json_string(out, text);
-    return out;
 }
 
 }  // namespace tessarka

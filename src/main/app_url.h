@@ -60,8 +60,4 @@ std::optional<std::string> packaged_app_url(std::string_view relative);
 // The error text of the callers when the origin cannot be formed.
 inline constexpr const char* kPackagedOriginFailed = "failed to resolve packaged app origin";
 
-// `text` as a JSON string literal: `"` and `\` escaped, \b \t \n \f \r for those controls,
-// \u00xx (lower-case hex) for the other controls below 0x20, everything else unchanged.
-std::string json_string_literal(std::string_view text);
-
 }  // namespace tessarka

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <memory>
 
-#include "main/text.h"
-#include "records/json_writer.h"
-#include "platform/os_error.h"
+#include "support/fd.h"
+#include "support/json_writer.h"
+#include "support/utf8.h"
 
 namespace tessarka {
 namespace {
@@ -21,57 +21,11 @@ bool is_regular_file(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);  // follows links
 }
 
-Result<std::vector<std::uint8_t>> read_whole_file(const std::string& path) {
-    // O_NONBLOCK: should the path have turned into a FIFO since it was checked, opening it must not hang.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return Err(platform::os_error_text(errno));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int e = errno;
-        ::close(fd);
-        return Err(platform::os_error_text(e));
-    }
-    std::vector<std::uint8_t> bytes;
-    bytes.resize(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0));
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == bytes.size()) {
-            // The file grew since fstat (or reports no size): keep reading until the end.
-            std::uint8_t probe[8192];
-            const ssize_t n = ::read(fd, probe, sizeof probe);
-            if (n == 0) break;
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                const int e = errno;
-                ::close(fd);
-                return Err(platform::os_error_text(e));
-            }
-            bytes.insert(bytes.end(), probe, probe + n);
-            filled = bytes.size();
-            continue;
-        }
-        const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-        if (n == 0) {
-            bytes.resize(filled);  // the file shrank
-            break;
-        }
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int e = errno;
-            ::close(fd);
-            return Err(platform::os_error_text(e));
-        }
-        filled += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    return bytes;
-}
-
 std::string request_line(const std::vector<std::string>& paths) {
     std::string line = "[dnd/read] requested_paths=" + std::to_string(paths.size()) + " paths=[";
     for (std::size_t i = 0; i < paths.size(); ++i) {
         if (i) line += ", ";
-        line += text::debug_quote(paths[i]);
+        line += utf8::debug_quote(paths[i]);
     }
     line += ']';
     return line;
@@ -194,7 +148,7 @@ Result<std::string> dropped_file_name(std::string_view path) {
         if (end == std::string_view::npos) break;
         pos = end + 1;
     }
-    if (last.empty() || last == ".." || !text::is_valid_utf8(last)) return Err("Invalid dropped file name");
+    if (last.empty() || last == ".." || !utf8::is_valid(last)) return Err("Invalid dropped file name");
     return std::string(last);
 }
 
@@ -240,7 +194,7 @@ std::string dropped_files_json(const std::vector<DroppedFile>& files) {
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (i) out += ',';
         out += "{\"name\":";
-        records::append_json_string(out, files[i].name);
+        append_json_string(out, files[i].name);
         out += ",\"bytes\":[";
         const auto& bytes = files[i].bytes;
         std::size_t size = 0;

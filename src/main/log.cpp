@@ -7,26 +7,16 @@
 #include <system_error>
 
 #include "context/log_sink.h"
-#include "platform/os_error.h"
+#include "support/fd.h"
+#include "support/fs.h"
 #include "support/unicode.h"
 
 namespace tessarka {
 namespace {
 
-void write_all(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
-
 std::string fs_error_text(const std::error_code& ec) {
     if (ec.category() == std::system_category() || ec.category() == std::generic_category()) {
-        return platform::os_error_text(ec.value());
+        return os_error_text(ec.value());
     }
     return ec.message();
 }
@@ -62,7 +52,7 @@ void RuntimeLog::write(std::string_view message) {
         copy.reserve(message.size() + 1);
         copy.append(message);
         copy += '\n';
-        write_all(stderr_fd_, copy);
+        (void)write_all(stderr_fd_, copy.data(), copy.size());  // a copy that cannot be written is dropped
     }
     const auto path = file();
     if (!path) return;
@@ -71,8 +61,8 @@ void RuntimeLog::write(std::string_view message) {
     std::error_code ec;
     // Recreates the folder when it was deleted while the program runs.
     std::filesystem::create_directories(path->parent_path(), ec);
-    const int fd = ::open(path->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return;
+    const Fd fd(::open(path->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    if (!fd.is_open()) return;
     std::string line;
     line.reserve(message.size() + 24);
     line += '[';
@@ -80,8 +70,7 @@ void RuntimeLog::write(std::string_view message) {
     line += "] ";
     line.append(message);
     line += '\n';
-    write_all(fd, line);
-    ::close(fd);
+    (void)write_all(fd.get(), line.data(), line.size());
 }
 
 RuntimeLog& runtime_log() {

@@ -7,20 +7,16 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "support/log_sink.h"
 #include "support/result.h"
 #include "support/time.h"
 
 namespace tessarka {
-
-// Where a component sends its finished log messages. Components take one so that tests can
-// watch their lines; the program passes runtime_log_sink().
-using LogSink = std::function<void(std::string_view)>;
 
 class RuntimeLog {
 public:

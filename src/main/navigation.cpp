@@ -6,6 +6,7 @@
 #include "main/shell.h"
 #include "main/tabs/tab_commands.h"
 #include "main/tabs/tab_layout.h"
+#include "support/json_writer.h"
 
 namespace tessarka {
 namespace {

@@ -5,7 +5,7 @@
 #include "main/drop.h"
 #include "main/shell.h"
 #include "main/tabs/tab_layout.h"
-#include "main/text.h"
+#include "support/utf8.h"
 
 namespace tessarka {
 namespace {
@@ -49,7 +49,7 @@ const char* phase_name(WindowEventKind kind) {
 std::vector<std::string> drop_paths_to_strings(const std::vector<std::string>& paths) {
     std::vector<std::string> out;
     out.reserve(paths.size());
-    for (const auto& p : paths) out.push_back(text::replace_invalid_utf8(p));
+    for (const auto& p : paths) out.push_back(utf8::lossy(p));
     return out;
 }
 

@@ -8,7 +8,7 @@
 
 #include "records/file_record.h"
 #include "records/item_record.h"
-#include "records/json_writer.h"
+#include "support/json_writer.h"
 
 namespace tessarka::records {
 

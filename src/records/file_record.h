@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "records/json_writer.h"
+#include "records/record_fields.h"
+#include "support/json_writer.h"
 
 namespace tessarka::records {
 
@@ -31,6 +32,28 @@ struct LocalFileRecord {
     std::optional<std::string> updated_at;
 
     bool operator==(const LocalFileRecord&) const = default;
+};
+
+// The record's fields in table order: JSON key, column of `item_files`, member.
+inline constexpr auto kFileFields = std::tuple{
+    field<&LocalFileRecord::id>("id", "id"),
+    field<&LocalFileRecord::account_id>("accountId", "account_id"),
+    field<&LocalFileRecord::item_id>("itemId", "item_id"),
+    field<&LocalFileRecord::file_role>("fileRole", "file_role"),
+    field<&LocalFileRecord::storage_type>("storageType", "storage_type"),
+    field<&LocalFileRecord::managed_rel_path>("managedRelPath", "managed_rel_path"),
+    field<&LocalFileRecord::original_source_path>("originalSourcePath", "original_source_path"),
+    field<&LocalFileRecord::original_file_name>("originalFileName", "original_file_name"),
+    field<&LocalFileRecord::mime_type>("mimeType", "mime_type"),
+    field<&LocalFileRecord::file_size>("fileSize", "file_size"),
+    field<&LocalFileRecord::sha256>("sha256", "sha256"),
+    field<&LocalFileRecord::md5>("md5", "md5"),
+    field<&LocalFileRecord::availability_status>("availabilityStatus", "availability_status"),
+    field<&LocalFileRecord::copy_status>("copyStatus", "copy_status"),
+    field<&LocalFileRecord::remote_url>("remoteUrl", "remote_url"),
+    field<&LocalFileRecord::oss_key>("ossKey", "oss_key"),
+    field<&LocalFileRecord::created_at>("createdAt", "created_at"),
+    field<&LocalFileRecord::updated_at>("updatedAt", "updated_at"),
 };
 
 // The record as a compact JSON object: every key, in field order, null for a field without a value.

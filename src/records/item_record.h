@@ -7,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "records/json_writer.h"
+#include "records/record_fields.h"
+#include "support/json_writer.h"
 #include "support/json_args.h"
 #include "support/result.h"
 
@@ -37,6 +38,31 @@ struct LocalItemRecord {
     std::optional<std::string> raw_server_json;
 
     bool operator==(const LocalItemRecord&) const = default;
+};
+
+// The record's fields in table order: JSON key, column of `items`, member.
+inline constexpr auto kItemFields = std::tuple{
+    field<&LocalItemRecord::id>("id", "id"),
+    field<&LocalItemRecord::account_id>("accountId", "account_id"),
+    field<&LocalItemRecord::library_id>("libraryId", "library_id"),
+    field<&LocalItemRecord::server_id>("serverId", "server_id"),
+    field<&LocalItemRecord::zotero_library_key>("zoteroLibraryKey", "zotero_library_key"),
+    field<&LocalItemRecord::zotero_item_key>("zoteroItemKey", "zotero_item_key"),
+    field<&LocalItemRecord::title>("title", "title"),
+    field<&LocalItemRecord::authors_json>("authorsJson", "authors_json"),
+    field<&LocalItemRecord::year>("year", "year"),
+    field<&LocalItemRecord::doi>("doi", "doi"),
+    field<&LocalItemRecord::abstract_text>("abstractText", "abstract_text"),
+    field<&LocalItemRecord::item_type>("itemType", "item_type"),
+    field<&LocalItemRecord::origin>("origin", "origin"),
+    field<&LocalItemRecord::sync_status>("syncStatus", "sync_status"),
+    field<&LocalItemRecord::local_version>("localVersion", "local_version"),
+    field<&LocalItemRecord::is_deleted>("isDeleted", "is_deleted"),
+    field<&LocalItemRecord::created_at>("createdAt", "created_at"),
+    field<&LocalItemRecord::updated_at>("updatedAt", "updated_at"),
+    field<&LocalItemRecord::server_updated_at>("serverUpdatedAt", "server_updated_at"),
+    field<&LocalItemRecord::raw_zotero_json>("rawZoteroJson", "raw_zotero_json"),
+    field<&LocalItemRecord::raw_server_json>("rawServerJson", "raw_server_json"),
 };
 
 // The record as a compact JSON object: every key, in field order, null for a field without a value.

@@ -1,24 +1,9 @@
 #include "records/library_record.h"
 
-#include <array>
-
 namespace tessarka::records {
 
 void write_json(JsonWriter& w, const LocalLibraryRecord& r) {
-    w.begin_object();
-    w.key("id").string(r.id);
-    w.key("accountId").string(r.account_id);
-    w.key("serverId").optional_string(r.server_id);
-    w.key("name").string(r.name);
-    w.key("description").optional_string(r.description);
-    w.key("origin").string(r.origin);
-    w.key("syncStatus").string(r.sync_status);
-    w.key("localVersion").integer(r.local_version);
-    w.key("createdAt").optional_string(r.created_at);
-    w.key("updatedAt").optional_string(r.updated_at);
-    w.key("serverUpdatedAt").optional_string(r.server_updated_at);
-    w.key("rawServerJson").optional_string(r.raw_server_json);
-    w.end_object();
+    write_record(w, r, kLibraryFields);
 }
 
 std::string to_json(const LocalLibraryRecord& record) {
@@ -39,21 +24,8 @@ std::string to_json(const std::vector<LocalLibraryRecord>& records) {
 
 namespace {
 
-// The fields in record order; the decoders take their keys, requirements and readers from here.
-constexpr std::array<json::RecordField<LocalLibraryRecord>, 12> kFields{{
-    json::field<&LocalLibraryRecord::id>("id"),
-    json::field<&LocalLibraryRecord::account_id>("accountId"),
-    json::field<&LocalLibraryRecord::server_id>("serverId"),
-    json::field<&LocalLibraryRecord::name>("name"),
-    json::field<&LocalLibraryRecord::description>("description"),
-    json::field<&LocalLibraryRecord::origin>("origin"),
-    json::field<&LocalLibraryRecord::sync_status>("syncStatus"),
-    json::field<&LocalLibraryRecord::local_version>("localVersion"),
-    json::field<&LocalLibraryRecord::created_at>("createdAt"),
-    json::field<&LocalLibraryRecord::updated_at>("updatedAt"),
-    json::field<&LocalLibraryRecord::server_updated_at>("serverUpdatedAt"),
-    json::field<&LocalLibraryRecord::raw_server_json>("rawServerJson"),
-}};
+// The decoders' view of the record's fields.
+constexpr auto kFields = json_fields(kLibraryFields);
 
 }  // namespace
 

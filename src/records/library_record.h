@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "records/json_writer.h"
+#include "records/record_fields.h"
+#include "support/json_writer.h"
 #include "support/json_args.h"
 #include "support/result.h"
 
@@ -27,6 +28,22 @@ struct LocalLibraryRecord {
     std::optional<std::string> raw_server_json;
 
     bool operator==(const LocalLibraryRecord&) const = default;
+};
+
+// The record's fields in table order: JSON key, column of `libraries`, member.
+inline constexpr auto kLibraryFields = std::tuple{
+    field<&LocalLibraryRecord::id>("id", "id"),
+    field<&LocalLibraryRecord::account_id>("accountId", "account_id"),
+    field<&LocalLibraryRecord::server_id>("serverId", "server_id"),
+    field<&LocalLibraryRecord::name>("name", "name"),
+    field<&LocalLibraryRecord::description>("description", "description"),
+    field<&LocalLibraryRecord::origin>("origin", "origin"),
+    field<&LocalLibraryRecord::sync_status>("syncStatus", "sync_status"),
+    field<&LocalLibraryRecord::local_version>("localVersion", "local_version"),
+    field<&LocalLibraryRecord::created_at>("createdAt", "created_at"),
+    field<&LocalLibraryRecord::updated_at>("updatedAt", "updated_at"),
+    field<&LocalLibraryRecord::server_updated_at>("serverUpdatedAt", "server_updated_at"),
+    field<&LocalLibraryRecord::raw_server_json>("rawServerJson", "raw_server_json"),
 };
 
 // The record as a compact JSON object: every key, in field order, null for a field without a value.

@@ -1,15 +1,13 @@
 #include "repositories/files.h"
 
 #include "repositories/column_reads.h"
+#include "repositories/record_columns.h"
 
 namespace tessarka::repositories {
 
 using records::LocalFileRecord;
 
-const std::string_view kFileColumns =
-    "id, account_id, item_id, file_role, storage_type, managed_rel_path,\n"
-    "    original_source_path, original_file_name, mime_type, file_size, sha256, md5,\n"
-    "    availability_status, copy_status, remote_url, oss_key, created_at, updated_at";
+const std::string kFileColumns = column_list(records::kFileFields);
 
 namespace {
 
@@ -20,27 +18,7 @@ std::string select_files(std::string_view rest) {
 }  // namespace
 
 Result<LocalFileRecord> map_file_row(const sqlite::Statement& stmt) {
-    using namespace sqlite;
-    LocalFileRecord r;
-    TSR_READ_COLUMN(r.id, read_text_column(stmt, 0));
-    TSR_READ_COLUMN(r.account_id, read_text_column(stmt, 1));
-    TSR_READ_COLUMN(r.item_id, read_text_column(stmt, 2));
-    TSR_READ_COLUMN(r.file_role, read_text_column(stmt, 3));
-    TSR_READ_COLUMN(r.storage_type, read_text_column(stmt, 4));
-    TSR_READ_COLUMN(r.managed_rel_path, read_text_column(stmt, 5));
-    TSR_READ_COLUMN(r.original_source_path, read_optional_text_column(stmt, 6));
-    TSR_READ_COLUMN(r.original_file_name, read_optional_text_column(stmt, 7));
-    TSR_READ_COLUMN(r.mime_type, read_optional_text_column(stmt, 8));
-    TSR_READ_COLUMN(r.file_size, read_optional_integer_column(stmt, 9));
-    TSR_READ_COLUMN(r.sha256, read_text_column(stmt, 10));
-    TSR_READ_COLUMN(r.md5, read_optional_text_column(stmt, 11));
-    TSR_READ_COLUMN(r.availability_status, read_text_column(stmt, 12));
-    TSR_READ_COLUMN(r.copy_status, read_text_column(stmt, 13));
-    TSR_READ_COLUMN(r.remote_url, read_optional_text_column(stmt, 14));
-    TSR_READ_COLUMN(r.oss_key, read_optional_text_column(stmt, 15));
-    TSR_READ_COLUMN(r.created_at, read_optional_text_column(stmt, 16));
-    TSR_READ_COLUMN(r.updated_at, read_optional_text_column(stmt, 17));
-    return r;
+    return map_record_row<LocalFileRecord>(stmt, records::kFileFields);
 }
 
 Result<std::vector<LocalFileRecord>> collect_file_rows(sqlite::Statement& stmt) {
@@ -88,6 +66,17 @@ Result<std::optional<LocalFileRecord>> get_file(sqlite::Connection& conn, std::s
                                     "WHERE account_id = ?1 AND id = ?2\n"
                                     "LIMIT 1"),
                        account_id, file_id, map_file_row);
+}
+
+Status upsert_files(sqlite::Connection& conn, const std::vector<LocalFileRecord>& files) {
+    auto stmt = conn.prepare(upsert_sql("item_files", records::kFileFields));
+    TSR_TRY(stmt);
+    for (const auto& file : files) {
+        TSR_TRY(bind_record(*stmt, file, records::kFileFields));
+        TSR_TRY(stmt->run());
+        stmt->reset();
+    }
+    return Ok();
 }
 
 }  // namespace tessarka::repositories

@@ -13,7 +13,7 @@
 namespace tessarka::repositories {
 
 // The 18 item-file columns in table order, as every item-file statement selects them.
-extern const std::string_view kFileColumns;
+extern const std::string kFileColumns;
 
 // Maps the current row of a statement whose columns 0 to 17 are the item-file columns in table order.
 Result<records::LocalFileRecord> map_file_row(const sqlite::Statement& stmt);
@@ -37,5 +37,10 @@ Result<std::optional<records::LocalFileRecord>> get_primary_file(sqlite::Connect
 Result<std::optional<records::LocalFileRecord>> get_file(sqlite::Connection& conn,
                                                          std::string_view account_id,
                                                          std::string_view file_id);
+
+// Writes each file row whole (a new id inserted, a taken one replaced), each as its own
+// autocommitted statement with one prepared statement for all: the rows before a failing one
+// stay written, and the failing row's error ends the call.
+Status upsert_files(sqlite::Connection& conn, const std::vector<records::LocalFileRecord>& files);
 
 }  // namespace tessarka::repositories

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,7 +14,7 @@
 namespace tessarka::repositories {
 
 // The 21 item columns in table order, as every whole-row item statement selects them.
-extern const std::string_view kItemColumns;
+extern const std::string kItemColumns;
 
 // Maps the current row of a statement whose columns 0 to 20 are the item columns in table order.
 Result<records::LocalItemRecord> map_item_row(const sqlite::Statement& stmt);

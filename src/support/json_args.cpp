@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/utf8.h"
+
 namespace tessarka::json {
 
 // ---- JsonValue ------------------------------------------------------------------------------
@@ -281,25 +283,6 @@ const char* skip_plain_string_bytes(const char* p, const char* end) {
     return p;
 }
 
-// The length of the well-formed UTF-8 sequence at p (its first byte 0x80 or more), 0 if there is
-// none: the ranges of RFC 3629, so no overlong form, no surrogate, nothing above U+10FFFF.
-std::size_t utf8_sequence(const char* p, const char* end) {
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    const auto left = static_cast<std::size_t>(end - p);
-    auto cont = [&](std::size_t i, unsigned lo = 0x80, unsigned hi = 0xBF) {
-        return i < left && u[i] >= lo && u[i] <= hi;
-    };
-    const unsigned c = u[0];
-    if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
-    if (c == 0xE0) return cont(1, 0xA0) && cont(2) ? 3 : 0;
-    if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) return cont(1) && cont(2) ? 3 : 0;
-    if (c == 0xED) return cont(1, 0x80, 0x9F) && cont(2) ? 3 : 0;
-    if (c == 0xF0) return cont(1, 0x90) && cont(2) && cont(3) ? 4 : 0;
-    if (c >= 0xF1 && c <= 0xF3) return cont(1) && cont(2) && cont(3) ? 4 : 0;
-    if (c == 0xF4) return cont(1, 0x80, 0x8F) && cont(2) && cont(3) ? 4 : 0;
-    return 0;
-}
-
 // Four hex digits at p (the caller made sure four bytes are there), or -1.
 long hex4(const char* p) {
     long out = 0;
@@ -319,23 +302,6 @@ long hex4(const char* p) {
     return out;
 }
 
-void append_utf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 }  // namespace
 
@@ -465,7 +431,7 @@ bool JsonScanner::string(std::string_view& out, std::string& buffer) {
             continue;
         }
         if (c < 0x20) return fail();
-        const std::size_t n = utf8_sequence(p_, end_);
+        const std::size_t n = utf8::sequence_length(std::string_view(p_, static_cast<std::size_t>(end_ - p_)));
         if (n == 0) return fail();
         p_ += n;
     }
@@ -489,7 +455,7 @@ bool JsonScanner::escape(std::string& out) {
             if (cp < 0 || (cp >= 0xDC00 && cp <= 0xDFFF)) return fail();  // a low surrogate alone
             p_ += 6;
             if (cp < 0xD800 || cp > 0xDBFF) {
-                append_utf8(out, static_cast<std::uint32_t>(cp));
+                utf8::append(out, static_cast<std::uint32_t>(cp));
                 return true;
             }
             // A high surrogate must be followed by the escape of a low one.
@@ -497,7 +463,7 @@ bool JsonScanner::escape(std::string& out) {
             const long low = hex4(p_ + 2);
             if (low < 0xDC00 || low > 0xDFFF) return fail();
             p_ += 6;
-            append_utf8(out, static_cast<std::uint32_t>(0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00)));
+            utf8::append(out, static_cast<std::uint32_t>(0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00)));
             return true;
         }
         default: return fail();
@@ -635,50 +601,6 @@ bool JsonScanner::finish() {
 
 // ---- Texts ----------------------------------------------------------------------------------
 
-namespace {
-
-// Writes a string the way a debug print does: quoted, with backslash escapes for the quote, the
-// backslash and control characters.
-void append_debug_string(std::string& out, const std::string& s) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    auto append_unicode_escape = [&out](std::uint32_t cp) {
-        out += "\\u{";
-        std::string digits;
-        do {
-            digits.insert(digits.begin(), kHex[cp & 0xF]);
-            cp >>= 4;
-        } while (cp != 0);
-        out += digits;
-        out += '}';
-    };
-    out += '"';
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        switch (c) {
-            case '"': out += "\\\""; continue;
-            case '\\': out += "\\\\"; continue;
-            case '\n': out += "\\n"; continue;
-            case '\r': out += "\\r"; continue;
-            case '\t': out += "\\t"; continue;
-            case '\0': out += "\\0"; continue;
-            default: break;
-        }
-        if (c < 0x20 || c == 0x7F) {
-            append_unicode_escape(c);
-        } else if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(s[i + 1]) <= 0x9F) {
-            // C1 control characters (U+0080..U+009F), encoded as C2 80..C2 9F.
-            append_unicode_escape(static_cast<unsigned char>(s[i + 1]));
-            ++i;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    out += '"';
-}
-
-}  // namespace
-
 std::string format_float(double d) {
     if (std::isnan(d)) return "NaN";
     if (std::isinf(d)) return d < 0 ? "-inf" : "inf";
@@ -741,7 +663,7 @@ std::string describe(const JsonValue& v) {
         case JsonValue::Kind::Float: return "floating point `" + format_float(v.as_float()) + "`";
         case JsonValue::Kind::String: {
             std::string out = "string ";
-            append_debug_string(out, v.as_string());
+            out += utf8::debug_quote(v.as_string());
             return out;
         }
         case JsonValue::Kind::Array: return "sequence";

@@ -5,6 +5,8 @@
 #include <limits>
 #include <utility>
 
+#include "support/utf8.h"
+
 namespace tessarka::sqlite {
 namespace {
 
@@ -66,93 +68,16 @@ Result<std::string> text_value(const Statement& stmt, int index) {
     return std::string(view);
 }
 
-// The byte width that a UTF-8 sequence announces by its first byte (0: never a first byte).
-int utf8_width(unsigned char b) {
-    if (b < 0x80) return 1;
-    if (b < 0xC2) return 0;
-    if (b < 0xE0) return 2;
-    if (b < 0xF0) return 3;
-    if (b < 0xF5) return 4;
-    return 0;
-}
-
-bool is_continuation(unsigned char b) {
-    return (b & 0xC0) == 0x80;
-}
-
-struct Utf8Fault {
-    std::size_t valid_up_to;
-    int error_len;  // 0 when the text ends inside a sequence
-};
-
-// Finds the first fault of a UTF-8 byte string. The length of a bad sequence is that of its longest
-// prefix that could still have begun a valid character (1 to 3 bytes).
-std::optional<Utf8Fault> find_utf8_fault(std::string_view text) {
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned char first = s[i];
-        if (first < 0x80) {
-            ++i;
-            continue;
-        }
-        const int width = utf8_width(first);
-        if (width == 0) return Utf8Fault{i, 1};
-        if (i + 1 >= n) return Utf8Fault{i, 0};
-        const unsigned char second = s[i + 1];
-        bool second_ok = false;
-        if (width == 2) {
-            second_ok = is_continuation(second);
-        } else if (width == 3) {
-            second_ok = (first == 0xE0 && second >= 0xA0 && second <= 0xBF) ||
-                        (first >= 0xE1 && first <= 0xEC && is_continuation(second)) ||
-                        (first == 0xED && second >= 0x80 && second <= 0x9F) ||
-                        (first >= 0xEE && is_continuation(second));
-        } else {
-            second_ok = (first == 0xF0 && second >= 0x90 && second <= 0xBF) ||
-                        (first >= 0xF1 && first <= 0xF3 && is_continuation(second)) ||
-                        (first == 0xF4 && second >= 0x80 && second <= 0x8F);
-        }
-        if (!second_ok) return Utf8Fault{i, 1};
-        for (int k = 2; k < width; ++k) {
-            if (i + k >= n) return Utf8Fault{i, 0};
-            if (!is_continuation(s[i + k])) return Utf8Fault{i, k};
-        }
-        i += static_cast<std::size_t>(width);
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<std::string> utf8_fault(std::string_view bytes) {
-    auto fault = find_utf8_fault(bytes);
+    const auto fault = utf8::first_fault(bytes);
     if (!fault) return std::nullopt;
-    if (fault->error_len == 0) {
+    if (fault->length == 0) {
         return "incomplete utf-8 byte sequence from index " + std::to_string(fault->valid_up_to);
     }
-    return "invalid utf-8 sequence of " + std::to_string(fault->error_len) + " bytes from index " +
+    return "invalid utf-8 sequence of " + std::to_string(fault->length) + " bytes from index " +
            std::to_string(fault->valid_up_to);
-}
-
-std::string utf8_lossy(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    while (!bytes.empty()) {
-        auto fault = find_utf8_fault(bytes);
-        if (!fault) {
-            out += bytes;
-            break;
-        }
-        out += bytes.substr(0, fault->valid_up_to);
-        out += "\xEF\xBF\xBD";
-        // An unfinished sequence at the end is replaced as a whole.
-        const std::size_t bad = fault->error_len == 0 ? bytes.size() - fault->valid_up_to
-                                                      : static_cast<std::size_t>(fault->error_len);
-        bytes.remove_prefix(fault->valid_up_to + bad);
-    }
-    return out;
 }
 
 std::string_view value_class_name(ValueClass c) {
@@ -183,7 +108,7 @@ Result<Connection> Connection::open(const std::string& path, OpenMode mode) {
     std::string text = message_of(db, rc);
     if ((rc & 0xFF) == SQLITE_CANTOPEN) {
         text += ": ";
-        text += utf8_lossy(path);
+        text += utf8::lossy(path);
     }
     sqlite3_close(db);
     return Err(std::move(text));

@@ -120,9 +120,6 @@ inline constexpr std::string_view kNoRowsText = "Query returned no rows";
 // nothing when the bytes are valid.
 std::optional<std::string> utf8_fault(std::string_view bytes);
 
-// The bytes as UTF-8 text, each bad sequence replaced by U+FFFD (how paths become display texts).
-std::string utf8_lossy(std::string_view bytes);
-
 // A deferred transaction ("BEGIN DEFERRED"). Unless committed, it rolls back when destroyed if the
 // connection is still inside a transaction; a failing rollback is ignored.
 class Transaction {

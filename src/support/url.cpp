@@ -11,6 +11,8 @@
 #include <limits>
 #include <utility>
 
+#include "support/utf8.h"
+
 namespace tessarka::url {
 namespace {
 
@@ -164,64 +166,6 @@ int special_default_port(std::string_view scheme) {
     if (scheme == "ftp") return 21;
     if (scheme == "file") return -1;
     return -2;
-}
-
-// Length of the valid UTF-8 sequence at s[i], or 0 when none starts there.
-std::size_t utf8_sequence_length(std::string_view s, std::size_t i) {
-    auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c = b(i);
-    if (c < 0x80) return 1;
-    std::size_t len;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        len = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        len = 3;
-        if (c == 0xE0) lo = 0xA0;
-        if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        len = 4;
-        if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F;
-    } else {
-        return 0;
-    }
-    if (i + len > s.size()) return 0;
-    if (b(i + 1) < lo || b(i + 1) > hi) return 0;
-    for (std::size_t k = 2; k < len; ++k)
-        if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
-    return len;
-}
-
-bool is_valid_utf8(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        if (static_cast<unsigned char>(s[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t len = utf8_sequence_length(s, i);
-        if (len == 0) return false;
-        i += len;
-    }
-    return true;
-}
-
-// The parser works on scalar values: every invalid byte becomes U+FFFD, as text that came
-// through any Unicode string type would have it.
-std::string repair_utf8(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() + 8);
-    for (std::size_t i = 0; i < s.size();) {
-        std::size_t len = utf8_sequence_length(s, i);
-        if (len == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        } else {
-            out.append(s.substr(i, len));
-            i += len;
-        }
-    }
-    return out;
 }
 
 std::string percent_decode(std::string_view s) {
@@ -529,7 +473,7 @@ HostResult parse_host(std::string_view input, bool opaque) {
     if (opaque) return parse_opaque_host(input);
 
     std::string domain = percent_decode(input);
-    if (!is_valid_utf8(domain)) return host_failure(Failure::Idna);
+    if (!utf8::is_valid(domain)) return host_failure(Failure::Idna);
     auto ascii = domain_to_ascii(domain);
     if (!ascii) return host_failure(Failure::Idna);
     for (char ch : *ascii)
@@ -1024,7 +968,9 @@ std::string clean_input(std::string_view input) {
         run = i + 1;
     }
     out.append(input.data() + run, input.size() - run);
-    if (!is_valid_utf8(out)) out = repair_utf8(out);
+    // The parser works on scalar values: each bad sequence becomes U+FFFD, as text that came
+    // through any Unicode string type would have it.
+    if (!utf8::is_valid(out)) out = utf8::lossy(out);
     return out;
 }
 

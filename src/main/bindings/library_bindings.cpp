@@ -109,8 +109,7 @@ bool copy_file_to_managed_store(Shell& shell, platform::CommandCall& call) {
     CallArgs args(call);
     TSR_BIND(account_id, "accountId", json::read_string);
     TSR_BIND(source_path, "sourcePath", json::read_string);
-    return answer_record(
-        call, file_store::copy_file_to_managed_store(app_data_dir(shell), *account_id, *source_path));
+    return answer_record(call, file_store::store_managed_pdf(app_data_dir(shell), *account_id, *source_path));
 }
 
 bool open_managed_pdf(Shell& shell, platform::CommandCall& call) {

@@ -6,6 +6,7 @@
 #include "main/shell.h"
 #include "main/tabs/tabs_state.h"
 #include "support/json_args.h"
+#include "support/json_writer.h"
 #include "support/unicode.h"
 
 namespace tessarka {

@@ -1,6 +1,7 @@
 #include "main/tabs/tabs_state.h"
 
 #include "platform/page_api.h"
+#include "support/json_writer.h"
 
 namespace tessarka {
 
@@ -27,34 +28,35 @@ TabsSnapshot snapshot_tabs(const TabsState& state) {
 
 namespace {
 
-void append_tab_info(std::string& out, const TabInfo& info) {
-    out += "{\"id\":";
-    out += std::to_string(info.id);
-    out += ",\"title\":";
-    out += platform::js_string_literal(info.title);
-    out += ",\"url\":";
-    out += platform::js_string_literal(info.url);
-    out += '}';
+void write_tab_info(JsonWriter& w, const TabInfo& info) {
+    w.begin_object();
+    w.key("id").integer(info.id);
+    w.key("title").string(info.title);
+    w.key("url").string(info.url);
+    w.end_object();
 }
 
 }  // namespace
 
 std::string tab_info_json(const TabInfo& info) {
-    std::string out;
-    append_tab_info(out, info);
-    return out;
+    JsonWriter w;
+    write_tab_info(w, info);
+    return std::move(w).text();
 }
 
 std::string tabs_snapshot_json(const TabsSnapshot& snapshot) {
-    std::string out = "{\"tabs\":[";
-    for (std::size_t i = 0; i < snapshot.tabs.size(); ++i) {
-        if (i != 0) out += ',';
-        append_tab_info(out, snapshot.tabs[i]);
+    JsonWriter w;
+    w.begin_object().key("tabs").begin_array();
+    for (const TabInfo& tab : snapshot.tabs) write_tab_info(w, tab);
+    w.end_array();
+    w.key("activeTabId");
+    if (snapshot.active_tab_id) {
+        w.integer(*snapshot.active_tab_id);
+    } else {
+        w.null();
     }
-    out += "],\"activeTabId\":";
-    out += snapshot.active_tab_id ? std::to_string(*snapshot.active_tab_id) : "null";
-    out += '}';
-    return out;
+    w.end_object();
+    return std::move(w).text();
 }
 
 void emit_tabs_changed(platform::App& emitter, const TabsSnapshot& snapshot) {

@@ -11,27 +11,16 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/os_error.h"
+#include "support/fd.h"
+#include "support/fs.h"
 
 namespace tessarka {
 namespace {
 
-Status write_all(int fd, std::span<const std::uint8_t> data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return Err(platform::os_error_text(errno));
-        }
-        data = data.subspan(static_cast<std::size_t>(n));
-    }
-    return Ok();
-}
-
 Result<std::filesystem::path> own_executable() {
     char buf[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n < 0) return Err("Failed to find the running executable: " + platform::os_error_text(errno));
+    if (n < 0) return Err("Failed to find the running executable: " + os_error_text(errno));
     return std::filesystem::path(std::string(buf, static_cast<std::size_t>(n)));
 }
 
@@ -46,35 +35,20 @@ Status replace_file_atomically(const std::filesystem::path& target, std::span<co
     if (::stat(target.c_str(), &old_st) == 0) mode = old_st.st_mode & 07777;
 
     std::string temp = (folder / ("." + target.filename().string() + ".update-XXXXXX")).string();
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return Err(failure + platform::os_error_text(errno));
-    auto fail = [&](int errnum) -> Status {
-        ::close(fd);
+    Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (!fd.is_open()) return Err(failure + os_error_text(errno));
+    auto fail = [&](std::string text) -> Status {
+        fd.close();
         ::unlink(temp.c_str());
-        return Err(failure + platform::os_error_text(errnum));
+        return Err(failure + text);
     };
-    if (auto st = write_all(fd, contents); !st) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return Err(failure + st.error());
-    }
-    if (::fchmod(fd, mode) != 0) return fail(errno);
-    if (::fsync(fd) != 0) return fail(errno);
-    if (::close(fd) != 0) {
-        const int e = errno;
-        ::unlink(temp.c_str());
-        return Err(failure + platform::os_error_text(e));
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        const int e = errno;
-        ::unlink(temp.c_str());
-        return Err(failure + platform::os_error_text(e));
-    }
+    if (auto st = write_all(fd.get(), contents.data(), contents.size()); !st) return fail(st.error());
+    if (::fchmod(fd.get(), mode) != 0) return fail(os_error_text(errno));
+    if (::fsync(fd.get()) != 0) return fail(os_error_text(errno));
+    if (const int code = fd.close(); code != 0) return fail(os_error_text(code));
+    if (::rename(temp.c_str(), target.c_str()) != 0) return fail(os_error_text(errno));
     // The rename itself is made durable by flushing the folder.
-    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    if (const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir.is_open()) ::fsync(dir.get());
     return Ok();
 }
 
@@ -104,7 +78,7 @@ Status relaunch_after_exit(const std::filesystem::path& executable, const std::v
     const pid_t parent = ::getpid();
 
     const pid_t child = ::fork();
-    if (child < 0) return Err("Failed to start the updated program: " + platform::os_error_text(errno));
+    if (child < 0) return Err("Failed to start the updated program: " + os_error_text(errno));
     if (child == 0) {
         ::setsid();
         const timespec pause{0, 20 * 1000 * 1000};

@@ -4,8 +4,8 @@
 
 #include "context/semver.h"
 #include "main/update/minisign.h"
-#include "main/text.h"
-#include "records/json_writer.h"
+#include "support/utf8.h"
+#include "support/json_writer.h"
 #include "support/unicode.h"
 #include "support/url.h"
 
@@ -212,8 +212,8 @@ Result<Updater> configure_updater(const UpdaterConfig& config, const LogSink& lo
                    " before building the desktop app.");
     }
     const std::string joined = join_public_key_lines(key);
-    const std::string preview = std::string(text::first_chars(joined, 16)) + "\u2026 (" +
-                                std::to_string(text::count_chars(joined)) + " chars)";
+    const std::string preview = std::string(utf8::first_chars(joined, 16)) + "\u2026 (" +
+                                std::to_string(utf8::count_chars(joined)) + " chars)";
     log("[updater] configuring updater app_version=" + config.app_version + " pubkey=" + preview);
 
     std::string_view list = trim_white_space(config.endpoints_setting);
@@ -310,18 +310,18 @@ Status Updater::download_and_install(const UpdateCandidate& candidate, const Dow
 
 std::string update_info_json(const UpdateInfo& info) {
     std::string out = "{\"version\":";
-    records::append_json_string(out, info.version);
+    append_json_string(out, info.version);
     out += ",\"currentVersion\":";
-    records::append_json_string(out, info.current_version);
+    append_json_string(out, info.current_version);
     out += ",\"body\":";
     if (info.body) {
-        records::append_json_string(out, *info.body);
+        append_json_string(out, *info.body);
     } else {
         out += "null";
     }
     out += ",\"date\":";
     if (info.date) {
-        records::append_json_string(out, *info.date);
+        append_json_string(out, *info.date);
     } else {
         out += "null";
     }
@@ -353,7 +353,7 @@ Result<std::optional<UpdateInfo>> check_for_update(const UpdaterConfig& config, 
 Status download_and_install_update(const UpdaterConfig& config, const std::optional<std::string>& expected_version,
                                    const LogSink& log) {
     log("[updater] download_and_install_update requested current_version=" + config.app_version +
-        " expected_version=" + (expected_version ? "Some(" + text::debug_quote(*expected_version) + ")" : "None") +
+        " expected_version=" + (expected_version ? "Some(" + utf8::debug_quote(*expected_version) + ")" : "None") +
         " target=" + config.target);
     auto updater = configure_updater(config, log);
     if (!updater) return Err(std::move(updater).error());

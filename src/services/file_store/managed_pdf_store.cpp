@@ -21,6 +21,8 @@
 
 #include "repositories/files.h"
 #include "services/file_store/stale_temp_files.h"
+#include "support/fd.h"
+#include "support/fs.h"
 
 namespace tessarka::file_store {
 
@@ -40,44 +42,9 @@ constexpr off_t kWritebackChunk = 8 << 20;
 // How much of a large copy is written between two flushes beside the copy.
 constexpr off_t kFlushChunk = 48 << 20;
 
-std::string os_error_text(int code) {
-    return std::system_category().message(code) + " (os error " + std::to_string(code) + ")";
-}
-
 Err os_error(int code) {
     return Err(os_error_text(code));
 }
-
-// An owned file descriptor, closed when it goes.
-class Fd {
-  public:
-    explicit Fd(int fd = -1) noexcept : fd_(fd) {}
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd& operator=(Fd&& other) noexcept {
-        if (this != &other) {
-            close();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    ~Fd() { close(); }
-    int get() const noexcept { return fd_; }
-    bool is_open() const noexcept { return fd_ >= 0; }
-    void reset(int fd) noexcept {
-        close();
-        fd_ = fd;
-    }
-    // Closes now; answers the errno of a failing close, 0 otherwise.
-    int close() noexcept {
-        if (fd_ < 0) return 0;
-        const int rc = ::close(fd_);
-        fd_ = -1;
-        return rc == 0 ? 0 : errno;
-    }
-
-  private:
-    int fd_;
-};
 
 // A temporary file of the store folder, unlinked when it goes unless it was moved away.
 class TempFile {
@@ -129,26 +96,6 @@ class TempFile {
     Fd fd_;
     std::string path_;
 };
-
-// Creates a folder and its missing parents; an existing folder is no error, anything else in its
-// place is (the error of the failing mkdir).
-Status create_dir_all(const fs::path& path) {
-    if (path.empty()) return Ok();
-    if (::mkdir(path.c_str(), 0777) == 0) return Ok();
-    int code = errno;
-    struct stat st {};
-    if (code != ENOENT) {
-        if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Ok();
-        return os_error(code);
-    }
-    const fs::path parent = path.parent_path();
-    if (parent.empty() || parent == path) return os_error(code);
-    TSR_TRY(create_dir_all(parent));
-    if (::mkdir(path.c_str(), 0777) == 0) return Ok();
-    code = errno;
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Ok();
-    return os_error(code);
-}
 
 // Writes all of `data`, going on after short writes; answers 0 or the errno of the failing write.
 int write_all(int fd, const unsigned char* data, std::size_t size) {
@@ -758,12 +705,6 @@ Result<records::ManagedFileCopyResult> store_managed_pdf(const db::AppDataDir& a
     const std::size_t index = batch.add(app_data_dir, account_id, source_path);
     auto answers = batch.finish();
     return std::move(answers[index]);
-}
-
-Result<records::ManagedFileCopyResult> copy_file_to_managed_store(const db::AppDataDir& app_data_dir,
-                                                                  std::string_view account_id,
-                                                                  std::string_view source_path) {
-    return store_managed_pdf(app_data_dir, account_id, source_path);
 }
 
 Result<records::ManagedPdfLocation> open_managed_pdf(const db::AppDataDir& app_data_dir,

@@ -101,11 +101,6 @@ class ManagedPdfBatch {
     std::unique_ptr<State> state_;
 };
 
-// The command copy_file_to_managed_store: store_managed_pdf with its arguments unchanged.
-Result<records::ManagedFileCopyResult> copy_file_to_managed_store(const db::AppDataDir& app_data_dir,
-                                                                  std::string_view account_id,
-                                                                  std::string_view source_path);
-
 // The command open_managed_pdf: where the item's primary file (the "primary_pdf" row first, then
 // the newest `updated_at`) lies in the account's store. "managed pdf not found" when the item has no
 // file row; "managed pdf file does not exist" when nothing is at its path, or when the row's

@@ -13,27 +13,15 @@
 #include <unistd.h>
 
 #include "services/zotero_import/detail.h"
+#include "support/fd.h"
 #include "support/sqlite.h"
 #include "support/time.h"
+#include "support/utf8.h"
 
 namespace tessarka::zotero {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class SocketFd {
-public:
-    explicit SocketFd(int fd) : fd_(fd) {}
-    SocketFd(const SocketFd&) = delete;
-    SocketFd& operator=(const SocketFd&) = delete;
-    ~SocketFd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Waits until `fd` is ready for `events`, at most `limit` and never past `deadline`. False on
 // time-out or a poll failure; readiness with an error is left to the next socket call to report.
@@ -123,7 +111,7 @@ bool ping_zotero_connector(const ConnectorPingOptions& o) {
     if (!found) return false;
     const addrinfo& target = *found;
 
-    SocketFd sock(::socket(target.ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, target.ai_protocol));
+    Fd sock(::socket(target.ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, target.ai_protocol));
     if (sock.get() < 0) return false;
     if (!connect_with_limit(sock.get(), target, o.connect_limit, deadline)) return false;
     if (!send_all(sock.get(), kConnectorPingRequest, o.write_limit, deadline)) return false;
@@ -186,7 +174,7 @@ ZoteroAvailability probe_zotero_availability(const LogSink& log, const ZoteroPro
         std::jthread database([&db_path, &options, &log] {
             try {
                 auto found = resolve_zotero_db_path(std::nullopt, log, options.env);
-                if (found) db_path = sqlite::utf8_lossy(found->native());
+                if (found) db_path = utf8::lossy(found->native());
             } catch (...) {
                 db_path.reset();
             }

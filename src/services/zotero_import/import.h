@@ -50,12 +50,4 @@ Result<ZoteroImportResult> import_zotero_database(
 // the error unchanged.
 std::string zotero_error_message(std::string_view stage, std::string_view error, const LogSink& log);
 
-// Writes the completed run's row of `zotero_import_jobs` as one statement.
-Status insert_import_job(sqlite::Connection& conn, std::string_view job_id, std::string_view account_id,
-                         std::string_view db_path_text, std::int64_t imported, std::int64_t skipped,
-                         std::int64_t failed, std::string_view started_at);
-
-// A random version-4 UUID in its 36-character lower-case form, from the kernel's CSPRNG.
-Result<std::string> random_uuid_v4();
-
 }  // namespace tessarka::zotero

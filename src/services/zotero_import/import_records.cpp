@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "records/json_writer.h"
+#include "support/json_writer.h"
 #include "support/sqlite.h"
 #include "support/unicode.h"
+#include "support/utf8.h"
 
 namespace tessarka::zotero {
 namespace {
@@ -15,7 +16,7 @@ std::optional<std::string> take_field(ZoteroItem& item, const std::string& name)
     return std::nullopt;
 }
 
-void write_authors(records::JsonWriter& w, const ZoteroItem& item) {
+void write_authors(JsonWriter& w, const ZoteroItem& item) {
     w.begin_array();
     for (const auto& name : item.authors) w.string(name);
     w.end_array();
@@ -46,7 +47,7 @@ std::optional<std::string> year_from_date(std::string_view date) {
 }
 
 std::string authors_json(const ZoteroItem& item) {
-    records::JsonWriter w;
+    JsonWriter w;
     write_authors(w, item);
     return std::move(w).text();
 }
@@ -58,7 +59,7 @@ std::string raw_zotero_json(const ZoteroItem& item) {
     for (const auto& entry : item.fields) fields.push_back(&entry);
     std::sort(fields.begin(), fields.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
 
-    records::JsonWriter w;
+    JsonWriter w;
     w.begin_object();
     w.key("authors");
     write_authors(w, item);
@@ -66,7 +67,7 @@ std::string raw_zotero_json(const ZoteroItem& item) {
     for (const auto* entry : fields) {
         // Field names come from the Zotero file: written as JSON strings, not as trusted keys.
         std::string name;
-        records::append_json_string(name, entry->first);
+        append_json_string(name, entry->first);
         name = name.substr(1, name.size() - 2);
         w.key(name).string(entry->second);
     }
@@ -134,7 +135,7 @@ records::LocalFileRecord zotero_file_record(std::string_view item_id, std::strin
     r.file_role = "primary_pdf";
     r.storage_type = "managed_local";
     r.managed_rel_path = copy.managed_rel_path;
-    r.original_source_path = sqlite::utf8_lossy(attachment.path.native());
+    r.original_source_path = utf8::lossy(attachment.path.native());
     r.original_file_name = attachment.filename;
     r.mime_type = copy.mime_type;
     r.file_size = copy.file_size;
@@ -150,7 +151,7 @@ std::string debug_optional_path(const std::optional<std::string>& path) {
     if (!path) return "None";
     static constexpr char kHex[] = "0123456789abcdef";
     std::string out = "Some(\"";
-    for (const char ch : sqlite::utf8_lossy(*path)) {
+    for (const char ch : utf8::lossy(*path)) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
             case '\\':

@@ -1,13 +1,11 @@
 // Log lines of the Zotero import and probe.
 #pragma once
 
-#include <functional>
 #include <string_view>
 
-namespace tessarka::zotero {
+#include "support/log_sink.h"
 
-// Receives finished log messages; the program passes the runtime log's sink, tests collect lines.
-using LogSink = std::function<void(std::string_view)>;
+namespace tessarka::zotero {
 
 // Writes "[zotero-import] " followed by `text` as one message. An empty sink drops the line.
 void log_zotero_import(std::string_view text, const LogSink& log);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "main/navigation.h"
+#include "support/json_writer.h"
 
 namespace tessarka {
 namespace {

@@ -9,7 +9,6 @@
 #include <optional>
 #include <thread>
 
-#include "main/text.h"
 #include "tests/native/temp_dir.h"
 
 namespace tessarka {
@@ -46,24 +45,6 @@ TEST(DroppedFileName, LastComponentOfThePathText) {
             EXPECT_EQ(name.error(), "Invalid dropped file name");
         }
     }
-}
-
-TEST(DebugQuote, EscapesAsTheLogLineShowsThem) {
-    struct Case {
-        const char* in;
-        const char* out;
-    };
-    const Case cases[] = {
-        {"C:\\doc\\a.pdf", R"("C:\\doc\\a.pdf")"},
-        {"say \"hi\" it's", R"("say \"hi\" it's")"},
-        {"t\tr\rn\n", R"("t\tr\rn\n")"},
-        {"\x01\x7f", R"("\u{1}\u{7f}")"},
-        {"e\xCC\x81", R"("e\u{301}")"},  // combining acute accent
-        {"\xE8\xAE\xBA\xE6\x96\x87.pdf", "\"\xE8\xAE\xBA\xE6\x96\x87.pdf\""},
-        {"\xE2\x80\x8B", R"("\u{200b}")"},  // zero-width space
-    };
-    for (const auto& c : cases) EXPECT_EQ(text::debug_quote(c.in), c.out);
-    EXPECT_EQ(text::debug_quote(std::string_view("a\0b", 3)), R"("a\0b")");
 }
 
 struct DropFixture : ::testing::Test {

@@ -6,6 +6,7 @@
 #include "records/library_record.h"
 
 using namespace tessarka::records;
+using tessarka::append_json_string;
 
 TEST(RecordEncoding, RequiredOnlyRecordsWriteEveryKeyInOrder) {
     LocalLibraryRecord library;

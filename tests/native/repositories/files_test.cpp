@@ -190,3 +190,34 @@ TEST(FileListing, OnePlaceholderPerItemUpToTheParameterLimit) {
     EXPECT_EQ(r.error().rfind("too many SQL variables in SELECT id, account_id, item_id,", 0), 0u);
     EXPECT_NE(r.error().find("updated_at DESC at offset "), std::string::npos);
 }
+
+TEST(FileWrites, UpsertWritesWholeRowsAndKeepsTheRowsBeforeAFailingOne) {
+    tessarka::testing::TempDir dir;
+    auto conn = tessarka::testing::open_migrated(dir.path() / "a.sqlite3");
+    exec(conn,
+         "INSERT INTO libraries (id, account_id, name, origin, sync_status) VALUES ('lib', 'u1', 'n', 'o', 's');"
+         "INSERT INTO items (id, account_id, library_id, origin, sync_status) VALUES ('i', 'u1', 'lib', 'o', 's')");
+    auto file = [](const char* id, const char* item, const char* role) {
+        LocalFileRecord r;
+        r.id = id;
+        r.account_id = "u1";
+        r.item_id = item;
+        r.file_role = role;
+        r.storage_type = "managed";
+        r.managed_rel_path = std::string(id) + ".pdf";
+        r.file_size = 7;
+        r.sha256 = "h";
+        r.availability_status = "available";
+        r.copy_status = "copied";
+        return r;
+    };
+    ASSERT_TRUE(repositories::upsert_files(conn, {file("a", "i", "primary_pdf")}).ok());
+    // "a" is replaced whole; "b" names no item, so it fails after "a" was written again.
+    auto written = repositories::upsert_files(conn, {file("a", "i", "supplement"), file("b", "missing", "x")});
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error(), "FOREIGN KEY constraint failed");
+    auto a = repositories::get_file(conn, "u1", "a");
+    ASSERT_TRUE(a.ok() && a->has_value());
+    EXPECT_EQ(**a, file("a", "i", "supplement"));
+    EXPECT_EQ(outcome(repositories::get_file(conn, "u1", "b")), "absent");
+}

@@ -9,6 +9,7 @@
 
 #include "main/app_url.h"
 #include "main/navigation.h"
+#include "support/json_writer.h"
 #include "tests/native/main/shell_test_util.h"
 #include "tests/native/main/tab_views.h"
 

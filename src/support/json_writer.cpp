@@ -1,6 +1,6 @@
-#include "records/json_writer.h"
+#include "support/json_writer.h"
 
-namespace tessarka::records {
+namespace tessarka {
 
 void append_json_string(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -41,6 +41,13 @@ void append_json_string(std::string& out, std::string_view text) {
     }
     out.append(text.data() + run, text.size() - run);
     out.push_back('"');
+}
+
+std::string json_string_literal(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    append_json_string(out, text);
+    return out;
 }
 
 void JsonWriter::separate() {
@@ -118,4 +125,4 @@ JsonWriter& JsonWriter::null() {
     return *this;
 }
 
-}  // namespace tessarka::records
+}  // namespace tessarka

@@ -1,4 +1,4 @@
-// Compact JSON output for the records sent to the pages.
+// Compact JSON output: the records sent to the pages, event payloads and script literals.
 //
 // Strings are written in UTF-8 as they are, with '"' and '\' escaped, \b \t \n \f \r for those five
 // controls and \u00xx (lower-case hex) for the other characters below U+0020. The texts given here
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tessarka::records {
+namespace tessarka {
 
 class JsonWriter {
   public:
@@ -50,4 +50,7 @@ void write_json_array(JsonWriter& w, const std::vector<T>& items) {
 // Appends `text` as a JSON string literal.
 void append_json_string(std::string& out, std::string_view text);
 
-}  // namespace tessarka::records
+// `text` as a JSON string literal, on its own (also how native code quotes a text into a script).
+std::string json_string_literal(std::string_view text);
+
+}  // namespace tessarka

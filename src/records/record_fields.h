@@ -1,0 +1,84 @@
+// The one description of a record: for each field its key in the JSON the pages exchange, its
+// column in the record's table and the member that holds it, in table order. The JSON writer, the
+// decoders, the repositories' binders, row mappers and column lists all walk this table, so a
+// field is added or renamed in one place.
+//
+//     inline constexpr auto kLibraryFields = std::tuple{
+//         field<&LocalLibraryRecord::id>("id", "id"),
+//         field<&LocalLibraryRecord::server_id>("serverId", "server_id"), ...};
+//
+// A member's type decides how it is written, read and bound: std::string, std::int64_t and bool
+// are required values, std::optional<std::string> and std::optional<std::int64_t> may be null.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "support/json_args.h"
+#include "support/json_writer.h"
+
+namespace tessarka::records {
+
+template <auto Member>
+struct Field {
+    static constexpr auto member = Member;
+    std::string_view key;     // in the JSON object
+    std::string_view column;  // in the table
+};
+
+template <auto Member>
+constexpr Field<Member> field(std::string_view key, std::string_view column) {
+    return {key, column};
+}
+
+// Calls `visit(field, index)` for each field of the table, in table order.
+template <typename Fields, typename Visit>
+constexpr void for_each_field(const Fields& fields, Visit&& visit) {
+    std::apply(
+        [&](const auto&... f) {
+            std::size_t index = 0;
+            (visit(f, index++), ...);
+        },
+        fields);
+}
+
+template <typename Fields>
+inline constexpr std::size_t field_count = std::tuple_size_v<Fields>;
+
+namespace detail {
+inline void write_value(JsonWriter& w, const std::string& v) { w.string(v); }
+inline void write_value(JsonWriter& w, const std::optional<std::string>& v) { w.optional_string(v); }
+inline void write_value(JsonWriter& w, std::int64_t v) { w.integer(v); }
+inline void write_value(JsonWriter& w, const std::optional<std::int64_t>& v) { w.optional_integer(v); }
+inline void write_value(JsonWriter& w, bool v) { w.boolean(v); }
+}  // namespace detail
+
+// The record as a compact JSON object: every key in table order, null for a field without a value.
+template <typename R, typename Fields>
+void write_record(JsonWriter& w, const R& record, const Fields& fields) {
+    w.begin_object();
+    for_each_field(fields, [&](const auto& f, std::size_t) {
+        w.key(f.key);
+        detail::write_value(w, record.*(std::remove_cvref_t<decltype(f)>::member));
+    });
+    w.end_object();
+}
+
+// The decoders' view of the table (json::RecordField: key, required, readers), in table order.
+template <typename Fields>
+constexpr auto json_fields(const Fields& fields) {
+    return std::apply(
+        [](const auto&... f) {
+            return std::array{json::field<std::remove_cvref_t<decltype(f)>::member>(f.key)...};
+        },
+        fields);
+}
+
+}  // namespace tessarka::records
