@@ -139,5 +139,7 @@ describe('root', () => {
     await waitFor(() => expect(document.querySelector('[data-screen="NewScholarSearch"]')).not.toBeNull());
     expect(screen.getByText('Sign In')).toBeTruthy();
     expect(StorageTTL.get(STORAGE_KEYS.USER_DATA)).toBeNull();
+    // The screens take their messages and dialogs from the kit's app context (App.useApp).
+    expect(document.querySelector('.ant-app [data-screen="NewScholarSearch"]')).not.toBeNull();
   });
 });

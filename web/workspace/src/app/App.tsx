@@ -1,12 +1,14 @@
 // The application root: identity start, component-kit theme, router, the library's app-wide
 // dialogs, and the redirect check and analytics that run before it.
-import { ConfigProvider } from 'antd';
+import { App as AntApp, ConfigProvider } from 'antd';
 import { useEffect, type ReactNode } from 'react';
+import { useTranslation } from 'react-i18next';
 import { BrowserRouter, Navigate, useLocation } from 'react-router-dom';
 
 import { getCurrentBrand, resolveBrandRoutePolicy } from '../config/brand';
 import { getPostHogEnv, getSiteUrl } from '../config/env';
 import { GlobalEventHandler } from '../features/search/views/GlobalEventHandler';
+import { antdLocaleOf } from '../features/library/views/LibraryLocale';
 import { MoveLibsHost } from '../features/library/views/MoveLibsHost';
 import { GlobalUploadIndicator } from '../features/upload/GlobalUploadIndicator';
 import { UploadProvider } from '../features/upload/UploadProvider';
@@ -62,17 +64,22 @@ export function AppContent() {
 }
 
 export function App() {
+  const { i18n } = useTranslation();
   const { isInitialized } = useAppInitialization();
   useTokenRefreshTimer(isInitialized);
   if (!isInitialized) return null;
   const fontFamily = getOsFontFamily();
+  // The kit's app context gives the screens their message, notification and dialog functions
+  // (App.useApp); its own texts follow the page's language.
   return (
-    <ConfigProvider theme={fontFamily ? { token: { fontFamily } } : undefined}>
-      <BrowserRouter>
-        <UploadProvider>
-          <AppContent />
-        </UploadProvider>
-      </BrowserRouter>
+    <ConfigProvider theme={fontFamily ? { token: { fontFamily } } : undefined} locale={antdLocaleOf(i18n.language)}>
+      <AntApp>
+        <BrowserRouter>
+          <UploadProvider>
+            <AppContent />
+          </UploadProvider>
+        </BrowserRouter>
+      </AntApp>
     </ConfigProvider>
   );
 }
