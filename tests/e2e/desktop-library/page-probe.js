@@ -1,0 +1,56 @@
+// Runs in the workspace page of the journey's program (TESSARKA_E2E_APP_SCRIPT). It reports what
+// the screen shows as "[journey] ..." lines in the program's log: the library table's row titles
+// whenever they change, the PDF addresses the page loaded, the reader's page label and the
+// selected text. With window.journeyRead set (by the suite's start script) it also clicks the
+// read button of the row with that title, and once the reader shows the PDF it adds the quoted
+// passage (window.journeyPassage = { from, to }) to the reader's address.
+(() => {
+  const report = (what, value) => console.info(`[journey] ${what} ${JSON.stringify(value)}`);
+  const seen = { rows: '', menu: '', selection: '', pages: '' };
+  let clicked = false;
+  let quoted = false;
+  setInterval(() => {
+    const rows = Array.from(document.querySelectorAll('.ant-table-row')).map((row) =>
+      (row.querySelector('td:nth-child(2)')?.textContent ?? '').trim());
+    if (JSON.stringify(rows) !== seen.rows) {
+      seen.rows = JSON.stringify(rows);
+      report('rows', rows);
+    }
+    const menu = Array.from(document.querySelectorAll('.ant-dropdown:not(.ant-dropdown-hidden) .ant-dropdown-menu-item'))
+      .map((item) => (item.textContent ?? '').trim());
+    if (JSON.stringify(menu) !== seen.menu) {
+      seen.menu = JSON.stringify(menu);
+      if (menu.length) report('menu', menu);
+    }
+    const label = Array.from(document.querySelectorAll('span, div'))
+      .map((node) => node.childElementCount === 0 ? (node.textContent ?? '').trim() : '')
+      .find((text) => /^Page \d+ of \d+$/.test(text)) ?? '';
+    const pages = label && `${location.pathname} ${label} ${document.querySelectorAll('.tsr-reader__page canvas').length}`;
+    if (pages !== seen.pages) {
+      seen.pages = pages;
+      if (pages) report('reader', pages);
+    }
+    const selection = String(window.getSelection() ?? '');
+    if (selection !== seen.selection) {
+      seen.selection = selection;
+      if (selection) report('selection', selection);
+    }
+    if (window.journeyRead && !clicked && location.pathname === '/app/library') {
+      const row = Array.from(document.querySelectorAll('.ant-table-row'))
+        .find((r) => (r.querySelector('td:nth-child(2)')?.textContent ?? '').includes(window.journeyRead));
+      const read = row?.querySelector('button[aria-label="Read"]');
+      if (read) {
+        clicked = true;
+        read.click();
+      }
+    }
+    if (window.journeyPassage && !quoted && label && location.pathname.startsWith('/app/library/files/')) {
+      quoted = true;
+      const query = new URLSearchParams(location.search);
+      query.set('from', window.journeyPassage.from);
+      query.set('to', window.journeyPassage.to);
+      history.pushState(null, '', `${location.pathname}?${query}`);
+      window.dispatchEvent(new PopStateEvent('popstate'));
+    }
+  }, 250);
+})();
