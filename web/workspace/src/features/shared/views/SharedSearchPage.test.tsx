@@ -20,8 +20,10 @@ function mount(user: Record<string, unknown> | null = null) {
 describe('SharedSearchPage', () => {
   it('shows the shared verified papers read-only, without votes', async () => {
     const { store } = mount();
-    expect(await screen.findByText('Verify paper ver-1')).toBeTruthy();
-    expect(screen.queryByText('Verify paper ver-2')).toBeNull();
+    // The verified papers' titles (the workflow panel beside them names the steps too).
+    await screen.findAllByText('Verify paper ver-1');
+    const titles = [...document.querySelectorAll('.tsr-verifier-item__title')].map((title) => title.textContent);
+    expect(titles).toEqual(['Verify paper ver-1']);
     expect(screen.queryByRole('button', { name: 'Like' })).toBeNull();
     expect(screen.queryByRole('button', { name: 'Dislike' })).toBeNull();
     expect(store.getState().session.shared_session_id).toBe('share-9f2c');
