@@ -30,7 +30,8 @@ namespace tessarka {
 
 using TabWebViews = std::map<std::uint32_t, std::shared_ptr<platform::WebView>>;
 
-// The error when every pooled web view is in use (the text names the original platform).
+// The error when every pooled web view is in use. The pages receive this exact text from open_tab
+// and log it or fall back to a new window on it, so it keeps its wording, platform name included.
 inline constexpr const char* kNoPooledTabs = "No available preallocated tabs on Windows";
 
 // Makes `tab_id` active (unchecked: an id without a tab hides every tab view) and shows its view.
