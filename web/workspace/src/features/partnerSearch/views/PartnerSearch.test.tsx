@@ -32,6 +32,8 @@ test.each([
 test('an example starts a partner session and opens its results', async () => {
   pickFixture(service, 'partner-session');
   renderPage(<PartnerSearchLandingPage />, { path: '/app/partner-search', route: '/app/partner-search', user: MEMBER });
+  // The landing screen in its partner variant: the partner title above the box.
+  expect(screen.getByText(/Which book or paper do you want to read today\?/)).toBeTruthy();
   fireEvent.click(screen.getByText('Help me find books on ancient Chinese architecture history'));
   await waitFor(() =>
     expect(screen.getByTestId('location').textContent).toBe(
