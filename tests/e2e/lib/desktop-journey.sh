@@ -15,6 +15,7 @@
 #   journey_requests PATH                 # the stand-in's recorded requests to PATH, JSON lines
 #   journey_wait SECONDS COMMAND...       # polls COMMAND every 0.5 s until it succeeds
 #   journey_click X Y; journey_shot NAME  # a click on the screen; a screenshot into $JOURNEY_SHOTS
+#                                         # (<build>/desktop-journeys, or $JOURNEY_SHOTS_DIR when set)
 #   journey_program_log                   # the program's own log files and its standard streams
 # The e2e pages are built by CMake (target tessarka_e2e) from web/dist; the port is 18080.
 
@@ -32,7 +33,7 @@ journey_setup() {
   local build=$1
   JOURNEY_PROGRAM="$build/tests/native/main/gtk/tessarka_e2e"
   JOURNEY_TMP=$(mktemp -d)
-  JOURNEY_SHOTS="$build/desktop-journeys"
+  JOURNEY_SHOTS="${JOURNEY_SHOTS_DIR:-$build/desktop-journeys}"
   JOURNEY_SERVICE_LOG="$JOURNEY_TMP/service.jsonl"
   JOURNEY_OUT="$JOURNEY_TMP/program.out"
   mkdir -p "$JOURNEY_SHOTS"
