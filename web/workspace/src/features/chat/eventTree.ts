@@ -269,6 +269,25 @@ export function walkPreOrder(root: EventNode | null | undefined, visit: (node: E
   }
 }
 
+/** The shape `getFlatChildren` reads: a step's start event and its children. */
+export interface FlatTreeNode {
+  start?: { name?: unknown } | null;
+  children?: readonly FlatTreeNode[];
+}
+
+/** Every descendant breadth-first, leaving out executor runs (their children still count). */
+export function getFlatChildren<N extends FlatTreeNode>(node: N | null | undefined): N[] {
+  const out: N[] = [];
+  if (!node) return out;
+  const queue = [...((node.children ?? []) as readonly N[])];
+  for (let i = 0; i < queue.length; i += 1) {
+    const current = queue[i];
+    if (current.start?.name !== 'executor_agent') out.push(current);
+    queue.push(...((current.children ?? []) as readonly N[]));
+  }
+  return out;
+}
+
 // ---- queries on a round ----------------------------------------------------------------------
 
 /** Whether the round's root has finished (end, error or cancel), or its stream settled without one. */
