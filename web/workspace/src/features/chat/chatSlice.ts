@@ -17,7 +17,6 @@ import {
   slotOfEvent,
   usageOf,
   type ChatSessionState,
-  type SearchRound,
   type SearchStreamEvent,
 } from './eventTree';
 
