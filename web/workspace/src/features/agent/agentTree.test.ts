@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
 
 import type { EventNode, SearchRound, SearchStreamEvent } from '../chat/eventTree';
-import { buildStepList, getFlatChildren, getLLMContent, checkHasRag, hasErrorAgentEnd, stepBarText } from './agentTree';
+import { getFlatChildren } from '../chat/eventTree';
+import { buildStepList, getLLMContent, checkHasRag, hasErrorAgentEnd, stepBarText } from './agentTree';
 import { extractJsonFromMarkdown, formatScore, groupChunksByTitle, webResultTitle } from './stepContent';
 
 const labels = {

@@ -1,6 +1,6 @@
 // Reading one round of agent steps for the step views: the answer text, the original question,
 // whether the library was searched, the compact step list and its one-line summary.
-import { findRoundHasEndByRunId, hasAgentEnd, walkPreOrder, type EventNode, type SearchRound } from '../chat/eventTree';
+import { findRoundHasEndByRunId, getFlatChildren, hasAgentEnd, walkPreOrder, type EventNode, type SearchRound } from '../chat/eventTree';
 import { getFlatErrorAndVerification } from '../../utils/events';
 
 const ANSWER_AGENTS = new Set(['llm_agent', 'general_qa_agent', 'summary_agent']);
@@ -64,19 +64,6 @@ export function getAgentOriginalMessage(root: EventNode | null | undefined): str
   const node = findFirst(root, (n) => QUESTION_AGENTS.has(String(n.start?.name ?? '')));
   const message = node?.start?.metadata?.original_message;
   return typeof message === 'string' ? message : '';
-}
-
-/** Every descendant breadth-first, leaving out executor runs (their children still count). */
-export function getFlatChildren(node: EventNode | null | undefined): EventNode[] {
-  const out: EventNode[] = [];
-  if (!node) return out;
-  const queue = [...node.children];
-  for (let i = 0; i < queue.length; i += 1) {
-    const current = queue[i];
-    if (current.start?.name !== 'executor_agent') out.push(current);
-    queue.push(...current.children);
-  }
-  return out;
 }
 
 // ---- the compact step list -------------------------------------------------------------------

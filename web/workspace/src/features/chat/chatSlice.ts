@@ -8,13 +8,15 @@ import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
 import { isTerminatingEvent } from '../../utils/events';
 import {
   createRound,
+  currentRoundOf,
   findNodeInTree,
+  insertIntoCurrentRound,
   isRootStart,
-  resetRoundTree,
+  openRound,
+  parseStreamRecord,
   slotOfEvent,
-  updateTreeNodes,
+  usageOf,
   type ChatSessionState,
-  type SearchRound,
   type SearchStreamEvent,
 } from './eventTree';
 
@@ -87,49 +89,11 @@ function ensureSession(state: ChatState, key: string, sessionId = key): ChatSess
   return state.chatSessions[key];
 }
 
-const currentRound = (session: ChatSessionState): SearchRound | undefined =>
-  session.rounds.find((round) => round.id === session.currentRoundId);
-
-/**
- * A root start opens its round, or re-activates the round its run id already names. `rebuilt`
- * collects the rounds a replay has already cleared: a stored history or restore list that names an
- * existing round rebuilds that round from its items, so replaying never doubles nodes or text.
- */
-function openRound(session: ChatSessionState, runId: string, rebuilt?: Set<string>): void {
-  const existing = session.rounds.find((round) => round.rootNode.runId === runId);
-  if (existing) {
-    for (const round of session.rounds) round.isActive = false;
-    existing.isActive = true;
-    session.currentRoundId = existing.id;
-    if (rebuilt && !rebuilt.has(existing.id)) {
-      rebuilt.add(existing.id);
-      resetRoundTree(existing, runId);
-    }
-    return;
-  }
-  const previous = currentRound(session);
-  if (previous) previous.isActive = false;
-  const round = createRound('history', runId);
-  session.rounds.push(round);
-  session.currentRoundId = round.id;
-  rebuilt?.add(round.id);
-}
-
-function insert(session: ChatSessionState, record: SearchStreamEvent): void {
-  const slot = slotOfEvent(record.event);
-  if (!slot) return;
-  const round = currentRound(session);
-  if (!round) return;
-  updateTreeNodes(round, record, slot);
-}
-
-const usageOf = (record: SearchStreamEvent) => record.metadata?.usage as Record<string, unknown> | undefined;
-
 /** A stored record into its session: opening rounds, the token usage, then the tree. */
 function importStored(session: ChatSessionState, record: SearchStreamEvent, rebuilt: Set<string>): void {
   if (isRootStart(record)) openRound(session, record.run_id ?? '', rebuilt);
   session.tokenUsage = usageOf(record);
-  insert(session, record);
+  insertIntoCurrentRound(session, record);
 }
 
 const groupSessionKey = (group: HistoryItem[]): string => String(group[0]?.metadata?.session_uuid ?? '');
@@ -156,25 +120,14 @@ export const chatSlice = createSlice({
   initialState,
   reducers: {
     addMessage(state, action: PayloadAction<{ data: string | Partial<SearchStreamEvent> }>) {
-      let parsed: unknown = action.payload.data;
-      if (typeof parsed === 'string') {
-        try {
-          parsed = JSON.parse(parsed);
-        } catch (error) {
-          console.error('Failed to parse data string:', error);
-          return;
-        }
-      }
-      if (!parsed || typeof parsed !== 'object') return;
-      // A record without run metadata is kept with an empty one.
-      const record = { ...(parsed as SearchStreamEvent) };
-      if (!record.metadata || typeof record.metadata !== 'object') record.metadata = {};
+      const record = parseStreamRecord(action.payload.data);
+      if (!record) return;
       const session = ensureSession(state, String(record.session_uuid ?? ''));
       if (isRootStart(record)) openRound(session, record.run_id ?? '');
       const usage = usageOf(record);
       const total = Number(usage?.total_tokens ?? 0);
       if (usage && total && total > Number(session.tokenUsage?.total_tokens ?? 0)) session.tokenUsage = usage;
-      insert(session, record);
+      insertIntoCurrentRound(session, record);
     },
 
     addHistoryMessages(state, action: PayloadAction<{ messages: HistoryItem[][]; pagination?: unknown }>) {
@@ -227,7 +180,7 @@ export const chatSlice = createSlice({
             }
             if (isRootStart(record)) openRound(session, record.run_id ?? '');
             session.tokenUsage = usageOf(record);
-            insert(session, record);
+            insertIntoCurrentRound(session, record);
           }
         }
       } catch {
@@ -299,7 +252,7 @@ export const chatSlice = createSlice({
       const { runId } = action.payload;
       const round = runId
         ? session.rounds.find((candidate) => candidate.rootNode.runId === runId)
-        : currentRound(session);
+        : currentRoundOf(session);
       if (!round) return;
       const root = round.rootNode;
       if (!root.end && !root.error && !root.cancel) round.settled = true;

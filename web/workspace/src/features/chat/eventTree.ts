@@ -269,6 +269,92 @@ export function walkPreOrder(root: EventNode | null | undefined, visit: (node: E
   }
 }
 
+/** The shape `getFlatChildren` reads: a step's start event and its children. */
+export interface FlatTreeNode {
+  start?: { name?: unknown } | null;
+  children?: readonly FlatTreeNode[];
+}
+
+/** Every descendant breadth-first, leaving out executor runs (their children still count). */
+export function getFlatChildren<N extends FlatTreeNode>(node: N | null | undefined): N[] {
+  const out: N[] = [];
+  if (!node) return out;
+  const queue = [...((node.children ?? []) as readonly N[])];
+  for (let i = 0; i < queue.length; i += 1) {
+    const current = queue[i];
+    if (current.start?.name !== 'executor_agent') out.push(current);
+    queue.push(...((current.children ?? []) as readonly N[]));
+  }
+  return out;
+}
+
+// ---- the rounds of a session -----------------------------------------------------------------
+
+/** A session as the tree functions see it: its rounds and which of them is current. */
+export interface RoundSession {
+  rounds: SearchRound[];
+  currentRoundId?: string;
+}
+
+export const currentRoundOf = (session: RoundSession): SearchRound | undefined =>
+  session.rounds.find((round) => round.id === session.currentRoundId);
+
+/**
+ * A root start opens its round, or re-activates the round its run id already names. `rebuilt`
+ * collects the rounds a replay has already cleared: given it, a replay that names an existing round
+ * rebuilds that round from its items, so replaying never doubles nodes or text.
+ */
+export function openRound(session: RoundSession, runId: string, rebuilt?: Set<string>): void {
+  const existing = session.rounds.find((round) => round.rootNode.runId === runId);
+  if (existing) {
+    for (const round of session.rounds) round.isActive = false;
+    existing.isActive = true;
+    session.currentRoundId = existing.id;
+    if (rebuilt && !rebuilt.has(existing.id)) {
+      rebuilt.add(existing.id);
+      resetRoundTree(existing, runId);
+    }
+    return;
+  }
+  const previous = currentRoundOf(session);
+  if (previous) previous.isActive = false;
+  const round = createRound('history', runId);
+  session.rounds.push(round);
+  session.currentRoundId = round.id;
+  rebuilt?.add(round.id);
+}
+
+/** A record into the tree of the session's current round (records of no known kind are dropped). */
+export function insertIntoCurrentRound(session: RoundSession, record: SearchStreamEvent): void {
+  const slot = slotOfEvent(record.event);
+  if (!slot) return;
+  const round = currentRoundOf(session);
+  if (!round) return;
+  updateTreeNodes(round, record, slot);
+}
+
+/**
+ * A live stream record as the reducers take it: JSON text is parsed (text that does not parse is
+ * logged and dropped), and a record without run metadata gets an empty one.
+ */
+export function parseStreamRecord(data: string | Partial<SearchStreamEvent>): SearchStreamEvent | null {
+  let parsed: unknown = data;
+  if (typeof parsed === 'string') {
+    try {
+      parsed = JSON.parse(parsed);
+    } catch (error) {
+      console.error('Failed to parse data string:', error);
+      return null;
+    }
+  }
+  if (!parsed || typeof parsed !== 'object') return null;
+  const record = { ...(parsed as SearchStreamEvent) };
+  if (!record.metadata || typeof record.metadata !== 'object') record.metadata = {};
+  return record;
+}
+
+export const usageOf = (record: SearchStreamEvent) => record.metadata?.usage as Record<string, unknown> | undefined;
+
 // ---- queries on a round ----------------------------------------------------------------------
 
 /** Whether the round's root has finished (end, error or cancel), or its stream settled without one. */

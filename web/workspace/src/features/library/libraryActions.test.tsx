@@ -1,14 +1,10 @@
 import { act, configure, fireEvent, render, renderHook, screen, waitFor } from '@testing-library/react';
-import { App as AntApp } from 'antd';
-import type { ReactNode } from 'react';
-import { I18nextProvider } from 'react-i18next';
-import { Provider } from 'react-redux';
-import { MemoryRouter } from 'react-router-dom';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import i18n from '../../i18n';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../lib/eventBus';
 import { thunks } from '../../store/thunks';
+import { pageFrame } from '../../test/pageFrame';
 import { useServiceFixtures } from '../../test/service';
 import { createSignedInStore } from '../collection/testLocalStore';
 import { addToLibrary, readMoveLibsRequest } from './addToLibrary';
@@ -21,34 +17,13 @@ const service = useServiceFixtures();
 // Dialogs and streams take longer than the default second to settle on a busy machine.
 configure({ asyncUtilTimeout: 10_000 });
 
-window.matchMedia ??= ((query: string) => ({
-  matches: false,
-  media: query,
-  onchange: null,
-  addListener: () => undefined,
-  removeListener: () => undefined,
-  addEventListener: () => undefined,
-  removeEventListener: () => undefined,
-  dispatchEvent: () => false,
-})) as typeof window.matchMedia;
-
 afterEach(() => {
   vi.restoreAllMocks();
   localStorage.clear();
   void i18n.changeLanguage('en');
 });
 
-function wrap(store = createSignedInStore()) {
-  return ({ children }: { children: ReactNode }) => (
-    <Provider store={store}>
-      <I18nextProvider i18n={i18n}>
-        <AntApp>
-          <MemoryRouter initialEntries={['/app/library']}>{children}</MemoryRouter>
-        </AntApp>
-      </I18nextProvider>
-    </Provider>
-  );
-}
+const wrap = (store = createSignedInStore()) => pageFrame(store, '/app/library');
 
 const bodyOf = (path: string) => JSON.parse(service.requests.find((r) => r.url.pathname.endsWith(path))!.body);
 

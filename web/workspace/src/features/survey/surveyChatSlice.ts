@@ -5,10 +5,11 @@ import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
 import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
 import { isTerminatingEvent } from '../../utils/events';
 import {
-  createRound,
+  insertIntoCurrentRound,
   isRootStart,
-  slotOfEvent,
-  updateTreeNodes,
+  openRound,
+  parseStreamRecord,
+  usageOf,
   type SearchRound,
   type SearchStreamEvent,
 } from '../chat/eventTree';
@@ -35,34 +36,6 @@ function ensureSession(state: SurveyChatState, id: string): SurveySession {
   return state.surveySessions[id];
 }
 
-const currentRoundOf = (session: SurveySession): SearchRound | undefined =>
-  session.rounds.find((round) => round.id === session.currentRoundId);
-
-/** A root start re-activates the round of its run, or opens a new active round after the current one. */
-function openRound(session: SurveySession, runId: string): void {
-  const existing = session.rounds.find((round) => round.rootNode.runId === runId);
-  if (existing) {
-    for (const round of session.rounds) round.isActive = false;
-    existing.isActive = true;
-    session.currentRoundId = existing.id;
-    return;
-  }
-  const previous = currentRoundOf(session);
-  if (previous) previous.isActive = false;
-  const round = createRound('history', runId);
-  session.rounds.push(round);
-  session.currentRoundId = round.id;
-}
-
-function place(session: SurveySession, record: SearchStreamEvent): void {
-  const slot = slotOfEvent(record.event);
-  const round = currentRoundOf(session);
-  if (!slot || !round) return;
-  updateTreeNodes(round, record, slot);
-}
-
-const usageOf = (record: SearchStreamEvent) => record.metadata?.usage as Record<string, unknown> | undefined;
-
 function keepPublicCollection(session: SurveySession, record: SearchStreamEvent): void {
   const metadata = record.metadata ?? {};
   if (session.publicCollectionId === undefined && metadata.public_collection_id !== undefined)
@@ -78,25 +51,15 @@ export const surveyChatSlice = createSlice({
   initialState,
   reducers: {
     addMessage(state, action: PayloadAction<{ data: string | Partial<SearchStreamEvent> }>) {
-      let parsed: unknown = action.payload.data;
-      if (typeof parsed === 'string') {
-        try {
-          parsed = JSON.parse(parsed);
-        } catch (error) {
-          console.error('Failed to parse data string:', error);
-          return;
-        }
-      }
-      if (!parsed || typeof parsed !== 'object') return;
-      const record = { ...(parsed as SearchStreamEvent) };
-      if (!record.metadata || typeof record.metadata !== 'object') record.metadata = {};
+      const record = parseStreamRecord(action.payload.data);
+      if (!record) return;
       const session = ensureSession(state, String(record.session_uuid ?? ''));
       if (isRootStart(record)) openRound(session, record.run_id ?? '');
       const usage = usageOf(record);
       if (usage && Number(usage.total_tokens ?? 0) > Number(session.tokenUsage?.total_tokens ?? 0))
         session.tokenUsage = usage;
       keepPublicCollection(session, record);
-      place(session, record);
+      insertIntoCurrentRound(session, record);
     },
 
     addHistoryMessages(state, action: PayloadAction<{ messages: HistoryItem[][] }>) {
@@ -115,7 +78,7 @@ export const surveyChatSlice = createSlice({
             if (isRootStart(record)) openRound(session, record.run_id ?? '');
             session.tokenUsage = usageOf(record);
             keepPublicCollection(session, record);
-            place(session, record);
+            insertIntoCurrentRound(session, record);
           }
         }
       } catch (error) {
@@ -132,7 +95,7 @@ export const surveyChatSlice = createSlice({
           const record = recordFromHistoryItem(item, 'none');
           if (isRootStart(record)) openRound(session, record.run_id ?? '');
           session.tokenUsage = usageOf(record);
-          place(session, record);
+          insertIntoCurrentRound(session, record);
         }
       } catch {
         // What was imported before the broken record stays.

@@ -1,6 +1,7 @@
 // The task of a deep-search round (queries and criteria), read from its search-and-verify step,
 // and the edits the task panel makes to it. Pure functions.
 import { extractJsonFromMarkdown } from '../../utils/json';
+import { getFlatChildren, type FlatTreeNode } from '../chat/eventTree';
 import type { SearchPlan } from '../tasks/tasksSlice';
 
 type Rec = Record<string, unknown>;
@@ -128,26 +129,8 @@ export function shortSessionPath(routeId: string, slug: string, toBase62: (uuid:
   return `/app/search/${encodeURIComponent(id)}/${encodeURIComponent(slug)}`;
 }
 
-interface TreeNode {
-  start?: { name?: unknown } | null;
-  end?: unknown;
-  children?: TreeNode[];
-}
-
-/** Descendants breadth first, leaving out executor steps themselves (their children still count). */
-export function flatChildren<N extends TreeNode>(node: N): N[] {
-  const out: N[] = [];
-  const queue = [...((node.children ?? []) as N[])];
-  for (let i = 0; i < queue.length; i += 1) {
-    const child = queue[i];
-    if (child.start?.name !== 'executor_agent') out.push(child);
-    queue.push(...((child.children ?? []) as N[]));
-  }
-  return out;
-}
-
 /** The last two ended nodes below the top-level nodes that have children. */
-export function lastEndedSteps<N extends TreeNode>(nodes: readonly N[]): N[] {
-  const ended = nodes.filter((n) => (n.children ?? []).length > 0).flatMap((n) => flatChildren(n)).filter((n) => !!n.end);
+export function lastEndedSteps<N extends FlatTreeNode & { end?: unknown }>(nodes: readonly N[]): N[] {
+  const ended = nodes.filter((n) => (n.children ?? []).length > 0).flatMap((n) => getFlatChildren(n)).filter((n) => !!n.end);
   return ended.slice(-2);
 }

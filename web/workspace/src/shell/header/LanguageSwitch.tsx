@@ -4,6 +4,7 @@ import { Tooltip } from 'antd';
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
+import { useCloseOnOutsidePress } from '../../components/useCloseOnOutsidePress';
 import { switchLanguage, type AppLanguage } from '../../i18n';
 import { isNarrowWidth } from '../layouts/useIsMobileLayout';
 
@@ -39,14 +40,7 @@ export function LanguageSwitch({ variant = 'icon', forceDesktop = false }: { var
   const currentName = i18n.language === 'zh' ? t('common.chinese') : t('common.english');
   const accessibleName = i18n.exists('common.language') ? t('common.language') : 'language';
 
-  useEffect(() => {
-    if (!open) return;
-    const onPress = (event: MouseEvent) => {
-      if (box.current && !box.current.contains(event.target as Node)) setOpen(false);
-    };
-    document.addEventListener('mousedown', onPress);
-    return () => document.removeEventListener('mousedown', onPress);
-  }, [open]);
+  useCloseOnOutsidePress(box, open, () => setOpen(false));
 
   const choose = (code: AppLanguage) => {
     void chooseLanguage(code);

@@ -1,8 +1,9 @@
 // The signed-out sidebar's language picker. It stores the choice but sets no cookie.
 import { DownOutlined, GlobalOutlined } from '@ant-design/icons';
-import { useEffect, useRef, useState } from 'react';
+import { useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
+import { useCloseOnOutsidePress } from '../../components/useCloseOnOutsidePress';
 import { switchLanguage, type AppLanguage } from '../../i18n';
 
 export const LANGUAGE_OPTIONS: { code: AppLanguage; label: string }[] = [
@@ -16,14 +17,7 @@ export function LanguageSelect({ collapsed }: { collapsed: boolean }) {
   const box = useRef<HTMLDivElement>(null);
   const current = LANGUAGE_OPTIONS.find((option) => option.code === i18n.language) ?? LANGUAGE_OPTIONS[0];
 
-  useEffect(() => {
-    if (!open) return;
-    const onPress = (event: MouseEvent) => {
-      if (box.current && !box.current.contains(event.target as Node)) setOpen(false);
-    };
-    document.addEventListener('mousedown', onPress);
-    return () => document.removeEventListener('mousedown', onPress);
-  }, [open]);
+  useCloseOnOutsidePress(box, open, () => setOpen(false));
 
   if (collapsed) return null;
   return (

@@ -1,10 +1,11 @@
 // Up to three reference PDFs, each uploaded to the service as soon as it is chosen.
 import { DeleteOutlined, FilePdfOutlined } from '@ant-design/icons';
 import { Button, message } from 'antd';
-import { useRef, useState } from 'react';
+import { useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { tavrixService } from '../../../api/services';
+import { useFileDrop } from '../../../components/useFileDrop';
 import { checkSelection, formatFileSize } from '../ideaDiscovery';
 
 export interface ReferenceFile {
@@ -19,7 +20,7 @@ export interface ReferenceFile {
 export function ReferenceUpload({ files, onChange }: { files: ReferenceFile[]; onChange: (update: (files: ReferenceFile[]) => ReferenceFile[]) => void }) {
   const { t } = useTranslation();
   const input = useRef<HTMLInputElement>(null);
-  const [dragging, setDragging] = useState(false);
+  const { dragging, dropProps } = useFileDrop((chosen) => add(chosen));
 
   const add = (chosen: File[]) => {
     const pdfs = chosen.filter((file) => file.name.toLowerCase().endsWith('.pdf'));
@@ -51,16 +52,7 @@ export function ReferenceUpload({ files, onChange }: { files: ReferenceFile[]; o
       <p>{t('ideaDiscovery.upload.desc')}</p>
       <div
         className={dragging ? 'tsr-drop-area dragging' : 'tsr-drop-area'}
-        onDragOver={(event) => {
-          event.preventDefault();
-          setDragging(true);
-        }}
-        onDragLeave={() => setDragging(false)}
-        onDrop={(event) => {
-          event.preventDefault();
-          setDragging(false);
-          add(Array.from(event.dataTransfer.files));
-        }}
+        {...dropProps}
         onPaste={(event) => add(Array.from(event.clipboardData.files))}
         tabIndex={0}
       >

@@ -1,34 +1,19 @@
 import { render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { App as AntApp } from 'antd';
 import { http } from 'msw';
-import { I18nextProvider } from 'react-i18next';
-import { Provider } from 'react-redux';
-import { MemoryRouter, Route, Routes } from 'react-router-dom';
+import { Route, Routes } from 'react-router-dom';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { fixtureByName } from '../../../../../../tests/fixtures/service/fixtures.mjs';
 import { removeDesktopGlobals } from '../../../desktop/testBridge';
-import i18n from '../../../i18n';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
+import { pageFrame } from '../../../test/pageFrame';
 import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../../test/service';
 import { createSignedInStore, installFakeLocalStore, localItem } from '../../collection/testLocalStore';
 import { getLocalBootstrapStatus } from '../../localDb/localDbSlice';
 import { MyLibrary } from './MyLibrary';
 
 const service = useServiceFixtures();
-
-// antd's responsive parts ask for media queries, which jsdom lacks.
-window.matchMedia ??= ((query: string) => ({
-  matches: false,
-  media: query,
-  onchange: null,
-  addListener: () => undefined,
-  removeListener: () => undefined,
-  addEventListener: () => undefined,
-  removeEventListener: () => undefined,
-  dispatchEvent: () => false,
-})) as typeof window.matchMedia;
 
 afterEach(() => {
   removeDesktopGlobals();
@@ -37,18 +22,11 @@ afterEach(() => {
 
 function renderLibrary(store = createSignedInStore(), path = '/app/library') {
   render(
-    <Provider store={store}>
-      <I18nextProvider i18n={i18n}>
-        <AntApp>
-          <MemoryRouter initialEntries={[path]}>
-            <Routes>
-              <Route path="/app/library" element={<MyLibrary />} />
-              <Route path="/app/library/:libraryId" element={<MyLibrary />} />
-            </Routes>
-          </MemoryRouter>
-        </AntApp>
-      </I18nextProvider>
-    </Provider>,
+    <Routes>
+      <Route path="/app/library" element={<MyLibrary />} />
+      <Route path="/app/library/:libraryId" element={<MyLibrary />} />
+    </Routes>,
+    { wrapper: pageFrame(store, path) },
   );
   return store;
 }

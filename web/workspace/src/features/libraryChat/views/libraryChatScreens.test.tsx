@@ -1,14 +1,11 @@
 import { act, configure, fireEvent, render, renderHook, screen, waitFor } from '@testing-library/react';
-import { App as AntApp } from 'antd';
-import type { ReactNode } from 'react';
-import { I18nextProvider } from 'react-i18next';
-import { Provider } from 'react-redux';
-import { MemoryRouter, Route, Routes, useLocation } from 'react-router-dom';
+import { Route, Routes, useLocation } from 'react-router-dom';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import i18n from '../../../i18n';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { useLocationSync } from '../../../shell/layouts/SideBarLayout';
+import { pageFrame } from '../../../test/pageFrame';
 import { useServiceFixtures } from '../../../test/service';
 import { createSignedInStore } from '../../collection/testLocalStore';
 import { useLibraryChat } from '../hooks/useLibraryChat';
@@ -20,17 +17,6 @@ const service = useServiceFixtures();
 // Dialogs and streams take longer than the default second to settle on a busy machine.
 configure({ asyncUtilTimeout: 10_000 });
 const SESSION = '7c1e9b2a-4d3f-4e5a-8b6c-1a2b3c4d5e6f';
-
-window.matchMedia ??= ((query: string) => ({
-  matches: false,
-  media: query,
-  onchange: null,
-  addListener: () => undefined,
-  removeListener: () => undefined,
-  addEventListener: () => undefined,
-  removeEventListener: () => undefined,
-  dispatchEvent: () => false,
-})) as typeof window.matchMedia;
 
 afterEach(() => {
   vi.restoreAllMocks();
@@ -46,20 +32,7 @@ function PathProbe() {
   return null;
 }
 
-function frame(store: Store, path: string) {
-  return ({ children }: { children: ReactNode }) => (
-    <Provider store={store}>
-      <I18nextProvider i18n={i18n}>
-        <AntApp>
-          <MemoryRouter initialEntries={[path]}>
-            <PathProbe />
-            {children}
-          </MemoryRouter>
-        </AntApp>
-      </I18nextProvider>
-    </Provider>
-  );
-}
+const frame = (store: Store, path: string) => pageFrame(store, path, <PathProbe />);
 
 function renderChat(store: Store, path: string) {
   render(

@@ -1,9 +1,9 @@
 // "Upload Papers": a drop area inside the library's upload trigger, aimed at the project's Papers
 // collection. Starting an upload closes the dialog; the caller reloads when one finishes.
 import { Button, Modal } from 'antd';
-import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
+import { useFileDrop } from '../../../components/useFileDrop';
 import { useUploads } from '../../upload/UploadProvider';
 import { UploadWrapper } from '../../upload/UploadWrapper';
 
@@ -17,8 +17,8 @@ export interface PapersUploadModalProps {
 export function PapersUploadModal({ open, collectionId, onClose, onUploaded }: PapersUploadModalProps) {
   const { t } = useTranslation();
   const { addFiles } = useUploads();
-  const [dragging, setDragging] = useState(false);
   const options = { onStart: onClose, onSuccess: onUploaded };
+  const { dragging, dropProps } = useFileDrop((files) => addFiles(files, { libraryId: collectionId, ...options }), { stopPropagation: true });
 
   return (
     <Modal
@@ -34,17 +34,7 @@ export function PapersUploadModal({ open, collectionId, onClose, onUploaded }: P
         <div
           className={`tsr-papers-drop${dragging ? ' is-dragging' : ''}`}
           data-dragging={dragging ? 'true' : 'false'}
-          onDragOver={(event) => {
-            event.preventDefault();
-            setDragging(true);
-          }}
-          onDragLeave={() => setDragging(false)}
-          onDrop={(event) => {
-            event.preventDefault();
-            event.stopPropagation();
-            setDragging(false);
-            addFiles(Array.from(event.dataTransfer.files), { libraryId: collectionId, ...options });
-          }}
+          {...dropProps}
         >
           {t('projects.dropArea')}
         </div>

@@ -1,11 +1,8 @@
 import { configure, render, screen, waitFor } from '@testing-library/react';
-import { App as AntApp } from 'antd';
-import { I18nextProvider } from 'react-i18next';
-import { Provider } from 'react-redux';
-import { MemoryRouter, Route, Routes } from 'react-router-dom';
+import { Route, Routes } from 'react-router-dom';
 import { describe, expect, it, vi } from 'vitest';
 
-import i18n from '../../../i18n';
+import { pageFrame } from '../../../test/pageFrame';
 import { useServiceFixtures } from '../../../test/service';
 import { createSignedInStore } from '../../collection/testLocalStore';
 import { FileViewer } from './FileViewer';
@@ -18,17 +15,10 @@ configure({ asyncUtilTimeout: 10_000 });
 
 function renderChunk(chunkId: string) {
   render(
-    <Provider store={createSignedInStore()}>
-      <I18nextProvider i18n={i18n}>
-        <AntApp>
-          <MemoryRouter initialEntries={[`/app/library/chunks/${chunkId}`]}>
-            <Routes>
-              <Route path="/app/library/chunks/:chunkId" element={<FileViewer />} />
-            </Routes>
-          </MemoryRouter>
-        </AntApp>
-      </I18nextProvider>
-    </Provider>,
+    <Routes>
+      <Route path="/app/library/chunks/:chunkId" element={<FileViewer />} />
+    </Routes>,
+    { wrapper: pageFrame(createSignedInStore(), `/app/library/chunks/${chunkId}`) },
   );
 }
 

@@ -1,13 +1,12 @@
 // The answer column: every round of the session in order, and the follow-up question box.
-import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { useEffect, useLayoutEffect, useMemo, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useParams, useSearchParams } from 'react-router-dom';
 
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { getIndexCount } from '../../collection/collectionSlice';
 import { sessionActions } from '../../session/sessionSlice';
-import { userSelectors } from '../../user/userSlice';
 import { useHistorySession } from '../hooks/useHistorySession';
+import { useIndexedCount } from '../hooks/useIndexedCount';
 import { useScholarQueryFromUrl } from '../hooks/useScholarQueryFromUrl';
 import { useScholarTyperLogic } from '../hooks/useScholarTyperLogic';
 import { isRoundLooping } from '../roundContent';
@@ -21,7 +20,6 @@ export function AnswerMain() {
   const dispatch = useAppDispatch();
   const { uuid } = useParams();
   const [params] = useSearchParams();
-  const registered = useAppSelector(userSelectors.isRegisteredLogin);
   const session = useAppSelector(scholarChatSelectors.getCurrentSession);
   const sessionId = useAppSelector(scholarChatSelectors.getCurrentSessionId);
   const currentRoundId = useAppSelector(scholarChatSelectors.getCurrentRoundId);
@@ -29,11 +27,9 @@ export function AnswerMain() {
   const requesting = useAppSelector(scholarChatSelectors.getCreatingSession);
   const hasTitle = useAppSelector((state) => !!scholarChatSelectors.getSessionTitleBySessionId(state, uuid));
   const { inputValue, setInputValue, handleSendMessage, handleButtonClick } = useScholarTyperLogic({ collapseSideBarOnClick: true });
-  const [counts, setCounts] = useState(0);
-  const [loading, setLoading] = useState(false);
+  const { counts, loading } = useIndexedCount(false);
   const columnRef = useRef<HTMLDivElement>(null);
   const inputRef = useRef<HTMLDivElement>(null);
-  const fetchedCount = useRef(false);
 
   useEffect(() => {
     if (!uuid) return;
@@ -46,17 +42,6 @@ export function AnswerMain() {
 
   useScholarQueryFromUrl(uuid, handleSendMessage);
   useHistorySession();
-
-  useEffect(() => {
-    if (!registered || fetchedCount.current) return;
-    fetchedCount.current = true;
-    setLoading(true);
-    dispatch(getIndexCount())
-      .unwrap()
-      .then((answer) => setCounts(Number(answer?.indexed_count) || 0))
-      .catch(() => setCounts(0))
-      .finally(() => setLoading(false));
-  }, [dispatch, registered]);
 
   const rounds = useMemo(
     () =>

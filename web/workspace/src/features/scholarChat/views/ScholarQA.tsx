@@ -1,13 +1,13 @@
 // "/app/scholar-qa": the greeting and one question box; the first question opens a chat session.
 import './scholarQa.css';
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
-import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { getIndexCount } from '../../collection/collectionSlice';
+import { useAppSelector } from '../../../store/hooks';
 import { signInLogto } from '../../user/signIn';
 import { userSelectors } from '../../user/userSlice';
+import { useIndexedCount } from '../hooks/useIndexedCount';
 import { useScholarTyperLogic } from '../hooks/useScholarTyperLogic';
 import { ChatInput } from './ChatInput';
 
@@ -21,24 +21,11 @@ export function greetingName(preferred: unknown): string {
 
 export function ScholarQA() {
   const { t } = useTranslation();
-  const dispatch = useAppDispatch();
   const user = useAppSelector(userSelectors.user);
   const registered = useAppSelector(userSelectors.isRegisteredLogin);
   const { inputValue, setInputValue, handleSendMessage } = useScholarTyperLogic();
-  const [counts, setCounts] = useState(0);
-  const [loading, setLoading] = useState(true);
+  const { counts, loading } = useIndexedCount(true);
   const lastSent = useRef<number | null>(null);
-  const fetched = useRef(false);
-
-  useEffect(() => {
-    if (!registered || fetched.current) return;
-    fetched.current = true;
-    dispatch(getIndexCount())
-      .unwrap()
-      .then((answer) => setCounts(Number(answer?.indexed_count) || 0))
-      .catch(() => setCounts(0))
-      .finally(() => setLoading(false));
-  }, [dispatch, registered]);
 
   const enter = useCallback(
     (text: string) => {

@@ -5,6 +5,7 @@ import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 
 import { projectsService, tavrixService } from '../../../api/services';
+import { useCloseOnOutsidePress } from '../../../components/useCloseOnOutsidePress';
 import { convertWorkflowToProject, type HistoryProject, type TavrixWorkflow } from '../tavrixLogic';
 
 function listOfWorkflows(answer: unknown): TavrixWorkflow[] {
@@ -21,14 +22,7 @@ export function HistoryProjectItem({ project, onDelete }: { project: HistoryProj
   const [menuOpen, setMenuOpen] = useState(false);
   const menu = useRef<HTMLDivElement>(null);
 
-  useEffect(() => {
-    if (!menuOpen) return;
-    const close = (event: MouseEvent) => {
-      if (!menu.current?.contains(event.target as Node)) setMenuOpen(false);
-    };
-    document.addEventListener('mousedown', close);
-    return () => document.removeEventListener('mousedown', close);
-  }, [menuOpen]);
+  useCloseOnOutsidePress(menu, menuOpen, () => setMenuOpen(false));
 
   const confirmDelete = () => {
     setMenuOpen(false);

@@ -5,6 +5,7 @@ import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate, useSearchParams } from 'react-router-dom';
 
 import { tavrixService } from '../../../api/services';
+import { useFileDrop } from '../../../components/useFileDrop';
 import { useAppSelector } from '../../../store/hooks';
 import { signInLogto } from '../../user/signIn';
 import { userSelectors } from '../../user/userSlice';
@@ -28,9 +29,9 @@ export function TavrixPage() {
   const [title, setTitle] = useState(typeof state.title === 'string' ? state.title.slice(0, 200) : '');
   const [instructions, setInstructions] = useState(typeof state.userPrompt === 'string' ? state.userPrompt : '');
   const [creating, setCreating] = useState(false);
-  const [dragging, setDragging] = useState(false);
   const picker = useRef<HTMLInputElement>(null);
   const uploads = useDocumentUploads();
+  const { dragging, dropProps } = useFileDrop((files) => uploads.addFiles(files));
 
   const cancel = () => {
     setTitle('');
@@ -98,16 +99,7 @@ export function TavrixPage() {
         <span className="tsr-label">{t('tavrix.form.uploadLabel')}</span>
         <div
           className={`tsr-tavrix-drop${dragging ? ' is-dragging' : ''}`}
-          onDragOver={(event) => {
-            event.preventDefault();
-            setDragging(true);
-          }}
-          onDragLeave={() => setDragging(false)}
-          onDrop={(event) => {
-            event.preventDefault();
-            setDragging(false);
-            uploads.addFiles(Array.from(event.dataTransfer.files));
-          }}
+          {...dropProps}
         >
           <span>{t('tavrix.form.dragHere')}</span>{' '}
           <Button type="link" onClick={() => picker.current?.click()}>

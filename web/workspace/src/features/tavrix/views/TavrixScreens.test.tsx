@@ -11,18 +11,6 @@ import { TavrixPage } from './TavrixPage';
 
 vi.mock('../../user/signIn', () => ({ signInLogto: vi.fn(() => Promise.resolve()) }));
 
-// antd's responsive parts ask for media queries, which jsdom lacks.
-window.matchMedia ??= ((query: string) => ({
-  matches: false,
-  media: query,
-  onchange: null,
-  addListener: () => undefined,
-  removeListener: () => undefined,
-  addEventListener: () => undefined,
-  removeEventListener: () => undefined,
-  dispatchEvent: () => false,
-})) as typeof window.matchMedia;
-
 const service = useServiceFixtures();
 const USER = { user_id: 'u1', token: 'x' };
 const calls = (method: string, suffix: string) => service.requests.filter((r) => r.method === method && r.url.pathname.endsWith(suffix));

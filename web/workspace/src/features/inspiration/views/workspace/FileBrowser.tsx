@@ -1,9 +1,10 @@
 // The workflow's files as a tree; a click asks for a preview of the file at a fresh address.
-import { Button, Spin, message } from 'antd';
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { Button, Spin } from 'antd';
+import { useCallback, useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { inspirationService } from '../../../../api/services';
+import { FileUploadButton } from '../../../../components/FileUploadButton';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../../lib/eventBus';
 import { formatFileSize } from '../../../tavrix/tavrixLogic';
 import { buildFileTree, formatModifiedAt, previewTypeOf, withFreshness, type DirectoryEntry, type TreeNode } from '../../workspacePanels';
@@ -19,8 +20,6 @@ export function FileBrowser({ workflowId }: { workflowId: string }) {
   const [loading, setLoading] = useState(true);
   const [open, setOpen] = useState<Set<string>>(new Set());
   const [selected, setSelected] = useState<string | null>(null);
-  const [uploading, setUploading] = useState(false);
-  const picker = useRef<HTMLInputElement>(null);
 
   const load = useCallback(async () => {
     setLoading(true);
@@ -50,19 +49,6 @@ export function FileBrowser({ workflowId }: { workflowId: string }) {
       size: formatFileSize(entry.size),
       url: entry.ossUrl ? withFreshness(entry.ossUrl, Date.now()) : undefined,
     });
-  };
-
-  const upload = async (file: File) => {
-    setUploading(true);
-    try {
-      await inspirationService.uploadFile(workflowId, file);
-      void message.success(t('inspiration.detail.files.uploadSuccess'));
-      await load();
-    } catch {
-      void message.error(t('inspiration.detail.files.uploadFailed'));
-    } finally {
-      setUploading(false);
-    }
   };
 
   const rows = (nodes: TreeNode[], depth: number): JSX.Element[] =>
@@ -114,19 +100,14 @@ export function FileBrowser({ workflowId }: { workflowId: string }) {
       ) : (
         <ul className="tsr-file-tree">{rows(tree, 0)}</ul>
       )}
-      <Button loading={uploading} onClick={() => picker.current?.click()}>
-        {uploading ? t('inspiration.detail.files.uploading') : t('inspiration.detail.files.upload')}
-      </Button>
-      <input
-        ref={picker}
-        type="file"
-        hidden
-        data-testid="agent-file-input"
-        onChange={(event) => {
-          const file = event.target.files?.[0];
-          event.target.value = '';
-          if (file) void upload(file);
-        }}
+      <FileUploadButton
+        label={t('inspiration.detail.files.upload')}
+        busyLabel={t('inspiration.detail.files.uploading')}
+        successText={t('inspiration.detail.files.uploadSuccess')}
+        failureText={t('inspiration.detail.files.uploadFailed')}
+        inputTestId="agent-file-input"
+        upload={(file) => inspirationService.uploadFile(workflowId, file)}
+        onUploaded={load}
       />
     </section>
   );

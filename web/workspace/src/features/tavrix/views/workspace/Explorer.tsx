@@ -1,9 +1,10 @@
 // "Resource Manager": the user's files and this workflow's files, with download and upload.
 import { Button, Spin, message } from 'antd';
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { downloadFileByUrl, tavrixService } from '../../../../api/services';
+import { FileUploadButton } from '../../../../components/FileUploadButton';
 import { formatFileSize } from '../../tavrixLogic';
 
 interface FileEntry {
@@ -22,8 +23,6 @@ export function Explorer({ workflowId }: { workflowId: string }) {
   const [workflowFiles, setWorkflowFiles] = useState<FileEntry[]>([]);
   const [open, setOpen] = useState({ user: true, workflows: false });
   const [selected, setSelected] = useState<FileEntry | null>(null);
-  const [uploading, setUploading] = useState(false);
-  const picker = useRef<HTMLInputElement>(null);
 
   const load = useCallback(async () => {
     setLoading(true);
@@ -49,19 +48,6 @@ export function Explorer({ workflowId }: { workflowId: string }) {
       await downloadFileByUrl(tavrixService.getFileStreamPath(filePath ?? entry.path, fileToken), entry.filename);
     } catch {
       void message.error(t('tavrix.explorer.downloadFailed'));
-    }
-  };
-
-  const upload = async (file: File) => {
-    setUploading(true);
-    try {
-      await tavrixService.uploadFile(file);
-      void message.success(t('tavrix.explorer.uploadSuccess'));
-      await load();
-    } catch {
-      void message.error(t('tavrix.explorer.uploadFailed'));
-    } finally {
-      setUploading(false);
     }
   };
 
@@ -98,19 +84,14 @@ export function Explorer({ workflowId }: { workflowId: string }) {
           {group('workflows', workflowFiles)}
         </>
       )}
-      <Button loading={uploading} onClick={() => picker.current?.click()}>
-        {uploading ? t('tavrix.explorer.uploading') : t('tavrix.explorer.upload')}
-      </Button>
-      <input
-        ref={picker}
-        type="file"
-        hidden
-        data-testid="explorer-file-input"
-        onChange={(event) => {
-          const file = event.target.files?.[0];
-          event.target.value = '';
-          if (file) void upload(file);
-        }}
+      <FileUploadButton
+        label={t('tavrix.explorer.upload')}
+        busyLabel={t('tavrix.explorer.uploading')}
+        successText={t('tavrix.explorer.uploadSuccess')}
+        failureText={t('tavrix.explorer.uploadFailed')}
+        inputTestId="explorer-file-input"
+        upload={(file) => tavrixService.uploadFile(file)}
+        onUploaded={load}
       />
       {selected && (
         <footer className="tsr-explorer-footer">

@@ -1,0 +1,92 @@
+// The loading and error state, the abort controller and the stream callbacks a review stream
+// (a new run or the replay of a finished one) runs under.
+import { useCallback, useRef, useState } from 'react';
+import { useStore } from 'react-redux';
+
+import { httpClient } from '../../../api/httpClient';
+import type { StreamOutcome } from '../../../api/httpClient';
+import type { RootState } from '../../../store/createAppStore';
+import { captureSurveyError, isAbortFailure } from '../surveyStream';
+
+export interface SurveyStreamOptions {
+  onStreamStart?: () => void;
+  onStreamEnd?: () => void;
+}
+
+/** What one stream does beyond the shared handling: its own analytics at start and end. */
+export interface SurveyStreamSteps {
+  /** The request key: a new request under it cancels the one before. */
+  key: string;
+  /** The analytics name; also the name its errors are reported under. */
+  name: string;
+  started: () => void;
+  finished: () => void;
+}
+
+/** The callbacks handed to the service's stream call. */
+export interface SurveyStreamCallbacks {
+  signal: AbortSignal;
+  onStart: () => void;
+  onEnd: () => void;
+  onError: (failure: Error | null | undefined) => void;
+}
+
+export function useSurveyStreamRun(options: SurveyStreamOptions) {
+  const store = useStore<RootState>();
+  const [isLoading, setIsLoading] = useState(false);
+  const [error, setError] = useState<Error | null>(null);
+  const controllerRef = useRef<AbortController | null>(null);
+  const optionsRef = useRef(options);
+  optionsRef.current = options;
+
+  const run = useCallback(
+    async (steps: SurveyStreamSteps, open: (callbacks: SurveyStreamCallbacks) => Promise<StreamOutcome>) => {
+      setIsLoading(true);
+      setError(null);
+      httpClient.cancelRequest(steps.key);
+      const controller = httpClient.createAbortController(steps.key);
+      controllerRef.current = controller;
+      const mine = () => controllerRef.current === controller;
+      try {
+        const outcome = await open({
+          signal: controller.signal,
+          onStart: () => {
+            steps.started();
+            optionsRef.current.onStreamStart?.();
+          },
+          onEnd: () => {
+            if (mine()) setIsLoading(false);
+            steps.finished();
+            captureSurveyError(steps.name, store.getState());
+            optionsRef.current.onStreamEnd?.();
+          },
+          onError: (failure) => {
+            if (isAbortFailure(failure)) {
+              console.log('SSE connection was aborted');
+              return;
+            }
+            console.error('SSE error:', failure);
+            if (mine()) {
+              setError(failure ?? new Error('SSE connection error'));
+              setIsLoading(false);
+            }
+          },
+        });
+        // Over without its done notice: nothing more will come, so the run no longer counts as loading.
+        if (outcome.outcome !== 'aborted' && !outcome.doneReceived && mine()) setIsLoading(false);
+      } catch (failure) {
+        setIsLoading(false);
+        throw failure;
+      }
+    },
+    [store],
+  );
+
+  const cancelRequest = useCallback(() => {
+    controllerRef.current?.abort();
+    controllerRef.current = null;
+    setIsLoading(false);
+  }, []);
+
+  return { run, cancelRequest, isLoading, error, store };
+}
