@@ -2,7 +2,7 @@
 // through playwright-core, a block on every address but loopback, the loopback stand-in service,
 // a small `test(name, body)` runner and its closing line.
 //
-//   suiteArgs(importMetaUrl)     { args, option(name), repo }: [repo] [--name value ...] of the command line
+//   suiteArgs(importMetaUrl)     { args, option(name), repo, dist }: [repo] [--dist DIR] [--name value ...]
 //   chromiumOf(repo)             playwright-core's `chromium`, from web/node_modules
 //   launchPersistent(repo, dir, options)  a persistent context on /usr/bin/chromium, outside addresses
 //                                blocked (options.onOutside(url) hears each one)
@@ -11,6 +11,8 @@
 //   startStandIn(repo, options)  the stand-in service (tests/fixtures/service/server.mjs)
 //   signedInToken(repo)          the id token the stand-in's refresh answers (it expires in 2100)
 //   storeSignIn(page, options)   a stored session as sign-in leaves it, before the page's scripts
+//   tempFolder(prefix)           a new folder in the system's temporary folder
+//   shutDown(browser, server, ...folders)  closes the browser and the stand-in, removes the folders
 //   screenshots(dir)             `shot(page, name, options)`: <dir>/<name>.png, nothing without a dir
 //   suite(name, { indent, stackLines })  { test, results, crashed(error, label), finish() }
 //   assert(condition, message), assertEqual(actual, expected, what)
@@ -21,6 +23,7 @@
 // "<name>: N passed, N failed" and exits 1 when a case failed.
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -39,7 +42,7 @@ export const CHROMIUM_FLAGS = [
 export const OUTSIDE = /^(?!http:\/\/127\.0\.0\.1:)/;
 
 // The command line of a suite: an optional repository folder first (default: three folders up
-// from the suite's file), then `--name value` options.
+// from the suite's file), then `--name value` options; `--dist` names the built pages (web/dist).
 export function suiteArgs(importMetaUrl) {
   const args = process.argv.slice(2);
   const option = (name) => {
@@ -47,7 +50,7 @@ export function suiteArgs(importMetaUrl) {
     return i >= 0 ? args[i + 1] : undefined;
   };
   const repo = args[0] && !args[0].startsWith('--') ? args[0] : path.resolve(path.dirname(fileURLToPath(importMetaUrl)), '../../..');
-  return { args, option, repo };
+  return { args, option, repo, dist: option('--dist') ?? path.join(repo, 'web', 'dist') };
 }
 
 // Packages of the web workspaces (playwright-core, pdf-lib, ...) resolve from web/.
@@ -97,6 +100,15 @@ export function storeSignIn(page, { token, lang = 'en', user = SIGNED_IN_USER })
     },
     [lang, { token, ...user }],
   );
+}
+
+export const tempFolder = (prefix) => fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+
+// The end of a suite: a browser that fails to close says nothing about the cases, so it is ignored.
+export async function shutDown(browser, server, ...folders) {
+  await browser?.close().catch(() => undefined);
+  server.close();
+  for (const folder of folders) fs.rmSync(folder, { recursive: true, force: true });
 }
 
 export function screenshots(dir) {

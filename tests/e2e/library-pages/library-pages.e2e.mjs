@@ -2,9 +2,8 @@
 // fixture) opens with the quoted passage of `from` and `to` selected, "Back" returns only to own
 // paths, a chunk opens its item, and a signed-in user uploads two PDFs until the list reloads.
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { assert, assertEqual, launchPersistent, startStandIn, suite, suiteArgs, until } from '../lib/browser.mjs';
+import { assert, assertEqual, launchPersistent, shutDown, startStandIn, suite, suiteArgs, tempFolder, until } from '../lib/browser.mjs';
 
 const { repo } = suiteArgs(import.meta.url);
 // The item-detail fixture names this address for its PDF; the journey answers it with the file.
@@ -23,7 +22,7 @@ const { server, url: origin, log } = await startStandIn(repo, {
   prefer: ['oss-credential-journey'],
 });
 const requestsTo = (method, pattern) => log.filter((entry) => entry.method === method && pattern.test(entry.path));
-const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-e2e-library-'));
+const userDataDir = tempFolder('tsr-e2e-library-');
 let context;
 try {
   context = await launchPersistent(repo, userDataDir);
@@ -78,7 +77,7 @@ try {
   });
 
   await test('a signed-in user uploads two PDFs and the list reloads', async () => {
-    const files = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-e2e-upload-'));
+    const files = tempFolder('tsr-e2e-upload-');
     const pdfs = ['first.pdf', 'second.pdf'].map((name) => {
       const file = path.join(files, name);
       fs.copyFileSync(PDF_FILE, file);
@@ -108,9 +107,7 @@ try {
 } catch (error) {
   crashed(error, 'browser start');
 } finally {
-  await context?.close().catch(() => undefined);
-  server.close();
-  fs.rmSync(userDataDir, { recursive: true, force: true });
+  await shutDown(context, server, userDataDir);
 }
 
 finish();

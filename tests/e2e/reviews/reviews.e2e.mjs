@@ -5,12 +5,10 @@
 //   node reviews.e2e.mjs [repo] [--port N] [--dist DIR] [--shots DIR]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { assert, launchPersistent, screenshots, signedInToken, startStandIn, storeSignIn, suite, suiteArgs, webRequire } from '../lib/browser.mjs';
+import { assert, launchPersistent, screenshots, shutDown, signedInToken, startStandIn, storeSignIn, suite, suiteArgs, tempFolder, webRequire } from '../lib/browser.mjs';
 
-const { option, repo } = suiteArgs(import.meta.url);
-const dist = option('--dist') ?? path.join(repo, 'web', 'dist');
+const { option, repo, dist } = suiteArgs(import.meta.url);
 const shot = screenshots(option('--shots'));
 const { PDFDocument } = webRequire(repo)('pdf-lib');
 const SIGNED_IN_TOKEN = await signedInToken(repo);
@@ -20,8 +18,8 @@ const TITLE = 'Graph neural networks for molecules';
 
 const { test, finish } = suite('reviews');
 const { server, url: origin } = await startStandIn(repo, { port: Number(option('--port') ?? 0), staticRoot: dist });
-const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-e2e-reviews-'));
-const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-e2e-reviews-files-'));
+const userDataDir = tempFolder('tsr-e2e-reviews-');
+const downloads = tempFolder('tsr-e2e-reviews-files-');
 let context;
 try {
   context = await launchPersistent(repo, userDataDir, { viewport: { width: 1280, height: 900 }, acceptDownloads: true });
@@ -102,10 +100,7 @@ try {
   });
   await page.close();
 } finally {
-  await context?.close();
-  server.close();
-  fs.rmSync(userDataDir, { recursive: true, force: true });
-  fs.rmSync(downloads, { recursive: true, force: true });
+  await shutDown(context, server, userDataDir, downloads);
 }
 
 finish();

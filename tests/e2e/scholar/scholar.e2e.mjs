@@ -4,23 +4,9 @@
 // (a popup in a browser, a tab through the desktop bridge).
 //
 //   node scholar.e2e.mjs [repo] [--dist DIR] [--shots DIR] [--port N]
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
-import {
-  assert,
-  launchPersistent,
-  RECORDING_BRIDGE as FAKE_BRIDGE,
-  screenshots,
-  signedInToken,
-  startStandIn,
-  storeSignIn,
-  suite,
-  suiteArgs,
-} from '../lib/browser.mjs';
+import { assert, launchPersistent, RECORDING_BRIDGE as FAKE_BRIDGE, screenshots, shutDown, signedInToken, startStandIn, storeSignIn, suite, suiteArgs, tempFolder } from '../lib/browser.mjs';
 
-const { option, repo } = suiteArgs(import.meta.url);
-const dist = option('--dist') ?? path.join(repo, 'web', 'dist');
+const { option, repo, dist } = suiteArgs(import.meta.url);
 const shot = screenshots(option('--shots'));
 const SIGNED_IN_TOKEN = await signedInToken(repo);
 
@@ -29,7 +15,7 @@ const QUESTION = 'How do graph attention networks weigh neighbours?';
 
 const { test, finish } = suite('scholar');
 const { server, url: origin, log } = await startStandIn(repo, { port: Number(option('--port') ?? 18620), staticRoot: dist });
-const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-e2e-scholar-'));
+const userDataDir = tempFolder('tsr-e2e-scholar-');
 let context;
 try {
   context = await launchPersistent(repo, userDataDir, { viewport: { width: 1280, height: 800 } });
@@ -136,9 +122,7 @@ try {
     await page.close();
   });
 } finally {
-  await context?.close();
-  server.close();
-  fs.rmSync(userDataDir, { recursive: true, force: true });
+  await shutDown(context, server, userDataDir);
 }
 
 finish();

@@ -2,11 +2,9 @@
 // service: rename, delete and clear-all in the sidebar, and a shared link read signed out.
 //
 //   node search-sessions.e2e.mjs [repo] [--port N] [--shots DIR]
-import path from 'node:path';
-import { assert, blockOutside, launch, screenshots, signedInToken, startStandIn, storeSignIn, suite, suiteArgs, until } from '../lib/browser.mjs';
+import { assert, blockOutside, launch, screenshots, shutDown, signedInToken, startStandIn, storeSignIn, suite, suiteArgs, until } from '../lib/browser.mjs';
 
-const { option, repo } = suiteArgs(import.meta.url);
-const dist = path.join(repo, 'web', 'dist');
+const { option, repo, dist } = suiteArgs(import.meta.url);
 const shot = screenshots(option('--shots'));
 const SIGNED_IN_TOKEN = await signedInToken(repo);
 
@@ -89,8 +87,7 @@ try {
     await close();
   });
 } finally {
-  await browser?.close();
-  server.close();
+  await shutDown(browser, server);
 }
 
 finish();

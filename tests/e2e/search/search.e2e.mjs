@@ -3,13 +3,9 @@
 // session lists, pages, likes and dislikes.
 //
 //   node search.e2e.mjs [repo] [--dist DIR] [--shots DIR]
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
-import { assert, launchPersistent, screenshots, signedInToken, startStandIn, storeSignIn, suite, suiteArgs } from '../lib/browser.mjs';
+import { assert, launchPersistent, screenshots, shutDown, signedInToken, startStandIn, storeSignIn, suite, suiteArgs, tempFolder } from '../lib/browser.mjs';
 
-const { option, repo } = suiteArgs(import.meta.url);
-const dist = option('--dist') ?? path.join(repo, 'web', 'dist');
+const { option, repo, dist } = suiteArgs(import.meta.url);
 const shot = screenshots(option('--shots'));
 const SIGNED_IN_TOKEN = await signedInToken(repo);
 
@@ -18,7 +14,7 @@ const QUICK = '7a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d';
 
 const { test, finish } = suite('search');
 const { server, url: origin, log } = await startStandIn(repo, { port: Number(option('--port') ?? 0), staticRoot: dist });
-const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-e2e-search-'));
+const userDataDir = tempFolder('tsr-e2e-search-');
 let context;
 try {
   context = await launchPersistent(repo, userDataDir, { viewport: { width: 1280, height: 800 } });
@@ -125,9 +121,7 @@ try {
     await page.close();
   });
 } finally {
-  await context?.close();
-  server.close();
-  fs.rmSync(userDataDir, { recursive: true, force: true });
+  await shutDown(context, server, userDataDir);
 }
 
 finish();

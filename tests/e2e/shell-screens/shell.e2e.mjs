@@ -1,10 +1,8 @@
 // The shell screens and the account pages in headless Chromium against the stand-in service.
 // Screenshots go to $SHELL_SCREENSHOTS (default: a temporary folder) for a look in both languages.
-import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { assert, launchPersistent, screenshots, startStandIn, storeSignIn, suite, suiteArgs } from '../lib/browser.mjs';
+import { assert, launchPersistent, screenshots, shutDown, startStandIn, storeSignIn, suite, suiteArgs, tempFolder } from '../lib/browser.mjs';
 
 const { repo } = suiteArgs(import.meta.url);
 
@@ -48,14 +46,14 @@ function twoColourPng(width, height) {
 }
 
 const PORT = 18161;
-const shots = process.env.SHELL_SCREENSHOTS ?? fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-shell-shots-'));
+const shots = process.env.SHELL_SCREENSHOTS ?? tempFolder('tsr-shell-shots-');
 const shot = screenshots(shots);
 
 const { test, finish } = suite('shell-screens');
 // The signed-in user of the account journeys.
 const ADA = { token: 't', user: { preferred_username: 'Ada Lovelace', user_id: 'u-1', team_id: 't-1' } };
 const { server, url: origin } = await startStandIn(repo, { port: PORT, staticRoot: path.join(repo, 'web', 'dist') });
-const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-e2e-shell-'));
+const userDataDir = tempFolder('tsr-e2e-shell-');
 let browser;
 try {
   browser = await launchPersistent(repo, userDataDir, { viewport: { width: 1280, height: 800 } });
@@ -321,9 +319,7 @@ try {
     await page.close();
   });
 } finally {
-  await browser?.close();
-  server.close();
-  fs.rmSync(userDataDir, { recursive: true, force: true });
+  await shutDown(browser, server, userDataDir);
 }
 
 console.log(`screenshots: ${shots}`);

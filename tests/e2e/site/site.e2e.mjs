@@ -1,9 +1,8 @@
 // The exported site pages in headless Chromium, served on loopback with the workspace and the
 // stand-in paper service (the pages' empty service address makes the service their own origin).
-import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { assert, assertEqual, launchPersistent, screenshots, startStandIn, suite, suiteArgs } from '../lib/browser.mjs';
+import { assert, assertEqual, launchPersistent, screenshots, shutDown, startStandIn, suite, suiteArgs, tempFolder } from '../lib/browser.mjs';
 
 const { repo } = suiteArgs(import.meta.url);
 
@@ -12,7 +11,7 @@ const shot = screenshots(os.tmpdir());
 
 const { test, crashed, finish } = suite('site');
 const { server, url: origin, log } = await startStandIn(repo, { port: PORT, staticRoot: path.join(repo, 'web', 'dist') });
-const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-e2e-site-'));
+const userDataDir = tempFolder('tsr-e2e-site-');
 const outside = [];
 let context;
 try {
@@ -193,9 +192,7 @@ try {
 } catch (error) {
   crashed(error, 'browser start');
 } finally {
-  await context?.close().catch(() => undefined);
-  server.close();
-  fs.rmSync(userDataDir, { recursive: true, force: true });
+  await shutDown(context, server, userDataDir);
 }
 
 finish();

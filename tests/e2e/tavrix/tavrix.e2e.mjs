@@ -2,14 +2,11 @@
 // from a project's Experiments tab through the create form and the plan dialog to a started run,
 // a recorded run's streamed chat and console, and the artifacts download of a finished run.
 // Options: --port <n> (default 18650), --shots <folder> for screenshots.
-import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { assert, launchPersistent, screenshots, signedInToken, startStandIn, storeSignIn, suite, suiteArgs } from '../lib/browser.mjs';
+import { assert, launchPersistent, screenshots, shutDown, signedInToken, startStandIn, storeSignIn, suite, suiteArgs, tempFolder } from '../lib/browser.mjs';
 
-const { option, repo } = suiteArgs(import.meta.url);
+const { option, repo, dist } = suiteArgs(import.meta.url);
 const shot = screenshots(option('--shots'));
-const dist = path.join(repo, 'web', 'dist');
 const SIGNED_IN_TOKEN = await signedInToken(repo);
 
 const { test, finish } = suite('tavrix');
@@ -28,7 +25,7 @@ const prefer = [
   'tavrix-directory',
 ];
 const { server, url: origin, log } = await startStandIn(repo, { port: Number(option('--port') ?? 18650), staticRoot: dist, prefer });
-const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-e2e-tavrix-'));
+const userDataDir = tempFolder('tsr-e2e-tavrix-');
 let context;
 try {
   context = await launchPersistent(repo, userDataDir, { viewport: { width: 1440, height: 900 }, acceptDownloads: true });
@@ -114,9 +111,7 @@ try {
     await page.close();
   });
 } finally {
-  await context?.close();
-  server.close();
-  fs.rmSync(userDataDir, { recursive: true, force: true });
+  await shutDown(context, server, userDataDir);
 }
 
 finish();

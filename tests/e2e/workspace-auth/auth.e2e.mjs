@@ -1,9 +1,7 @@
 // Sign-in through the stand-in provider, the boot's refresh, a forged return, and the desktop
 // update flow with an injected page API, in headless Chromium against the loopback stand-in.
-import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { assert, assertEqual, launchPersistent, startStandIn, suite, suiteArgs } from '../lib/browser.mjs';
+import { assert, assertEqual, launchPersistent, shutDown, startStandIn, suite, suiteArgs, tempFolder } from '../lib/browser.mjs';
 
 const { repo } = suiteArgs(import.meta.url);
 
@@ -39,7 +37,7 @@ const FAKE_BRIDGE = `
 
 const { test, crashed, finish } = suite('workspace-auth');
 const { server, url: origin, log } = await startStandIn(repo, { staticRoot: path.join(repo, 'web', 'dist') });
-const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-e2e-auth-'));
+const userDataDir = tempFolder('tsr-e2e-auth-');
 const requestsTo = (p) => log.filter((entry) => entry.path === p);
 let context;
 try {
@@ -118,9 +116,7 @@ try {
 } catch (error) {
   crashed(error, 'browser start');
 } finally {
-  await context?.close().catch(() => undefined);
-  server.close();
-  fs.rmSync(userDataDir, { recursive: true, force: true });
+  await shutDown(context, server, userDataDir);
 }
 
 finish();

@@ -1,15 +1,13 @@
 // The built workspace document boots in headless Chromium, served on loopback together with the
 // stand-in paper service (the page's empty service address makes the service its own origin).
-import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { assert, assertEqual, launchPersistent, RECORDING_BRIDGE as FAKE_BRIDGE, startStandIn, suite, suiteArgs } from '../lib/browser.mjs';
+import { assert, assertEqual, launchPersistent, RECORDING_BRIDGE as FAKE_BRIDGE, shutDown, startStandIn, suite, suiteArgs, tempFolder } from '../lib/browser.mjs';
 
 const { repo } = suiteArgs(import.meta.url);
 
 const { test, crashed, finish } = suite('workspace');
 const { server, url: origin, log } = await startStandIn(repo, { staticRoot: path.join(repo, 'web', 'dist') });
-const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-e2e-workspace-'));
+const userDataDir = tempFolder('tsr-e2e-workspace-');
 let context;
 try {
   // Nothing but the loopback server may be reached.
@@ -126,9 +124,7 @@ try {
 } catch (error) {
   crashed(error, 'browser start');
 } finally {
-  await context?.close().catch(() => undefined);
-  server.close();
-  fs.rmSync(userDataDir, { recursive: true, force: true });
+  await shutDown(context, server, userDataDir);
 }
 
 finish();
