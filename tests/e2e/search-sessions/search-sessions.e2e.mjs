@@ -79,9 +79,11 @@ try {
 
   await test('a shared link is readable signed out, without votes', async () => {
     const { page, problems, close } = await openPage('/app/shared/share-9f2c', { signedIn: false });
-    await page.getByText('Verify paper ver-1').waitFor({ timeout: 15_000 });
+    // The verified papers' list (the working-flow panel names the same papers in its steps).
+    const verified = page.locator('.tsr-verifier-item');
+    await verified.getByText('Verify paper ver-1').waitFor({ timeout: 15_000 });
     assert((await page.getByRole('button', { name: 'Like', exact: true }).count()) === 0, 'no like on a shared page');
-    assert((await page.getByText('Verify paper ver-2').count()) === 0, 'a "no" verdict is not listed');
+    assert((await verified.getByText('Verify paper ver-2').count()) === 0, 'a "no" verdict is not listed');
     await shot(page, 'shared-signed-out');
     assert(problems.length === 0, problems.join('\n'));
     await close();
