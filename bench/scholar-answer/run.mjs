@@ -5,17 +5,14 @@
 //   node bench/scholar-answer/run.mjs        (needs web/dist: npm run build in web/)
 import fs from 'node:fs';
 import http from 'node:http';
-import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
+import { launchPersistent, startStandIn } from '../../tests/e2e/lib/browser.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 const repo = path.resolve(here, '../..');
 const dist = path.join(repo, 'web/dist');
-const requireFromWeb = createRequire(path.join(repo, 'web', 'package.json'));
-const { chromium } = requireFromWeb('playwright-core');
-const { startService } = await import(path.join(repo, 'tests/fixtures/service/server.mjs'));
 const { fixtureByName } = await import(path.join(repo, 'tests/fixtures/service/fixtures.mjs'));
 const SIGNED_IN_TOKEN = fixtureByName('user-refresh').body.data.id_token;
 const PORT = 18621;
@@ -52,16 +49,10 @@ const streamer = http.createServer((req, res) => {
   next();
 });
 await new Promise((resolve) => streamer.listen(STREAM_PORT, '127.0.0.1', resolve));
-const { server, url: origin } = await startService({ port: PORT, staticRoot: dist });
+const { server, url: origin } = await startStandIn(repo, { port: PORT, staticRoot: dist });
 
 const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-scholar-bench-'));
-const context = await chromium.launchPersistentContext(userDataDir, {
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
-  viewport: { width: 1280, height: 800 },
-});
-await context.route(/^(?!http:\/\/127\.0\.0\.1:)/, (route) => route.abort());
+const context = await launchPersistent(repo, userDataDir, { viewport: { width: 1280, height: 800 } });
 await context.route(`${origin}/api/**`, async (route) => {
   const request = route.request();
   const { pathname } = new URL(request.url());

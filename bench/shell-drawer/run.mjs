@@ -3,17 +3,14 @@
 // rows change when one is chosen. Also prints the sizes of the two page bundles.
 //   node bench/shell-drawer/run.mjs
 import fs from 'node:fs';
-import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
+import { launchPersistent, startStandIn, webRequire } from '../../tests/e2e/lib/browser.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 const repo = path.resolve(here, '../..');
-const requireFromWeb = createRequire(path.join(repo, 'web', 'package.json'));
-const { build } = await import(requireFromWeb.resolve('vite'));
-const { chromium } = requireFromWeb('playwright-core');
-const { startService } = await import(path.join(repo, 'tests/fixtures/service/server.mjs'));
+const { build } = await import(webRequire(repo).resolve('vite'));
 
 // The harness is built from inside web/ so its imports resolve against web/node_modules.
 const harnessRoot = path.join(repo, 'web/.build/drawer-bench');
@@ -33,15 +30,9 @@ await build({
   build: { outDir: out, emptyOutDir: true },
 });
 
-const { server, url: origin } = await startService({ port: 18162, staticRoot: out });
+const { server, url: origin } = await startStandIn(repo, { port: 18162, staticRoot: out });
 const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-drawer-bench-profile-'));
-const context = await chromium.launchPersistentContext(userDataDir, {
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
-  viewport: { width: 600, height: 800 },
-});
-await context.route(/^(?!http:\/\/127\.0\.0\.1:)/, (route) => route.abort());
+const context = await launchPersistent(repo, userDataDir, { viewport: { width: 600, height: 800 } });
 
 async function openOnce(fixture) {
   const page = await context.newPage();

@@ -1,15 +1,12 @@
 // Times the redirect page against the direct load in headless Chromium on loopback, interleaved so
 // both see the same machine load; the browser cache is warm for both after one untimed round.
 import fs from 'node:fs';
-import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
+import { launchPersistent, startStandIn } from '../../tests/e2e/lib/browser.mjs';
 
 const repo = process.argv[2];
-const requireFromWeb = createRequire(path.join(repo, 'web', 'package.json'));
-const { chromium } = requireFromWeb('playwright-core');
-const { startService } = await import(path.join(repo, 'tests/fixtures/service/server.mjs'));
 
 const RUNS = 10;
 const PORT = Number(process.env.SITE_BENCH_PORT ?? 18523);
@@ -38,17 +35,11 @@ function redirectScriptBytes(file) {
   return { files: sources.length, raw, gzip, inline };
 }
 
-const { server, url: origin } = await startService({ port: PORT, staticRoot: dist });
+const { server, url: origin } = await startStandIn(repo, { port: PORT, staticRoot: dist });
 const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-bench-site-'));
 let context;
 try {
-  context = await chromium.launchPersistentContext(userDataDir, {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--no-first-run'],
-  });
-  await context.route(/^(?!http:\/\/127\.0\.0\.1:)/, (route) => route.abort());
+  context = await launchPersistent(repo, userDataDir);
   const page = await context.newPage();
 
   // Milliseconds from the start of the navigation to the workspace's first rendered root.

@@ -1,27 +1,19 @@
 // Time from navigation start to the first routed screen (the search entry screen in the root), divided by
 // the document's DOMContentLoaded time, for a visitor start and a stored-session start.
 import fs from 'node:fs';
-import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
+import { launchPersistent, startStandIn } from '../../tests/e2e/lib/browser.mjs';
 
 const repo = process.argv[2];
-const { chromium } = createRequire(path.join(repo, 'web', 'package.json'))('playwright-core');
-const { startService } = await import(path.join(repo, 'tests/fixtures/service/server.mjs'));
 const RUNS = 10;
 const callback = JSON.parse(fs.readFileSync(path.join(repo, 'tests/fixtures/service/rest/auth/user.json'), 'utf8')).find(
   (f) => f.name === 'user-callback',
 ).body.data;
 
-const { server, url: origin, log } = await startService({ staticRoot: path.join(repo, 'web', 'dist') });
+const { server, url: origin, log } = await startStandIn(repo, { staticRoot: path.join(repo, 'web', 'dist') });
 const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-bench-start-'));
-const context = await chromium.launchPersistentContext(userDataDir, {
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--no-first-run'],
-});
-await context.route(/^(?!http:\/\/127\.0\.0\.1:)/, (route) => route.abort());
+const context = await launchPersistent(repo, userDataDir);
 
 // Watches for the first routed screen from the document's first script on.
 const WATCH = `

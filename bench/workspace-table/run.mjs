@@ -4,19 +4,16 @@
 // sort + filter + cell map over the same rows, which should grow linearly.
 //   node bench/workspace-table/run.mjs
 import fs from 'node:fs';
-import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
+import { launchPersistent, startStandIn, webRequire } from '../../tests/e2e/lib/browser.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 // --shot FILE saves a picture of the 50-paper table after its cells are filled.
 const shotIndex = process.argv.indexOf('--shot');
 const shotFile = shotIndex > 0 ? process.argv[shotIndex + 1] : undefined;
 const repo = path.resolve(here, '../..');
-const requireFromWeb = createRequire(path.join(repo, 'web', 'package.json'));
-const { build } = await import(requireFromWeb.resolve('vite'));
-const { chromium } = requireFromWeb('playwright-core');
-const { startService } = await import(path.join(repo, 'tests/fixtures/service/server.mjs'));
+const { build } = await import(webRequire(repo).resolve('vite'));
 
 const harnessRoot = path.join(repo, 'web/.build/table-bench');
 fs.rmSync(harnessRoot, { recursive: true, force: true });
@@ -35,15 +32,9 @@ await build({
   build: { outDir: out, emptyOutDir: true },
 });
 
-const { server, url: origin } = await startService({ port: 18611, staticRoot: out });
+const { server, url: origin } = await startStandIn(repo, { port: 18611, staticRoot: out });
 const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-table-bench-profile-'));
-const context = await chromium.launchPersistentContext(userDataDir, {
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
-  viewport: { width: 1280, height: 800 },
-});
-await context.route(/^(?!http:\/\/127\.0\.0\.1:)/, (route) => route.abort());
+const context = await launchPersistent(repo, userDataDir, { viewport: { width: 1280, height: 800 } });
 
 const COLUMNS = ['method', 'problem', 'task'].map((table_name) => ({ table_name, describe: `the ${table_name}` }));
 const answer = (data) => ({ status: 200, contentType: 'application/json', body: JSON.stringify({ success: true, data, message: '' }) });

@@ -2,70 +2,30 @@
 // fixture) opens with the quoted passage of `from` and `to` selected, "Back" returns only to own
 // paths, a chunk opens its item, and a signed-in user uploads two PDFs until the list reloads.
 import fs from 'node:fs';
-import { createRequire } from 'node:module';
-import os from 'node:os';
 import path from 'node:path';
+import { assert, assertEqual, launchPersistent, shutDown, startStandIn, suite, suiteArgs, tempFolder, until } from '../lib/browser.mjs';
 
-const repo = process.argv[2] ?? path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../..');
-const requireFromWeb = createRequire(path.join(repo, 'web', 'package.json'));
-const { chromium } = requireFromWeb('playwright-core');
-const { startService } = await import(path.join(repo, 'tests/fixtures/service/server.mjs'));
-
-const CHROMIUM_FLAGS = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-  '--no-first-run',
-];
+const { repo } = suiteArgs(import.meta.url);
 // The item-detail fixture names this address for its PDF; the journey answers it with the file.
 const PDF_ADDRESS = 'http://127.0.0.1:18330/files/one-page.pdf';
 const PDF_FILE = path.join(repo, 'tests/fixtures/pdf/one-page.pdf');
 
-const results = [];
-async function test(name, body) {
-  try {
-    await body();
-    results.push({ name, ok: true });
-    console.log(`  ok   ${name}`);
-  } catch (error) {
-    results.push({ name, ok: false });
-    console.log(`  FAIL ${name}\n       ${String(error?.stack ?? error).split('\n').join('\n       ')}`);
-  }
-}
-const assert = (condition, message) => {
-  if (!condition) throw new Error(message);
-};
+const { test, crashed, finish } = suite('library-pages');
 // Waits for a condition on the stand-in's request log.
-async function until(check, what, timeoutMs = 30_000) {
-  const end = Date.now() + timeoutMs;
-  while (!check()) {
-    if (Date.now() > end) throw new Error(`gave up waiting: ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-}
-const assertEqual = (actual, expected, what) => {
-  if (JSON.stringify(actual) !== JSON.stringify(expected)) {
-    throw new Error(`${what}: expected ${JSON.stringify(expected)}, got ${JSON.stringify(actual)}`);
-  }
-};
+const untilLogged = (check, what) => until(check, `gave up waiting: ${what}`, 30_000, 100);
 
 // A fixed port of this suite: the journey's object-store credential names it as its endpoint.
 const PORT = 18640;
-const { server, url: origin, log } = await startService({
+const { server, url: origin, log } = await startStandIn(repo, {
   port: PORT,
   staticRoot: path.join(repo, 'web', 'dist'),
   prefer: ['oss-credential-journey'],
 });
 const requestsTo = (method, pattern) => log.filter((entry) => entry.method === method && pattern.test(entry.path));
-const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-e2e-library-'));
+const userDataDir = tempFolder('tsr-e2e-library-');
 let context;
 try {
-  context = await chromium.launchPersistentContext(userDataDir, { executablePath: '/usr/bin/chromium', headless: true, args: CHROMIUM_FLAGS });
-  await context.route(/^(?!http:\/\/127\.0\.0\.1:)/, (route) => route.abort());
+  context = await launchPersistent(repo, userDataDir);
   await context.route(PDF_ADDRESS, (route) =>
     route.fulfill({ path: PDF_FILE, contentType: 'application/pdf', headers: { 'Access-Control-Allow-Origin': '*' } }),
   );
@@ -117,7 +77,7 @@ try {
   });
 
   await test('a signed-in user uploads two PDFs and the list reloads', async () => {
-    const files = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-e2e-upload-'));
+    const files = tempFolder('tsr-e2e-upload-');
     const pdfs = ['first.pdf', 'second.pdf'].map((name) => {
       const file = path.join(files, name);
       fs.copyFileSync(PDF_FILE, file);
@@ -137,7 +97,7 @@ try {
     await page.locator('[data-testid="upload-input-header-add-file"]').setInputFiles(pdfs);
     await page.getByRole('status', { name: 'Uploads' }).waitFor({ timeout: 20_000 });
     await page.waitForFunction(() => !document.querySelector('.tsr-upload-indicator'), null, { timeout: 60_000 });
-    await until(() => requestsTo('GET', /^\/api\/v1\/kb\/libraries\/items$/).length > listsBefore, 'the list reloaded');
+    await untilLogged(() => requestsTo('GET', /^\/api\/v1\/kb\/libraries\/items$/).length > listsBefore, 'the list reloaded');
     assertEqual(requestsTo('PUT', /^\/api\/v1\/oss-put\/uploads\/u-42\//).length, 2, 'object-store puts');
     const attachments = requestsTo('POST', /^\/api\/v1\/kb\/items\/attachment$/).map((entry) => JSON.parse(entry.body).file_name);
     assertEqual(attachments, ['first.pdf', 'second.pdf'], 'attachment records');
@@ -145,15 +105,9 @@ try {
     fs.rmSync(files, { recursive: true, force: true });
   });
 } catch (error) {
-  results.push({ name: 'browser start', ok: false });
-  console.log(`  FAIL browser start: ${error?.stack ?? error}`);
+  crashed(error, 'browser start');
 } finally {
-  await context?.close().catch(() => undefined);
-  server.close();
-  fs.rmSync(userDataDir, { recursive: true, force: true });
+  await shutDown(context, server, userDataDir);
 }
 
-const passed = results.filter((r) => r.ok).length;
-const failed = results.length - passed;
-console.log(`library-pages: ${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+finish();

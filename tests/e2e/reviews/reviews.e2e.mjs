@@ -5,66 +5,24 @@
 //   node reviews.e2e.mjs [repo] [--port N] [--dist DIR] [--shots DIR]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import { createRequire } from 'node:module';
-import os from 'node:os';
 import path from 'node:path';
+import { assert, launchPersistent, screenshots, shutDown, signedInToken, startStandIn, storeSignIn, suite, suiteArgs, tempFolder, webRequire } from '../lib/browser.mjs';
 
-const args = process.argv.slice(2);
-const option = (name) => {
-  const i = args.indexOf(name);
-  return i >= 0 ? args[i + 1] : undefined;
-};
-const repo = args[0] && !args[0].startsWith('--') ? args[0] : path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../..');
-const dist = option('--dist') ?? path.join(repo, 'web', 'dist');
-const shots = option('--shots');
-const requireFromWeb = createRequire(path.join(repo, 'web', 'package.json'));
-const { chromium } = requireFromWeb('playwright-core');
-const { PDFDocument } = requireFromWeb('pdf-lib');
-const { startService } = await import(path.join(repo, 'tests/fixtures/service/server.mjs'));
-const { fixtureByName } = await import(path.join(repo, 'tests/fixtures/service/fixtures.mjs'));
-const SIGNED_IN_TOKEN = fixtureByName('user-refresh').body.data.id_token;
+const { option, repo, dist } = suiteArgs(import.meta.url);
+const shot = screenshots(option('--shots'));
+const { PDFDocument } = webRequire(repo)('pdf-lib');
+const SIGNED_IN_TOKEN = await signedInToken(repo);
 
 const REVIEW = 'd7e8f9a0-1b2c-4d3e-8f4a-5b6c7d8e9f01';
 const TITLE = 'Graph neural networks for molecules';
-const CHROMIUM_FLAGS = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-  '--no-first-run',
-];
 
-const results = [];
-async function test(name, body) {
-  try {
-    await body();
-    results.push({ name, ok: true });
-    console.log(`  ok   ${name}`);
-  } catch (error) {
-    results.push({ name, ok: false });
-    console.log(`  FAIL ${name}\n       ${String(error?.stack ?? error).split('\n').join('\n       ')}`);
-  }
-}
-function assert(condition, message) {
-  if (!condition) throw new Error(message);
-}
-
-const { server, url: origin } = await startService({ port: Number(option('--port') ?? 0), staticRoot: dist });
-const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-e2e-reviews-'));
-const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-e2e-reviews-files-'));
+const { test, finish } = suite('reviews');
+const { server, url: origin } = await startStandIn(repo, { port: Number(option('--port') ?? 0), staticRoot: dist });
+const userDataDir = tempFolder('tsr-e2e-reviews-');
+const downloads = tempFolder('tsr-e2e-reviews-files-');
 let context;
 try {
-  context = await chromium.launchPersistentContext(userDataDir, {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: CHROMIUM_FLAGS,
-    viewport: { width: 1280, height: 900 },
-    acceptDownloads: true,
-  });
-  await context.route(/^(?!http:\/\/127\.0\.0\.1:)/, (route) => route.abort());
+  context = await launchPersistent(repo, userDataDir, { viewport: { width: 1280, height: 900 }, acceptDownloads: true });
   // Several recorded answers share a path: the journey names the ones it wants.
   await context.route(`${origin}/api/**`, async (route) => {
     const request = route.request();
@@ -81,17 +39,7 @@ try {
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  await page.addInitScript(
-    ([idToken]) => {
-      localStorage.setItem(
-        'tsr_user_data',
-        JSON.stringify({ value: { token: idToken, name: 'Ada', user_id: 'u-42', team_id: 't-1' } }),
-      );
-      localStorage.setItem('tsr_refresh_token', JSON.stringify({ value: 'rt-e2e', expiresAtMs: Date.now() + 86_400_000 }));
-      localStorage.setItem('tsr_lang', JSON.stringify({ value: 'en' }));
-    },
-    [SIGNED_IN_TOKEN],
-  );
+  await storeSignIn(page, { token: SIGNED_IN_TOKEN });
   await page.goto(`${origin}/app/survey/9/${REVIEW}`, { waitUntil: 'load' });
 
   await test('a review from a recorded stream shows its mind map, sections and references', async () => {
@@ -104,7 +52,7 @@ try {
     assert(references === 3, `references: ${references}`);
     const hostile = await page.locator('.survey-content script, .survey-content b').count();
     assert(hostile === 0, 'markup from the service became elements');
-    if (shots) await page.screenshot({ path: path.join(shots, 'review.png'), fullPage: true });
+    await shot(page, 'review', { fullPage: true });
   });
 
   async function exportAs(type) {
@@ -152,12 +100,7 @@ try {
   });
   await page.close();
 } finally {
-  await context?.close();
-  server.close();
-  fs.rmSync(userDataDir, { recursive: true, force: true });
-  fs.rmSync(downloads, { recursive: true, force: true });
+  await shutDown(context, server, userDataDir, downloads);
 }
 
-const failed = results.filter((r) => !r.ok).length;
-console.log(`reviews: ${results.length - failed} passed, ${failed} failed`);
-process.exit(failed > 0 ? 1 : 0);
+finish();

@@ -4,75 +4,21 @@
 // (a popup in a browser, a tab through the desktop bridge).
 //
 //   node scholar.e2e.mjs [repo] [--dist DIR] [--shots DIR] [--port N]
-import fs from 'node:fs';
-import { createRequire } from 'node:module';
-import os from 'node:os';
-import path from 'node:path';
+import { assert, launchPersistent, RECORDING_BRIDGE as FAKE_BRIDGE, screenshots, shutDown, signedInToken, startStandIn, storeSignIn, suite, suiteArgs, tempFolder } from '../lib/browser.mjs';
 
-const args = process.argv.slice(2);
-const option = (name) => {
-  const i = args.indexOf(name);
-  return i >= 0 ? args[i + 1] : undefined;
-};
-const repo = args[0] && !args[0].startsWith('--') ? args[0] : path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../..');
-const dist = option('--dist') ?? path.join(repo, 'web', 'dist');
-const shots = option('--shots');
-const requireFromWeb = createRequire(path.join(repo, 'web', 'package.json'));
-const { chromium } = requireFromWeb('playwright-core');
-const { startService } = await import(path.join(repo, 'tests/fixtures/service/server.mjs'));
-const { fixtureByName } = await import(path.join(repo, 'tests/fixtures/service/fixtures.mjs'));
-const SIGNED_IN_TOKEN = fixtureByName('user-refresh').body.data.id_token;
+const { option, repo, dist } = suiteArgs(import.meta.url);
+const shot = screenshots(option('--shots'));
+const SIGNED_IN_TOKEN = await signedInToken(repo);
 
 const SESSION = '7d3e9b2a-4c1f-4e8a-9b6d-1a2b3c4d5e6f';
 const QUESTION = 'How do graph attention networks weigh neighbours?';
-const CHROMIUM_FLAGS = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-  '--no-first-run',
-];
-const FAKE_BRIDGE = `
-  window.__bridgeCalls = [];
-  window.isTessarkaDesktop = true;
-  window.__TESSARKA__ = {
-    core: {
-      invoke: (name, args) => { window.__bridgeCalls.push({ name, args }); return Promise.resolve(null); },
-      convertFileSrc: (p, protocol = 'asset') => protocol + '://localhost/' + encodeURIComponent(p),
-    },
-    event: { listen: () => Promise.resolve(() => {}), emit: () => Promise.resolve() },
-  };
-`;
 
-const results = [];
-async function test(name, body) {
-  try {
-    await body();
-    results.push({ name, ok: true });
-    console.log(`  ok   ${name}`);
-  } catch (error) {
-    results.push({ name, ok: false });
-    console.log(`  FAIL ${name}\n       ${String(error?.stack ?? error).split('\n').join('\n       ')}`);
-  }
-}
-function assert(condition, message) {
-  if (!condition) throw new Error(message);
-}
-
-const { server, url: origin, log } = await startService({ port: Number(option('--port') ?? 18620), staticRoot: dist });
-const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-e2e-scholar-'));
+const { test, finish } = suite('scholar');
+const { server, url: origin, log } = await startStandIn(repo, { port: Number(option('--port') ?? 18620), staticRoot: dist });
+const userDataDir = tempFolder('tsr-e2e-scholar-');
 let context;
 try {
-  context = await chromium.launchPersistentContext(userDataDir, {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: CHROMIUM_FLAGS,
-    viewport: { width: 1280, height: 800 },
-  });
-  await context.route(/^(?!http:\/\/127\.0\.0\.1:)/, (route) => route.abort());
+  context = await launchPersistent(repo, userDataDir, { viewport: { width: 1280, height: 800 } });
   await context.route(`${origin}/api/**`, async (route) => {
     const request = route.request();
     const pick = {
@@ -89,26 +35,17 @@ try {
     const page = await context.newPage();
     const problems = [];
     page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-    await page.addInitScript(
-      ([language, idToken]) => {
-        localStorage.setItem(
-          'tsr_user_data',
-          JSON.stringify({ value: { token: idToken, name: 'Ada', preferred_username: 'Ada', user_id: 'u-42', team_id: 't-1' } }),
-        );
-        localStorage.setItem('tsr_refresh_token', JSON.stringify({ value: 'rt-e2e', expiresAtMs: Date.now() + 86_400_000 }));
-        localStorage.setItem('tsr_lang', JSON.stringify({ value: language }));
-        // Each journey starts without the sessions an earlier page kept.
-        localStorage.removeItem('tsr_scholar_sessions');
-      },
-      [lang, SIGNED_IN_TOKEN],
-    );
+    await storeSignIn(page, {
+      token: SIGNED_IN_TOKEN,
+      lang,
+      user: { name: 'Ada', preferred_username: 'Ada', user_id: 'u-42', team_id: 't-1' },
+    });
+    // Each journey starts without the sessions an earlier page kept.
+    await page.addInitScript(() => localStorage.removeItem('tsr_scholar_sessions'));
     if (desktop) await page.addInitScript(FAKE_BRIDGE);
     await page.goto(`${origin}${address}`, { waitUntil: 'load' });
     return { page, problems };
   }
-  const shot = async (page, name) => {
-    if (shots) await page.screenshot({ path: path.join(shots, `${name}.png`), fullPage: false });
-  };
 
   // Asks the question on the question page and waits for the recorded answer.
   async function askAndAnswer(page) {
@@ -185,11 +122,7 @@ try {
     await page.close();
   });
 } finally {
-  await context?.close();
-  server.close();
-  fs.rmSync(userDataDir, { recursive: true, force: true });
+  await shutDown(context, server, userDataDir);
 }
 
-const failed = results.filter((r) => !r.ok).length;
-console.log(`scholar: ${results.length - failed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+finish();

@@ -2,72 +2,26 @@
 // service: rename, delete and clear-all in the sidebar, and a shared link read signed out.
 //
 //   node search-sessions.e2e.mjs [repo] [--port N] [--shots DIR]
-import fs from 'node:fs';
-import { createRequire } from 'node:module';
-import os from 'node:os';
-import path from 'node:path';
+import { assert, blockOutside, launch, screenshots, shutDown, signedInToken, startStandIn, storeSignIn, suite, suiteArgs, until } from '../lib/browser.mjs';
 
-const args = process.argv.slice(2);
-const option = (name) => {
-  const i = args.indexOf(name);
-  return i >= 0 ? args[i + 1] : undefined;
-};
-const repo = args[0] && !args[0].startsWith('--') ? args[0] : path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../..');
-const dist = path.join(repo, 'web', 'dist');
-const shots = option('--shots');
-const requireFromWeb = createRequire(path.join(repo, 'web', 'package.json'));
-const { chromium } = requireFromWeb('playwright-core');
-const { startService } = await import(path.join(repo, 'tests/fixtures/service/server.mjs'));
-const { fixtureByName } = await import(path.join(repo, 'tests/fixtures/service/fixtures.mjs'));
-const SIGNED_IN_TOKEN = fixtureByName('user-refresh').body.data.id_token;
+const { option, repo, dist } = suiteArgs(import.meta.url);
+const shot = screenshots(option('--shots'));
+const SIGNED_IN_TOKEN = await signedInToken(repo);
 
 const DEEP = '5f0c2a8e-3b1d-4c6e-9a7f-2d8b1e4c6a90';
 const QUICK = '7a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d';
-const CHROMIUM_FLAGS = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-  '--no-first-run',
-];
 
-const results = [];
-async function test(name, body) {
-  try {
-    await body();
-    results.push({ name, ok: true });
-    console.log(`  ok   ${name}`);
-  } catch (error) {
-    results.push({ name, ok: false });
-    console.log(`  FAIL ${name}\n       ${String(error?.stack ?? error).split('\n').join('\n       ')}`);
-  }
-}
-function assert(condition, message) {
-  if (!condition) throw new Error(message);
-}
-async function until(check, message, timeout = 10_000) {
-  const end = Date.now() + timeout;
-  for (;;) {
-    if (await check()) return;
-    if (Date.now() > end) throw new Error(message);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
-
-const { server, url: origin, log } = await startService({ port: Number(option('--port') ?? 0), staticRoot: dist });
-const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-e2e-sessions-'));
+const { test, finish } = suite('search-sessions');
+const { server, url: origin, log } = await startStandIn(repo, { port: Number(option('--port') ?? 0), staticRoot: dist });
 let browser;
 try {
-  browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: CHROMIUM_FLAGS });
+  browser = await launch(repo);
 
   // The stand-in keeps no state: after the delete, the list answers without the deleted session.
   let listFixture = 'search-sessions-list';
   async function openPage(address, { signedIn = true } = {}) {
     const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
-    await context.route(/^(?!http:\/\/127\.0\.0\.1:)/, (route) => route.abort());
+    await blockOutside(context);
     await context.route(`${origin}/api/**`, async (route) => {
       const request = route.request();
       const { pathname } = new URL(request.url());
@@ -78,21 +32,11 @@ try {
     const problems = [];
     page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
     if (signedIn) {
-      await page.addInitScript((idToken) => {
-        localStorage.setItem(
-          'tsr_user_data',
-          JSON.stringify({ value: { token: idToken, name: 'Ada', user_id: 'u-42', team_id: 't-1' } }),
-        );
-        localStorage.setItem('tsr_refresh_token', JSON.stringify({ value: 'rt-e2e', expiresAtMs: Date.now() + 86_400_000 }));
-        localStorage.setItem('tsr_lang', JSON.stringify({ value: 'en' }));
-      }, SIGNED_IN_TOKEN);
+      await storeSignIn(page, { token: SIGNED_IN_TOKEN });
     }
     await page.goto(`${origin}${address}`, { waitUntil: 'load' });
     return { page, problems, close: () => context.close() };
   }
-  const shot = async (page, name) => {
-    if (shots) await page.screenshot({ path: path.join(shots, `${name}.png`), fullPage: false });
-  };
   const logged = (suffix) => log.filter((entry) => entry.path === `/api/v1${suffix}`).map((entry) => JSON.parse(entry.body || 'null'));
   const row = (page, uuid) => page.locator(`li[data-session="${uuid}"]`);
 
@@ -135,19 +79,17 @@ try {
 
   await test('a shared link is readable signed out, without votes', async () => {
     const { page, problems, close } = await openPage('/app/shared/share-9f2c', { signedIn: false });
-    await page.getByText('Verify paper ver-1').waitFor({ timeout: 15_000 });
+    // The verified papers' list (the working-flow panel names the same papers in its steps).
+    const verified = page.locator('.tsr-verifier-item');
+    await verified.getByText('Verify paper ver-1').waitFor({ timeout: 15_000 });
     assert((await page.getByRole('button', { name: 'Like', exact: true }).count()) === 0, 'no like on a shared page');
-    assert((await page.getByText('Verify paper ver-2').count()) === 0, 'a "no" verdict is not listed');
+    assert((await verified.getByText('Verify paper ver-2').count()) === 0, 'a "no" verdict is not listed');
     await shot(page, 'shared-signed-out');
     assert(problems.length === 0, problems.join('\n'));
     await close();
   });
 } finally {
-  await browser?.close();
-  server.close();
-  fs.rmSync(userDataDir, { recursive: true, force: true });
+  await shutDown(browser, server);
 }
 
-const failed = results.filter((r) => !r.ok).length;
-console.log(`search-sessions: ${results.length - failed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+finish();

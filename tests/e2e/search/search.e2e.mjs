@@ -3,65 +3,21 @@
 // session lists, pages, likes and dislikes.
 //
 //   node search.e2e.mjs [repo] [--dist DIR] [--shots DIR]
-import fs from 'node:fs';
-import { createRequire } from 'node:module';
-import os from 'node:os';
-import path from 'node:path';
+import { assert, launchPersistent, screenshots, shutDown, signedInToken, startStandIn, storeSignIn, suite, suiteArgs, tempFolder } from '../lib/browser.mjs';
 
-const args = process.argv.slice(2);
-const option = (name) => {
-  const i = args.indexOf(name);
-  return i >= 0 ? args[i + 1] : undefined;
-};
-const repo = args[0] && !args[0].startsWith('--') ? args[0] : path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../..');
-const dist = option('--dist') ?? path.join(repo, 'web', 'dist');
-const shots = option('--shots');
-const requireFromWeb = createRequire(path.join(repo, 'web', 'package.json'));
-const { chromium } = requireFromWeb('playwright-core');
-const { startService } = await import(path.join(repo, 'tests/fixtures/service/server.mjs'));
-const { fixtureByName } = await import(path.join(repo, 'tests/fixtures/service/fixtures.mjs'));
-// The signed-in user's token as the stand-in's sign-in answers it (it expires in 2100).
-const SIGNED_IN_TOKEN = fixtureByName('user-refresh').body.data.id_token;
+const { option, repo, dist } = suiteArgs(import.meta.url);
+const shot = screenshots(option('--shots'));
+const SIGNED_IN_TOKEN = await signedInToken(repo);
 
 const DEEP = '5f0c2a8e-3b1d-4c6e-9a7f-2d8b1e4c6a90';
 const QUICK = '7a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d';
-const CHROMIUM_FLAGS = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-  '--no-first-run',
-];
 
-const results = [];
-async function test(name, body) {
-  try {
-    await body();
-    results.push({ name, ok: true });
-    console.log(`  ok   ${name}`);
-  } catch (error) {
-    results.push({ name, ok: false });
-    console.log(`  FAIL ${name}\n       ${String(error?.stack ?? error).split('\n').join('\n       ')}`);
-  }
-}
-function assert(condition, message) {
-  if (!condition) throw new Error(message);
-}
-
-const { server, url: origin, log } = await startService({ port: Number(option('--port') ?? 0), staticRoot: dist });
-const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-e2e-search-'));
+const { test, finish } = suite('search');
+const { server, url: origin, log } = await startStandIn(repo, { port: Number(option('--port') ?? 0), staticRoot: dist });
+const userDataDir = tempFolder('tsr-e2e-search-');
 let context;
 try {
-  context = await chromium.launchPersistentContext(userDataDir, {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: CHROMIUM_FLAGS,
-    viewport: { width: 1280, height: 800 },
-  });
-  await context.route(/^(?!http:\/\/127\.0\.0\.1:)/, (route) => route.abort());
+  context = await launchPersistent(repo, userDataDir, { viewport: { width: 1280, height: 800 } });
 
   // The stand-in answers several recorded runs on one path: the journey picks them by name.
   let sessionFixture = 'search-session-new';
@@ -83,24 +39,11 @@ try {
     const page = await context.newPage();
     const problems = [];
     page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-    await page.addInitScript(
-      ([language, idToken]) => {
-        // A stored session as sign-in leaves it: the start refreshes it once against the stand-in.
-        localStorage.setItem(
-          'tsr_user_data',
-          JSON.stringify({ value: { token: idToken, name: 'Ada', user_id: 'u-42', team_id: 't-1' } }),
-        );
-        localStorage.setItem('tsr_refresh_token', JSON.stringify({ value: 'rt-e2e', expiresAtMs: Date.now() + 86_400_000 }));
-        localStorage.setItem('tsr_lang', JSON.stringify({ value: language }));
-      },
-      [lang, SIGNED_IN_TOKEN],
-    );
+    // A stored session as sign-in leaves it: the start refreshes it once against the stand-in.
+    await storeSignIn(page, { token: SIGNED_IN_TOKEN, lang });
     await page.goto(`${origin}${address}`, { waitUntil: 'load' });
     return { page, problems };
   }
-  const shot = async (page, name) => {
-    if (shots) await page.screenshot({ path: path.join(shots, `${name}.png`), fullPage: false });
-  };
 
   await test('a typed question on "/app/search" reaches its session page and runs to its end', async () => {
     const { page, problems } = await openPage('/app/search');
@@ -178,11 +121,7 @@ try {
     await page.close();
   });
 } finally {
-  await context?.close();
-  server.close();
-  fs.rmSync(userDataDir, { recursive: true, force: true });
+  await shutDown(context, server, userDataDir);
 }
 
-const failed = results.filter((r) => !r.ok).length;
-console.log(`search: ${results.length - failed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+finish();

@@ -4,31 +4,19 @@
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
-import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
+import { blockOutside, launch, screenshots, suite } from '../lib/browser.mjs';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
 const buildDir = path.resolve(repo, process.argv[2] || 'build');
 const dist = path.join(repo, 'web', 'dist');
 const shots = path.join(buildDir, 'shell-screenshots');
-const { chromium } = createRequire(path.join(repo, 'web', 'package.json'))('playwright-core');
 
 const STRIP_HEIGHT = 44;
 const UA_LINUX = 'Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 Safari/605.1.15';
 const UA_MAC = 'Mozilla/5.0 (Macintosh; Intel Mac OS X 14_0) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 Safari/605.1.15';
 
-let passed = 0;
-let failed = 0;
-async function check(name, body) {
-  try {
-    await body();
-    passed += 1;
-    console.log(`ok   ${name}`);
-  } catch (error) {
-    failed += 1;
-    console.log(`FAIL ${name}\n     ${String(error && error.stack ? error.stack : error).split('\n').slice(0, 4).join('\n     ')}`);
-  }
-}
+const { test: check, crashed, finish } = suite('shell-pages', { indent: '', stackLines: 4 });
 function expectEqual(actual, expected, what) {
   const a = JSON.stringify(actual);
   const e = JSON.stringify(expected);
@@ -93,6 +81,7 @@ const tabsOf = (count) => {
 
 async function openStrip(browser, { width, tabs, activeTabId = 1, lang, userAgent = UA_LINUX }) {
   const context = await browser.newContext({ viewport: { width, height: STRIP_HEIGHT }, userAgent });
+  await blockOutside(context);
   await context.addInitScript(fakePageApi, { snapshot: { tabs, activeTabId }, lang });
   const page = await context.newPage();
   const errors = [];
@@ -116,27 +105,13 @@ const EXPECTED_WIDTH = { 700: { 2: 200, 8: 72 }, 1280: { 2: 200, 8: 131 } };
 let origin;
 async function main() {
   if (!fs.existsSync(path.join(dist, 'shell', 'tabs.html'))) {
-    console.log(`FAIL web/dist/shell is missing: run "npm run build" in web/ first`);
-    failed += 1;
+    crashed('run "npm run build" in web/ first', 'web/dist/shell is missing');
     return;
   }
-  fs.mkdirSync(shots, { recursive: true });
+  const shot = screenshots(shots);
   const server = await serve();
   origin = `http://127.0.0.1:${server.address().port}`;
-  const browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: [
-      '--headless',
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-quic',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-      '--no-first-run',
-    ],
-  });
+  const browser = await launch(repo);
   try {
     for (const width of [700, 1280]) {
       for (const count of [1, 2, 8]) {
@@ -154,7 +129,7 @@ async function main() {
             const overflow = await page.$eval('#tabsContainer', (el) => el.scrollWidth > el.clientWidth);
             expectEqual(overflow, count === 8 && width === 700, 'sideways overflow');
             expectEqual(errors, [], 'page errors');
-            await page.screenshot({ path: path.join(shots, `tabs-${count}-${width}.png`) });
+            await shot(page, `tabs-${count}-${width}`);
           } finally {
             await context.close();
           }
@@ -212,7 +187,7 @@ async function main() {
         await page.click('#winClose');
         expectEqual([(await calls(page, 'minimize_window')).length, (await calls(page, 'close_window')).length], [1, 1], 'buttons');
         await page.hover('#winClose');
-        await page.screenshot({ path: path.join(shots, 'tabs-2-1280-close-hover.png') });
+        await shot(page, 'tabs-2-1280-close-hover');
       } finally {
         await context.close();
       }
@@ -225,7 +200,7 @@ async function main() {
       try {
         expectEqual(await page.$$eval('.tab-title', (t) => t.map((e) => e.textContent)), ['首页', title], 'labels');
         expectEqual(await page.evaluate(() => [document.documentElement.lang, window.hacked ?? null]), ['zh-CN', null], 'page');
-        await page.screenshot({ path: path.join(shots, 'tabs-zh-markup-700.png') });
+        await shot(page, 'tabs-zh-markup-700');
       } finally {
         await context.close();
       }
@@ -244,6 +219,7 @@ async function main() {
 
     await check('blank tab and splash pages', async () => {
       const context = await browser.newContext({ viewport: { width: 700, height: 400 } });
+      await blockOutside(context);
       try {
         const page = await context.newPage();
         await page.goto(`${origin}/shell/blank.html?v=1`);
@@ -252,11 +228,11 @@ async function main() {
           ['New Tab', 'New Tab', true],
           'blank page',
         );
-        await page.screenshot({ path: path.join(shots, 'blank-700.png') });
+        await shot(page, 'blank-700');
         await page.goto(`${origin}/shell/splash.html`);
         expectEqual(await page.title(), 'Loading…', 'splash title');
         expectEqual(await page.$eval('body', (b) => getComputedStyle(b).backgroundColor), 'rgb(11, 15, 20)', 'splash background');
-        await page.screenshot({ path: path.join(shots, 'splash-700.png') });
+        await shot(page, 'splash-700');
       } finally {
         await context.close();
       }
@@ -270,8 +246,6 @@ async function main() {
 try {
   await main();
 } catch (error) {
-  failed += 1;
-  console.log(`FAIL ${String(error && error.stack ? error.stack : error)}`);
+  crashed(error);
 }
-console.log(`shell-pages: ${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+finish();

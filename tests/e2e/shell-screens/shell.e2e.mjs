@@ -1,15 +1,10 @@
 // The shell screens and the account pages in headless Chromium against the stand-in service.
 // Screenshots go to $SHELL_SCREENSHOTS (default: a temporary folder) for a look in both languages.
-import fs from 'node:fs';
-import { createRequire } from 'node:module';
-import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
+import { assert, launchPersistent, screenshots, shutDown, startStandIn, storeSignIn, suite, suiteArgs, tempFolder } from '../lib/browser.mjs';
 
-const repo = process.argv[2] ?? path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../..');
-const requireFromWeb = createRequire(path.join(repo, 'web', 'package.json'));
-const { chromium } = requireFromWeb('playwright-core');
-const { startService } = await import(path.join(repo, 'tests/fixtures/service/server.mjs'));
+const { repo } = suiteArgs(import.meta.url);
 
 // A PNG of the given size whose left half is red and right half blue (for the avatar cropper).
 function twoColourPng(width, height) {
@@ -51,45 +46,17 @@ function twoColourPng(width, height) {
 }
 
 const PORT = 18161;
-const CHROMIUM_FLAGS = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-  '--no-first-run',
-];
-const shots = process.env.SHELL_SCREENSHOTS ?? fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-shell-shots-'));
-fs.mkdirSync(shots, { recursive: true });
+const shots = process.env.SHELL_SCREENSHOTS ?? tempFolder('tsr-shell-shots-');
+const shot = screenshots(shots);
 
-const results = [];
-async function test(name, body) {
-  try {
-    await body();
-    results.push(true);
-    console.log(`  ok   ${name}`);
-  } catch (error) {
-    results.push(false);
-    console.log(`  FAIL ${name}\n       ${String(error?.stack ?? error).split('\n').join('\n       ')}`);
-  }
-}
-function assert(condition, message) {
-  if (!condition) throw new Error(message);
-}
-
-const { server, url: origin } = await startService({ port: PORT, staticRoot: path.join(repo, 'web', 'dist') });
-const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-e2e-shell-'));
+const { test, finish } = suite('shell-screens');
+// The signed-in user of the account journeys.
+const ADA = { token: 't', user: { preferred_username: 'Ada Lovelace', user_id: 'u-1', team_id: 't-1' } };
+const { server, url: origin } = await startStandIn(repo, { port: PORT, staticRoot: path.join(repo, 'web', 'dist') });
+const userDataDir = tempFolder('tsr-e2e-shell-');
 let browser;
 try {
-  browser = await chromium.launchPersistentContext(userDataDir, {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: CHROMIUM_FLAGS,
-    viewport: { width: 1280, height: 800 },
-  });
-  await browser.route(/^(?!http:\/\/127\.0\.0\.1:)/, (route) => route.abort());
+  browser = await launchPersistent(repo, userDataDir, { viewport: { width: 1280, height: 800 } });
   // The stand-in answers the first fixture of a path; the journey asks for the shell's ones.
   await browser.route(/\/api\/v1\/search\/sessions\/list$/, (route) =>
     route.continue({ headers: { ...route.request().headers(), 'x-fixture': 'shell-search-sessions' } }),
@@ -103,7 +70,6 @@ try {
     await page.waitForFunction(() => document.getElementById('root')?.childElementCount > 0, null, { timeout: 15_000 });
     return page;
   }
-  const shot = (page, name) => page.screenshot({ path: path.join(shots, `${name}.png`) });
 
   for (const lang of ['en', 'zh']) {
     await test(`(${lang}) "/app/library" at 1280 px: sidebar with sign-in entries; collapse holds over a reload`, async () => {
@@ -244,12 +210,8 @@ try {
 
   await test('signed in: avatar menu, rename in the profile dialog, notification drawer, Trash', async () => {
     const page = await browser.newPage();
-    await page.addInitScript(() => {
-      // A stored session as sign-in leaves it; the start refreshes it once against the stand-in.
-      localStorage.setItem('tsr_user_data', JSON.stringify({ value: { token: 't', preferred_username: 'Ada Lovelace', user_id: 'u-1', team_id: 't-1' } }));
-      localStorage.setItem('tsr_refresh_token', JSON.stringify({ value: 'rt-e2e', expiresAtMs: Date.now() + 86_400_000 }));
-      localStorage.setItem('tsr_lang', JSON.stringify({ value: 'en' }));
-    });
+    // A stored session as sign-in leaves it; the start refreshes it once against the stand-in.
+    await storeSignIn(page, ADA);
     const updates = [];
     page.on('request', (request) => {
       if (request.url().endsWith('/api/v1/auth/user/update')) updates.push(request.postDataJSON());
@@ -294,11 +256,7 @@ try {
 
   await test('the avatar cropper: wheel zoom and drag choose the part of the picture that is uploaded', async () => {
     const page = await browser.newPage();
-    await page.addInitScript(() => {
-      localStorage.setItem('tsr_user_data', JSON.stringify({ value: { token: 't', preferred_username: 'Ada Lovelace', user_id: 'u-1', team_id: 't-1' } }));
-      localStorage.setItem('tsr_refresh_token', JSON.stringify({ value: 'rt-e2e', expiresAtMs: Date.now() + 86_400_000 }));
-      localStorage.setItem('tsr_lang', JSON.stringify({ value: 'en' }));
-    });
+    await storeSignIn(page, ADA);
     await page.route(/\/api\/v1\/auth\/user\/info$/, (route) =>
       route.continue({ headers: { ...route.request().headers(), 'x-fixture': 'user-info' } }),
     );
@@ -361,12 +319,8 @@ try {
     await page.close();
   });
 } finally {
-  await browser?.close();
-  server.close();
-  fs.rmSync(userDataDir, { recursive: true, force: true });
+  await shutDown(browser, server, userDataDir);
 }
 
-const passed = results.filter(Boolean).length;
 console.log(`screenshots: ${shots}`);
-console.log(`shell-screens: ${passed} passed, ${results.length - passed} failed`);
-process.exit(passed === results.length ? 0 : 1);
+finish();

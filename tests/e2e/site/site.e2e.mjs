@@ -1,60 +1,25 @@
 // The exported site pages in headless Chromium, served on loopback with the workspace and the
 // stand-in paper service (the pages' empty service address makes the service their own origin).
-import fs from 'node:fs';
-import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
+import { assert, assertEqual, launchPersistent, screenshots, shutDown, startStandIn, suite, suiteArgs, tempFolder } from '../lib/browser.mjs';
 
-const repo = process.argv[2] ?? path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../..');
-const requireFromWeb = createRequire(path.join(repo, 'web', 'package.json'));
-const { chromium } = requireFromWeb('playwright-core');
-const { startService } = await import(path.join(repo, 'tests/fixtures/service/server.mjs'));
+const { repo } = suiteArgs(import.meta.url);
 
 const PORT = Number(process.env.SITE_E2E_PORT ?? 18522);
-const CHROMIUM_FLAGS = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-  '--no-first-run',
-];
+const shot = screenshots(os.tmpdir());
 
-const results = [];
-async function test(name, body) {
-  try {
-    await body();
-    results.push({ name, ok: true });
-    console.log(`  ok   ${name}`);
-  } catch (error) {
-    results.push({ name, ok: false });
-    console.log(`  FAIL ${name}\n       ${String(error?.stack ?? error).split('\n').join('\n       ')}`);
-  }
-}
-
-function assert(condition, message) {
-  if (!condition) throw new Error(message);
-}
-const assertEqual = (actual, expected, what) =>
-  assert(JSON.stringify(actual) === JSON.stringify(expected), `${what}: expected ${JSON.stringify(expected)}, got ${JSON.stringify(actual)}`);
-
-const { server, url: origin, log } = await startService({ port: PORT, staticRoot: path.join(repo, 'web', 'dist') });
-const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-e2e-site-'));
+const { test, crashed, finish } = suite('site');
+const { server, url: origin, log } = await startStandIn(repo, { port: PORT, staticRoot: path.join(repo, 'web', 'dist') });
+const userDataDir = tempFolder('tsr-e2e-site-');
 const outside = [];
 let context;
 try {
-  context = await chromium.launchPersistentContext(userDataDir, {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: CHROMIUM_FLAGS,
-  });
   // Nothing but the loopback server may be reached; anything else is recorded and refused.
-  await context.route(/^(?!http:\/\/127\.0\.0\.1:)/, (route) => {
-    const address = route.request().url();
-    if (!/^(data|blob):/.test(address)) outside.push(address);
-    return route.abort();
+  context = await launchPersistent(repo, userDataDir, {
+    onOutside: (address) => {
+      if (!/^(data|blob):/.test(address)) outside.push(address);
+    },
   });
 
   async function openPage(address, { width = 1280, height = 800, wait = 'load' } = {}) {
@@ -118,7 +83,7 @@ try {
       jsonLd: JSON.parse(document.querySelector('script[type="application/ld+json"]').textContent)['@type'],
     }));
     assertEqual(facts, { lang: 'zh', stored: '{"value":"zh"}', cookie: true, jsonLd: 'WebSite' }, 'after the switch');
-    await page.screenshot({ path: path.join(os.tmpdir(), 'tsr-site-feeds-zh-700.png'), fullPage: false });
+    await shot(page, 'tsr-site-feeds-zh-700');
     assertEqual(problems, [], 'problems');
     await page.close();
   });
@@ -142,7 +107,7 @@ try {
     await page.getByRole('link', { name: 'Attention Is All You Need' }).waitFor({ timeout: 10_000 });
     await page.getByRole('tab', { name: 'Citations' }).click();
     await page.getByText('Retrieval at Scale with Sparse Readers').waitFor({ timeout: 10_000 });
-    await page.screenshot({ path: path.join(os.tmpdir(), 'tsr-site-paper-en.png'), fullPage: true });
+    await shot(page, 'tsr-site-paper-en', { fullPage: true });
     assertEqual(problems, [], 'problems');
     await page.close();
   });
@@ -155,7 +120,7 @@ try {
     await page.getByText('Cited By: 37').waitFor({ timeout: 10_000 });
     await page.getByRole('button', { name: 'Cite' }).click();
     await page.getByRole('dialog').getByText('APA').waitFor({ timeout: 10_000 });
-    await page.screenshot({ path: path.join(os.tmpdir(), 'tsr-site-paper-cite.png') });
+    await shot(page, 'tsr-site-paper-cite');
     assertEqual(problems, [], 'problems');
     await page.close();
   });
@@ -225,15 +190,9 @@ try {
     assertEqual(outside, [], 'outside requests');
   });
 } catch (error) {
-  results.push({ name: 'browser start', ok: false });
-  console.log(`  FAIL browser start: ${error?.stack ?? error}`);
+  crashed(error, 'browser start');
 } finally {
-  await context?.close().catch(() => undefined);
-  server.close();
-  fs.rmSync(userDataDir, { recursive: true, force: true });
+  await shutDown(context, server, userDataDir);
 }
 
-const passed = results.filter((r) => r.ok).length;
-const failed = results.length - passed;
-console.log(`site: ${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+finish();

@@ -2,51 +2,14 @@
 // from a project's Experiments tab through the create form and the plan dialog to a started run,
 // a recorded run's streamed chat and console, and the artifacts download of a finished run.
 // Options: --port <n> (default 18650), --shots <folder> for screenshots.
-import fs from 'node:fs';
-import { createRequire } from 'node:module';
-import os from 'node:os';
 import path from 'node:path';
+import { assert, launchPersistent, screenshots, shutDown, signedInToken, startStandIn, storeSignIn, suite, suiteArgs, tempFolder } from '../lib/browser.mjs';
 
-const args = process.argv.slice(2);
-const repo = args[0] && !args[0].startsWith('--') ? args[0] : path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../..');
-const option = (name) => {
-  const i = args.indexOf(name);
-  return i >= 0 ? args[i + 1] : undefined;
-};
-const shots = option('--shots');
-if (shots) fs.mkdirSync(shots, { recursive: true });
-const dist = path.join(repo, 'web', 'dist');
-const requireFromWeb = createRequire(path.join(repo, 'web', 'package.json'));
-const { chromium } = requireFromWeb('playwright-core');
-const { startService } = await import(path.join(repo, 'tests/fixtures/service/server.mjs'));
-const { fixtureByName } = await import(path.join(repo, 'tests/fixtures/service/fixtures.mjs'));
-const SIGNED_IN_TOKEN = fixtureByName('user-refresh').body.data.id_token;
+const { option, repo, dist } = suiteArgs(import.meta.url);
+const shot = screenshots(option('--shots'));
+const SIGNED_IN_TOKEN = await signedInToken(repo);
 
-const CHROMIUM_FLAGS = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-  '--no-first-run',
-];
-
-const results = [];
-async function test(name, body) {
-  try {
-    await body();
-    results.push({ name, ok: true });
-    console.log(`  ok   ${name}`);
-  } catch (error) {
-    results.push({ name, ok: false });
-    console.log(`  FAIL ${name}\n       ${String(error?.stack ?? error).split('\n').join('\n       ')}`);
-  }
-}
-function assert(condition, message) {
-  if (!condition) throw new Error(message);
-}
+const { test, finish } = suite('tavrix');
 
 // The reproduction answers share paths with other recorded workflows: these answer first.
 const prefer = [
@@ -61,34 +24,20 @@ const prefer = [
   'tavrix-artifacts',
   'tavrix-directory',
 ];
-const { server, url: origin, log } = await startService({ port: Number(option('--port') ?? 18650), staticRoot: dist, prefer });
-const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-e2e-tavrix-'));
+const { server, url: origin, log } = await startStandIn(repo, { port: Number(option('--port') ?? 18650), staticRoot: dist, prefer });
+const userDataDir = tempFolder('tsr-e2e-tavrix-');
 let context;
 try {
-  context = await chromium.launchPersistentContext(userDataDir, {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: CHROMIUM_FLAGS,
-    viewport: { width: 1440, height: 900 },
-    acceptDownloads: true,
-  });
-  await context.route(/^(?!http:\/\/127\.0\.0\.1:)/, (route) => route.abort());
+  context = await launchPersistent(repo, userDataDir, { viewport: { width: 1440, height: 900 }, acceptDownloads: true });
 
   async function openPage(address) {
     const page = await context.newPage();
     const problems = [];
     page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-    await page.addInitScript((idToken) => {
-      localStorage.setItem('tsr_user_data', JSON.stringify({ value: { token: idToken, name: 'Ada', user_id: 'u-42', team_id: 't-1' } }));
-      localStorage.setItem('tsr_refresh_token', JSON.stringify({ value: 'rt-e2e', expiresAtMs: Date.now() + 86_400_000 }));
-      localStorage.setItem('tsr_lang', JSON.stringify({ value: 'en' }));
-    }, SIGNED_IN_TOKEN);
+    await storeSignIn(page, { token: SIGNED_IN_TOKEN });
     await page.goto(`${origin}${address}`, { waitUntil: 'load' });
     return { page, problems };
   }
-  const shot = async (page, name) => {
-    if (shots) await page.screenshot({ path: path.join(shots, `${name}.png`), fullPage: false });
-  };
   const bodies = (suffix, method = 'POST') =>
     log.filter((entry) => entry.method === method && entry.path.endsWith(suffix)).map((entry) => (entry.body ? JSON.parse(entry.body) : null));
 
@@ -162,11 +111,7 @@ try {
     await page.close();
   });
 } finally {
-  await context?.close();
-  server.close();
-  fs.rmSync(userDataDir, { recursive: true, force: true });
+  await shutDown(context, server, userDataDir);
 }
 
-const failed = results.filter((r) => !r.ok).length;
-console.log(`tavrix: ${results.length - failed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+finish();

@@ -1,25 +1,9 @@
 // Sign-in through the stand-in provider, the boot's refresh, a forged return, and the desktop
 // update flow with an injected page API, in headless Chromium against the loopback stand-in.
-import fs from 'node:fs';
-import { createRequire } from 'node:module';
-import os from 'node:os';
 import path from 'node:path';
+import { assert, assertEqual, launchPersistent, shutDown, startStandIn, suite, suiteArgs, tempFolder } from '../lib/browser.mjs';
 
-const repo = process.argv[2] ?? path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../..');
-const requireFromWeb = createRequire(path.join(repo, 'web', 'package.json'));
-const { chromium } = requireFromWeb('playwright-core');
-const { startService } = await import(path.join(repo, 'tests/fixtures/service/server.mjs'));
-
-const CHROMIUM_FLAGS = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-  '--no-first-run',
-];
+const { repo } = suiteArgs(import.meta.url);
 
 // A fake of the native page API: the first update check offers 0.2.0, later ones nothing;
 // `__emitDesktop` plays a shell event to the page's listeners.
@@ -51,34 +35,13 @@ const FAKE_BRIDGE = `
   window.__emitDesktop = (name) => (window.__listeners[name] ?? []).forEach((h) => h({ event: name, payload: null }));
 `;
 
-const results = [];
-async function test(name, body) {
-  try {
-    await body();
-    results.push({ name, ok: true });
-    console.log(`  ok   ${name}`);
-  } catch (error) {
-    results.push({ name, ok: false });
-    console.log(`  FAIL ${name}\n       ${String(error?.stack ?? error).split('\n').join('\n       ')}`);
-  }
-}
-function assert(condition, message) {
-  if (!condition) throw new Error(message);
-}
-const assertEqual = (actual, expected, what) =>
-  assert(JSON.stringify(actual) === JSON.stringify(expected), `${what}: expected ${JSON.stringify(expected)}, got ${JSON.stringify(actual)}`);
-
-const { server, url: origin, log } = await startService({ staticRoot: path.join(repo, 'web', 'dist') });
-const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-e2e-auth-'));
+const { test, crashed, finish } = suite('workspace-auth');
+const { server, url: origin, log } = await startStandIn(repo, { staticRoot: path.join(repo, 'web', 'dist') });
+const userDataDir = tempFolder('tsr-e2e-auth-');
 const requestsTo = (p) => log.filter((entry) => entry.path === p);
 let context;
 try {
-  context = await chromium.launchPersistentContext(userDataDir, {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: CHROMIUM_FLAGS,
-  });
-  await context.route(/^(?!http:\/\/127\.0\.0\.1:)/, (route) => route.abort());
+  context = await launchPersistent(repo, userDataDir);
   const page = await context.newPage();
   const consoleLines = [];
   page.on('console', (message) => consoleLines.push(message.text()));
@@ -151,15 +114,9 @@ try {
     await desktop.close();
   });
 } catch (error) {
-  results.push({ name: 'browser start', ok: false });
-  console.log(`  FAIL browser start: ${error?.stack ?? error}`);
+  crashed(error, 'browser start');
 } finally {
-  await context?.close().catch(() => undefined);
-  server.close();
-  fs.rmSync(userDataDir, { recursive: true, force: true });
+  await shutDown(context, server, userDataDir);
 }
 
-const passed = results.filter((r) => r.ok).length;
-const failed = results.length - passed;
-console.log(`workspace-auth: ${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+finish();

@@ -1,68 +1,17 @@
 // The built workspace document boots in headless Chromium, served on loopback together with the
 // stand-in paper service (the page's empty service address makes the service its own origin).
-import fs from 'node:fs';
-import { createRequire } from 'node:module';
-import os from 'node:os';
 import path from 'node:path';
+import { assert, assertEqual, launchPersistent, RECORDING_BRIDGE as FAKE_BRIDGE, shutDown, startStandIn, suite, suiteArgs, tempFolder } from '../lib/browser.mjs';
 
-const repo = process.argv[2] ?? path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../..');
-const requireFromWeb = createRequire(path.join(repo, 'web', 'package.json'));
-const { chromium } = requireFromWeb('playwright-core');
-const { startService } = await import(path.join(repo, 'tests/fixtures/service/server.mjs'));
+const { repo } = suiteArgs(import.meta.url);
 
-const CHROMIUM_FLAGS = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-  '--no-first-run',
-];
-
-// A fake of the page API the native shell injects, recording every command call.
-const FAKE_BRIDGE = `
-  window.__bridgeCalls = [];
-  window.isTessarkaDesktop = true;
-  window.__TESSARKA__ = {
-    core: {
-      invoke: (name, args) => { window.__bridgeCalls.push({ name, args }); return Promise.resolve(null); },
-      convertFileSrc: (p, protocol = 'asset') => protocol + '://localhost/' + encodeURIComponent(p),
-    },
-    event: { listen: () => Promise.resolve(() => {}), emit: () => Promise.resolve() },
-  };
-`;
-
-const results = [];
-async function test(name, body) {
-  try {
-    await body();
-    results.push({ name, ok: true });
-    console.log(`  ok   ${name}`);
-  } catch (error) {
-    results.push({ name, ok: false });
-    console.log(`  FAIL ${name}\n       ${String(error?.stack ?? error).split('\n').join('\n       ')}`);
-  }
-}
-
-function assert(condition, message) {
-  if (!condition) throw new Error(message);
-}
-const assertEqual = (actual, expected, what) =>
-  assert(JSON.stringify(actual) === JSON.stringify(expected), `${what}: expected ${JSON.stringify(expected)}, got ${JSON.stringify(actual)}`);
-
-const { server, url: origin, log } = await startService({ staticRoot: path.join(repo, 'web', 'dist') });
-const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tsr-e2e-workspace-'));
+const { test, crashed, finish } = suite('workspace');
+const { server, url: origin, log } = await startStandIn(repo, { staticRoot: path.join(repo, 'web', 'dist') });
+const userDataDir = tempFolder('tsr-e2e-workspace-');
 let context;
 try {
-  context = await chromium.launchPersistentContext(userDataDir, {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: CHROMIUM_FLAGS,
-  });
   // Nothing but the loopback server may be reached.
-  await context.route(/^(?!http:\/\/127\.0\.0\.1:)/, (route) => route.abort());
+  context = await launchPersistent(repo, userDataDir);
 
   async function openPage(address, { desktop = false } = {}) {
     const page = await context.newPage();
@@ -173,15 +122,9 @@ try {
     await page.close();
   });
 } catch (error) {
-  results.push({ name: 'browser start', ok: false });
-  console.log(`  FAIL browser start: ${error?.stack ?? error}`);
+  crashed(error, 'browser start');
 } finally {
-  await context?.close().catch(() => undefined);
-  server.close();
-  fs.rmSync(userDataDir, { recursive: true, force: true });
+  await shutDown(context, server, userDataDir);
 }
 
-const passed = results.filter((r) => r.ok).length;
-const failed = results.length - passed;
-console.log(`workspace: ${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+finish();
