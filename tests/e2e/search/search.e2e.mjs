@@ -74,8 +74,10 @@ try {
     }
     await shot(page, 'session-deep');
     await page.getByRole('button', { name: 'Table', exact: true }).click();
-    await page.locator('.tsr-search-table tr').nth(1).waitFor({ timeout: 5_000 });
-    assert((await page.locator('.tsr-search-table tr').count()) === 2, 'two verified rows in the table');
+    // The table shows what the list shows: the one paper that passed (ver-2's verdict is "No").
+    await page.locator('.tsr-search-table .tsr-table-title').first().waitFor({ timeout: 5_000 });
+    const tableTitles = await page.locator('.tsr-search-table .tsr-table-title').allTextContents();
+    assert(tableTitles.length === 1 && tableTitles[0].includes('Verify paper ver-1'), `table rows: ${tableTitles.join(' | ')}`);
     await shot(page, 'session-deep-table');
     await page.getByRole('button', { name: 'List', exact: true }).click();
     await page.locator('.tsr-verifier-item').first().waitFor({ timeout: 5_000 });

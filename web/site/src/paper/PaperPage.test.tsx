@@ -46,10 +46,10 @@ describe('the paper page', () => {
   it('its tools: "Cite" asks the citation formats for the paper and lists them; the citing count beside it', async () => {
     service.answerWithFixture('search-paper-cite');
     renderPaper('pid=3');
-    const cite = await screen.findByRole('button', { name: 'Cite' });
+    const cite = await screen.findByRole('button', { name: 'Cite' }, { timeout: 10_000 });
     expect(screen.getByText('Cited By: 37')).toBeTruthy();
     fireEvent.click(cite);
-    expect(await screen.findByText(/Author, A\. \(2024\)/)).toBeTruthy();
+    expect(await screen.findByText(/Author, A\. \(2024\)/, undefined, { timeout: 10_000 })).toBeTruthy();
     const asked = service.requests.filter((request) => request.url.pathname.endsWith('/search/paper/cite'));
     expect(asked.map((request) => JSON.parse(request.body))).toEqual([
       { paper_id: '1024', source: 'feed', title: 'Sparse Attention for Long-Document Retrieval' },

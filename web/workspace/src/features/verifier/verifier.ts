@@ -3,7 +3,7 @@
 import type { SearchFilters, SortKey } from '../chat/chatSlice';
 import { getPrimaryDomain } from '../../utils/domain';
 import { isSensitive, truncateText } from '../../utils/text';
-import { isVerification, type StepNode, type VerificationContent } from '../../utils/tree';
+import { getAllVerificationContents, isVerification, type StepNode, type VerificationContent } from '../../utils/tree';
 
 type Rec = Record<string, unknown>;
 
@@ -163,3 +163,20 @@ export const countPerfect = (lists: readonly (readonly VerificationContent[])[])
   lists.reduce((sum, list) => sum + list.filter((r) => r.matchLevel === 'perfect').length, 0);
 
 export { yearText };
+
+/**
+ * The verified papers shown for each round, in the chosen order and through the filter: one list
+ * per round (empty until the round's verifier ended or errored). The list, the table and the
+ * filter badge all read this.
+ */
+export function shownVerifications(
+  rounds: readonly unknown[],
+  sort: SortKey | string,
+  filters: SearchFilters | null | undefined,
+): VerificationContent[][] {
+  return rounds.map((round) => {
+    const tree = round as { rootNode: StepNode };
+    if (!hasErrorOrVerifierAgentEnd(tree)) return [];
+    return sortVerifierContents1(getAllVerificationContents(tree), sort).filter((result) => passesVerifierFilter(result, filters));
+  });
+}

@@ -33,7 +33,9 @@ import { useNarrowInput } from '../hooks/useNarrowInput';
 import { useSearchFilter } from '../hooks/useSearchFilter';
 import { useSurveyLaunch } from '../hooks/useSurveyLaunch';
 import { useTyperLogic } from '../hooks/useTyperLogic';
-import { canonicalSessionPath, verifiedRows } from '../sessionResults';
+import type { EventNode } from '../../chat/eventTree';
+import { shownVerifications } from '../../verifier/verifier';
+import { canonicalSessionPath } from '../sessionResults';
 import { FloatingShare } from './FloatingShare';
 import { PromotionCard } from './PromotionCard';
 import { ResultToolbar } from './ResultToolbar';
@@ -115,7 +117,13 @@ export function SearchSessionPage() {
 
   const quick = sessionType === 'quick_search';
   const deep = !quick;
-  const rows = useMemo(() => verifiedRows(rounds), [rounds]);
+  const sort = useAppSelector((state) => state.chat.sort);
+  const filters = useAppSelector((state) => state.chat.filters);
+  // The papers the list shows (order and filter), so the table and the toolbar see the same ones.
+  const rows = useMemo(
+    () => shownVerifications(rounds, sort, filters).flatMap((list) => list.map((result) => result.node as unknown as EventNode)),
+    [rounds, sort, filters],
+  );
   const narrow = useNarrow();
   const inputVisible = useNarrowInput(narrow, quick ? 'quick-search-container' : 'chat-main');
 

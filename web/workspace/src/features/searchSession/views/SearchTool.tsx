@@ -26,6 +26,7 @@ import { tasksSelectors } from '../../tasks/tasksSlice';
 import { userSelectors } from '../../user/userSlice';
 import { SearchFilter } from '../../verifier/views/SearchFilter';
 import { ReportIssueModal } from './ReportIssueModal';
+import { shownVerifications } from '../../verifier/verifier';
 
 export const MORE_MENU_GUIDE_STORAGE_KEY = 'tessarka.searchTool.moreMenuGuideSeen.v1';
 const GUIDE_MS = 3000;
@@ -85,6 +86,11 @@ export function SearchTool() {
     return [...found].sort((a, b) => b - a);
   }, [verified]);
   const criteriaTexts = useMemo(() => agentCriteriaTexts(criteria ?? []), [criteria]);
+  // The badge counts the results that pass the current filters, as the list shows them.
+  const passing = useMemo(
+    () => shownVerifications(rounds, sort, filters).reduce((sum, list) => sum + list.length, 0),
+    [rounds, sort, filters],
+  );
 
   const latest = useRef({ sessionId, rootId: lastStart?.run_id ?? '' });
   latest.current = { sessionId, rootId: lastStart?.run_id ?? '' };
@@ -146,7 +152,7 @@ export function SearchTool() {
         initialState={filters}
         onApplyFilter={(selection) => dispatch(chatActions.setFilters(selection))}
       >
-        <Badge count={verified.length} overflowCount={9999} size="small">
+        <Badge count={passing} overflowCount={9999} size="small">
           <Button type="text" aria-label={t('search.aria.filter')} icon={<FilterOutlined />} />
         </Badge>
       </SearchFilter>

@@ -11,13 +11,7 @@ import { getAllVerificationContents, type StepNode, type VerificationContent } f
 import { chatSelectors, selectSearchVerificationRounds } from '../../chat/chatSelectors';
 import { chatActions, TaskStatus, taskStatusOf, type SearchRound } from '../../chat/chatSlice';
 import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
-import {
-  countPerfect,
-  hasErrorOrVerifierAgentEnd,
-  hasErrorVerifierAgent,
-  passesVerifierFilter,
-  sortVerifierContents1,
-} from '../verifier';
+import { countPerfect, hasErrorOrVerifierAgentEnd, hasErrorVerifierAgent, shownVerifications } from '../verifier';
 import { VerifierItem } from './VerifierItem';
 import './verifier.css';
 
@@ -41,15 +35,7 @@ export function VerifierList({ children }: { children?: ReactNode }) {
   const [startLoadTime] = useState(() => Date.now());
   const status = taskStatusOf(current);
 
-  const lists = useMemo(
-    () =>
-      rounds.map((round) => {
-        const tree = round as unknown as { rootNode: StepNode };
-        if (!hasErrorOrVerifierAgentEnd(tree)) return [] as VerificationContent[];
-        return sortVerifierContents1(getAllVerificationContents(tree), sort).filter((r) => passesVerifierFilter(r, filters));
-      }),
-    [rounds, sort, filters],
-  );
+  const lists = useMemo(() => shownVerifications(rounds, sort, filters), [rounds, sort, filters]);
 
   useEffect(() => {
     dispatch(chatActions.setVerifyCount(countPerfect(lists)));
