@@ -40,6 +40,8 @@ export const isValidInput = (text: string): boolean => text.trim().length > 0;
 
 function scrollChatToBottom() {
   setTimeout(() => {
+    // The page may be gone by then (a test's document torn down, a closed view): nothing to scroll.
+    if (typeof document === 'undefined') return;
     const main = document.getElementById('chat-main');
     if (!main) return;
     main.scrollTop = main.scrollHeight;
