@@ -6,18 +6,22 @@ import { projectsService } from '../../../api/services';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import type { EventNode } from '../../chat/eventTree';
+import type { CellMap } from '../../search/searchTableModel';
 import { showChooseProjectModal } from '../../projects/projectModals';
 import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
 import { signInLogto } from '../../user/signIn';
 import { userSelectors } from '../../user/userSlice';
 
-export interface TableCell {
-  table_name: string;
-  describe: string;
-  content: unknown;
-}
-
 type Metadata = Record<string, unknown> & { pdf_url?: unknown };
+
+/** The extracted columns a project import carries for one paper: every cell the table holds for its row. */
+export function projectColumns(cells: CellMap, runId: string) {
+  return [...(cells.get(runId)?.values() ?? [])].map(({ table_name, describe, content }) => ({
+    table_name,
+    describe,
+    content: content ?? '',
+  }));
+}
 
 /** The move dialog's entry for one verified paper. */
 export function moveLibsEntry(node: EventNode) {
@@ -37,7 +41,7 @@ export function moveLibsEntry(node: EventNode) {
 export interface ResultToolbarProps {
   rows: EventNode[];
   /** The table's extracted cells: run id -> column name -> cell. */
-  getColumns?: () => Record<string, Record<string, TableCell>>;
+  getColumns?: () => CellMap;
 }
 
 export function ResultToolbar({ rows, getColumns }: ResultToolbarProps) {
@@ -61,8 +65,12 @@ export function ResultToolbar({ rows, getColumns }: ResultToolbarProps) {
   };
 
   const addToProjects = () => {
-    const cells = getColumns?.() ?? {};
-    const papers = chosen.map((row) => ({ runId: row.runId, metadata: row.end?.data?.metadata ?? {} }));
+    // Read now: the chooser is a separate root, and the table may re-render while it is open.
+    const cells = getColumns?.() ?? new Map();
+    const papers = chosen.map((row) => ({
+      metadata: row.end?.data?.metadata ?? {},
+      columns: projectColumns(cells, row.runId),
+    }));
     void showChooseProjectModal({
       onConfirm: async (project) => {
         try {
@@ -71,14 +79,11 @@ export function ResultToolbar({ rows, getColumns }: ResultToolbarProps) {
               projectsService.addToProject({
                 collection_id: project.id,
                 paper: { data: paper.metadata, type: 'deep_search' },
-                columns: Object.values(cells[paper.runId] ?? {}).map(({ table_name, describe, content }) => ({
-                  table_name,
-                  describe,
-                  content,
-                })),
+                columns: paper.columns,
               }),
             ),
           );
+          for (const result of results) if (result.status === 'rejected') console.error('Failed to add to project:', result.reason);
           const count = results.filter((result) => result.status === 'fulfilled').length;
           void message.success(t('projects.addSuccess', { count }));
         } catch (error) {

@@ -3,7 +3,7 @@
 import '../searchSession.css';
 import { ArrowUpOutlined, CloseOutlined, LoadingOutlined, PauseCircleFilled } from '@ant-design/icons';
 import { Button, Input } from 'antd';
-import { useEffect, useMemo, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate, useParams } from 'react-router-dom';
 
@@ -21,7 +21,8 @@ import { useSearchUrlHandler } from '../../search/hooks/useSearchUrlHandler';
 import { postDeepInteractionTrack } from '../../search/searchThunks';
 import { reloadSessionHistory } from '../../search/streamLines';
 import { SearchCategoryRadio } from '../../search/views/SearchCategoryRadio';
-import { SearchTable } from '../../search/views/SearchTable';
+import type { CellMap } from '../../search/searchTableModel';
+import { SearchTable, type SearchTableHandle } from '../../search/views/SearchTable';
 import { sessionSelectors, toSessionUuid } from '../../session/sessionSelectors';
 import { fetchSessions, SEARCH_LIST_CATEGORIES } from '../../session/sessionSlice';
 import { Graph } from '../../survey/views/Graph';
@@ -64,6 +65,31 @@ function useRouteNormalisation(setChip: (chip: string | null) => void) {
     );
     if (canonical) navigate(`${canonical}${search}`, { replace: true });
   }, [navigate, pathname, search, setChip, slug, uuid]);
+}
+
+/**
+ * The table's extracted cells for "Add to projects". The table holds them while it is shown; when
+ * the layout goes back to the list its last cells are kept for the same session, so a selection
+ * made in the list still carries the columns the table extracted.
+ */
+function useTableColumns(sessionId: string | null) {
+  const table = useRef<SearchTableHandle | null>(null);
+  const kept = useRef<{ sessionId: string | null; cells: CellMap } | null>(null);
+  const ref = useCallback(
+    (handle: SearchTableHandle | null) => {
+      if (handle) table.current = handle;
+      else if (table.current) {
+        kept.current = { sessionId, cells: table.current.getColumns() };
+        table.current = null;
+      }
+    },
+    [sessionId],
+  );
+  const getColumns = useCallback((): CellMap => {
+    if (table.current) return table.current.getColumns();
+    return kept.current?.sessionId === sessionId ? kept.current.cells : new Map();
+  }, [sessionId]);
+  return { ref, getColumns };
 }
 
 function SendArea({ typer, disabled }: { typer: ReturnType<typeof useTyperLogic>; disabled: boolean }) {
@@ -125,6 +151,7 @@ export function SearchSessionPage() {
     [rounds, sort, filters],
   );
   const narrow = useNarrow();
+  const tableColumns = useTableColumns(sessionId);
   const inputVisible = useNarrowInput(narrow, quick ? 'quick-search-container' : 'chat-main');
 
   useEffect(() => {
@@ -214,7 +241,7 @@ export function SearchSessionPage() {
       </section>
 
       {deep && <SearchTool />}
-      {deep && <ResultToolbar rows={rows} />}
+      {deep && <ResultToolbar rows={rows} getColumns={tableColumns.getColumns} />}
       {deep && selected.length === 0 && <ChatStepBarType className="tsr-session-step-bar" />}
 
       <div className="tsr-session-body">
@@ -223,6 +250,7 @@ export function SearchSessionPage() {
             <QuickMain />
           ) : layout === 'table' ? (
             <SearchTable
+              ref={tableColumns.ref}
               rows={rows.map((node) => ({ nodeId: node.runId, node: node as never }))}
               sessionId={sessionId ?? ''}
               onTitleClick={(row) => onTitleClick(row.nodeId)}
@@ -232,7 +260,8 @@ export function SearchSessionPage() {
           )}
         </div>
         <aside className="tsr-session-side">
-          {deep && <Graph hideLine miniSize={layout === 'table'} />}
+          {/* In a narrow list the graph stands inside the result list's round blocks instead. */}
+          {deep && !(narrow && layout === 'list') && <Graph hideLine miniSize={layout === 'table'} />}
           {quick && (
             <div className="tsr-try-deep">
               <h3>{t('search.tryDeepFree')}</h3>
