@@ -1,5 +1,5 @@
 import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { fixtureByName } from '../../../../../../tests/fixtures/service/fixtures.mjs';
 import { pickFixture } from '../../../test/pickFixture';
@@ -10,6 +10,9 @@ import { chatActions, type HistoryItem } from '../../chat/chatSlice';
 import { setLocation } from '../../route/routeSlice';
 import { sessionActions } from '../../session/sessionSlice';
 import { VerifierList } from './VerifierList';
+
+// The graph panel talks to the review service on its own; here only its place counts.
+vi.mock('../../survey/views/Graph', () => ({ Graph: () => <div data-testid="relation-graph" /> }));
 
 const service = useServiceFixtures();
 const S = '5f0c2a8e-3b1d-4c6e-9a7f-2d8b1e4c6a90';
@@ -64,5 +67,42 @@ describe('VerifierList votes', () => {
     });
     await waitFor(() => expect(screen.queryByText('Verify paper ver-1')).toBeNull());
     expect(store.getState().chat.verifyCount).toBe(0);
+  });
+});
+
+describe('VerifierList relation graph', () => {
+  const width = window.innerWidth;
+  afterEach(() => {
+    window.innerWidth = width;
+  });
+
+  // Two rounds: the recorded one and a copy of it under other run ids.
+  function mountTwoRounds(path: string) {
+    const view = renderPage(<VerifierList />, { path, user: { sub: 'u-1' } });
+    const history = fixtureByName('search-share-history') as { body: { data: { messages: unknown[] } } };
+    const second = JSON.parse(JSON.stringify(history.body.data.messages).replace(/root-1/g, 'root-2').replace(/ver-/g, 'ver2-'));
+    act(() => {
+      view.store.dispatch(setLocation({ pathname: path } as never));
+      view.store.dispatch(sessionActions.setSearchSessionId(S));
+      view.store.dispatch(
+        chatActions.addSharedHistoryMessages({
+          messages: processHistoryMessages<HistoryItem>([...history.body.data.messages, ...second]),
+          uuid: S,
+        }),
+      );
+    });
+    return view;
+  }
+
+  it.each([
+    [768, PATH, 1],
+    [769, PATH, 0],
+  ])('width %i on %s: %i graph(s), in the first round block', async (innerWidth, path, graphs) => {
+    window.innerWidth = innerWidth;
+    const { container } = mountTwoRounds(path);
+    await screen.findByText('Verify paper ver-1');
+    expect(container.querySelectorAll('.tsr-verifier-round')).toHaveLength(2);
+    expect(screen.queryAllByTestId('relation-graph')).toHaveLength(graphs);
+    if (graphs) expect(container.querySelector('.tsr-verifier-round')?.contains(screen.getByTestId('relation-graph'))).toBe(true);
   });
 });

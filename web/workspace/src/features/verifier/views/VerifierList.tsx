@@ -11,6 +11,8 @@ import { getAllVerificationContents, type StepNode, type VerificationContent } f
 import { chatSelectors, selectSearchVerificationRounds } from '../../chat/chatSelectors';
 import { chatActions, TaskStatus, taskStatusOf, type SearchRound } from '../../chat/chatSlice';
 import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
+import { useNarrow } from '../../search/hooks/useNarrow';
+import { Graph } from '../../survey/views/Graph';
 import { countPerfect, hasErrorOrVerifierAgentEnd, hasErrorVerifierAgent, shownVerifications } from '../verifier';
 import { VerifierItem } from './VerifierItem';
 import './verifier.css';
@@ -24,6 +26,8 @@ export function VerifierList({ children }: { children?: ReactNode }) {
   const dispatch = useAppDispatch();
   const { pathname } = useLocation();
   const shared = pathname.startsWith('/app/shared');
+  // A narrow search session page has no side column: its relation graph goes into the round blocks.
+  const graphInRounds = useNarrow() && /^\/app\/search\/[^/]+/.test(pathname);
   const rounds = useAppSelector(selectSearchVerificationRounds);
   const current = useAppSelector(chatSelectors.getCurrentRound);
   const sort = useAppSelector((state) => state.chat.sort);
@@ -59,6 +63,9 @@ export function VerifierList({ children }: { children?: ReactNode }) {
         const isCurrent = round.id === current?.id;
         const running = status === TaskStatus.IN_PROGRESS && !ended && isCurrent;
         const tree = round as unknown as { rootNode: StepNode };
+        // The graph panel asks the service for a review preview itself, so it is drawn once, in the
+        // first block: that block stays in place when "Search More" adds rounds, so the panel keeps its state.
+        const withGraph = graphInRounds && index === 0;
         return (
           <Fragment key={key}>
             <section className="tsr-verifier-round" data-round={key}>
@@ -87,6 +94,11 @@ export function VerifierList({ children }: { children?: ReactNode }) {
                   </span>
                 </span>
               </header>
+              {withGraph && (
+                <div className="tsr-verifier-round__graph">
+                  <Graph hideLine />
+                </div>
+              )}
               {results.map((result, idx) => (
                 <VerifierItem
                   key={`${key}-${result.nodeId}`}
