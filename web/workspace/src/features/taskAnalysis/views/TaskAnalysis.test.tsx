@@ -45,6 +45,7 @@ describe('TaskAnalysis', () => {
     mount({ running: true });
     await screen.findByText('# GNN molecular property prediction');
     expect(screen.queryByText('+Add Query')).toBeNull();
+    expect(screen.queryByRole('button', { name: 'Re-Search' })).toBeNull();
     expect(within(item('GNN molecular property prediction')).queryByRole('button', { name: 'Edit' })).toBeNull();
     expect(document.querySelector('.tsr-task-panel__head .anticon-loading')).toBeTruthy();
   });
@@ -83,13 +84,15 @@ describe('TaskAnalysis', () => {
     const { store } = mount();
     await screen.findByText('# Published since 2022');
     expect(exposed().enabled).toBe(false);
+    expect(screen.getByRole('button', { name: 'Re-Search' }).hasAttribute('disabled')).toBe(true);
     fireEvent.click(screen.getByText('+Add Criteria'));
     const dialog = await screen.findByRole('dialog');
     fireEvent.change(within(dialog).getByRole('textbox'), { target: { value: 'Open-source code' } });
     fireEvent.click(within(dialog).getByRole('button', { name: 'OK' }));
     await waitFor(() => expect(exposed().enabled).toBe(true));
+    expect(screen.getByRole('button', { name: 'Re-Search' }).hasAttribute('disabled')).toBe(false);
     expect(store.getState().tasks.current.criteria.at(-1)).toEqual({ description: 'Open-source code', name: 'Open-source code', weight: 1 });
-    await act(async () => exposed().onReSearch());
+    fireEvent.click(screen.getByRole('button', { name: 'Re-Search' }));
     await waitFor(() => expect(service.requests.some((r) => r.url.pathname.endsWith('/search/completions'))).toBe(true));
     const body = JSON.parse(service.requests.find((r) => r.url.pathname.endsWith('/search/completions'))!.body);
     expect(body).toMatchObject({

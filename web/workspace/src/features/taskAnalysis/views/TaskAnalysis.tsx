@@ -23,6 +23,7 @@ import { tasksActions, tasksSelectors } from '../../tasks/tasksSlice';
 import { useTaskAnalysis } from '../hooks/useTaskAnalysis';
 import { criterionText, findVerifyAgentNode, lastEndedSteps, queryText, shortSessionPath, stageStatuses, VISIBLE_ITEMS } from '../taskModel';
 import { ActionButtons } from './ActionButtons';
+import { BottomActions } from './BottomActions';
 import { ConfirmModal } from './ConfirmModal';
 import { EditModal } from './EditModal';
 import { VerticalConnectedIcons } from './VerticalConnectedIcons';
@@ -269,6 +270,15 @@ export function TaskAnalysis({ fatherNodes, selectedNode, onNodeClick, onExposeA
               <Agent key={node.runId} agent={node} />
             ))}
           </div>
+          {/* Reset is left to the parent (exposed above); the panel offers Re-Search once the round has ended. */}
+          {editable && (
+            <BottomActions
+              showResetButton={false}
+              isResearchEnabled={task.isDirty}
+              onReset={task.resetToOrigin}
+              onReSearch={() => void reSearch()}
+            />
+          )}
         </div>
       )}
       <EditModal
