@@ -1,9 +1,10 @@
 // Search journeys in headless Chromium against the built workspace and the stand-in service:
-// a typed question on "/app/search" reaches its session page and runs to its end; a quick-search
-// session lists, pages, likes and dislikes.
+// a typed question on "/app/search" reaches its session page and runs to its end; a run with a cited
+// answer and two perfect papers offers its citations, the review launch, the share link and a
+// Re-Search of an edited task; a quick-search session lists, pages, likes and dislikes.
 //
 //   node search.e2e.mjs [repo] [--dist DIR] [--shots DIR]
-import { assert, launchPersistent, screenshots, shutDown, signedInToken, startStandIn, storeSignIn, suite, suiteArgs, tempFolder } from '../lib/browser.mjs';
+import { assert, assertEqual, launchPersistent, screenshots, shutDown, signedInToken, startStandIn, storeSignIn, suite, suiteArgs, tempFolder, until } from '../lib/browser.mjs';
 
 const { option, repo, dist } = suiteArgs(import.meta.url);
 const shot = screenshots(option('--shots'));
@@ -21,15 +22,17 @@ try {
 
   // The stand-in answers several recorded runs on one path: the journey picks them by name.
   let sessionFixture = 'search-session-new';
+  let completionFixture = 'search-deep-run';
+  let historyFixture = 'search-history';
   await context.route(`${origin}/api/**`, async (route) => {
     const request = route.request();
     const { pathname } = new URL(request.url());
     const body = request.postData() ? JSON.parse(request.postData()) : {};
     const pick = {
-      '/api/v1/search/completions': 'search-deep-run',
+      '/api/v1/search/completions': completionFixture,
       '/api/v1/search/session/new': sessionFixture,
       '/api/v1/search/sessions/list': 'search-sessions-list',
-      '/api/v1/search/history': body.session_id === QUICK ? 'search-history-empty' : 'search-history',
+      '/api/v1/search/history': body.session_id === QUICK ? 'search-history-empty' : historyFixture,
       '/api/v1/search/quick-search': body.page === 1 ? 'quick-search-page-1' : 'quick-search-page-2',
     }[pathname];
     await route.continue({ headers: pick ? { ...request.headers(), 'x-fixture': pick } : request.headers() });
@@ -86,6 +89,99 @@ try {
     assert(JSON.parse(asked[0].body).message === 'graph neural networks for molecules', 'the question text');
     assert(problems.length === 0, problems.join('\n'));
     await page.close();
+  });
+
+  await test('a cited run: citation icons, "AI Survey" with two perfect papers, the share link, Re-Search', async () => {
+    // The page reloads the stored history around the run: it answers the same recorded run.
+    completionFixture = 'search-deep-run-cited';
+    historyFixture = 'search-history-cited';
+    sessionFixture = 'search-session-new';
+    const before = log.length;
+    const { page, problems } = await openPage('/app/search');
+    const box = page.getByRole('textbox', { name: 'Search question' });
+    await box.waitFor({ timeout: 10_000 });
+    await box.fill('graph neural networks for molecules');
+    await box.press('Enter');
+    await page.waitForURL(`**/app/search/${DEEP}**`, { timeout: 10_000 });
+    await page.waitForSelector('[data-task-status="2"]', { timeout: 10_000 });
+    await page.locator('.tsr-verifier-item[data-run-id="ver-2"]').waitFor({ timeout: 5_000 });
+
+    // The streamed answer in the workflow dialog: one icon per kept number, in the markers' order.
+    await page.getByRole('button', { name: 'Zoom' }).click();
+    await page.getByRole('button', { name: 'Advanced Search' }).click();
+    const workflow = page.getByRole('dialog', { name: 'Advanced Search' });
+    const icons = workflow.locator('.referenceIcon');
+    await icons.first().waitFor({ timeout: 5_000 });
+    const numbers = await icons.evaluateAll((all) => all.map((icon) => `${icon.getAttribute('data-reference-id')}:${icon.className}`));
+    assertEqual(numbers, ['1:referenceIcon', '2:referenceIcon', '3:referenceIcon citationIcon'], 'reference icons');
+    assert((await workflow.textContent()).includes('Message passing networks predict molecular properties'), 'the answer text');
+    // A search round is no library chat round: a click on an icon opens no chunk (checked at the end).
+    const pagesBefore = context.pages().length;
+    await icons.first().click();
+    await shot(page, 'session-cited-workflow');
+
+    await workflow.getByRole('button', { name: 'Close' }).click();
+    await workflow.waitFor({ state: 'hidden', timeout: 5_000 });
+
+    // "AI Survey" after the end with 2 perfect papers asks first; confirming opens the review.
+    const survey = page.getByRole('button', { name: 'AI Survey' });
+    assert(await survey.isEnabled(), '"AI Survey" is enabled with perfect papers');
+    await survey.click();
+    const ask = page.getByRole('dialog').filter({ hasText: 'Few results found. Recommend refining keywords. Generate anyway?' });
+    await ask.waitFor({ timeout: 5_000 });
+    await shot(page, 'session-cited-survey-ask');
+    sessionFixture = 'survey-session-new';
+    const [review] = await Promise.all([
+      context.waitForEvent('page', { timeout: 10_000 }),
+      ask.getByRole('button', { name: 'Yes, Generate Now' }).click(),
+    ]);
+    await review.waitForURL('**/app/survey/2/d7e8f9a0-1b2c-4d3e-8f4a-5b6c7d8e9f01', { timeout: 10_000 });
+    await review.close();
+    const created = log.slice(before).filter((entry) => entry.path === '/api/v1/search/session/new').map((entry) => JSON.parse(entry.body));
+    assert(
+      created.some((body) => body.category === 'survey' && body.search_session_id === DEEP),
+      `review session request: ${JSON.stringify(created)}`,
+    );
+    await ask.waitFor({ state: 'hidden', timeout: 5_000 });
+
+    // The share link from the toolbar.
+    await page.getByRole('button', { name: 'Share', exact: true }).click();
+    const link = page.getByRole('dialog', { name: 'Share Link' }).getByRole('textbox', { name: 'Share Link' });
+    await page.waitForFunction(() => document.querySelector('input[aria-label="Share Link"]')?.value.includes('/app/shared/'), null, {
+      timeout: 5_000,
+    });
+    assert((await link.inputValue()).includes('/app/shared/share-9f2c'), `share link: ${await link.inputValue()}`);
+    await shot(page, 'session-cited-share');
+    await page.getByRole('dialog', { name: 'Share Link' }).getByRole('button', { name: 'Close' }).click();
+
+    sessionFixture = 'search-session-new';
+    await page.getByRole('button', { name: 'Advanced Search' }).click();
+    const reSearch = workflow.getByRole('button', { name: 'Re-Search' });
+    assert(!(await reSearch.isEnabled()), 'Re-Search waits for an edit');
+    // Edit the first query, then Re-Search: a new session asked with the edited task.
+    const firstQuery = workflow.locator('li', { hasText: '# GNN molecular property prediction' });
+    await firstQuery.getByRole('button', { name: 'Edit' }).click();
+    const editor = page.getByRole('dialog', { name: 'Edit Query' });
+    await editor.getByRole('textbox').fill('GNN molecular property benchmarks');
+    await editor.getByRole('button', { name: 'OK' }).click();
+    await workflow.getByText('# GNN molecular property benchmarks').waitFor({ timeout: 5_000 });
+    await reSearch.click();
+    await until(
+      () => log.slice(before).filter((entry) => entry.path === '/api/v1/search/completions').length === 2,
+      'a second question after Re-Search',
+      10_000,
+    );
+    const asked = log.slice(before).filter((entry) => entry.path === '/api/v1/search/completions').map((entry) => JSON.parse(entry.body));
+    assertEqual(asked[1].edited_task?.edited_type, 'edit_query', 'edited type');
+    assertEqual(asked[1].edited_task?.parent_session, DEEP, 'parent session');
+    assert(JSON.stringify(asked[1].edited_task?.task).includes('GNN molecular property benchmarks'), 'the edited query is sent');
+
+    const chunkPages = context.pages().filter((p) => p.url().includes('/app/library/chunks/'));
+    assert(chunkPages.length === 0 && context.pages().length <= pagesBefore, 'a citation click in a search round opens nothing');
+    assert(problems.length === 0, problems.join('\n'));
+    await page.close();
+    completionFixture = 'search-deep-run';
+    historyFixture = 'search-history';
   });
 
   await test('the entry screen in Chinese', async () => {
