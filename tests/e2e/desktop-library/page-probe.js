@@ -6,7 +6,7 @@
 // passage (window.journeyPassage = { from, to }) to the reader's address.
 (() => {
   const report = (what, value) => console.info(`[journey] ${what} ${JSON.stringify(value)}`);
-  const seen = { rows: '', menu: '', selection: '', pages: '' };
+  const seen = { rows: '', messages: '', menu: '', selection: '', pages: '' };
   let clicked = false;
   let quoted = false;
   setInterval(() => {
@@ -15,6 +15,12 @@
     if (JSON.stringify(rows) !== seen.rows) {
       seen.rows = JSON.stringify(rows);
       report('rows', rows);
+    }
+    const messages = Array.from(document.querySelectorAll('.ant-message-notice'))
+      .map((notice) => (notice.textContent ?? '').trim());
+    if (JSON.stringify(messages) !== seen.messages) {
+      seen.messages = JSON.stringify(messages);
+      if (messages.length) report('messages', messages);
     }
     const menu = Array.from(document.querySelectorAll('.ant-dropdown:not(.ant-dropdown-hidden) .ant-dropdown-menu-item'))
       .map((item) => (item.textContent ?? '').trim());

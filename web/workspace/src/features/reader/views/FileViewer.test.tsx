@@ -7,8 +7,10 @@ import { useServiceFixtures } from '../../../test/service';
 import { createSignedInStore } from '../../collection/testLocalStore';
 import { FileViewer } from './FileViewer';
 
-// The PDF itself is the browser journey's part; here pdf.js never answers.
-vi.mock('../pdfjs', () => ({ loadPdfjs: () => new Promise(() => undefined) }));
+// The PDF itself is the browser journey's part; here pdf.js never answers, unless a test makes
+// it fail.
+const pdfjs = vi.hoisted(() => ({ load: (): Promise<unknown> => new Promise(() => undefined) }));
+vi.mock('../pdfjs', () => ({ loadPdfjs: () => pdfjs.load() }));
 
 const service = useServiceFixtures();
 configure({ asyncUtilTimeout: 10_000 });
@@ -39,5 +41,19 @@ describe('the chunk route', () => {
     renderChunk('ch9');
     expect(await screen.findByText(text)).toBeTruthy();
     await waitFor(() => expect(paths()).toEqual(['GET /api/v1/kb/items/chunks/ch9']));
+  });
+});
+
+describe('a PDF that cannot be opened', () => {
+  it('shows the reader\'s own title over the failure\'s message', async () => {
+    const never = pdfjs.load;
+    pdfjs.load = () => Promise.reject(new Error('Failed to fetch'));
+    try {
+      renderChunk('ch1');
+      expect(await screen.findByText('The PDF could not be opened')).toBeTruthy();
+      expect(screen.getByText('Failed to fetch')).toBeTruthy();
+    } finally {
+      pdfjs.load = never;
+    }
   });
 });

@@ -138,8 +138,9 @@ function PdfReader({ address, title, failure: loadFailure, startPage = null }: P
   const navigate = useNavigate();
   const [search] = useSearchParams();
   const pagesRef = useRef<HTMLDivElement>(null);
+  // A PDF that pdf.js cannot fetch or read: its own message (a browser's or pdf.js's, in English)
+  // goes under the reader's translated title.
   const [renderFailure, setFailure] = useState<string | null>(null);
-  const failure = loadFailure ?? renderFailure;
   const [pageCount, setPageCount] = useState(0);
   const [page, setPage] = useState(1);
   const [zoom, setZoom] = useState(2);
@@ -232,8 +233,8 @@ function PdfReader({ address, title, failure: loadFailure, startPage = null }: P
           <Button icon={<ZoomInOutlined />} aria-label={t('reader.zoomIn')} title={t('reader.zoomIn')} disabled={zoom === ZOOMS.length - 1} onClick={() => setZoom((z) => Math.min(ZOOMS.length - 1, z + 1))} />
         </Space>
       </header>
-      {failure ? (
-        <Result status="warning" title={failure} />
+      {loadFailure || renderFailure !== null ? (
+        <Result status="warning" title={loadFailure || t('reader.pdfFailed')} subTitle={loadFailure ? undefined : renderFailure} />
       ) : (
         <div className="tsr-reader__pages" ref={pagesRef} onScroll={onScroll}>
           {address ? null : <Spin />}

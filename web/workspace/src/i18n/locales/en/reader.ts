@@ -6,4 +6,5 @@ export const reader = {
   zoomOut: 'Zoom out',
   noFile: 'This item has no PDF to read',
   loadFailed: 'The item could not be loaded',
+  pdfFailed: 'The PDF could not be opened',
 };

@@ -6,4 +6,5 @@ export const reader = {
   zoomOut: '缩小',
   noFile: '该文献没有可阅读的 PDF',
   loadFailed: '无法加载该文献',
+  pdfFailed: '无法打开该 PDF',
 };
