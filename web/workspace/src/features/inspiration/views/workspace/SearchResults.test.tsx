@@ -21,12 +21,16 @@ const show = (session_uuid: string, run_id: string) =>
 test('a round the agent left running is resumed with its run id and its papers join the stored ones, best first', async () => {
   service.answerWithFixture('agent-search-history-running');
   service.answerWithFixture('agent-search-resume');
-  show(AGENT_SESSION, 'agent-root-1');
+  const view = show(AGENT_SESSION, 'agent-root-1');
   await waitFor(() => expect(titles()).toEqual(['Equivariant Message Passing', 'Graph Attention Networks', 'Molecular Graph Transformers']));
   expect(posts('/search/history')).toEqual([{ session_id: AGENT_SESSION, page: 1, page_size: 100 }]);
   expect(posts('/search/completions')).toEqual([{ session_id: AGENT_SESSION, refresh: 'agent-root-1' }]);
   // Papers are listed without a selection box.
   expect(document.querySelector('.tsr-search-results input[type="checkbox"]')).toBeNull();
+  // The session is open only while the panel is shown.
+  expect(view.store.getState().session.search_session_id).toBe(AGENT_SESSION);
+  view.unmount();
+  expect(view.store.getState().session.search_session_id).toBeNull();
 });
 
 test.each([

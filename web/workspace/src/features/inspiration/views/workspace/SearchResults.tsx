@@ -47,6 +47,8 @@ export function SearchResults({ artifact }: { artifact: SearchArtifact }) {
     let live = true;
     const controller = new AbortController();
     setLoading(true);
+    // The panel opens the session for as long as it is shown; the page's own session comes back after.
+    const before = store.getState().session.search_session_id;
     dispatch(setSearchSessionId(sessionUuid));
     void (async () => {
       await reloadSessionHistory(dispatch, sessionUuid, SEARCH_HISTORY_PAGE_SIZE);
@@ -77,6 +79,7 @@ export function SearchResults({ artifact }: { artifact: SearchArtifact }) {
     return () => {
       live = false;
       controller.abort();
+      if (store.getState().session.search_session_id === sessionUuid) dispatch(setSearchSessionId(before));
     };
   }, [dispatch, store, sessionUuid, runId]);
 
