@@ -76,6 +76,10 @@ export const inspiration = {
       downloadSuccess: 'Download successful',
       downloadFailed: 'Download failed',
     },
+    search: {
+      loading: 'Loading...',
+      noData: 'No data yet',
+    },
     plan: {
       noData: 'No data yet',
       download: 'Download',

@@ -76,6 +76,10 @@ export const inspiration = {
       downloadSuccess: '下载成功',
       downloadFailed: '下载失败',
     },
+    search: {
+      loading: '加载中...',
+      noData: '暂无数据',
+    },
     plan: {
       noData: '暂无数据',
       download: '下载',

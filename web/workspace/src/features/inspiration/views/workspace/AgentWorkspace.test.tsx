@@ -145,3 +145,29 @@ test('a workflow whose artifacts are only literature shows just Features on the 
   const right = document.querySelector('.tsr-agent-artifacts') as HTMLElement;
   expect(within(right).getAllByRole('tab').map((tab) => tab.textContent)).toEqual(['Features']);
 });
+
+describe('in a narrow window', () => {
+  const wide = window.innerWidth;
+  const setWidth = (value: number) => Object.defineProperty(window, 'innerWidth', { configurable: true, value });
+  beforeEach(() => setWidth(600));
+  afterEach(() => setWidth(wide));
+
+  test('the right-hand tabs follow the left ones in one group, the newest artifact shown and the conversation kept', async () => {
+    service.answerWithFixture('agent-search-history-running');
+    service.answerWithFixture('agent-search-resume');
+    const view = renderPage(<InspirationDetailPage />, { path: '/app/agent/wf-agent-search', route: '/app/agent/:id', user: OWNER });
+    const results = await screen.findByRole('tab', { name: 'Search Results' });
+    await waitFor(() => expect(results.getAttribute('aria-selected')).toBe('true'));
+    expect(screen.getAllByRole('tablist')).toHaveLength(1);
+    expect(screen.getAllByRole('tab').map((tab) => tab.textContent)).toEqual(['Chatbox', 'File Browser', 'Features', 'Research Plan', 'Search Results']);
+    expect(screen.getByRole('tab', { name: 'Search Results' }).querySelector('[title]')?.getAttribute('title')).toBe('graph attention for molecules');
+    await screen.findByText('Equivariant Message Passing');
+
+    const chat = view.container.querySelector('.tsr-agent-main .ant-tabs-tabpane') as HTMLElement;
+    fireEvent.click(screen.getByRole('tab', { name: 'Chatbox' }));
+    expect(screen.getByRole('tab', { name: 'Chatbox' }).getAttribute('aria-selected')).toBe('true');
+    // Leaving the search panel ends it; the conversation's pane is the same element as before.
+    await waitFor(() => expect(screen.queryByText('Equivariant Message Passing')).toBeNull());
+    expect(view.container.querySelector('.tsr-agent-main .ant-tabs-tabpane')).toBe(chat);
+  });
+});

@@ -1,5 +1,6 @@
 // A GPU server the agent provisioned: status, model, the owner's SSH access (the password only
 // masked, copyable), the remote command console and the run's artifacts.
+import { CopyOutlined } from '@ant-design/icons';
 import { Button, Tooltip, message } from 'antd';
 import copy from 'copy-to-clipboard';
 import { useEffect, useRef, useState } from 'react';
@@ -25,14 +26,13 @@ function CopyButton({ text, label }: { text: string; label: string }) {
     <Tooltip title={copied ? t('inspiration.detail.gpu.copySuccessful') : t('inspiration.detail.gpu.copy')}>
       <Button
         size="small"
+        icon={<CopyOutlined />}
         aria-label={`${t('inspiration.detail.gpu.copy')} ${label}`}
         onClick={() => {
           copy(text);
           setCopied(true);
         }}
-      >
-        ⧉
-      </Button>
+      />
     </Tooltip>
   );
 }

@@ -1,0 +1,116 @@
+// A literature search the agent ran: the search session's verified papers, read from the same event
+// tree as the session page. A round the agent left running is resumed here, so papers keep arriving
+// while the panel is open.
+import { useEffect, useMemo, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { useStore } from 'react-redux';
+
+import { chatService } from '../../../../api/services';
+import type { RootState } from '../../../../store/createAppStore';
+import { useAppDispatch, useAppSelector } from '../../../../store/hooks';
+import { chatSelectors, selectSearchVerificationRounds } from '../../../chat/chatSelectors';
+import { chatActions, type SearchRound } from '../../../chat/chatSlice';
+import { useLocationSync } from '../../../search/hooks/useLocationSync';
+import { reloadSessionHistory } from '../../../search/streamLines';
+import { setSearchSessionId } from '../../../session/sessionSlice';
+import { shownVerifications } from '../../../verifier/verifier';
+import { VerifierItem } from '../../../verifier/views/VerifierItem';
+import type { SearchArtifact } from '../../workspacePanels';
+import '../../../verifier/views/verifier.css';
+
+/** The history page the panel loads: the newest 100 messages. */
+export const SEARCH_HISTORY_PAGE_SIZE = 100;
+
+/** A round whose root has started and has neither ended, failed nor been cancelled. */
+export function roundInProgress(round: SearchRound | undefined): boolean {
+  const root = round?.rootNode;
+  return !!root?.start && !root.end && !root.error && !root.cancel;
+}
+
+export function SearchResults({ artifact }: { artifact: SearchArtifact }) {
+  const { t } = useTranslation();
+  const dispatch = useAppDispatch();
+  const store = useStore<RootState>();
+  const sessionUuid = artifact.session_uuid ?? '';
+  const runId = artifact.run_id ?? '';
+  const [loading, setLoading] = useState(true);
+  const [startLoadTime] = useState(() => Date.now());
+
+  // The session selectors (and the paper tools' votes) find the open session through the address.
+  useLocationSync();
+
+  useEffect(() => {
+    if (!sessionUuid) {
+      setLoading(false);
+      return;
+    }
+    let live = true;
+    const controller = new AbortController();
+    setLoading(true);
+    // The panel opens the session for as long as it is shown; the page's own session comes back after.
+    const before = store.getState().session.search_session_id;
+    dispatch(setSearchSessionId(sessionUuid));
+    void (async () => {
+      await reloadSessionHistory(dispatch, sessionUuid, SEARCH_HISTORY_PAGE_SIZE);
+      if (!live) return;
+      setLoading(false);
+      const rounds = store.getState().chat.chatSessions[sessionUuid]?.rounds ?? [];
+      if (!roundInProgress(rounds[rounds.length - 1])) return;
+      await chatService
+        .searchCompletion(
+          { session_id: sessionUuid, refresh: runId },
+          {
+            signal: controller.signal,
+            onMessage: (line) => {
+              if (!live) return;
+              try {
+                dispatch(chatActions.addMessage({ data: JSON.parse(line) }));
+              } catch {
+                console.warn('Search results: a stream line that is not JSON was skipped');
+              }
+            },
+            onError: (error) => {
+              if (error?.name !== 'AbortError') console.error('Search results stream failed', error?.message);
+            },
+          },
+        )
+        .catch((error: unknown) => console.error('Search results stream failed', (error as Error)?.message));
+    })();
+    return () => {
+      live = false;
+      controller.abort();
+      if (store.getState().session.search_session_id === sessionUuid) dispatch(setSearchSessionId(before));
+    };
+  }, [dispatch, store, sessionUuid, runId]);
+
+  const rounds = useAppSelector(selectSearchVerificationRounds);
+  const current = useAppSelector(chatSelectors.getCurrentSession);
+  const sort = useAppSelector((state) => state.chat.sort);
+  const filters = useAppSelector((state) => state.chat.filters);
+  const mxStart = useAppSelector(chatSelectors.getCurrentMxAgentStart);
+  const lists = useMemo(() => shownVerifications(rounds, sort, filters), [rounds, sort, filters]);
+  const total = lists.reduce((sum, list) => sum + list.length, 0);
+  const running = roundInProgress(current?.rounds[current.rounds.length - 1]);
+
+  if (loading || (running && total === 0)) return <p className="tsr-search-results tsr-empty">{t('inspiration.detail.search.loading')}</p>;
+  if (total === 0) return <p className="tsr-search-results tsr-empty">{t('inspiration.detail.search.noData')}</p>;
+  return (
+    <section className="tsr-search-results tsr-verifier-list" aria-label={t('inspiration.detail.workspace.searchResults')}>
+      {lists.map((list, index) =>
+        list.map((result, idx) => {
+          const key = `${rounds[index]?.id ?? index}-${result.nodeId}`;
+          return (
+            <VerifierItem
+              key={key}
+              itemKey={key}
+              item={{ ...result, idx }}
+              startLoadTime={startLoadTime}
+              hiddenSelected
+              currentMxAgentStart={mxStart as never}
+            />
+          );
+        }),
+      )}
+    </section>
+  );
+}
