@@ -142,6 +142,23 @@ describe('merging', () => {
     const earlier = { ...echo('a', NOW), role: 'system' as const };
     expect(mergeMessages([later], [earlier, later]).map((m) => m.id)).toEqual([earlier.id, later.id]);
   });
+
+  // Batches merged one after another (the stream's way) give what one merge of all of them gives,
+  // and merging into the same old list twice gives the same list both times.
+  test.each([
+    ['in order', [[echo('a', NOW), echo('b', NOW + 1)], [echo('c', NOW + 2)]]],
+    ['out of order and equal times', [[echo('a', NOW + 5), echo('b', NOW + 1)], [{ ...echo('c', NOW + 1), id: 'c' }, echo('d', NOW - 3)], [echo('a', NOW + 5)]]],
+    ['typed, then echoed later', [[local('hi', NOW)], [echo('x', NOW + 1)], [echo('hi', NOW + 2_000), echo('hi', NOW + 3_000)]]],
+  ] as [string, ChatMessage[][]][])('batches %s', (_name, batches) => {
+    let list: ChatMessage[] = [];
+    for (const batch of batches) {
+      const once = mergeMessages(list, batch);
+      expect(mergeMessages(list, batch)).toEqual(once);
+      list = once;
+    }
+    const fresh = batches.slice(1).reduce((all, batch) => mergeMessages([...all], batch), mergeMessages([], batches[0]).slice());
+    expect(list).toEqual(fresh);
+  });
 });
 
 test('texts: 98 greetings, 100 farewells, the start line by language', () => {

@@ -197,15 +197,46 @@ export function eventToMessages(event: ActivityEvent, { index, now, fileModeLabe
   }
 }
 
+// What is known of the lists merged here, so that merging into such a list neither collects its ids
+// again nor looks through it for typed messages when none waits for its echo. It passes on to the
+// list made from it and leaves the old one: merging into the same old list twice (as a state update
+// may be run twice) collects it anew the second time.
+interface Merged {
+  ids: Set<string>;
+  /** Messages typed here that the stream has not echoed yet. */
+  typed: number;
+}
+const merged = new WeakMap<ChatMessage[], Merged>();
+
+const isTyped = (message: ChatMessage) => Boolean(message.localGenerate) && message.role === 'user';
+
+/** The first index whose message is later than `timestamp`. */
+function laterIndex(list: ChatMessage[], timestamp: number): number {
+  let low = 0;
+  let high = list.length;
+  while (low < high) {
+    const middle = (low + high) >>> 1;
+    if (list[middle].timestamp <= timestamp) low = middle + 1;
+    else high = middle;
+  }
+  return low;
+}
+
 /**
  * Adds new messages: a streamed user message takes the place of the same text typed here less
  * than 30 s before it; other messages are added unless their id is known. Sorted by time.
  */
 export function mergeMessages(current: ChatMessage[], incoming: ChatMessage[]): ChatMessage[] {
   const list = [...current];
-  const ids = new Set(list.map((message) => message.id));
+  const known = merged.get(current);
+  merged.delete(current);
+  const state = known ?? { ids: new Set(list.map((message) => message.id)), typed: list.filter(isTyped).length };
+  const { ids } = state;
+  // A list merged here is in time order already: a new message goes in at its place (after those of
+  // the same time, as a stable sort puts it). Any other list is sorted at the end.
+  let ordered = known !== undefined;
   for (const message of incoming) {
-    if (message.role === 'user' && !message.localGenerate) {
+    if (message.role === 'user' && !message.localGenerate && state.typed > 0) {
       const text = String(message.content.text ?? '').trim();
       const local = list.findIndex(
         (candidate) =>
@@ -219,12 +250,18 @@ export function mergeMessages(current: ChatMessage[], incoming: ChatMessage[]): 
         ids.delete(list[local].id);
         list[local] = { ...list[local], id: message.id, timestamp: message.timestamp, status: 'sent', localGenerate: false };
         ids.add(message.id);
+        state.typed -= 1;
+        ordered = false;
         continue;
       }
     }
     if (ids.has(message.id)) continue;
     ids.add(message.id);
-    list.push(message);
+    if (isTyped(message)) state.typed += 1;
+    if (ordered && list.length > 0 && list[list.length - 1].timestamp > message.timestamp) list.splice(laterIndex(list, message.timestamp), 0, message);
+    else list.push(message);
   }
-  return list.sort((a, b) => a.timestamp - b.timestamp);
+  if (!ordered) list.sort((a, b) => a.timestamp - b.timestamp);
+  merged.set(list, state);
+  return list;
 }

@@ -279,13 +279,86 @@ export interface ChatInput {
   now: number;
 }
 
-/** The chat messages of the activity log and this page's own messages, sorted by time. */
+/** What one activity-log entry adds to the chat. */
+interface EntryReading {
+  /** The entry's messages, in log order. */
+  messages: ChatMessage[];
+  /** The question among them that carries an id (answers and typed replies refer to it). */
+  question?: ChatMessage;
+  /** The question this entry answers. */
+  answeredId?: string;
+  /** Texts whose typed copies this entry echoes, and `<questionId>\0<text>` of echoed answers. */
+  echoedTexts: string[];
+  echoedAnswers: string[];
+}
+
+const isStartEntry = (entry: ActivityEntry) => entry.type === 'task' || entry.type === 'repro_run';
+
+function readEntry(entry: ActivityEntry, index: number, now: number): EntryReading {
+  const reading: EntryReading = { messages: [], echoedTexts: [], echoedAnswers: [] };
+  if (isStartEntry(entry)) return reading;
+  const time = entryTime(entry, now);
+  const id = `log-${index}`;
+  if (entry.type === 'user_input') {
+    const text = entry.message || entry.summary || '';
+    if (text) {
+      reading.echoedTexts.push(text);
+      reading.messages.push({ id, role: 'user', kind: 'text', text, time });
+    }
+    return reading;
+  }
+  if (entry.type === 'answered' && entry.questionId && entry.answers) {
+    reading.answeredId = entry.questionId;
+    Object.values(entry.answers).forEach((answer, n) => {
+      const text = String(answer);
+      reading.echoedAnswers.push(`${entry.questionId}\u0000${text}`);
+      reading.echoedTexts.push(text);
+      reading.messages.push({ id: `${id}-answer-${n}`, role: 'user', kind: 'text', text, time });
+    });
+  }
+  const question = questionFrom(entry);
+  if (question) {
+    const message: ChatMessage = {
+      id,
+      role: 'agent',
+      kind: 'question',
+      text: question.text,
+      questionText: question.text,
+      header: question.header,
+      options: question.options,
+      questionId: entry.questionId,
+      time,
+    };
+    if (entry.questionId) reading.question = message;
+    reading.messages.push(message);
+    return reading;
+  }
+  const text = textOf(entry);
+  if (text) reading.messages.push({ id, role: 'agent', kind: 'text', text, time });
+  return reading;
+}
+
+const welcomeMessage = (time: number): ChatMessage => ({ id: 'welcome', role: 'agent', kind: 'welcome', text: WELCOME_TEXT, time });
+
+const closingMessage = (runStatus: RunStatus | undefined, lastTime: number): ChatMessage | null =>
+  runStatus === 'done' || runStatus === 'failed'
+    ? {
+        id: 'closing',
+        role: 'agent',
+        kind: 'closing',
+        text: runStatus === 'done' ? 'Experiment completed' : 'Experiment failed',
+        time: Math.max(lastTime, 0) + 1,
+        retry: runStatus === 'failed',
+      }
+    : null;
+
+/** The chat messages of the whole activity log and this page's own messages, sorted by time. */
 export function buildChatMessages({ logs, local, runStatus, now }: ChatInput): ChatMessage[] {
   const messages: ChatMessage[] = [];
   if (logs.length > 0) {
-    const start = logs.find((entry) => entry.type === 'task' || entry.type === 'repro_run');
+    const start = logs.find(isStartEntry);
     const time = (start && timeOf(start.createdAt)) ?? timeOf(logs[0].ts) ?? now;
-    messages.push({ id: 'welcome', role: 'agent', kind: 'welcome', text: WELCOME_TEXT, time });
+    messages.push(welcomeMessage(time));
   }
   const answeredIds = new Set<string>();
   const echoedTexts = new Set<string>();
@@ -293,45 +366,12 @@ export function buildChatMessages({ logs, local, runStatus, now }: ChatInput): C
   const questions: ChatMessage[] = [];
 
   logs.forEach((entry, index) => {
-    if (entry.type === 'task' || entry.type === 'repro_run') return;
-    const time = entryTime(entry, now);
-    const id = `log-${index}`;
-    if (entry.type === 'user_input') {
-      const text = entry.message || entry.summary || '';
-      if (text) {
-        echoedTexts.add(text);
-        messages.push({ id, role: 'user', kind: 'text', text, time });
-      }
-      return;
-    }
-    if (entry.type === 'answered' && entry.questionId && entry.answers) {
-      answeredIds.add(entry.questionId);
-      Object.values(entry.answers).forEach((answer, n) => {
-        const text = String(answer);
-        echoedAnswers.add(`${entry.questionId}\u0000${text}`);
-        echoedTexts.add(text);
-        messages.push({ id: `${id}-answer-${n}`, role: 'user', kind: 'text', text, time });
-      });
-    }
-    const question = questionFrom(entry);
-    if (question) {
-      const message: ChatMessage = {
-        id,
-        role: 'agent',
-        kind: 'question',
-        text: question.text,
-        questionText: question.text,
-        header: question.header,
-        options: question.options,
-        questionId: entry.questionId,
-        time,
-      };
-      if (entry.questionId) questions.push(message);
-      messages.push(message);
-      return;
-    }
-    const text = textOf(entry);
-    if (text) messages.push({ id, role: 'agent', kind: 'text', text, time });
+    const reading = readEntry(entry, index, now);
+    if (reading.answeredId) answeredIds.add(reading.answeredId);
+    reading.echoedTexts.forEach((text) => echoedTexts.add(text));
+    reading.echoedAnswers.forEach((text) => echoedAnswers.add(text));
+    if (reading.question) questions.push(reading.question);
+    messages.push(...reading.messages);
   });
 
   for (const question of questions) if (question.questionId && answeredIds.has(question.questionId)) question.answered = true;
@@ -352,20 +392,138 @@ export function buildChatMessages({ logs, local, runStatus, now }: ChatInput): C
     if (!laterUser) newest.awaiting = true;
   }
 
-  if (runStatus === 'done' || runStatus === 'failed') {
-    const last = messages.reduce((max, message) => Math.max(max, message.time), 0);
-    messages.push({
-      id: 'closing',
-      role: 'agent',
-      kind: 'closing',
-      text: runStatus === 'done' ? 'Experiment completed' : 'Experiment failed',
-      time: Math.max(last, 0) + 1,
-      retry: runStatus === 'failed',
-    });
-  }
+  const closing = closingMessage(runStatus, messages.reduce((max, message) => Math.max(max, message.time), 0));
+  if (closing) messages.push(closing);
   return messages.map((message, order) => ({ message, order }))
     .sort((a, b) => a.message.time - b.message.time || a.order - b.order)
     .map(({ message }) => message);
+}
+
+/** The first index whose message is later than `time` (or, with `inclusive`, not earlier). */
+function insertionIndex(list: readonly ChatMessage[], time: number, inclusive = false): number {
+  let low = 0;
+  let high = list.length;
+  while (low < high) {
+    const middle = (low + high) >>> 1;
+    if (list[middle].time < time || (!inclusive && list[middle].time === time)) low = middle + 1;
+    else high = middle;
+  }
+  return low;
+}
+
+/** Puts `message` after every message of the same time or earlier (so equal times keep their arrival order). */
+function insertByTime(list: ChatMessage[], message: ChatMessage) {
+  if (list.length === 0 || list[list.length - 1].time <= message.time) list.push(message);
+  else list.splice(insertionIndex(list, message.time), 0, message);
+}
+
+function replaceMessage(list: ChatMessage[], old: ChatMessage, next: ChatMessage) {
+  const index = list.lastIndexOf(old);
+  if (index >= 0) list[index] = next;
+}
+
+/**
+ * The chat of an activity log that grows as its stream is read. Each read's entries are turned
+ * into messages once and put in place by time, so a long stream costs what its new entries cost
+ * rather than a rebuild of the whole chat on every read. `view` answers what `buildChatMessages`
+ * answers for the entries appended so far (with the `now` of the read that brought each entry).
+ */
+export class ChatLog {
+  private count = 0;
+  private startSeen = false;
+  private welcome: ChatMessage | null = null;
+  /** The welcome line and the log's messages, by time; equal times in arrival order. */
+  private readonly sorted: ChatMessage[] = [];
+  private readonly questions: ChatMessage[] = [];
+  private readonly questionsById = new Map<string, ChatMessage[]>();
+  private readonly answeredIds = new Set<string>();
+  private readonly echoedTexts = new Set<string>();
+  private readonly echoedAnswers = new Set<string>();
+
+  /** How many log entries the chat holds. */
+  get length(): number {
+    return this.count;
+  }
+
+  append(entries: readonly ActivityEntry[], now: number): void {
+    for (const entry of entries) {
+      const index = this.count;
+      this.count += 1;
+      if (index === 0) {
+        this.placeWelcome(timeOf(entry.ts) ?? now);
+      }
+      // The welcome line stands at the time of the run's first start entry, once there is one.
+      if (!this.startSeen && isStartEntry(entry)) {
+        this.startSeen = true;
+        const started = timeOf(entry.createdAt);
+        if (started !== null && started !== this.welcome?.time) this.placeWelcome(started);
+      }
+      const reading = readEntry(entry, index, now);
+      reading.echoedTexts.forEach((text) => this.echoedTexts.add(text));
+      reading.echoedAnswers.forEach((text) => this.echoedAnswers.add(text));
+      if (reading.answeredId && !this.answeredIds.has(reading.answeredId)) {
+        this.answeredIds.add(reading.answeredId);
+        this.markAnswered(reading.answeredId);
+      }
+      for (let message of reading.messages) {
+        const questionId = message === reading.question ? message.questionId : undefined;
+        if (questionId) {
+          if (this.answeredIds.has(questionId)) message = { ...message, answered: true };
+          this.questions.push(message);
+          const same = this.questionsById.get(questionId);
+          if (same) same.push(message);
+          else this.questionsById.set(questionId, [message]);
+        }
+        insertByTime(this.sorted, message);
+      }
+    }
+  }
+
+  /** The chat with this page's own messages and the run's closing line. */
+  view(local: readonly LocalMessage[], runStatus?: RunStatus): ChatMessage[] {
+    const messages = this.sorted.slice();
+    // Flags that depend on the typed messages go on copies: the log's own messages stay as they are.
+    const patched = new Map<ChatMessage, ChatMessage>();
+    const current = (message: ChatMessage) => patched.get(message) ?? message;
+    const typedMessages: ChatMessage[] = [];
+    for (const typed of local) {
+      const echoed = typed.questionId ? this.echoedAnswers.has(`${typed.questionId}\u0000${typed.text}`) : this.echoedTexts.has(typed.text);
+      if (echoed) continue;
+      if (typed.questionId) {
+        const target = this.questionsById.get(typed.questionId)?.[0];
+        if (target && !current(target).answered) patched.set(target, { ...current(target), answered: true });
+      }
+      typedMessages.push({ id: typed.id, role: 'user', kind: 'text', text: typed.text, time: typed.time, pending: !typed.failed, failed: typed.failed });
+    }
+    const newest = this.questions[this.questions.length - 1];
+    if (newest && !current(newest).answered && !local.some((typed) => typed.time > newest.time)) {
+      patched.set(newest, { ...current(newest), awaiting: true });
+    }
+    patched.forEach((next, old) => replaceMessage(messages, old, next));
+    typedMessages.forEach((message) => insertByTime(messages, message));
+    const closing = closingMessage(runStatus, messages.length > 0 ? messages[messages.length - 1].time : 0);
+    if (closing) messages.push(closing);
+    return messages;
+  }
+
+  private placeWelcome(time: number) {
+    if (this.welcome) this.sorted.splice(this.sorted.indexOf(this.welcome), 1);
+    this.welcome = welcomeMessage(time);
+    // The welcome line comes first among messages of its time.
+    this.sorted.splice(insertionIndex(this.sorted, time, true), 0, this.welcome);
+  }
+
+  private markAnswered(questionId: string) {
+    const same = this.questionsById.get(questionId);
+    if (!same) return;
+    same.forEach((question, n) => {
+      if (question.answered) return;
+      const answered = { ...question, answered: true };
+      same[n] = answered;
+      replaceMessage(this.sorted, question, answered);
+      replaceMessage(this.questions, question, answered);
+    });
+  }
 }
 
 /** The question that takes the next typed message as its answer. */

@@ -30,7 +30,7 @@ const isEndRecord = (entry: unknown) =>
  * Appends entries in batches: every entry of one read of the stream lands in one state update, so
  * a long stream does not copy the whole list once per entry.
  */
-function batchedAppender<T>(apply: (batch: T[]) => void) {
+export function batchedAppender<T>(apply: (batch: T[]) => void) {
   let buffer: T[] = [];
   let scheduled = false;
   return (entry: T) => {

@@ -1,15 +1,15 @@
-// The conversation with the reproduction agent, rebuilt from the activity log on every change,
+// The conversation with the reproduction agent, built from the activity log as its stream is read,
 // with this page's own messages kept until the log echoes them.
 import { Button, Input, message as toast } from 'antd';
-import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { tavrixService } from '../../../../api/services';
 import { MarkdownText } from '../../../inspiration/views/chatView/MarkdownText';
 import { useArtifactDownload } from '../../hooks/useArtifactDownload';
+import { useTavrixChat } from '../../hooks/useTavrixChat';
 import {
   awaitingQuestion,
-  buildChatMessages,
   looksLikeMarkdown,
   unwrapMarkdownFence,
   type ActivityEntry,
@@ -52,7 +52,7 @@ export function Chatbox({ workflow, logs, logsError, onRetryLogs, onRetryExperim
   const runStatus = workflow.runStatus;
   const artifacts = useArtifactDownload(taskId);
 
-  const messages = useMemo(() => buildChatMessages({ logs, local, runStatus, now: Date.now() }), [logs, local, runStatus]);
+  const messages = useTavrixChat(logs, local, runStatus);
   const canSend = runStatus === 'running' && logs.length > 0;
 
   useLayoutEffect(() => {
