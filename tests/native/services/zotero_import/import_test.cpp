@@ -17,6 +17,7 @@
 #include "repositories/items.h"
 #include "repositories/libraries.h"
 #include "repositories/meta.h"
+#include "services/library/account_init.h"
 #include "services/zotero_import/import_records.h"
 #include "support/time.h"
 #include "tests/native/services/zotero_import/test_support.h"
@@ -69,14 +70,14 @@ std::string sha256_hex(const std::string& bytes) {
 class ImportTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        auto status = db::init_account_db(app(), kAccount);
+        auto status = library::init_account_db(app(), kAccount);
         ASSERT_TRUE(status.ok()) << status.error();
     }
 
     // A new, empty application data folder with the account initialised again.
     void reset_app() {
         dir_ = std::make_unique<TempDir>();
-        auto status = db::init_account_db(app(), kAccount);
+        auto status = library::init_account_db(app(), kAccount);
         ASSERT_TRUE(status.ok()) << status.error();
     }
 
