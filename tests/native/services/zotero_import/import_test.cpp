@@ -650,6 +650,7 @@ TEST(ZoteroImportRecords, StartLineShowsThePathInDebugForm) {
         {"/home/u/Zotero/zotero.sqlite", R"(Some("/home/u/Zotero/zotero.sqlite"))"},
         {R"(C:\Users\u\"z".sqlite)", R"(Some("C:\\Users\\u\\\"z\".sqlite"))"},
         {"a\nb\tc\x01", R"(Some("a\nb\tc\u{1}"))"},
+        {"\xC2\x85 \xC2\xA0 e\xCC\x81 \xE4\xB8\xAD", R"(Some("\u{85} \u{a0} e\u{301} 中"))"},
     };
     for (const auto& [path, text] : cases) EXPECT_EQ(debug_optional_path(path), text);
 }
