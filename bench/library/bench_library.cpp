@@ -22,6 +22,7 @@
 #include "repositories/counts.h"
 #include "repositories/files.h"
 #include "repositories/items.h"
+#include "services/library/account_init.h"
 #include "services/library/items_page.h"
 
 namespace {
@@ -56,7 +57,7 @@ constexpr const char* kUnindexed = "u0";
 // An account whose library "lib" holds 100,000 items with two file rows each, with texts of the
 // sizes an import produces, and update times in no particular order.
 void build_library(const std::string& account, bool page_index) {
-    auto status = tessarka::db::init_account_db(app(), account);
+    auto status = tessarka::library::init_account_db(app(), account);
     if (!status.ok()) std::abort();
     auto conn = tessarka::db::open_account_db(app(), account);
     if (!conn.ok()) std::abort();

@@ -10,7 +10,7 @@
 
 #include "main/app_main.h"
 #include "main/shell.h"
-#include "main/tabs_state.h"
+#include "main/tabs/tabs_state.h"
 #include "platform/headless/headless.h"
 
 namespace {

@@ -22,6 +22,7 @@
 #include "records/item_record.h"
 #include "repositories/items.h"
 #include "repositories/libraries.h"
+#include "services/library/account_init.h"
 #include "support/json_args.h"
 
 using namespace tessarka;
@@ -64,7 +65,7 @@ class Store {
         dir_ =
             std::filesystem::temp_directory_path() / ("tessarka-bench-store-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
-        if (!db::init_account_db(dir_, kAccount).ok()) std::abort();
+        if (!library::init_account_db(dir_, kAccount).ok()) std::abort();
         auto conn = db::open_account_db(dir_, kAccount);
         if (!conn.ok()) std::abort();
         conn_.emplace(std::move(conn).value());

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "main/pooled_tabs.h"
-#include "main/tab_commands.h"
+#include "main/tabs/tab_commands.h"
 
 namespace {
 

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "db/account_db.h"
+#include "services/library/account_init.h"
 #include "services/zotero_import/import.h"
 #include "support/sqlite.h"
 
@@ -101,7 +102,7 @@ fs::path fresh_app_dir() {
     static int n = 0;
     const fs::path dir = work_dir() / ("app-" + std::to_string(++n));
     fs::remove_all(dir);
-    if (!db::init_account_db(db::AppDataDir(dir), kAccount).ok()) std::abort();
+    if (!library::init_account_db(db::AppDataDir(dir), kAccount).ok()) std::abort();
     return dir;
 }
 

@@ -3,10 +3,6 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
-#include "db/migrations/migrations.h"
-#include "repositories/meta.h"
-#include "support/fs.h"
-#include "support/time.h"
 #include "support/unicode.h"
 #include "support/utf8.h"
 
@@ -23,16 +19,6 @@ bool is_plain_folder_name(std::string_view id) {
         if (c < 0x20 || c == '/' || c == '\\' || c == ':') return false;
     }
     return true;
-}
-
-// The settings every account connection carries, applied right after opening.
-Result<sqlite::Connection> open_configured(const fs::path& path, sqlite::OpenMode mode) {
-    auto conn = sqlite::Connection::open(path.string(), mode);
-    TSR_TRY(conn);
-    TSR_TRY(conn->set_busy_timeout(kBusyTimeoutMs));
-    conn->set_limit(SQLITE_LIMIT_VARIABLE_NUMBER, kMaxVariableNumber);
-    TSR_TRY(apply_db_pragmas(*conn));
-    return conn;
 }
 
 }  // namespace
@@ -59,45 +45,21 @@ Status apply_db_pragmas(sqlite::Connection& conn) {
     return conn.execute_batch(kDbPragmas);
 }
 
+Result<sqlite::Connection> open_db_file(const fs::path& path, sqlite::OpenMode mode) {
+    auto conn = sqlite::Connection::open(path.string(), mode);
+    TSR_TRY(conn);
+    TSR_TRY(conn->set_busy_timeout(kBusyTimeoutMs));
+    conn->set_limit(SQLITE_LIMIT_VARIABLE_NUMBER, kMaxVariableNumber);
+    TSR_TRY(apply_db_pragmas(*conn));
+    return conn;
+}
+
 Result<sqlite::Connection> open_account_db(const AppDataDir& app_data_dir, std::string_view account_id) {
     auto path = account_db_path(app_data_dir, account_id);
     TSR_TRY(path);
     struct stat st {};
     if (::stat(path->c_str(), &st) != 0) return Err("account database is not initialized");
-    return open_configured(*path, sqlite::OpenMode::ReadWrite);
-}
-
-Result<records::AccountDbStatus> init_account_db(const AppDataDir& app_data_dir,
-                                                 std::string_view account_id) {
-    auto dir = account_dir(app_data_dir, account_id);
-    TSR_TRY(dir);
-    const fs::path db_dir = *dir / "db";
-    const fs::path db_file = db_dir / "tessarka.db";
-    const fs::path files_dir = *dir / "files";
-    const fs::path tmp_dir = *dir / "tmp";
-    TSR_TRY(create_dir_all(db_dir));
-    TSR_TRY(create_dir_all(files_dir));
-    TSR_TRY(create_dir_all(tmp_dir));
-
-    auto conn = open_configured(db_file, sqlite::OpenMode::ReadWriteCreate);
-    TSR_TRY(conn);
-    TSR_TRY(run_migrations(*conn));
-    TSR_TRY(ensure_speed_indexes(*conn));
-    const std::string initialized_at = utc_now_rfc3339();
-    auto version = read_schema_version(*conn);
-    TSR_TRY(version);
-    TSR_TRY(repositories::set_meta_value(*conn, "db_schema_version", std::to_string(*version)));
-    TSR_TRY(repositories::set_meta_value(*conn, "db_initialized_at", initialized_at));
-    auto schema_version = read_schema_version(*conn);
-    TSR_TRY(schema_version);
-
-    records::AccountDbStatus status;
-    status.account_id = std::string(account_id);
-    status.db_path = path_text(db_file);
-    status.files_dir = path_text(files_dir);
-    status.initialized = true;
-    status.schema_version = *schema_version;
-    return status;
+    return open_db_file(*path, sqlite::OpenMode::ReadWrite);
 }
 
 }  // namespace tessarka::db

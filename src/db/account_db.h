@@ -1,4 +1,5 @@
-// The account folder and the opening and initialisation of an account's database.
+// The account folder and the opening of an account's database (its initialisation, which creates
+// and migrates it, is services/library/account_init.h).
 //
 // Each account has its own folder `accounts/<account id>` under the application data folder, holding
 // `db/tessarka.db`, the managed PDF files in `files` and an empty `tmp`. The application data folder
@@ -10,7 +11,6 @@
 #include <string>
 #include <string_view>
 
-#include "records/answers.h"
 #include "support/result.h"
 #include "support/sqlite.h"
 
@@ -38,14 +38,13 @@ Result<std::filesystem::path> account_db_path(const AppDataDir& app_data_dir, st
 // Runs the connection settings batch on a newly opened connection.
 Status apply_db_pragmas(sqlite::Connection& conn);
 
+// A connection to the database file at `path` opened with `mode`, busy timeout, parameter limit and
+// settings applied.
+Result<sqlite::Connection> open_db_file(const std::filesystem::path& path, sqlite::OpenMode mode);
+
 // A new connection to the account's existing database: read-write, never created here ("account
 // database is not initialized" when nothing is at its path), busy timeout and settings applied.
 Result<sqlite::Connection> open_account_db(const AppDataDir& app_data_dir, std::string_view account_id);
-
-// Creates the account's folders and database when missing, migrates it, adds the speed indexes
-// that are missing, records the schema version
-// and the time of this initialisation, and answers the status. Runs every step on every call.
-Result<records::AccountDbStatus> init_account_db(const AppDataDir& app_data_dir, std::string_view account_id);
 
 // A path as display text (bad UTF-8 replaced by U+FFFD).
 std::string path_text(const std::filesystem::path& path);

@@ -16,24 +16,18 @@ std::shared_ptr<platform::Window> calling_window(const Shell& shell, const platf
     return shell.app().window(call.window_label);
 }
 
-bool reject(const platform::CommandCall& call, std::string error_text) {
-    call.reply.reject(std::move(error_text));
-    return true;
-}
+void reject(const platform::CommandCall& call, std::string error_text) { call.reply.reject(std::move(error_text)); }
 
-bool resolve_json(const platform::CommandCall& call, std::string json) {
-    call.reply.resolve(std::move(json));
-    return true;
-}
+void resolve_json(const platform::CommandCall& call, std::string json) { call.reply.resolve(std::move(json)); }
 
-bool answer(const platform::CommandCall& call, const Status& status) {
+void answer(const platform::CommandCall& call, const Status& status) {
     if (status.ok()) return resolve_json(call, "null");
-    return reject(call, status.error());
+    reject(call, status.error());
 }
 
-bool answer_json(const platform::CommandCall& call, Result<std::string> json) {
+void answer_json(const platform::CommandCall& call, Result<std::string> json) {
     if (json.ok()) return resolve_json(call, std::move(json).value());
-    return reject(call, std::move(json).error());
+    reject(call, std::move(json).error());
 }
 
 }  // namespace tessarka

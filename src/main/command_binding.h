@@ -1,16 +1,14 @@
 // What a command binding needs: its keyed arguments taken from the call's body by the binding
 // rules, the calling window, and one answer through the call's reply.
 //
-// A binding is `bool bind_x(Shell&, platform::CommandCall&)` (see command_bindings.h). It binds
-// its arguments in table order, stops at the first that fails (answering that error), calls the
-// body and answers. It returns true once the call is answered; false only while the command has
-// no body yet (the page then receives "Command x not found").
+// A binding is `void x(Shell&, platform::CommandCall&)` (see command_bindings.h). It binds its
+// arguments in table order with TSR_BIND / TSR_BIND_OPTIONAL, stops at the first that fails
+// (answering that error), calls the body and answers through one of the helpers below.
 //
-//     bool bind_switch_tab(Shell& shell, platform::CommandCall& call) {
+//     void switch_tab(Shell& shell, platform::CommandCall& call) {
 //         CallArgs args(call);
-//         auto tab_id = args.required("tabId", json::read_u32);
-//         if (!tab_id.ok()) return reject(call, tab_id.error());
-//         return answer(call, switch_tab(shell, calling_window(shell, call), *tab_id));
+//         TSR_BIND(tab_id, "tabId", json::read_u32);
+//         answer(call, tessarka::switch_tab(shell.tabs, shell.app(), calling_window(shell, call), *tab_id));
 //     }
 #pragma once
 
@@ -71,12 +69,19 @@ private:
 // The window that holds the calling web view, or nullptr when it is gone.
 std::shared_ptr<platform::Window> calling_window(const Shell& shell, const platform::CommandCall& call);
 
-// Answers and returns true (so a binding can `return answer(...)`).
-bool reject(const platform::CommandCall& call, std::string error_text);
-bool resolve_json(const platform::CommandCall& call, std::string json);
+// The call's one answer.
+void reject(const platform::CommandCall& call, std::string error_text);
+void resolve_json(const platform::CommandCall& call, std::string json);
 // null on success, the error text otherwise.
-bool answer(const platform::CommandCall& call, const Status& status);
+void answer(const platform::CommandCall& call, const Status& status);
 // The value's JSON on success, the error text otherwise.
-bool answer_json(const platform::CommandCall& call, Result<std::string> json);
+void answer_json(const platform::CommandCall& call, Result<std::string> json);
+// The record's JSON on success, the error text otherwise. `to_json` is the record's own encoder,
+// found beside the record type (records/answers.h).
+template <typename T>
+void answer_record(const platform::CommandCall& call, const Result<T>& result) {
+    if (!result.ok()) return reject(call, result.error());
+    resolve_json(call, to_json(*result));
+}
 
 }  // namespace tessarka

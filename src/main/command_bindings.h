@@ -8,7 +8,7 @@
 //   bindings/library_bindings.cpp  the ten local-library commands
 //   bindings/zotero_bindings.cpp   import_zotero_sqlite, probe_zotero_availability
 // The dispatcher (dispatcher.cpp) holds the table that names them; the rules of a binding are in
-// command_binding.h. A binding that returns false leaves the command unknown to the pages.
+// command_binding.h. Every binding answers its call exactly once.
 #pragma once
 
 #include "platform/bridge.h"
@@ -19,44 +19,44 @@ class Shell;
 
 namespace bindings {
 
-using Binder = bool (*)(Shell& shell, platform::CommandCall& call);
+using Binder = void (*)(Shell& shell, platform::CommandCall& call);
 
 // core (the three task commands run on a worker thread of the async runtime)
-bool get_tabs(Shell& shell, platform::CommandCall& call);
-bool write_frontend_log(Shell& shell, platform::CommandCall& call);
-bool open_system_url(Shell& shell, platform::CommandCall& call);
-bool copy_image_to_clipboard(Shell& shell, platform::CommandCall& call);
-bool check_for_update(Shell& shell, platform::CommandCall& call);
-bool download_and_install_update(Shell& shell, platform::CommandCall& call);
-bool read_dropped_files(Shell& shell, platform::CommandCall& call);
+void get_tabs(Shell& shell, platform::CommandCall& call);
+void write_frontend_log(Shell& shell, platform::CommandCall& call);
+void open_system_url(Shell& shell, platform::CommandCall& call);
+void copy_image_to_clipboard(Shell& shell, platform::CommandCall& call);
+void check_for_update(Shell& shell, platform::CommandCall& call);
+void download_and_install_update(Shell& shell, platform::CommandCall& call);
+void read_dropped_files(Shell& shell, platform::CommandCall& call);
 
 // tabs
-bool switch_tab(Shell& shell, platform::CommandCall& call);
-bool close_tab(Shell& shell, platform::CommandCall& call);
-bool open_tab(Shell& shell, platform::CommandCall& call);
+void switch_tab(Shell& shell, platform::CommandCall& call);
+void close_tab(Shell& shell, platform::CommandCall& call);
+void open_tab(Shell& shell, platform::CommandCall& call);
 
 // window controls
-bool start_window_drag(Shell& shell, platform::CommandCall& call);
-bool minimize_window(Shell& shell, platform::CommandCall& call);
-bool toggle_window_maximize(Shell& shell, platform::CommandCall& call);
-bool get_window_maximized(Shell& shell, platform::CommandCall& call);
-bool close_window(Shell& shell, platform::CommandCall& call);
+void start_window_drag(Shell& shell, platform::CommandCall& call);
+void minimize_window(Shell& shell, platform::CommandCall& call);
+void toggle_window_maximize(Shell& shell, platform::CommandCall& call);
+void get_window_maximized(Shell& shell, platform::CommandCall& call);
+void close_window(Shell& shell, platform::CommandCall& call);
 
 // local library
-bool init_account_db(Shell& shell, platform::CommandCall& call);
-bool get_local_bootstrap_status(Shell& shell, platform::CommandCall& call);
-bool get_local_libraries(Shell& shell, platform::CommandCall& call);
-bool get_local_items(Shell& shell, platform::CommandCall& call);
-bool get_local_item_detail(Shell& shell, platform::CommandCall& call);
-bool mark_local_items_deleted(Shell& shell, platform::CommandCall& call);
-bool upsert_local_libraries(Shell& shell, platform::CommandCall& call);
-bool upsert_local_items(Shell& shell, platform::CommandCall& call);
-bool copy_file_to_managed_store(Shell& shell, platform::CommandCall& call);
-bool open_managed_pdf(Shell& shell, platform::CommandCall& call);
+void init_account_db(Shell& shell, platform::CommandCall& call);
+void get_local_bootstrap_status(Shell& shell, platform::CommandCall& call);
+void get_local_libraries(Shell& shell, platform::CommandCall& call);
+void get_local_items(Shell& shell, platform::CommandCall& call);
+void get_local_item_detail(Shell& shell, platform::CommandCall& call);
+void mark_local_items_deleted(Shell& shell, platform::CommandCall& call);
+void upsert_local_libraries(Shell& shell, platform::CommandCall& call);
+void upsert_local_items(Shell& shell, platform::CommandCall& call);
+void copy_file_to_managed_store(Shell& shell, platform::CommandCall& call);
+void open_managed_pdf(Shell& shell, platform::CommandCall& call);
 
 // Zotero import
-bool import_zotero_sqlite(Shell& shell, platform::CommandCall& call);
-bool probe_zotero_availability(Shell& shell, platform::CommandCall& call);
+void import_zotero_sqlite(Shell& shell, platform::CommandCall& call);
+void probe_zotero_availability(Shell& shell, platform::CommandCall& call);
 
 }  // namespace bindings
 }  // namespace tessarka

@@ -70,12 +70,11 @@ std::string exception_text(const std::exception_ptr& failure, std::string_view c
 }
 
 // Runs a binding; an exception becomes the call's answer (ignored when it was answered already).
-bool run_binding(const CommandSpec& spec, Shell& shell, platform::CommandCall& call) {
+void run_binding(const CommandSpec& spec, Shell& shell, platform::CommandCall& call) {
     try {
-        return spec.bind(shell, call);
+        spec.bind(shell, call);
     } catch (...) {
         call.reply.reject(exception_text(std::current_exception(), spec.name));
-        return true;
     }
 }
 
@@ -96,23 +95,21 @@ bool invoke_handler(Shell& shell, platform::CommandCall& call) {
     }
     const CommandSpec* spec = find_command(call.name);
     if (spec == nullptr) return false;
-    return dispatch_command(*spec, shell, call);
+    dispatch_command(*spec, shell, call);
+    return true;
 }
 
-bool dispatch_command(const CommandSpec& spec, Shell& shell, platform::CommandCall& call) {
+void dispatch_command(const CommandSpec& spec, Shell& shell, platform::CommandCall& call) {
     if (spec.runs == CommandRuns::UiThread) return run_binding(spec, shell, call);
     // The whole call goes to the task; nothing of it is read here. The spec is copied, so that a
     // caller's own spec need not outlive the task.
     // A task the runtime drops unrun releases the call, whose reply then answers that it was dropped.
     auto moved = std::make_shared<platform::CommandCall>(std::move(call));
     try {
-        shell.app().runtime().spawn([spec, &shell, moved] {
-            if (!run_binding(spec, shell, *moved)) moved->reply.reject(command_not_found_text(moved->name));
-        });
+        shell.app().runtime().spawn([spec, &shell, moved] { run_binding(spec, shell, *moved); });
     } catch (...) {
         moved->reply.reject(exception_text(std::current_exception(), spec.name));
     }
-    return true;
 }
 
 }  // namespace tessarka

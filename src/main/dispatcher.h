@@ -43,7 +43,7 @@ std::span<const CommandSpec> command_table() noexcept;
 bool invoke_handler(Shell& shell, platform::CommandCall& call);
 
 // Serves one matched command (step 3 above): runs it here or moves it to a worker thread, and
-// turns an exception into the call's error answer. Answers false only when the binding does.
-bool dispatch_command(const CommandSpec& spec, Shell& shell, platform::CommandCall& call);
+// turns an exception into the call's error answer.
+void dispatch_command(const CommandSpec& spec, Shell& shell, platform::CommandCall& call);
 
 }  // namespace tessarka

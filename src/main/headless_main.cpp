@@ -240,7 +240,7 @@ int main(int argc, char** argv) {
     tessarka::Shell shell;
     auto context = tessarka::build_context(tessarka::AppMainOptions{});
     if (!context.ok()) {
-        tessarka::write_runtime_log(context.error());
+        tessarka::runtime_log().write(context.error());
         return tessarka::kStartupFailureStatus;
     }
     shell.set_context(std::move(context).value());

@@ -78,17 +78,13 @@ RuntimeLog& runtime_log() {
     return log;
 }
 
-Status init_runtime_log(const std::filesystem::path& app_data_dir) { return runtime_log().init(app_data_dir); }
-
-void write_runtime_log(std::string_view message) { runtime_log().write(message); }
-
 LogSink runtime_log_sink() {
-    return [](std::string_view message) { write_runtime_log(message); };
+    return [](std::string_view message) { runtime_log().write(message); };
 }
 
 void route_context_log_to_runtime_log() {
     set_context_log_sink([](LogLevel level, std::string_view line) {
-        if (level != LogLevel::debug) write_runtime_log(line);
+        if (level != LogLevel::debug) runtime_log().write(line);
     });
 }
 
@@ -99,10 +95,6 @@ void write_frontend_log(std::string_view level, std::string_view message, const 
     line += "] ";
     line.append(message);
     log(line);
-}
-
-void write_frontend_log(std::string_view level, std::string_view message) {
-    write_frontend_log(level, message, runtime_log_sink());
 }
 
 }  // namespace tessarka

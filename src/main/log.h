@@ -2,7 +2,7 @@
 // `logs/desktop-runtime.log` in the application data folder, each line prefixed with the wall
 // clock as "[<unix seconds>.<milliseconds>] " (format_log_timestamp of support/time.h).
 //
-// The process-wide log is set up once by init_runtime_log; before that, messages reach standard
+// The process-wide log is set up once by `runtime_log().init`; before that, messages reach standard
 // error only. RuntimeLog is the same writer as an object, for tests and tools that need their own.
 #pragma once
 
@@ -42,15 +42,10 @@ private:
     std::mutex file_mutex_;                      // serialises every access to the file
 };
 
-// The process-wide log.
+// The process-wide log, set up once at start-up (`runtime_log().init(dir)`) under the application
+// data folder ($XDG_DATA_HOME or ~/.local/share, joined with the application identifier, as the
+// platform resolves it). Written from any thread, any time.
 RuntimeLog& runtime_log();
-
-// Sets up the process-wide log under the application data folder ($XDG_DATA_HOME or
-// ~/.local/share, joined with the application identifier, as the platform resolves it).
-Status init_runtime_log(const std::filesystem::path& app_data_dir);
-
-// Writes one message to the process-wide log. Any thread, any time.
-void write_runtime_log(std::string_view message);
 
 // The process-wide log as a sink.
 LogSink runtime_log_sink();
@@ -63,6 +58,5 @@ void route_context_log_to_runtime_log();
 // Body of the write_frontend_log command: "[frontend/<level>] <message>", nothing at all when
 // the message is only white space. Level and message are used exactly as received.
 void write_frontend_log(std::string_view level, std::string_view message, const LogSink& log);
-void write_frontend_log(std::string_view level, std::string_view message);
 
 }  // namespace tessarka

@@ -37,7 +37,7 @@ Status app_setup(Shell& shell, platform::App& app) {
     {
         auto dir = app.app_data_dir();
         if (!dir.ok()) return Err(std::move(dir).error());
-        TSR_TRY(init_runtime_log(*dir));
+        TSR_TRY(runtime_log().init(*dir));
     }
 
     // 2. Initial route. Reading the launch deep links cannot fail here.

@@ -2,10 +2,6 @@
 
 namespace tessarka {
 
-Status start_window_drag(platform::Window& window) {
-    return window.start_drag();
-}
-
 Status minimize_window(platform::Window& window, const LogSink& log) {
     log("[window-controls] minimize_window");
     return window.minimize();

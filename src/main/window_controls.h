@@ -1,5 +1,6 @@
-// Bodies of the five window-control commands of the frameless main window. The tab strip page
-// draws the window's buttons and drag area and calls these with the window that holds it.
+// Bodies of the window-control commands of the frameless main window (start_window_drag is the
+// window's own `start_drag`, which writes no log line). The tab strip page draws the window's
+// buttons and drag area and calls these with the window that holds it.
 //
 // Each answers the failing window operation's own error text unchanged. The close request is
 // queued to the event loop, so close_window answers before the window has closed.
@@ -10,9 +11,6 @@
 #include "support/result.h"
 
 namespace tessarka {
-
-// Starts a system move of the window that follows the pointer. Writes no log line.
-Status start_window_drag(platform::Window& window);
 
 // "[window-controls] minimize_window", then minimises the window.
 Status minimize_window(platform::Window& window, const LogSink& log = runtime_log_sink());

@@ -16,47 +16,47 @@ namespace tessarka::bindings {
 
 using platform::CommandCall;
 
-bool get_tabs(Shell& shell, CommandCall& call) { return answer(call, tessarka::get_tabs(shell.tabs, shell.app())); }
+void get_tabs(Shell& shell, CommandCall& call) { answer(call, tessarka::get_tabs(shell.tabs, shell.app())); }
 
-bool write_frontend_log(Shell&, CommandCall& call) {
+void write_frontend_log(Shell&, CommandCall& call) {
     CallArgs args(call);
     TSR_BIND(level, "level", json::read_string);
     TSR_BIND(message, "message", json::read_string);
-    tessarka::write_frontend_log(*level, *message);
-    return answer(call, Ok());
+    tessarka::write_frontend_log(*level, *message, runtime_log_sink());
+    answer(call, Ok());
 }
 
-bool open_system_url(Shell& shell, CommandCall& call) {
+void open_system_url(Shell& shell, CommandCall& call) {
     CallArgs args(call);
     TSR_BIND(url, "url", json::read_string);
     platform::App& app = shell.app();
-    return answer(call, tessarka::open_system_url(*url, [&app](const std::string& u) { return app.open_url(u); }));
+    answer(call, tessarka::open_system_url(*url, [&app](const std::string& u) { return app.open_url(u); }));
 }
 
-bool copy_image_to_clipboard(Shell& shell, CommandCall& call) {
+void copy_image_to_clipboard(Shell& shell, CommandCall& call) {
     CallArgs args(call);
     TSR_BIND(bytes, "imageBytes", json::read_u8_array);
     platform::App& app = shell.app();
     const auto writer = [&app](std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t> rgba) {
         return app.set_clipboard_image(platform::RgbaImage{width, height, std::move(rgba)});
     };
-    return answer(call, tessarka::copy_image_to_clipboard(*bytes, writer));
+    answer(call, tessarka::copy_image_to_clipboard(*bytes, writer));
 }
 
-bool check_for_update(Shell& shell, CommandCall& call) {
+void check_for_update(Shell& shell, CommandCall& call) {
     auto info = tessarka::check_for_update(compiled_updater_config(shell.context().config()), runtime_log_sink());
     if (!info.ok()) return reject(call, info.error());
-    return resolve_json(call, *info ? update_info_json(**info) : "null");
+    resolve_json(call, *info ? update_info_json(**info) : "null");
 }
 
-bool download_and_install_update(Shell& shell, CommandCall& call) {
+void download_and_install_update(Shell& shell, CommandCall& call) {
     CallArgs args(call);
     TSR_BIND_OPTIONAL(expected, "expectedVersion", json::read_string);
-    return answer(call,
+    answer(call,
                   tessarka::download_and_install_update(compiled_updater_config(shell.context().config()), *expected, runtime_log_sink()));
 }
 
-bool read_dropped_files(Shell& shell, CommandCall& call) {
+void read_dropped_files(Shell& shell, CommandCall& call) {
     CallArgs args(call);
     TSR_BIND(paths, "paths", json::read_string_array);
     platform::App& app = shell.app();
@@ -75,7 +75,6 @@ bool read_dropped_files(Shell& shell, CommandCall& call) {
     };
     tessarka::read_dropped_files(std::move(paths).value(), dropped_path_registry(), blocking, runtime_log_sink(),
                                  respond);
-    return true;
 }
 
 }  // namespace tessarka::bindings

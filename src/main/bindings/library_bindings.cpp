@@ -25,99 +25,82 @@
 
 namespace tessarka::bindings {
 
-namespace {
-
-db::AppDataDir app_data_dir(const Shell& shell) {
-    return shell.app().app_data_dir();
-}
-
-// The record's JSON on success, the error text otherwise.
-template <typename T>
-bool answer_record(const platform::CommandCall& call, const Result<T>& result) {
-    if (!result.ok()) return reject(call, result.error());
-    return resolve_json(call, records::to_json(*result));
-}
-
-}  // namespace
-
-bool init_account_db(Shell& shell, platform::CommandCall& call) {
+void init_account_db(Shell& shell, platform::CommandCall& call) {
     CallArgs args(call);
     TSR_BIND(account_id, "accountId", json::read_string);
-    return answer_record(call, library::init_account_db(app_data_dir(shell), *account_id));
+    answer_record(call, library::init_account_db(shell.app().app_data_dir(), *account_id));
 }
 
-bool get_local_bootstrap_status(Shell& shell, platform::CommandCall& call) {
+void get_local_bootstrap_status(Shell& shell, platform::CommandCall& call) {
     CallArgs args(call);
     TSR_BIND(account_id, "accountId", json::read_string);
-    return answer_record(call, library::get_local_bootstrap_status(app_data_dir(shell), *account_id));
+    answer_record(call, library::get_local_bootstrap_status(shell.app().app_data_dir(), *account_id));
 }
 
-bool get_local_libraries(Shell& shell, platform::CommandCall& call) {
+void get_local_libraries(Shell& shell, platform::CommandCall& call) {
     CallArgs args(call);
     TSR_BIND(account_id, "accountId", json::read_string);
-    return answer_record(call, library::get_local_libraries(app_data_dir(shell), *account_id));
+    answer_record(call, library::get_local_libraries(shell.app().app_data_dir(), *account_id));
 }
 
-bool get_local_items(Shell& shell, platform::CommandCall& call) {
+void get_local_items(Shell& shell, platform::CommandCall& call) {
     CallArgs args(call);
     TSR_BIND(account_id, "accountId", json::read_string);
     TSR_BIND(library_id, "libraryId", json::read_string);
     TSR_BIND(page, "page", json::read_u32);
     TSR_BIND(page_size, "pageSize", json::read_u32);
-    return answer_record(
-        call, library::get_local_items(app_data_dir(shell), *account_id, *library_id, *page, *page_size));
+    answer_record(
+        call, library::get_local_items(shell.app().app_data_dir(), *account_id, *library_id, *page, *page_size));
 }
 
-bool get_local_item_detail(Shell& shell, platform::CommandCall& call) {
+void get_local_item_detail(Shell& shell, platform::CommandCall& call) {
     CallArgs args(call);
     TSR_BIND(account_id, "accountId", json::read_string);
     TSR_BIND(item_or_file_id, "itemOrFileId", json::read_string);
-    return answer_record(call,
-                         library::get_local_item_detail(app_data_dir(shell), *account_id, *item_or_file_id));
+    answer_record(call,
+                         library::get_local_item_detail(shell.app().app_data_dir(), *account_id, *item_or_file_id));
 }
 
-bool mark_local_items_deleted(Shell& shell, platform::CommandCall& call) {
+void mark_local_items_deleted(Shell& shell, platform::CommandCall& call) {
     CallArgs args(call);
     TSR_BIND(account_id, "accountId", json::read_string);
     TSR_BIND(ids, "itemOrFileIds", json::read_string_array);
-    return answer(call, library::mark_local_items_deleted(app_data_dir(shell), *account_id, *ids));
+    answer(call, library::mark_local_items_deleted(shell.app().app_data_dir(), *account_id, *ids));
 }
 
-bool upsert_local_libraries(Shell& shell, platform::CommandCall& call) {
+void upsert_local_libraries(Shell& shell, platform::CommandCall& call) {
     CallArgs args(call);
     TSR_BIND(account_id, "accountId", json::read_string);
     TSR_BIND(records, "records", records::read_library_records);
-    return answer(call, library::upsert_local_libraries(app_data_dir(shell), *account_id, *records));
+    answer(call, library::upsert_local_libraries(shell.app().app_data_dir(), *account_id, *records));
 }
 
-bool upsert_local_items(Shell& shell, platform::CommandCall& call) {
+void upsert_local_items(Shell& shell, platform::CommandCall& call) {
     // An import sends many thousands of items: a body that binds cleanly is read in one pass
     // straight into its records. Any other body is bound key by key below, which words its error.
     if (!call.body.is_bytes()) {
         if (auto fast = records::scan_item_upsert_args(call.body.json_text())) {
-            return answer(call,
-                          library::upsert_local_items(app_data_dir(shell), fast->account_id, fast->records));
+            return answer(call, library::upsert_local_items(shell.app().app_data_dir(), fast->account_id, fast->records));
         }
     }
     CallArgs args(call);
     TSR_BIND(account_id, "accountId", json::read_string);
     TSR_BIND(records, "records", records::read_item_records);
-    return answer(call, library::upsert_local_items(app_data_dir(shell), *account_id, *records));
+    answer(call, library::upsert_local_items(shell.app().app_data_dir(), *account_id, *records));
 }
 
-bool copy_file_to_managed_store(Shell& shell, platform::CommandCall& call) {
+void copy_file_to_managed_store(Shell& shell, platform::CommandCall& call) {
     CallArgs args(call);
     TSR_BIND(account_id, "accountId", json::read_string);
     TSR_BIND(source_path, "sourcePath", json::read_string);
-    return answer_record(call, file_store::store_managed_pdf(app_data_dir(shell), *account_id, *source_path));
+    answer_record(call, file_store::store_managed_pdf(shell.app().app_data_dir(), *account_id, *source_path));
 }
 
-bool open_managed_pdf(Shell& shell, platform::CommandCall& call) {
+void open_managed_pdf(Shell& shell, platform::CommandCall& call) {
     CallArgs args(call);
     TSR_BIND(account_id, "accountId", json::read_string);
     TSR_BIND(item_id, "itemId", json::read_string);
-    return answer_record(call, file_store::open_managed_pdf(app_data_dir(shell), *account_id, *item_id));
+    answer_record(call, file_store::open_managed_pdf(shell.app().app_data_dir(), *account_id, *item_id));
 }
-
 
 }  // namespace tessarka::bindings

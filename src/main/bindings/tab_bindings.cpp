@@ -7,24 +7,24 @@
 
 namespace tessarka::bindings {
 
-bool switch_tab(Shell& shell, platform::CommandCall& call) {
+void switch_tab(Shell& shell, platform::CommandCall& call) {
     CallArgs args(call);
     TSR_BIND(tab_id, "tabId", json::read_u32);
-    return answer(call, tessarka::switch_tab(shell.tabs, shell.app(), calling_window(shell, call), *tab_id));
+    answer(call, tessarka::switch_tab(shell.tabs, shell.app(), calling_window(shell, call), *tab_id));
 }
 
-bool close_tab(Shell& shell, platform::CommandCall& call) {
+void close_tab(Shell& shell, platform::CommandCall& call) {
     CallArgs args(call);
     TSR_BIND(tab_id, "tabId", json::read_u32);
-    return answer(call, tessarka::close_tab(shell.tabs, shell.app(), calling_window(shell, call), *tab_id));
+    answer(call, tessarka::close_tab(shell.tabs, shell.app(), calling_window(shell, call), *tab_id));
 }
 
-bool open_tab(Shell& shell, platform::CommandCall& call) {
+void open_tab(Shell& shell, platform::CommandCall& call) {
     CallArgs args(call);
     TSR_BIND(url, "url", json::read_string);
     auto id = tessarka::open_tab(shell.tabs, shell.app(), calling_window(shell, call), *url);
     if (!id.ok()) return reject(call, std::move(id).error());
-    return resolve_json(call, std::to_string(*id));
+    resolve_json(call, std::to_string(*id));
 }
 
 }  // namespace tessarka::bindings

@@ -12,10 +12,10 @@ using platform::CommandCall;
 
 // Runs `body` with the calling window, or refuses the call when there is none.
 template <typename Body>
-bool with_calling_window(Shell& shell, CommandCall& call, Body&& body) {
+void with_calling_window(Shell& shell, CommandCall& call, Body&& body) {
     const auto window = calling_window(shell, call);
     if (!window) return reject(call, "window `" + call.window_label + "` not found");
-    return body(*window);
+    body(*window);
 }
 
 Result<std::string> bool_json(Result<bool> value) {
@@ -25,31 +25,31 @@ Result<std::string> bool_json(Result<bool> value) {
 
 }  // namespace
 
-bool start_window_drag(Shell& shell, CommandCall& call) {
-    return with_calling_window(
-        shell, call, [&](platform::Window& w) { return answer(call, tessarka::start_window_drag(w)); });
+void start_window_drag(Shell& shell, CommandCall& call) {
+    with_calling_window(
+        shell, call, [&](platform::Window& w) { answer(call, w.start_drag()); });
 }
 
-bool minimize_window(Shell& shell, CommandCall& call) {
-    return with_calling_window(
-        shell, call, [&](platform::Window& w) { return answer(call, tessarka::minimize_window(w)); });
+void minimize_window(Shell& shell, CommandCall& call) {
+    with_calling_window(
+        shell, call, [&](platform::Window& w) { answer(call, tessarka::minimize_window(w)); });
 }
 
-bool toggle_window_maximize(Shell& shell, CommandCall& call) {
-    return with_calling_window(shell, call, [&](platform::Window& w) {
-        return answer_json(call, bool_json(tessarka::toggle_window_maximize(w)));
+void toggle_window_maximize(Shell& shell, CommandCall& call) {
+    with_calling_window(shell, call, [&](platform::Window& w) {
+        answer_json(call, bool_json(tessarka::toggle_window_maximize(w)));
     });
 }
 
-bool get_window_maximized(Shell& shell, CommandCall& call) {
-    return with_calling_window(shell, call, [&](platform::Window& w) {
-        return answer_json(call, bool_json(tessarka::get_window_maximized(w)));
+void get_window_maximized(Shell& shell, CommandCall& call) {
+    with_calling_window(shell, call, [&](platform::Window& w) {
+        answer_json(call, bool_json(tessarka::get_window_maximized(w)));
     });
 }
 
-bool close_window(Shell& shell, CommandCall& call) {
-    return with_calling_window(shell, call,
-                               [&](platform::Window& w) { return answer(call, tessarka::close_window(w)); });
+void close_window(Shell& shell, CommandCall& call) {
+    with_calling_window(shell, call,
+                               [&](platform::Window& w) { answer(call, tessarka::close_window(w)); });
 }
 
 }  // namespace tessarka::bindings

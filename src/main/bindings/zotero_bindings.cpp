@@ -12,22 +12,19 @@ namespace tessarka::bindings {
 
 using platform::CommandCall;
 
-bool import_zotero_sqlite(Shell& shell, CommandCall& call) {
+void import_zotero_sqlite(Shell& shell, CommandCall& call) {
     CallArgs args(call);
     TSR_BIND(account_id, "accountId", json::read_string);
     TSR_BIND(library_id, "targetLibraryId", json::read_string);
     TSR_BIND(library_name, "targetLibraryName", json::read_string);
     TSR_BIND_OPTIONAL(db_path, "zoteroDbPath", json::read_string);
 
-    const db::AppDataDir app_data_dir = shell.app().app_data_dir();
-    auto result = zotero::import_zotero_database(app_data_dir, *account_id, *library_id, *library_name,
-                                                 *db_path, runtime_log_sink());
-    if (!result.ok()) return reject(call, std::move(result).error());
-    return resolve_json(call, records::to_json(*result));
+    answer_record(call, zotero::import_zotero_database(shell.app().app_data_dir(), *account_id, *library_id,
+                                                       *library_name, *db_path, runtime_log_sink()));
 }
 
-bool probe_zotero_availability(Shell&, CommandCall& call) {
-    return resolve_json(call, records::to_json(zotero::probe_zotero_availability(runtime_log_sink())));
+void probe_zotero_availability(Shell&, CommandCall& call) {
+    resolve_json(call, records::to_json(zotero::probe_zotero_availability(runtime_log_sink())));
 }
 
 }  // namespace tessarka::bindings

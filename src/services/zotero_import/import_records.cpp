@@ -149,42 +149,7 @@ records::LocalFileRecord zotero_file_record(std::string_view item_id, std::strin
 
 std::string debug_optional_path(const std::optional<std::string>& path) {
     if (!path) return "None";
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out = "Some(\"";
-    for (const char ch : utf8::lossy(*path)) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '"':
-                out += "\\\"";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\0':
-                out += "\\0";
-                break;
-            default:
-                if (c < 0x20 || c == 0x7f) {
-                    out += "\\u{";
-                    if (c >= 0x10) out.push_back(kHex[c >> 4]);
-                    out.push_back(kHex[c & 0xF]);
-                    out += '}';
-                } else {
-                    out.push_back(ch);
-                }
-        }
-    }
-    out += "\")";
-    return out;
+    return "Some(" + utf8::debug_quote(*path) + ")";
 }
 
 }  // namespace tessarka::zotero

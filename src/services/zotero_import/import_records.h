@@ -44,8 +44,8 @@ records::LocalFileRecord zotero_file_record(std::string_view item_id, std::strin
                                             const records::ManagedFileCopyResult& copy,
                                             const std::string& started_at);
 
-// The start line's form of the optional path: None, or Some("<path>") with '\' and '"' and control
-// characters escaped.
+// The start line's form of the optional path: None, or Some("<path>") with the path in the debug
+// form of utf8::debug_quote.
 std::string debug_optional_path(const std::optional<std::string>& path);
 
 }  // namespace tessarka::zotero

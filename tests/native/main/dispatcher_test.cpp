@@ -223,13 +223,12 @@ TEST(Dispatcher, TaskCommandsAnswerFromAWorkerThread) {
     EXPECT_NE(c.record->thread, std::this_thread::get_id());
 }
 
-bool throws_in_body(Shell&, CommandCall&) { throw std::runtime_error("disk on fire"); }
-bool answers_then_throws(Shell&, CommandCall& call) {
+void throws_in_body(Shell&, CommandCall&) { throw std::runtime_error("disk on fire"); }
+void answers_then_throws(Shell&, CommandCall& call) {
     call.reply.resolve("1");
     throw std::runtime_error("late");
 }
-bool throws_non_standard(Shell&, CommandCall&) { throw 42; }
-bool not_served(Shell&, CommandCall&) { return false; }
+void throws_non_standard(Shell&, CommandCall&) { throw 42; }
 
 TEST(Dispatcher, EveryCallAnsweredExactlyOnce) {
     Started s;
@@ -246,20 +245,11 @@ TEST(Dispatcher, EveryCallAnsweredExactlyOnce) {
     };
     for (const auto& c : cases) {
         DirectCall call(std::string(c.spec.name), "{}");
-        EXPECT_TRUE(dispatch_command(c.spec, s.shell, call.call));
+        dispatch_command(c.spec, s.shell, call.call);
         s.app->runtime().wait_idle();
         EXPECT_EQ(call.count(), 1u);
         EXPECT_EQ(call.first(), c.expected) << c.spec.name;
     }
-    // A command without a body: on the UI thread the bridge answers "not found"; a task says so itself.
-    DirectCall ui("switch_tab", "{}");
-    EXPECT_FALSE(dispatch_command({"switch_tab", CommandRuns::UiThread, not_served}, s.shell, ui.call));
-    EXPECT_EQ(ui.count(), 0u);
-    DirectCall task("read_dropped_files", "{}");
-    EXPECT_TRUE(dispatch_command({"read_dropped_files", CommandRuns::Task, not_served}, s.shell, task.call));
-    s.app->runtime().wait_idle();
-    EXPECT_EQ(task.first(), err("Command read_dropped_files not found"));
-
     // A shell that never got its application: the binding's failure is the answer.
     Shell bare;
     bare.set_context(app_context());

@@ -170,7 +170,7 @@ TEST(RuntimeLog, DefaultClockIsTheProgramsWallClock) {
 }
 
 TEST(RuntimeLog, ContextLinesReachTheProcessLogExceptDebugLines) {
-    ASSERT_TRUE(init_runtime_log(testing::shared_data_dir()).ok());
+    ASSERT_TRUE(runtime_log().init(testing::shared_data_dir()).ok());
     const auto file = *runtime_log().file();
     route_context_log_to_runtime_log();
     const LogLevel levels[] = {LogLevel::debug, LogLevel::info, LogLevel::warn, LogLevel::error};

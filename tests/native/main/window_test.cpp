@@ -63,7 +63,7 @@ Result<std::string> as_json(Result<bool> r) {
     return std::string(*r ? "true" : "false");
 }
 
-const Command kDrag = [](platform::Window& w, const LogSink&) { return as_json(start_window_drag(w)); };
+const Command kDrag = [](platform::Window& w, const LogSink&) { return as_json(w.start_drag()); };
 const Command kMinimize = [](platform::Window& w, const LogSink& l) {
     return as_json(minimize_window(w, l));
 };

@@ -12,6 +12,7 @@
 #include "db/account_db.h"
 #include "repositories/items.h"
 #include "repositories/libraries.h"
+#include "services/library/account_init.h"
 #include "tests/native/repositories/store_fixture.h"
 
 using namespace tessarka;
@@ -37,7 +38,7 @@ void on_row(void* arg, int, const char*, const char*, sqlite3_int64) {
 
 TEST(CrashConsistency, KilledUpsertLeavesNoneOfItsRecords) {
     tessarka::testing::TempDir dir;
-    ASSERT_TRUE(db::init_account_db(dir.path(), "u1").ok());
+    ASSERT_TRUE(library::init_account_db(dir.path(), "u1").ok());
     {
         auto conn = db::open_account_db(dir.path(), "u1");
         ASSERT_TRUE(

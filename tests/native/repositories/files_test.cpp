@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "services/library/account_init.h"
 #include "tests/native/repositories/store_fixture.h"
 
 using namespace tessarka;
@@ -178,7 +179,7 @@ TEST(FileListing, GroupedByItemIdThenPrimaryThenNewest) {
 
 TEST(FileListing, OnePlaceholderPerItemUpToTheParameterLimit) {
     tessarka::testing::TempDir dir;
-    ASSERT_TRUE(db::init_account_db(dir.path(), "u1").ok());
+    ASSERT_TRUE(library::init_account_db(dir.path(), "u1").ok());
     auto conn = db::open_account_db(dir.path(), "u1");
     ASSERT_TRUE(conn.ok());
     std::vector<std::string> item_ids;

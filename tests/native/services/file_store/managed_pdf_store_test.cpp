@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "services/library/account_init.h"
 #include "tests/native/repositories/store_fixture.h"
 
 namespace tessarka::file_store {
@@ -467,7 +468,7 @@ class OpenManagedPdfTest : public ManagedPdfStoreTest {
   protected:
     void SetUp() override {
         ManagedPdfStoreTest::SetUp();
-        auto status = db::init_account_db(app(), "u1");
+        auto status = library::init_account_db(app(), "u1");
         ASSERT_TRUE(status.ok()) << status.error();
         auto conn = db::open_account_db(app(), "u1");
         ASSERT_TRUE(conn.ok()) << conn.error();

@@ -17,6 +17,7 @@
 #include "repositories/items.h"
 #include "repositories/libraries.h"
 #include "repositories/meta.h"
+#include "services/library/account_init.h"
 #include "services/zotero_import/import_records.h"
 #include "support/time.h"
 #include "tests/native/services/zotero_import/test_support.h"
@@ -69,14 +70,14 @@ std::string sha256_hex(const std::string& bytes) {
 class ImportTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        auto status = db::init_account_db(app(), kAccount);
+        auto status = library::init_account_db(app(), kAccount);
         ASSERT_TRUE(status.ok()) << status.error();
     }
 
     // A new, empty application data folder with the account initialised again.
     void reset_app() {
         dir_ = std::make_unique<TempDir>();
-        auto status = db::init_account_db(app(), kAccount);
+        auto status = library::init_account_db(app(), kAccount);
         ASSERT_TRUE(status.ok()) << status.error();
     }
 
@@ -649,6 +650,7 @@ TEST(ZoteroImportRecords, StartLineShowsThePathInDebugForm) {
         {"/home/u/Zotero/zotero.sqlite", R"(Some("/home/u/Zotero/zotero.sqlite"))"},
         {R"(C:\Users\u\"z".sqlite)", R"(Some("C:\\Users\\u\\\"z\".sqlite"))"},
         {"a\nb\tc\x01", R"(Some("a\nb\tc\u{1}"))"},
+        {"\xC2\x85 \xC2\xA0 e\xCC\x81 \xE4\xB8\xAD", R"(Some("\u{85} \u{a0} e\u{301} 中"))"},
     };
     for (const auto& [path, text] : cases) EXPECT_EQ(debug_optional_path(path), text);
 }

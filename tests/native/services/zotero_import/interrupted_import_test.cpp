@@ -11,6 +11,7 @@
 
 #include "db/account_db.h"
 #include "services/file_store/stale_temp_files.h"
+#include "services/library/account_init.h"
 #include "services/zotero_import/import.h"
 #include "tests/native/services/zotero_import/test_support.h"
 
@@ -51,7 +52,7 @@ std::ostream& operator<<(std::ostream& out, const Library& l) {
 
 class Account {
   public:
-    Account() { EXPECT_TRUE(db::init_account_db(app(), kAccount).ok()); }
+    Account() { EXPECT_TRUE(library::init_account_db(app(), kAccount).ok()); }
     db::AppDataDir app() const { return db::AppDataDir(dir_.path()); }
     fs::path files_dir() const { return dir_.path() / "accounts" / kAccount / "files"; }
 
