@@ -180,3 +180,10 @@ export function shownVerifications(
     return sortVerifierContents1(getAllVerificationContents(tree), sort).filter((result) => passesVerifierFilter(result, filters));
   });
 }
+
+/** The shown text of a match level: the known levels ("perfect", "partial", any case) translated, others as sent. */
+export function levelText(t: (key: string) => string, level: unknown): string {
+  const text = typeof level === 'string' ? level : '';
+  const known = text.toLowerCase();
+  return known === 'perfect' || known === 'partial' ? t(`search.verifier.levels.${known}`) : text;
+}

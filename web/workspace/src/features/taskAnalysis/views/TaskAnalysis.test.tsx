@@ -24,14 +24,15 @@ function Panel() {
   return <TaskAnalysis fatherNodes={nodes} onExposeActions={exposeActions} />;
 }
 
-function mount({ running = false } = {}) {
-  const view = renderPage(<Panel />, { path: PATH, route: '/app/search/:uuid/:slug', user: { sub: 'u-1' } });
+function mount({ running = false, path = PATH, route = '/app/search/:uuid/:slug' } = {}) {
+  const view = renderPage(<Panel />, { path, route, user: { sub: 'u-1' } });
   const history = fixtureByName('search-share-history') as { body: { data: { messages: unknown } } };
   let groups = processHistoryMessages<HistoryItem>(history.body.data.messages);
   if (running) groups = groups.map((g) => g.filter((e) => !(e.metadata?.name === 'mx_agent' && e.metadata?.event === 'onAgentEnd')));
   act(() => {
-    view.store.dispatch(setLocation({ pathname: PATH } as never));
+    view.store.dispatch(setLocation({ pathname: path } as never));
     view.store.dispatch(sessionActions.setSearchSessionId(S));
+    view.store.dispatch(sessionActions.setSharedSessionId(S));
     view.store.dispatch(chatActions.addSharedHistoryMessages({ messages: groups, uuid: S }));
   });
   return view;
@@ -48,6 +49,15 @@ describe('TaskAnalysis', () => {
     expect(screen.queryByRole('button', { name: 'Re-Search' })).toBeNull();
     expect(within(item('GNN molecular property prediction')).queryByRole('button', { name: 'Edit' })).toBeNull();
     expect(document.querySelector('.tsr-task-panel__head .anticon-loading')).toBeTruthy();
+  });
+
+  it('a shared session shows its ended task read-only', async () => {
+    mount({ path: `/app/shared/${S}`, route: '/app/shared/:uuid' });
+    await screen.findByText('# GNN molecular property prediction');
+    expect(document.querySelector('.tsr-task-panel__head .tsr-task-panel__done')).toBeTruthy();
+    expect(screen.queryByText('+Add Query')).toBeNull();
+    expect(screen.queryByRole('button', { name: 'Edit' })).toBeNull();
+    expect(screen.queryByRole('button', { name: 'Re-Search' })).toBeNull();
   });
 
   it('refuses a duplicate in other letter case, accepts its own text, and cuts long input', async () => {

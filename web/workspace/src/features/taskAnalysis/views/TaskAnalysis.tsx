@@ -76,6 +76,8 @@ export function TaskAnalysis({ fatherNodes, selectedNode, onNodeClick, onExposeA
   const root = round?.rootNode;
   const roundEnded = !!(root?.end || root?.error || root?.cancel || round?.settled);
   const editable = !round || roundEnded;
+  // A shared session is shown read-only: no edits and no Re-Search on its page.
+  const canEdit = editable && !pathname.startsWith('/app/shared');
   const statuses = stageStatuses(fatherNodes, roundEnded);
 
   useEffect(() => setClicked(false), [round?.id]);
@@ -174,7 +176,7 @@ export function TaskAnalysis({ fatherNodes, selectedNode, onNodeClick, onExposeA
               >
                 # {text}
               </span>
-              {editable && (
+              {canEdit && (
                 <ActionButtons
                   onEdit={() => setEdit({ open: true, kind, index, text })}
                   onDelete={() => setRemove({ open: true, kind, index, text })}
@@ -192,7 +194,7 @@ export function TaskAnalysis({ fatherNodes, selectedNode, onNodeClick, onExposeA
             </Button>
           </li>
         )}
-        {editable && (
+        {canEdit && (
           <li>
             <Button type="link" size="small" onClick={() => setEdit({ open: true, kind, index: null, text: '' })}>
               {kind === 'query' ? t('workflow.addQuery') : t('workflow.addCriteria')}
@@ -271,7 +273,7 @@ export function TaskAnalysis({ fatherNodes, selectedNode, onNodeClick, onExposeA
             ))}
           </div>
           {/* Reset is left to the parent (exposed above); the panel offers Re-Search once the round has ended. */}
-          {editable && (
+          {canEdit && (
             <BottomActions
               showResetButton={false}
               isResearchEnabled={task.isDirty}

@@ -4,6 +4,7 @@ import { useEffect, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import type { SearchFilters } from '../../chat/chatSlice';
+import { levelText } from '../verifier';
 
 export const DEFAULT_YEAR_OPTIONS = ['2025'];
 export const DEFAULT_RELEVANCE_OPTIONS = ['Perfect', 'Partial'];
@@ -45,6 +46,7 @@ function Section({
   onChange,
   columns,
   countOf,
+  labelOf,
 }: {
   label: string;
   options: string[];
@@ -52,6 +54,8 @@ function Section({
   onChange: (next: string[]) => void;
   columns: number;
   countOf?: (option: string) => number | undefined;
+  /** The shown text of an option (the option itself when not given). */
+  labelOf?: (option: string) => string;
 }) {
   const { t } = useTranslation();
   const all = options.length > 0 && options.every((o) => selected.includes(o));
@@ -74,7 +78,7 @@ function Section({
               checked={selected.includes(option)}
               onChange={() => onChange(selected.includes(option) ? selected.filter((o) => o !== option) : [...selected, option])}
             >
-              {option}
+              {labelOf ? labelOf(option) : option}
               {count !== undefined && <Badge count={count} overflowCount={9999} showZero size="small" />}
             </Checkbox>
           );
@@ -129,6 +133,7 @@ export function SearchFilter({ children, criteria = [], years, initialState, onA
         onChange={setRelevance}
         columns={2}
         countOf={levelCount}
+        labelOf={(option) => levelText(t, option)}
       />
       <Section
         label={t('search.searchInputTool.criteria')}

@@ -14,7 +14,7 @@ import { chatSelectors } from '../../chat/chatSelectors';
 import { captureEvent } from '../../search/analytics';
 import { postDeepInteractionTrack } from '../../search/searchThunks';
 import { sessionSelectors } from '../../session/sessionSelectors';
-import { getVerifierInfo1, paperOf } from '../verifier';
+import { getVerifierInfo1, levelText, paperOf } from '../verifier';
 import { titleAddress } from './paperAddress';
 import { VerifierItemTool } from './VerifierItemTool';
 
@@ -29,7 +29,7 @@ export interface VerifierItemProps {
 }
 
 export function VerifierItem({ item, startLoadTime, selected, onToggleSelect, hiddenSelected, currentMxAgentStart }: VerifierItemProps) {
-  const { i18n } = useTranslation();
+  const { t, i18n } = useTranslation();
   const dispatch = useAppDispatch();
   const { pathname } = useLocation();
   const sessionId = useAppSelector(sessionSelectors.currentSessionId);
@@ -68,7 +68,7 @@ export function VerifierItem({ item, startLoadTime, selected, onToggleSelect, hi
           <span className="tsr-verifier-item__score">{(score * 100).toFixed(1)}%</span>
         )}
         <span className={`tsr-verifier-level tsr-verifier-level--${perfect ? 'perfect' : 'partial'}`}>
-          {perfect ? <CheckCircleFilled /> : <PieChartFilled />} {item.matchLevel}
+          {perfect ? <CheckCircleFilled /> : <PieChartFilled />} {levelText(t, item.matchLevel)}
         </span>
       </header>
       <p className="tsr-verifier-item__info">{getVerifierInfo1(item)}</p>

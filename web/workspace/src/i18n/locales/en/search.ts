@@ -95,6 +95,8 @@ export const search = {
     },
   },
   verifier: {
+    // Match levels of a verified paper (badge and relevance filter).
+    levels: { perfect: 'Perfect', partial: 'Partial' },
     forcedStop:
       'The current process was forced to stop due to an unexpected interruption. Please initiate your question again to obtain the complete response',
     noResult:

@@ -93,6 +93,7 @@ export const search = {
     },
   },
   verifier: {
+    levels: { perfect: '完全匹配', partial: '部分匹配' },
     forcedStop: '当前进程因意外中断被强制停止，请重新发起您的问题以获取完整回复',
     noResult: '目前未找到与该问题直接相关的信息，建议您更换问题后重试',
   },

@@ -4,7 +4,7 @@ export const workflow = {
   completePapers: '已验证',
   totalJobs: '任务总数',
   completeJobs: '已完成任务',
-  tokenCost: 'Tokens',
+  tokenCost: '令牌用量',
   understandProblem: '理解问题',
   decomposeProblem: '分析问题',
   validateConditions: '验证条件',
