@@ -1,10 +1,14 @@
 import { screen, waitFor } from '@testing-library/react';
+import { afterEach, vi } from 'vitest';
+
+import { chatService } from '../../../../api/services';
 
 import { renderPage } from '../../../../test/renderPage';
 import { useServiceFixtures } from '../../../../test/service';
 import { SearchResults } from './SearchResults';
 
 const service = useServiceFixtures();
+afterEach(() => vi.restoreAllMocks());
 const AGENT_SESSION = '6a1d3b9f-2c4e-4f70-8b1a-3c5d7e9f1a2b';
 const ENDED_SESSION = '5f0c2a8e-3b1d-4c6e-9a7f-2d8b1e4c6a90';
 
@@ -44,4 +48,15 @@ test.each([
   if (text) expect(await screen.findByText(text)).toBeTruthy();
   else await waitFor(() => expect(titles()).toEqual(expected));
   expect(posts('/search/completions')).toEqual([]);
+});
+
+test('leaving the panel aborts the resumed stream', async () => {
+  service.answerWithFixture('agent-search-history-running');
+  const streamed = vi.spyOn(chatService, 'searchCompletion').mockImplementation(() => new Promise(() => undefined));
+  const view = show(AGENT_SESSION, 'agent-root-1');
+  await waitFor(() => expect(streamed).toHaveBeenCalledTimes(1));
+  const signal = streamed.mock.calls[0][1]?.signal as AbortSignal;
+  expect(signal.aborted).toBe(false);
+  view.unmount();
+  expect(signal.aborted).toBe(true);
 });
