@@ -54,3 +54,28 @@ function(tessarka_bench name)
   target_compile_definitions(${name} PRIVATE
     TESSARKA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TESSARKA_BINARY_DIR="${CMAKE_BINARY_DIR}")
 endfunction()
+
+# tessarka_embed_scripts(target FILES a.js ...): the scripts a target injects into pages. Each file's
+# text becomes a header generated at build time, "<its path below src/>.h" (for example
+# "main/tabs/scripts/tab_reporter.js.h"), holding it as `tessarka::scripts::<file name as an
+# identifier>` (tab_reporter_js). Nothing is read at run time.
+set(TESSARKA_EMBED_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/embed_script.cmake")
+function(tessarka_embed_scripts target)
+  cmake_parse_arguments(ARG "" "" "FILES" ${ARGN})
+  set(root "${CMAKE_BINARY_DIR}/generated/scripts")
+  foreach(file ${ARG_FILES})
+    get_filename_component(input "${file}" ABSOLUTE)
+    file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}/src" "${input}")
+    get_filename_component(name "${input}" NAME)
+    string(MAKE_C_IDENTIFIER "${name}" symbol)
+    set(output "${root}/${relative}.h")
+    add_custom_command(OUTPUT "${output}"
+      COMMAND "${CMAKE_COMMAND}" "-DINPUT=${input}" "-DOUTPUT=${output}" "-DNAME=${symbol}"
+              -P "${TESSARKA_EMBED_SCRIPT}"
+      DEPENDS "${input}" "${TESSARKA_EMBED_SCRIPT}"
+      COMMENT "Embedding src/${relative}"
+      VERBATIM)
+    target_sources(${target} PRIVATE "${output}")
+  endforeach()
+  target_include_directories(${target} PRIVATE "${root}")
+endfunction()

@@ -1,7 +1,26 @@
+import { createRequire } from 'node:module';
+import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vitest/config';
 
 export default defineConfig({
   test: {
-    projects: ['workspace', 'account', 'shell', 'site'],
+    projects: [
+      'workspace',
+      'account',
+      'shell',
+      'site',
+      // The scripts the native side injects into pages (src/**/scripts/*.js), run in jsdom.
+      {
+        // They sit outside web/, so their imports are resolved from here.
+        server: { fs: { allow: [fileURLToPath(new URL('..', import.meta.url))] } },
+        resolve: { alias: { jsdom: createRequire(import.meta.url).resolve('jsdom') } },
+        test: {
+          name: 'injected',
+          root: fileURLToPath(new URL('../src', import.meta.url)),
+          environment: 'jsdom',
+          include: ['**/scripts/*.test.js'],
+        },
+      },
+    ],
   },
 });

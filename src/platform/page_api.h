@@ -8,13 +8,14 @@
 //   event.emit(name, payload) -> Promise
 //   window.getCurrent() -> {label, isMaximized(), toggleMaximize(), startDragging()}
 //
-// The script is the same for every backend; a backend supplies only the transport: a JavaScript
-// expression that evaluates (once, when the script starts) to a function
+// The script (scripts/page_api.js, embedded at build time) is the same for every backend; a backend
+// supplies only the transport: a JavaScript expression that evaluates (once, when the script starts,
+// and only in a document without the page API) to a function
 //     transport(name: string, body: object | ArrayBuffer | ArrayBufferView) -> Promise
 // which carries one call to the backend's bridge and settles with the answer: resolved with the
 // parsed JSON value of a success, rejected with the error value (the error text as a string).
 // The body is the page's argument as given (JSON-serialisable value, or bytes for a raw body).
-// Events are delivered into a document with `event_delivery_script`.
+// Events are delivered into a document with `event_delivery_script` (scripts/event_delivery.js).
 #pragma once
 
 #include <string>

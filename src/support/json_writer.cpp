@@ -125,4 +125,11 @@ JsonWriter& JsonWriter::null() {
     return *this;
 }
 
+JsonWriter& JsonWriter::json(std::string_view value) {
+    separate();
+    out_ += value;
+    need_comma_ = true;
+    return *this;
+}
+
 }  // namespace tessarka

@@ -28,7 +28,8 @@ class Shell;
 
 inline constexpr std::string_view kTabMetaEvent = "tessarka-tab-meta";
 
-// The marker, then the workspace reporter for `label` (written into the script as a JSON string).
+// The marker, then the workspace reporter (scripts/tab_reporter.js) for `label`, which goes into the
+// reporter's config as a JSON string.
 std::string app_tab_init_script(std::string_view label);
 // The marker, then the pooled-tab reporter for `label`.
 std::string external_tab_init_script(std::string_view label);

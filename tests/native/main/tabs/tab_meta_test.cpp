@@ -98,10 +98,10 @@ TEST(TabInitScripts, BeginWithTheMarkerAndCarryTheLabelAsAJsonString) {
               "  if (html && html.classList) html.classList.add(\"os-win\");\n} catch (_) {}\n");
     for (const std::string& script : {app_tab_init_script("a\"b\\\n"), external_tab_init_script("a\"b\\\n")}) {
         EXPECT_TRUE(script.starts_with(DESKTOP_MARKER_SCRIPT));
-        EXPECT_NE(script.find(R"(const label = "a\"b\\\n";)"), std::string::npos);
-        EXPECT_NE(script.find(R"("tessarka-tab-meta")"), std::string::npos);
+        EXPECT_NE(script.find(R"({"label":"a\"b\\\n","event":"tessarka-tab-meta",)"), std::string::npos);
     }
-    EXPECT_NE(app_tab_init_script("app").find(R"(.get("__tessarka_route"))"), std::string::npos);
+    EXPECT_TRUE(app_tab_init_script("app").ends_with(R"("routeKey":"__tessarka_route"});)"));
+    EXPECT_TRUE(external_tab_init_script("ext7").ends_with(R"("routeKey":null});)"));
 }
 
 // The scripts run in a fake page under Node: what they report, when, and what they leave alone.
