@@ -137,12 +137,6 @@ export const inspiration = {
     newAgent: '新建 Agent',
     empty: '暂无历史',
     untitled: '未命名探索',
-    loadFailed: '加载失败',
-    retry: '重试',
-    noWorkflows: '暂无工作流',
-  },
-  status: {
-    done: '已完成',
   },
   chat: {
     thinking: '思考中...',
