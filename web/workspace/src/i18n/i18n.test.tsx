@@ -61,3 +61,23 @@ describe('switching language', () => {
     expect([i18n.language, StorageTTL.get(STORAGE_KEYS.LANG)]).toEqual(['zh', 'en']);
   });
 });
+
+describe('resources', () => {
+  // Every text path, so a key added in one language only is caught (it would show its path).
+  function paths(group: object, prefix = ''): string[] {
+    return Object.entries(group).flatMap(([key, value]) =>
+      value && typeof value === 'object' ? paths(value, `${prefix}${key}.`) : [`${prefix}${key}`],
+    );
+  }
+
+  it('English and Chinese hold the same keys', async () => {
+    const [{ translation: en }, { translation: zh }] = await Promise.all([
+      import('./locales/en'),
+      import('./locales/zh'),
+    ]);
+    const english = new Set(paths(en));
+    const chinese = new Set(paths(zh));
+    expect([...english].filter((key) => !chinese.has(key))).toEqual([]);
+    expect([...chinese].filter((key) => !english.has(key))).toEqual([]);
+  });
+});
