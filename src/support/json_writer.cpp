@@ -118,9 +118,11 @@ JsonWriter& JsonWriter::boolean(bool value) {
     return *this;
 }
 
-JsonWriter& JsonWriter::null() {
+JsonWriter& JsonWriter::null() { return raw("null"); }
+
+JsonWriter& JsonWriter::raw(std::string_view json) {
     separate();
-    out_ += "null";
+    out_ += json;
     need_comma_ = true;
     return *this;
 }
