@@ -197,18 +197,6 @@ std::span<const std::string_view> granted_builtin_commands() noexcept {
     return kGranted;
 }
 
-bool is_builtin_command(std::string_view name) noexcept {
-    return name.starts_with(kBuiltinCommandPrefix);
-}
-
-std::string command_not_allowed_text(std::string_view name) {
-    return "Command " + std::string(name) + " not allowed by ACL";
-}
-
-std::string command_not_found_text(std::string_view name) {
-    return "Command " + std::string(name) + " not found";
-}
-
 bool label_matches(std::string_view pattern, std::string_view label) noexcept {
     std::size_t p = 0, l = 0;
     std::size_t star = std::string_view::npos, resume = 0;

@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/commands.h"
+
 namespace tessarka {
 
 #if defined(TESSARKA_DEV_BUILD) && TESSARKA_DEV_BUILD
@@ -29,15 +31,11 @@ inline constexpr bool kDevBuild = true;
 inline constexpr bool kDevBuild = false;
 #endif
 
-// Where the calling document came from, as the bridge determined it natively (never from
-// anything the page sends). `url` is not owned: keep it alive while checking.
-struct PageContext {
-    bool local = false;    // served from the embedded files on the own origin
-    std::string_view url;  // otherwise: the document's full address
-
-    static PageContext local_content() { return {true, {}}; }
-    static PageContext remote(std::string_view address) { return {false, address}; }
-};
+// The calling page, the built-in prefix and the refusal texts are the platform layer's.
+using platform::command_not_allowed_text;
+using platform::command_not_found_text;
+using platform::is_builtin_command;
+using platform::PageContext;
 
 // The context a grant entry admits: local content, or remote pages of one origin
 // ("http://127.0.0.1:9090" matches that scheme, host and port with any path, query, fragment).
@@ -54,27 +52,8 @@ struct GrantEntry {
 
 using GrantMap = std::map<std::string, std::vector<GrantEntry>, std::less<>>;
 
-inline constexpr std::string_view kBuiltinCommandPrefix = "tessarka:";
-
-// Names of the built-in commands the program's pages and injected scripts use.
-namespace builtin {
-inline constexpr std::string_view event_emit = "tessarka:event.emit";
-inline constexpr std::string_view event_emit_to = "tessarka:event.emit_to";
-inline constexpr std::string_view event_listen = "tessarka:event.listen";
-inline constexpr std::string_view event_unlisten = "tessarka:event.unlisten";
-inline constexpr std::string_view window_start_dragging = "tessarka:window.start_dragging";
-inline constexpr std::string_view window_toggle_maximize = "tessarka:window.toggle_maximize";
-inline constexpr std::string_view window_is_maximized = "tessarka:window.is_maximized";
-}  // namespace builtin
-
 // Every granted built-in command (93), in facility order.
 std::span<const std::string_view> granted_builtin_commands() noexcept;
-
-bool is_builtin_command(std::string_view name) noexcept;
-
-// "Command <name> not allowed by ACL" and "Command <name> not found".
-std::string command_not_allowed_text(std::string_view name);
-std::string command_not_found_text(std::string_view name);
 
 // Glob match on labels: '*' matches any run of characters (also none), '?' one character.
 bool label_matches(std::string_view pattern, std::string_view label) noexcept;

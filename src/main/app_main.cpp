@@ -14,10 +14,9 @@ namespace tessarka {
 
 bool admit_call(const AppContext& context, std::string_view command, std::string_view window_label,
                 std::string_view webview_label, const platform::PageContext& page) {
-    const PageContext ctx = page.local ? PageContext::local_content() : PageContext::remote(page.url);
     if (is_builtin_command(command))
-        return !context.grants().check_command_access(command, window_label, webview_label, ctx).empty();
-    return context.grants().admits_own_command(webview_label, ctx);
+        return !context.grants().check_command_access(command, window_label, webview_label, page).empty();
+    return context.grants().admits_own_command(webview_label, page);
 }
 
 platform::AppOptions shell_app_options(Shell& shell, std::vector<std::string> args, std::string working_dir) {

@@ -54,9 +54,7 @@ constexpr bool table_is_sorted_by_name() {
 static_assert(table_is_sorted_by_name(), "the command table must stay ordered by name");
 
 bool from_own_origin(const Shell& shell, const platform::CommandCall& call) {
-    const platform::PageContext page = call.page_context();
-    return shell.context().grants().admits_own_command(
-        call.webview_label, page.local ? PageContext::local_content() : PageContext::remote(page.url));
+    return shell.context().grants().admits_own_command(call.webview_label, call.page_context());
 }
 
 std::string exception_text(const std::exception_ptr& failure, std::string_view command) {

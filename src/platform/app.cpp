@@ -81,6 +81,76 @@ Result<Thread> App::start_thread(const ThreadOptions& options, std::function<voi
 
 Status App::injected_failure(std::string_view, std::string_view) { return Ok(); }
 
+Err event_loop_gone() { return Err("the event loop is gone"); }
+
+// ---- the event loop
+
+Status App::start_run(SetupHook setup, RunEventHandler on_run_event) {
+    on_run_event_ = std::move(on_run_event);
+    RunEvent ready(RunEventKind::Ready, std::nullopt);
+    if (on_run_event_) on_run_event_(*this, ready);
+    const Status started = setup ? setup(*this) : Ok();
+    if (!started.ok()) std::fprintf(stderr, "[platform] set-up failed: %s\n", started.error().c_str());
+    return started;
+}
+
+Status App::run_on_ui(std::function<void()> job) {
+    if (loop_gone()) return event_loop_gone();
+    TSR_TRY(injected_failure("app.run_on_ui", {}));
+    if (is_ui_thread()) {
+        job();
+        return Ok();
+    }
+    return post_to_ui(std::move(job));
+}
+
+Status App::exit(int code) {
+    TSR_TRY(injected_failure("app.exit", {}));
+    return post_to_ui([this, code] { request_exit(code); });
+}
+
+void App::request_exit(std::optional<int> code) {
+    if (loop_gone()) return;
+    RunEvent requested(RunEventKind::ExitRequested, code);
+    if (on_run_event_) on_run_event_(*this, requested);
+    if (requested.exit_prevented()) return;
+    RunEvent ended(RunEventKind::Exit, code);
+    if (on_run_event_) on_run_event_(*this, ended);
+    exit_code_ = code.value_or(0);
+    end_loop();
+}
+
+// ---- windows, menus, clipboard
+
+Result<std::shared_ptr<Window>> App::create_window(const WindowOptions& options) {
+    if (!is_ui_thread()) return Err("create_window called outside the UI thread");
+    if (!loop_started()) return Err("create_window called outside the event loop");
+    if (loop_gone()) return event_loop_gone();
+    TSR_TRY(injected_failure("window.create", options.label));
+    if (options.label.empty()) return Err("a window needs a label");
+    if (window(options.label)) return Err("a window labelled `" + options.label + "` already exists");
+    return do_create_window(options);
+}
+
+Status App::set_menu(const Menu& menu) {
+    if (!is_ui_thread()) return Err("set_menu called outside the UI thread");
+    TSR_TRY(injected_failure("app.set_menu", {}));
+    for (const auto& sub : menu.submenus)
+        for (const auto& item : sub.items)
+            if (!item.accelerator.empty()) TSR_TRY(parse_accelerator(item.accelerator));
+    do_set_menu(menu);
+    return Ok();
+}
+
+Status App::set_clipboard_image(const RgbaImage& image) {
+    TSR_TRY(injected_failure("app.clipboard_image", {}));
+    if (image.width == 0 || image.height == 0) return Err("the image is empty");
+    if (image.width > 0x7fffffffu / 4 || image.height > 0x7fffffffu ||
+        image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4)
+        return Err("image data does not match its size");
+    return do_set_clipboard_image(image);
+}
+
 // ---- events
 
 ListenerId App::listen(std::string event, EventHandler handler) {
@@ -175,16 +245,16 @@ void App::handle_call(CommandCall call) {
         admitted = false;
     }
     if (!admitted) {
-        call.reply.reject("Command " + call.name + " not allowed by ACL");
+        call.reply.reject(command_not_allowed_text(call.name));
         return;
     }
     try {
-        if (call.name.starts_with(kBuiltinPrefix)) {
+        if (is_builtin_command(call.name)) {
             serve_builtin(call);
             return;
         }
         const bool handled = options_.commands && options_.commands(call);
-        if (!handled) call.reply.reject("Command " + call.name + " not found");
+        if (!handled) call.reply.reject(command_not_found_text(call.name));
     } catch (const std::exception& e) {
         call.reply.reject(e.what());
     } catch (...) {
@@ -236,7 +306,7 @@ void App::serve_builtin(CommandCall& call) {
         return answer(*maximized ? win->unmaximize() : win->maximize());
     }
 
-    reply.reject("Command " + call.name + " not found");
+    reply.reject(command_not_found_text(call.name));
 }
 
 }  // namespace tessarka::platform

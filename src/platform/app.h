@@ -72,6 +72,9 @@ struct AppOptions {
     SecondLaunchHandler on_second_launch;
 };
 
+// The contract's checks and texts live here, once: the public operations check and then call the
+// backend's hooks (the private `do_…` members and the loop hooks below), so that the backends
+// cannot answer the same misuse differently.
 class App {
 public:
     explicit App(AppOptions options);
@@ -87,17 +90,19 @@ public:
     virtual int run(SetupHook setup, RunEventHandler on_run_event) = 0;
     // On the UI thread the job runs at once, inside the call; from other threads it is queued.
     // Fails only when the loop is gone ("the event loop is gone").
-    virtual Status run_on_ui(std::function<void()> job) = 0;
+    Status run_on_ui(std::function<void()> job);
     virtual bool is_ui_thread() const = 0;
     // Requests the end of the loop with `code` (queued; ExitRequested may prevent it).
-    virtual Status exit(int code) = 0;
+    Status exit(int code);
+    // The code the loop ended with (set once it ended, or when the set-up hook failed).
+    std::optional<int> exit_code() const { return exit_code_; }
 
     // ---- windows and web views (UI thread)
-    virtual Result<std::shared_ptr<Window>> create_window(const WindowOptions& options) = 0;
+    Result<std::shared_ptr<Window>> create_window(const WindowOptions& options);
     virtual std::shared_ptr<Window> window(std::string_view label) const = 0;
     virtual std::shared_ptr<WebView> webview(std::string_view label) const = 0;
     // Installs the menu's accelerators on every window, present and future.
-    virtual Status set_menu(const Menu& menu) = 0;
+    Status set_menu(const Menu& menu);
 
     // ---- events (any thread; from other threads the delivery is queued to the UI thread)
     // Emits to every native listener of `event` and to the own-origin pages listening to it.
@@ -113,7 +118,8 @@ public:
 
     // ---- system facilities
     virtual Status open_url(std::string_view url) = 0;  // the system's default handler; never a shell
-    virtual Status set_clipboard_image(const RgbaImage& image) = 0;
+    // Any thread: from a worker the image is handed to the UI thread and the call waits for it.
+    Status set_clipboard_image(const RgbaImage& image);
     virtual Result<std::filesystem::path> app_data_dir() const = 0;
     virtual Result<std::filesystem::path> downloads_dir() const = 0;
     virtual std::chrono::system_clock::time_point now() const = 0;
@@ -122,6 +128,13 @@ public:
 
 protected:
     // ---- for backends
+    // The start every run shares: Ready, then the set-up hook (whose failure is logged). Keeps
+    // `on_run_event` for the exit events.
+    Status start_run(SetupHook setup, RunEventHandler on_run_event);
+    // ExitRequested, then (unless prevented) Exit and the end of the loop with `code` (0 without
+    // one). Does nothing once the loop is gone.
+    void request_exit(std::optional<int> code);
+    void set_exit_code(int code) { exit_code_ = code; }
     // Serves one page call (UI thread): access check, built-ins, then the dispatcher.
     void handle_call(CommandCall call);
     // A new document started in the view: its page listeners are forgotten.
@@ -142,6 +155,22 @@ protected:
     virtual std::unique_ptr<Runtime> make_runtime();
 
 private:
+    // ---- backend hooks, called after the contract's checks
+    // The loop ended (or was never to run): nothing is queued any more.
+    virtual bool loop_gone() const = 0;
+    // Whether windows can be made yet (the real backend needs its toolkit started by run).
+    virtual bool loop_started() const { return true; }
+    // Queues a job for the UI thread (any thread); "the event loop is gone" once it ended.
+    virtual Status post_to_ui(std::function<void()> job) = 0;
+    // Marks the loop gone, drops the queued jobs and stops the loop.
+    virtual void end_loop() = 0;
+    // Creates the window of a new, non-empty label.
+    virtual Result<std::shared_ptr<Window>> do_create_window(const WindowOptions& options) = 0;
+    // Keeps the menu (its accelerators are valid) and installs it on every window.
+    virtual void do_set_menu(const Menu& menu) = 0;
+    // Puts an image on the clipboard whose pixels match its non-empty size.
+    virtual Status do_set_clipboard_image(const RgbaImage& image) = 0;
+
     Status emit_now(const std::string& event, const std::string& payload);
     void notify_native(const Event& event);
     void serve_builtin(CommandCall& call);
@@ -165,6 +194,12 @@ private:
 
     std::mutex runtime_mutex_;
     std::unique_ptr<Runtime> runtime_;
+
+    RunEventHandler on_run_event_;
+    std::optional<int> exit_code_;
 };
+
+// The error of every operation that needs the loop after it ended: "the event loop is gone".
+Err event_loop_gone();
 
 }  // namespace tessarka::platform

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "platform/origin.h"
-#include "platform/os_error.h"
+#include "support/fs.h"
 
 namespace tessarka::platform {
 namespace {

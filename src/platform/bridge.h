@@ -20,16 +20,9 @@
 #include <variant>
 #include <vector>
 
-namespace tessarka::platform {
+#include "platform/commands.h"
 
-// Built-in commands are recognised by this prefix and never reach the dispatcher.
-inline constexpr std::string_view kBuiltinPrefix = "tessarka:";
-inline constexpr std::string_view kCmdEventListen = "tessarka:event.listen";          // {event, handler} -> handler id
-inline constexpr std::string_view kCmdEventUnlisten = "tessarka:event.unlisten";      // {event, id} -> null
-inline constexpr std::string_view kCmdEventEmit = "tessarka:event.emit";              // {event, payload?} -> null
-inline constexpr std::string_view kCmdWindowIsMaximized = "tessarka:window.is_maximized";          // -> bool
-inline constexpr std::string_view kCmdWindowToggleMaximize = "tessarka:window.toggle_maximize";    // -> null
-inline constexpr std::string_view kCmdWindowStartDragging = "tessarka:window.start_dragging";      // -> null
+namespace tessarka::platform {
 
 // The arguments of a call: the JSON text the page sent, or raw bytes (a page passing an
 // ArrayBuffer or typed array as the whole argument).
@@ -79,13 +72,6 @@ public:
 private:
     struct State;
     std::shared_ptr<State> state_;
-};
-
-// Whether the calling page is the program's own content, else its address (the document's address
-// when the backend knows it, otherwise its origin: admission depends only on scheme, host and port).
-struct PageContext {
-    bool local = false;
-    std::string url;
 };
 
 struct CommandCall {

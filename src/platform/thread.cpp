@@ -4,7 +4,7 @@
 
 #include <exception>
 
-#include "platform/os_error.h"
+#include "support/fs.h"
 
 namespace tessarka::platform {
 

@@ -32,6 +32,16 @@ struct PageLoad {
 
 using PageLoadHandler = std::function<void(const PageLoad&)>;
 
+// Whether a window or web-view handle can be used now, as its backend sees it.
+enum class HandleState { Usable, AppGone, OffUiThread, Closed };
+HandleState handle_state(bool app_alive, bool on_ui_thread, bool closed);
+// The contract's error for a handle that cannot be used: "the application is gone", "<kind>
+// operation <operation> called outside the UI thread", "<kind> `<label>` is closed"; else Ok.
+Status handle_error(HandleState state, std::string_view kind, const std::string& label,
+                    std::string_view operation);
+
+// The public operations check the handle (and a backend's injected failure "webview.<operation>")
+// and then call the backend's `do_…` hook.
 class WebView {
 public:
     virtual ~WebView() = default;
@@ -40,19 +50,45 @@ public:
     virtual const std::string& window_label() const = 0;
 
     // Hidden views keep running (loading, timers, script evaluation).
-    virtual Status show() = 0;
-    virtual Status hide() = 0;
-    virtual Status set_position(LogicalPosition position) = 0;
-    virtual Status set_size(LogicalSize size) = 0;
+    Status show() { return checked("show", [this] { return do_show(); }); }
+    Status hide() { return checked("hide", [this] { return do_hide(); }); }
+    Status set_position(LogicalPosition p) { return checked("set_position", [&] { return do_set_position(p); }); }
+    Status set_size(LogicalSize size) { return checked("set_size", [&] { return do_set_size(size); }); }
 
     // Runs `script` in the current top-level document; the result is not reported.
-    virtual Status eval(std::string_view script) = 0;
+    Status eval(std::string_view script) { return checked("eval", [&] { return do_eval(script); }); }
     // The address of the current top-level document.
-    virtual Result<std::string> url() const = 0;
+    Result<std::string> url() const { return checked("url", [this] { return do_url(); }); }
 
-    virtual Result<bool> is_inspector_open() const = 0;
-    virtual Status open_inspector() = 0;
-    virtual Status close_inspector() = 0;
+    Result<bool> is_inspector_open() const {
+        return checked("is_inspector_open", [this] { return do_is_inspector_open(); });
+    }
+    Status open_inspector() { return checked("open_inspector", [this] { return do_open_inspector(); }); }
+    Status close_inspector() { return checked("close_inspector", [this] { return do_close_inspector(); }); }
+
+private:
+    // The handle's error (or the backend's injected one) for `operation`, else what `run` answers.
+    template <typename Run>
+    auto checked(std::string_view operation, Run run) const -> decltype(run()) {
+        Status usable = check(operation);
+        if (!usable.ok()) return Err(std::move(usable).error());
+        return run();
+    }
+    Status check(std::string_view operation) const;
+    virtual HandleState state() const = 0;
+    virtual Status injected_failure(std::string_view /*operation*/, std::string_view /*label*/) const {
+        return Ok();
+    }
+
+    virtual Status do_show() = 0;
+    virtual Status do_hide() = 0;
+    virtual Status do_set_position(LogicalPosition position) = 0;
+    virtual Status do_set_size(LogicalSize size) = 0;
+    virtual Status do_eval(std::string_view script) = 0;
+    virtual Result<std::string> do_url() const = 0;
+    virtual Result<bool> do_is_inspector_open() const = 0;
+    virtual Status do_open_inspector() = 0;
+    virtual Status do_close_inspector() = 0;
 };
 
 }  // namespace tessarka::platform

@@ -42,33 +42,64 @@ struct WindowEvent {
 
 using WindowEventHandler = std::function<void(const WindowEvent&)>;
 
+// The public operations check the handle (and a backend's injected failure "window.<operation>")
+// and then call the backend's `do_…` hook.
 class Window {
 public:
     virtual ~Window() = default;
 
     virtual const std::string& label() const = 0;
 
-    virtual Result<PhysicalSize> inner_size() const = 0;
-    virtual Result<double> scale_factor() const = 0;
+    Result<PhysicalSize> inner_size() const { return checked("inner_size", [this] { return do_inner_size(); }); }
+    Result<double> scale_factor() const { return checked("scale_factor", [this] { return do_scale_factor(); }); }
 
-    virtual Status show() = 0;
-    virtual Status unminimize() = 0;
-    virtual Status focus() = 0;
-    virtual Status minimize() = 0;
-    virtual Status maximize() = 0;
-    virtual Status unmaximize() = 0;
-    virtual Result<bool> is_maximized() const = 0;
+    Status show() { return checked("show", [this] { return do_show(); }); }
+    Status unminimize() { return checked("unminimize", [this] { return do_unminimize(); }); }
+    Status focus() { return checked("focus", [this] { return do_focus(); }); }
+    Status minimize() { return checked("minimize", [this] { return do_minimize(); }); }
+    Status maximize() { return checked("maximize", [this] { return do_maximize(); }); }
+    Status unmaximize() { return checked("unmaximize", [this] { return do_unmaximize(); }); }
+    Result<bool> is_maximized() const { return checked("is_maximized", [this] { return do_is_maximized(); }); }
     // Starts a system move that follows the pointer until the button is released.
-    virtual Status start_drag() = 0;
+    Status start_drag() { return checked("start_drag", [this] { return do_start_drag(); }); }
     // Always queued to the event loop, also on the UI thread: answers before the window closes.
     // Closing the last window requests the application's exit (see RunEvent).
-    virtual Status close() = 0;
+    Status close() { return checked("close", [this] { return do_close(); }); }
 
     // The one event handler of the window (a later call replaces it).
     virtual void set_event_handler(WindowEventHandler handler) = 0;
 
     // Adds a child web view; labels are unique across the application.
-    virtual Result<std::shared_ptr<WebView>> add_webview(const WebViewOptions& options) = 0;
+    Result<std::shared_ptr<WebView>> add_webview(const WebViewOptions& options);
+
+private:
+    // The handle's error (or the backend's injected one) for `operation`, else what `run` answers.
+    template <typename Run>
+    auto checked(std::string_view operation, Run run) const -> decltype(run()) {
+        Status usable = check(operation);
+        if (!usable.ok()) return Err(std::move(usable).error());
+        return run();
+    }
+    Status check(std::string_view operation) const;
+    virtual HandleState state() const = 0;
+    virtual Status injected_failure(std::string_view /*operation*/, std::string_view /*label*/) const {
+        return Ok();
+    }
+    virtual bool webview_exists(std::string_view label) const = 0;
+
+    virtual Result<PhysicalSize> do_inner_size() const = 0;
+    virtual Result<double> do_scale_factor() const = 0;
+    virtual Status do_show() = 0;
+    virtual Status do_unminimize() = 0;
+    virtual Status do_focus() = 0;
+    virtual Status do_minimize() = 0;
+    virtual Status do_maximize() = 0;
+    virtual Status do_unmaximize() = 0;
+    virtual Result<bool> do_is_maximized() const = 0;
+    virtual Status do_start_drag() = 0;
+    virtual Status do_close() = 0;
+    // Creates the web view of a new, non-empty label.
+    virtual Result<std::shared_ptr<WebView>> do_add_webview(const WebViewOptions& options) = 0;
 };
 
 }  // namespace tessarka::platform

@@ -118,18 +118,14 @@ JsonWriter& JsonWriter::boolean(bool value) {
     return *this;
 }
 
-JsonWriter& JsonWriter::null() {
+JsonWriter& JsonWriter::null() { return raw("null"); }
+
+JsonWriter& JsonWriter::raw(std::string_view json) {
     separate();
-    out_ += "null";
+    out_ += json;
     need_comma_ = true;
     return *this;
 }
 
-JsonWriter& JsonWriter::json(std::string_view value) {
-    separate();
-    out_ += value;
-    need_comma_ = true;
-    return *this;
-}
 
 }  // namespace tessarka

@@ -29,8 +29,8 @@ class JsonWriter {
     JsonWriter& optional_integer(const std::optional<std::int64_t>& value);
     JsonWriter& boolean(bool value);
     JsonWriter& null();
-    // A value that is JSON text already (an event's payload), written as it is.
-    JsonWriter& json(std::string_view value);
+    // A value that is JSON text already, written as given.
+    JsonWriter& raw(std::string_view json);
 
     const std::string& text() const& noexcept { return out_; }
     std::string text() && noexcept { return std::move(out_); }

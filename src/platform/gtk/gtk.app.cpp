@@ -3,14 +3,12 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <future>
 
-#include "platform/downloads.h"
 #include "platform/gtk/gtk.internal.h"
 #include "platform/guarded.h"
-#include "platform/os_error.h"
 #include "platform/page_api.h"
 #include "platform/paths.h"
+#include "support/fs.h"
 
 namespace tessarka::platform::gtk {
 
@@ -41,11 +39,16 @@ void delete_weak_core(gpointer data) {
 
 }  // namespace
 
+HandleState Core::state_of(const std::weak_ptr<Core>& core, bool closed) {
+    const auto c = core.lock();
+    return handle_state(c && c->app, c && c->on_ui(), closed);
+}
+
 Status Core::post(std::function<void()> job) {
     bool schedule = false;
     {
         std::lock_guard lock(mutex);
-        if (gone) return Err("the event loop is gone");
+        if (gone) return event_loop_gone();
         queue.push_back(std::move(job));
         schedule = !wake_scheduled;
         wake_scheduled = true;
@@ -173,8 +176,7 @@ GtkApp::~GtkApp() {
     stop_runtime();
     core_->drop_queue();
     core_->close_all_windows();
-    if (core_->context) g_object_unref(core_->context);
-    core_->context = nullptr;
+    core_->context.reset();
     if (core_->loop) g_main_loop_unref(core_->loop);
     core_->loop = nullptr;
     core_->app = nullptr;
@@ -187,12 +189,6 @@ void GtkApp::enable_transport_floors() {
 bool GtkApp::is_ui_thread() const {
     return core_->on_ui();
 }
-
-namespace {
-
-void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer data);
-
-}  // namespace
 
 int GtkApp::run(SetupHook setup, RunEventHandler on_run_event) {
     if (!is_ui_thread()) {
@@ -219,7 +215,7 @@ int GtkApp::run(SetupHook setup, RunEventHandler on_run_event) {
     }
 
     // One web context for every view: one network process, one data folder, one cookie jar.
-    WebKitWebsiteDataManager* data = nullptr;
+    GObjectPtr<WebKitWebsiteDataManager> data;
     const auto base = app_data_dir();
     Status folder = base.ok() ? ensure_private_dir(*base / "webview") : Status(Err(base.error()));
     if (folder.ok()) {
@@ -229,26 +225,24 @@ int GtkApp::run(SetupHook setup, RunEventHandler on_run_event) {
         folder = ensure_private_dir(data_dir);
         if (folder.ok()) folder = ensure_private_dir(cache_dir);
         if (folder.ok()) {
-            data = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
-                                                   "base-cache-directory", cache_dir.c_str(), nullptr);
+            data.reset(webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
+                                                       "base-cache-directory", cache_dir.c_str(), nullptr));
             // Cookies stay in memory unless a file is named.
-            webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data),
+            webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data.get()),
                                                          (data_dir / "cookies.sqlite").c_str(),
                                                          WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
         }
     }
     if (!data) {
         std::fprintf(stderr, "[platform] web data is not kept: %s\n", folder.error().c_str());
-        data = webkit_website_data_manager_new_ephemeral();
+        data.reset(webkit_website_data_manager_new_ephemeral());
     }
-    core_->context = webkit_web_context_new_with_website_data_manager(data);
-    g_object_unref(data);
-    register_schemes(core_, core_->context);
-    g_signal_connect(core_->context, "download-started", G_CALLBACK(on_download_started), core_.get());
+    core_->context.reset(webkit_web_context_new_with_website_data_manager(data.get()));
+    register_schemes(core_, core_->context.get());
+    save_downloads(*core_, core_->context.get());
 
     core_->loop = g_main_loop_new(nullptr, FALSE);
     core_->running = true;
-    on_run_event_ = std::move(on_run_event);
     if (guard) {
         guard->serve([this](SecondLaunch second) {
             if (!options().on_second_launch) return;
@@ -257,38 +251,32 @@ int GtkApp::run(SetupHook setup, RunEventHandler on_run_event) {
         });
     }
 
-    RunEvent ready(RunEventKind::Ready, std::nullopt);
-    if (on_run_event_) on_run_event_(*this, ready);
-    const Status started = setup ? setup(*this) : Ok();
-    if (!started.ok()) {
-        std::fprintf(stderr, "[platform] set-up failed: %s\n", started.error().c_str());
-        exit_code_ = 101;
-    } else {
-        bool gone = false;
-        {
-            std::lock_guard lock(core_->mutex);
-            gone = core_->gone;
-        }
-        if (!gone) g_main_loop_run(core_->loop);
+    if (!start_run(std::move(setup), std::move(on_run_event)).ok()) {
+        set_exit_code(101);
+    } else if (!loop_gone()) {
+        g_main_loop_run(core_->loop);
     }
 
     core_->mark_gone();
     core_->close_all_windows();
     core_->running = false;
-    return exit_code_.value_or(0);
+    return exit_code().value_or(0);
 }
 
-void GtkApp::request_exit(std::optional<int> code) {
-    {
-        std::lock_guard lock(core_->mutex);
-        if (core_->gone) return;
-    }
-    RunEvent requested(RunEventKind::ExitRequested, code);
-    if (on_run_event_) on_run_event_(*this, requested);
-    if (requested.exit_prevented()) return;
-    RunEvent ended(RunEventKind::Exit, code);
-    if (on_run_event_) on_run_event_(*this, ended);
-    exit_code_ = code.value_or(0);
+bool GtkApp::loop_gone() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->gone;
+}
+
+bool GtkApp::loop_started() const {
+    return core_->running;
+}
+
+Status GtkApp::post_to_ui(std::function<void()> job) {
+    return core_->post(std::move(job));
+}
+
+void GtkApp::end_loop() {
     {
         std::lock_guard lock(core_->mutex);
         core_->gone = true;
@@ -297,37 +285,9 @@ void GtkApp::request_exit(std::optional<int> code) {
     if (core_->loop) g_main_loop_quit(core_->loop);
 }
 
-Status GtkApp::run_on_ui(std::function<void()> job) {
-    {
-        std::lock_guard lock(core_->mutex);
-        if (core_->gone) return Err("the event loop is gone");
-    }
-    if (core_->on_ui()) {
-        job();
-        return Ok();
-    }
-    return core_->post(std::move(job));
-}
-
-Status GtkApp::exit(int code) {
-    std::weak_ptr<Core> weak = core_;
-    return core_->post([weak, code] {
-        if (const auto core = weak.lock(); core && core->app) core->app->request_exit(code);
-    });
-}
-
 // ---- windows
 
-Result<std::shared_ptr<Window>> GtkApp::create_window(const WindowOptions& options) {
-    if (!core_->on_ui()) return Err("create_window called outside the UI thread");
-    if (!core_->running) return Err("create_window called outside the event loop");
-    {
-        std::lock_guard lock(core_->mutex);
-        if (core_->gone) return Err("the event loop is gone");
-    }
-    if (options.label.empty()) return Err("a window needs a label");
-    if (core_->windows.contains(options.label))
-        return Err("a window labelled `" + options.label + "` already exists");
+Result<std::shared_ptr<Window>> GtkApp::do_create_window(const WindowOptions& options) {
     auto win = std::make_shared<NativeWindow>(core_, options);
     core_->windows.emplace(options.label, win);
     if (core_->menu) win->install_menu(*core_->menu);
@@ -344,14 +304,9 @@ std::shared_ptr<WebView> GtkApp::webview(std::string_view label) const {
     return it == core_->webviews.end() ? nullptr : it->second;
 }
 
-Status GtkApp::set_menu(const Menu& menu) {
-    if (!core_->on_ui()) return Err("set_menu called outside the UI thread");
-    for (const auto& sub : menu.submenus)
-        for (const auto& item : sub.items)
-            if (!item.accelerator.empty()) TSR_TRY(parse_accelerator(item.accelerator));
+void GtkApp::do_set_menu(const Menu& menu) {
     core_->menu = menu;
     for (const auto& [label, win] : core_->windows) win->install_menu(menu);
-    return Ok();
 }
 
 void GtkApp::deliver_event(WebView& view, const std::string& event, const std::string& payload) {
@@ -371,44 +326,6 @@ Status GtkApp::open_url(std::string_view url) {
     return Ok();
 }
 
-namespace {
-
-Status put_image_on_clipboard(const RgbaImage& image) {
-    auto* pixels = static_cast<guchar*>(g_malloc(image.rgba.size()));
-    std::copy(image.rgba.begin(), image.rgba.end(), pixels);
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(
-        pixels, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width), static_cast<int>(image.height),
-        static_cast<int>(image.width * 4), [](guchar* p, gpointer) { g_free(p); }, nullptr);
-    if (!pixbuf) {
-        g_free(pixels);
-        return Err("the image could not be prepared for the clipboard");
-    }
-    gtk_clipboard_set_image(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), pixbuf);
-    g_object_unref(pixbuf);
-    return Ok();
-}
-
-}  // namespace
-
-Status GtkApp::set_clipboard_image(const RgbaImage& image) {
-    if (image.width == 0 || image.height == 0) return Err("the image is empty");
-    if (image.width > 0x7fffffffu / 4 || image.height > 0x7fffffffu ||
-        image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4)
-        return Err("image data does not match its size");
-    if (!core_->running) return Err("the clipboard needs the event loop");
-    if (core_->on_ui()) return put_image_on_clipboard(image);
-    // From a worker: the clipboard belongs to the UI thread. A dropped job (the loop ending)
-    // breaks the promise, so the wait never outlasts the application.
-    auto done = std::make_shared<std::promise<Status>>();
-    auto answer = done->get_future();
-    TSR_TRY(core_->post([done, image] { done->set_value(put_image_on_clipboard(image)); }));
-    try {
-        return answer.get();
-    } catch (const std::future_error&) {
-        return Err("the event loop is gone");
-    }
-}
-
 Result<std::filesystem::path> GtkApp::app_data_dir() const {
     return app_data_dir_from_env(options().identifier);
 }
@@ -420,56 +337,6 @@ Result<std::filesystem::path> GtkApp::downloads_dir() const {
 std::chrono::system_clock::time_point GtkApp::now() const {
     return std::chrono::system_clock::now();
 }
-
-// ---- downloads
-
-namespace {
-
-struct DownloadTarget {
-    std::filesystem::path path;
-};
-
-gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer data) {
-    auto* core = static_cast<Core*>(data);
-    const auto dir = core->app ? core->app->downloads_dir() : Result<std::filesystem::path>(Err("gone"));
-    if (dir.ok()) {
-        std::error_code ec;
-        std::filesystem::create_directories(*dir, ec);  // a fresh account may have none yet
-    }
-    Result<std::filesystem::path> path = dir.ok() ? reserve_download_path(*dir, suggested ? suggested : "")
-                                                  : Result<std::filesystem::path>(Err(dir.error()));
-    if (!path.ok()) {
-        std::fprintf(stderr, "[platform] download refused: %s\n", path.error().c_str());
-        webkit_download_cancel(download);
-        return TRUE;
-    }
-    // The file is ours (reserved empty just now), so WebKit may write over it.
-    webkit_download_set_allow_overwrite(download, TRUE);
-    gchar* uri = g_filename_to_uri(path->c_str(), nullptr, nullptr);
-    webkit_download_set_destination(download, uri ? uri : path->c_str());
-    g_free(uri);
-    g_object_set_data_full(G_OBJECT(download), "tessarka-target", new DownloadTarget{*path},
-                           [](gpointer p) { delete static_cast<DownloadTarget*>(p); });
-    return TRUE;
-}
-
-void on_download_failed(WebKitDownload* download, GError* error, gpointer) {
-    // Leave no empty reserved file behind a download that never wrote anything.
-    const auto* target =
-        static_cast<DownloadTarget*>(g_object_get_data(G_OBJECT(download), "tessarka-target"));
-    std::fprintf(stderr, "[platform] download failed: %s\n",
-                 error && error->message ? error->message : "unknown");
-    if (!target) return;
-    std::error_code ec;
-    if (std::filesystem::file_size(target->path, ec) == 0 && !ec) std::filesystem::remove(target->path, ec);
-}
-
-void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {
-    g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), data);
-    g_signal_connect(download, "failed", G_CALLBACK(on_download_failed), nullptr);
-}
-
-}  // namespace
 
 Result<std::unique_ptr<App>> make_gtk_app(AppOptions options) {
     return std::unique_ptr<App>(std::make_unique<GtkApp>(std::move(options)));

@@ -15,13 +15,10 @@
 // view still shows an own document; with the top key it is the view's current (outside) document;
 // without a valid key it has no known caller (origin "null"). Admission then goes through the
 // layer's permission check as for every call, so refusals read "Command {name} not allowed by ACL".
-#include <sys/random.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/gtk/gtk.internal.h"
+#include "support/uuid.h"
 
 namespace tessarka::platform::gtk {
 namespace {
@@ -53,10 +50,9 @@ struct PendingMessage {
 
 void return_text(WebKitScriptMessageReply* reply, JSCContext* context, const std::string& text) {
     GBytes* bytes = g_bytes_new_static(text.data(), text.size());
-    JSCValue* value = jsc_value_new_string_from_bytes(context, bytes);
+    const GObjectPtr<JSCValue> value(jsc_value_new_string_from_bytes(context, bytes));
     g_bytes_unref(bytes);
-    webkit_script_message_reply_return_value(reply, value);
-    g_object_unref(value);
+    webkit_script_message_reply_return_value(reply, value.get());
 }
 
 void answer_message(const PendingMessage& pending, const Answer& answer) {
@@ -72,16 +68,15 @@ bool same_key(std::string_view given, const std::string& key) {
 }
 
 std::string string_at(JSCValue* array, guint index) {
-    JSCValue* item = jsc_value_object_get_property_at_index(array, index);
+    const GObjectPtr<JSCValue> item(jsc_value_object_get_property_at_index(array, index));
     std::string out;
-    if (item && jsc_value_is_string(item)) {
-        GBytes* bytes = jsc_value_to_string_as_bytes(item);
+    if (item && jsc_value_is_string(item.get())) {
+        GBytes* bytes = jsc_value_to_string_as_bytes(item.get());
         gsize size = 0;
         const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
         out.assign(data ? data : "", size);
         g_bytes_unref(bytes);
     }
-    if (item) g_object_unref(item);
     return out;
 }
 
@@ -150,26 +145,12 @@ gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* message, WebKitS
 }  // namespace
 
 std::string new_bridge_key() {
-    unsigned char raw[16];
-    std::size_t got = 0;
-    while (got < sizeof raw) {
-        const ssize_t n = ::getrandom(raw + got, sizeof raw - got, 0);
-        if (n > 0) {
-            got += static_cast<std::size_t>(n);
-        } else if (errno != EINTR) {
-            // Without the kernel's randomness no key can be trusted: the view then admits no
-            // own-origin call at all (an empty key never matches).
-            std::fprintf(stderr, "[platform] no random bytes for the bridge key: %s\n", std::strerror(errno));
-            return {};
-        }
-    }
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string key;
-    for (unsigned char c : raw) {
-        key += kHex[c >> 4];
-        key += kHex[c & 0xf];
-    }
-    return key;
+    auto key = random_hex(16);
+    if (key.ok()) return std::move(*key);
+    // Without the kernel's randomness no key can be trusted: the view then admits no own-origin
+    // call at all (an empty key never matches).
+    std::fprintf(stderr, "[platform] no random bytes for the bridge key: %s\n", key.error().c_str());
+    return {};
 }
 
 void attach_bridge(const std::shared_ptr<Core>& core, WebKitUserContentManager* content, const std::string& label,

@@ -39,17 +39,12 @@ class GtkApp final : public App {
     ~GtkApp() override;
 
     int run(SetupHook setup, RunEventHandler on_run_event) override;
-    Status run_on_ui(std::function<void()> job) override;
     bool is_ui_thread() const override;
-    Status exit(int code) override;
 
-    Result<std::shared_ptr<Window>> create_window(const WindowOptions& options) override;
     std::shared_ptr<Window> window(std::string_view label) const override;
     std::shared_ptr<WebView> webview(std::string_view label) const override;
-    Status set_menu(const Menu& menu) override;
 
     Status open_url(std::string_view url) override;
-    Status set_clipboard_image(const RgbaImage& image) override;
     Result<std::filesystem::path> app_data_dir() const override;
     Result<std::filesystem::path> downloads_dir() const override;
     std::chrono::system_clock::time_point now() const override;
@@ -61,15 +56,21 @@ class GtkApp final : public App {
     // ---- for the backend's own parts (gtk.*.cpp)
     void serve_call(CommandCall call) { handle_call(std::move(call)); }
     void new_document(std::string_view webview_label) { document_started(webview_label); }
-    void request_exit(std::optional<int> code);
+    using App::request_exit;
 
   protected:
     void deliver_event(WebView& view, const std::string& event, const std::string& payload) override;
 
   private:
+    bool loop_gone() const override;
+    bool loop_started() const override;
+    Status post_to_ui(std::function<void()> job) override;
+    void end_loop() override;
+    Result<std::shared_ptr<Window>> do_create_window(const WindowOptions& options) override;
+    void do_set_menu(const Menu& menu) override;
+    Status do_set_clipboard_image(const RgbaImage& image) override;
+
     std::shared_ptr<Core> core_;
-    RunEventHandler on_run_event_;
-    std::optional<int> exit_code_;
 };
 
 // The product's backend. Building the application cannot fail here: GTK and WebKit are set up

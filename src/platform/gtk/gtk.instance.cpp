@@ -18,32 +18,14 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/gtk/gtk.internal.h"
-#include "platform/os_error.h"
+#include "support/fd.h"
+#include "support/fs.h"
 
 namespace tessarka::platform::gtk {
 namespace {
 
 constexpr std::size_t kMaxMessage = 1 << 20;
 constexpr int kAnswerTimeoutMs = 5000;
-
-class Fd {
-  public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-  private:
-    int fd_;
-};
 
 Result<sockaddr_un> address_of(const std::filesystem::path& path) {
     sockaddr_un addr{};
@@ -54,7 +36,8 @@ Result<sockaddr_un> address_of(const std::filesystem::path& path) {
     return addr;
 }
 
-bool write_all(int fd, std::string_view data) {
+// A socket write that does not raise SIGPIPE when the peer is gone.
+bool send_all(int fd, std::string_view data) {
     while (!data.empty()) {
         const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
@@ -70,7 +53,7 @@ Status hand_over(int fd, const SecondLaunch& launch) {
         nlohmann::json{{"args", launch.args}, {"working_dir", launch.working_dir}}.dump(
             -1, ' ', false, nlohmann::json::error_handler_t::replace) +
         "\n";
-    if (!write_all(fd, message)) return Err("could not reach the running instance: " + os_error_text(errno));
+    if (!send_all(fd, message)) return Err("could not reach the running instance: " + os_error_text(errno));
     std::string answer;
     char buffer[16];
     while (answer.find('\n') == std::string::npos) {
@@ -106,7 +89,7 @@ std::optional<SecondLaunch> parse_launch(std::string_view line) {
 
 struct InstanceGuard::Client {
     InstanceGuard* guard;
-    int fd;
+    Fd fd;
     guint source = 0;
     guint timeout = 0;
     std::string buffer;
@@ -163,7 +146,7 @@ Result<InstanceGuard::Outcome> InstanceGuard::acquire(std::string_view identifie
     if (::stat(path.c_str(), &st) != 0) return Err(path.string() + ": " + os_error_text(errno));
 
     guard.reset(new InstanceGuard());
-    guard->fd_ = server.release();
+    guard->fd_ = std::move(server);
     guard->path_ = path;
     guard->dev_ = st.st_dev;
     guard->ino_ = st.st_ino;
@@ -174,11 +157,10 @@ InstanceGuard::~InstanceGuard() {
     for (Client* c : clients_) {
         if (c->source) g_source_remove(c->source);
         if (c->timeout) g_source_remove(c->timeout);
-        ::close(c->fd);
         delete c;
     }
     if (source_) g_source_remove(source_);
-    if (fd_ >= 0) ::close(fd_);
+    fd_.close();
     // Remove the socket file only while it is still the one this process made.
     struct stat st {};
     if (!path_.empty() && ::stat(path_.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_)
@@ -187,24 +169,22 @@ InstanceGuard::~InstanceGuard() {
 
 void InstanceGuard::serve(std::function<void(SecondLaunch)> on_launch) {
     on_launch_ = std::move(on_launch);
-    source_ = g_unix_fd_add(fd_, G_IO_IN, on_accept, this);
+    source_ = g_unix_fd_add(fd_.get(), G_IO_IN, on_accept, this);
 }
 
 gboolean InstanceGuard::on_accept(gint fd, GIOCondition, gpointer self) {
     auto* guard = static_cast<InstanceGuard*>(self);
     while (true) {
-        const int peer = ::accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (peer < 0) break;
+        Fd peer(::accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        if (!peer.is_open()) break;
         ucred cred{};
         socklen_t len = sizeof cred;
-        if (::getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != ::geteuid()) {
-            ::close(peer);
+        if (::getsockopt(peer.get(), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != ::geteuid())
             continue;
-        }
-        auto* client = new Client{guard, peer};
+        auto* client = new Client{guard, std::move(peer)};
         guard->clients_.push_back(client);
         client->source =
-            g_unix_fd_add(peer, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), on_client, client);
+            g_unix_fd_add(client->fd.get(), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), on_client, client);
         // A peer that connects and says nothing is dropped.
         client->timeout = g_timeout_add(
             kAnswerTimeoutMs,
@@ -213,7 +193,6 @@ gboolean InstanceGuard::on_accept(gint fd, GIOCondition, gpointer self) {
                 c->timeout = 0;
                 if (c->source) g_source_remove(c->source);
                 c->source = 0;
-                ::close(c->fd);
                 std::erase(c->guard->clients_, c);
                 delete c;
                 return G_SOURCE_REMOVE;
@@ -248,10 +227,9 @@ gboolean InstanceGuard::on_client(gint fd, GIOCondition, gpointer data) {
         }
     }
     if (!done) return G_SOURCE_CONTINUE;
-    if (launch) write_all(fd, "ok\n");
+    if (launch) send_all(fd, "ok\n");
     InstanceGuard* guard = c->guard;
     if (c->timeout) g_source_remove(c->timeout);
-    ::close(c->fd);
     std::erase(guard->clients_, c);
     delete c;
     if (launch && guard->on_launch_) guard->on_launch_(std::move(*launch));

@@ -14,14 +14,43 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/gtk/gtk.h"
+#include "support/fd.h"
 
 namespace tessarka::platform::gtk {
 
 class NativeWindow;
 class NativeWebView;
+
+// One owned reference to a GObject, given up with g_object_unref when it goes. Move-only.
+template <typename T>
+class GObjectPtr {
+  public:
+    GObjectPtr() = default;
+    // Takes over a reference the caller holds (a new object, or one it ref'd).
+    explicit GObjectPtr(T* object) noexcept : object_(object) {}
+    GObjectPtr(GObjectPtr&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+    GObjectPtr& operator=(GObjectPtr&& other) noexcept {
+        if (this != &other) reset(std::exchange(other.object_, nullptr));
+        return *this;
+    }
+    GObjectPtr(const GObjectPtr&) = delete;
+    GObjectPtr& operator=(const GObjectPtr&) = delete;
+    ~GObjectPtr() { reset(); }
+
+    T* get() const noexcept { return object_; }
+    explicit operator bool() const noexcept { return object_ != nullptr; }
+    void reset(T* object = nullptr) noexcept {
+        if (object_) g_object_unref(object_);
+        object_ = object;
+    }
+
+  private:
+    T* object_ = nullptr;
+};
 
 inline constexpr std::string_view kIpcScheme = "tessarka-ipc";
 // The script message handler (with reply) that carries the page API's calls.
@@ -48,7 +77,7 @@ struct Core {
     bool transport_floors = false;
 
     GMainLoop* loop = nullptr;
-    WebKitWebContext* context = nullptr;
+    GObjectPtr<WebKitWebContext> context;
     std::filesystem::path webview_data_dir;
 
     std::map<std::string, std::shared_ptr<NativeWindow>, std::less<>> windows;
@@ -56,6 +85,8 @@ struct Core {
     std::optional<Menu> menu;
 
     bool on_ui() const { return std::this_thread::get_id() == ui_thread; }
+    // The state of a window or web-view handle, which holds the core weakly.
+    static HandleState state_of(const std::weak_ptr<Core>& core, bool closed);
     // Queues a job for the UI thread (any thread); fails once the loop is gone.
     Status post(std::function<void()> job);
     // Runs the queued jobs (UI thread).
@@ -81,17 +112,8 @@ class NativeWebView final : public WebView {
 
     const std::string& label() const override { return label_; }
     const std::string& window_label() const override { return window_label_; }
-    Status show() override;
-    Status hide() override;
-    Status set_position(LogicalPosition position) override;
-    Status set_size(LogicalSize size) override;
-    Status eval(std::string_view script) override;
-    Result<std::string> url() const override;
-    Result<bool> is_inspector_open() const override;
-    Status open_inspector() override;
-    Status close_inspector() override;
 
-    WebKitWebView* widget() const { return closed_ ? nullptr : widget_; }
+    WebKitWebView* widget() const { return closed_ ? nullptr : widget_.get(); }
     void note_inspector(bool open) { inspector_open_ = open; }
     bool closed() const { return closed_; }
     // Places the view inside its window's layout (UI thread).
@@ -111,12 +133,21 @@ class NativeWebView final : public WebView {
     bool load_start_pending = false;
 
   private:
-    Status op(std::string_view name) const;
+    HandleState state() const override { return Core::state_of(core_, closed_); }
+    Status do_show() override;
+    Status do_hide() override;
+    Status do_set_position(LogicalPosition position) override;
+    Status do_set_size(LogicalSize size) override;
+    Status do_eval(std::string_view script) override;
+    Result<std::string> do_url() const override;
+    Result<bool> do_is_inspector_open() const override { return inspector_open_; }
+    Status do_open_inspector() override;
+    Status do_close_inspector() override;
 
     std::weak_ptr<Core> core_;
     std::string label_;
     std::string window_label_;
-    WebKitWebView* widget_;  // a reference of ours; the window holds the widget itself
+    GObjectPtr<WebKitWebView> widget_;  // a reference of ours; the window holds the widget itself
     GtkLayout* layout_ = nullptr;
     bool closed_ = false;
     bool inspector_open_ = false;
@@ -128,19 +159,7 @@ class NativeWindow final : public Window {
     ~NativeWindow() override;
 
     const std::string& label() const override { return label_; }
-    Result<PhysicalSize> inner_size() const override;
-    Result<double> scale_factor() const override;
-    Status show() override;
-    Status unminimize() override;
-    Status focus() override;
-    Status minimize() override;
-    Status maximize() override;
-    Status unmaximize() override;
-    Result<bool> is_maximized() const override;
-    Status start_drag() override;
-    Status close() override;
     void set_event_handler(WindowEventHandler handler) override { handler_ = std::move(handler); }
-    Result<std::shared_ptr<WebView>> add_webview(const WebViewOptions& options) override;
 
     GtkWindow* widget() const { return closed_ ? nullptr : window_; }
     const Rgba& background() const { return background_; }
@@ -153,7 +172,21 @@ class NativeWindow final : public Window {
     std::vector<std::string> children;
 
   private:
-    Status op(std::string_view name) const;
+    HandleState state() const override { return Core::state_of(core_, closed_); }
+    bool webview_exists(std::string_view label) const override;
+    Result<PhysicalSize> do_inner_size() const override;
+    Result<double> do_scale_factor() const override;
+    Status do_show() override;
+    Status do_unminimize() override;
+    Status do_focus() override;
+    Status do_minimize() override;
+    Status do_maximize() override;
+    Status do_unmaximize() override;
+    Result<bool> do_is_maximized() const override { return maximized_; }
+    Status do_start_drag() override;
+    Status do_close() override;
+    Result<std::shared_ptr<WebView>> do_add_webview(const WebViewOptions& options) override;
+
     static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
     static gboolean on_window_state(GtkWidget*, GdkEventWindowState*, gpointer self);
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
@@ -175,6 +208,14 @@ class NativeWindow final : public Window {
 // ---- gtk.schemes.cpp
 // Registers the own-origin, local-file and bridge schemes on the context.
 void register_schemes(const std::shared_ptr<Core>& core, WebKitWebContext* context);
+
+// ---- gtk.downloads.cpp
+// Saves the context's downloads into the downloads folder under free names.
+void save_downloads(Core& core, WebKitWebContext* context);
+
+// ---- gtk.clipboard.cpp
+// Puts the image on the clipboard (UI thread).
+Status put_image_on_clipboard(const RgbaImage& image);
 
 // ---- gtk.bridge.cpp
 // The two keys of one view's bridge (see gtk.bridge.cpp): the own key goes only into own-origin
@@ -222,7 +263,7 @@ class InstanceGuard {
     static gboolean on_accept(gint fd, GIOCondition, gpointer self);
     static gboolean on_client(gint fd, GIOCondition, gpointer client);
 
-    int fd_ = -1;
+    Fd fd_;
     std::filesystem::path path_;
     dev_t dev_ = 0;
     ino_t ino_ = 0;

@@ -88,7 +88,9 @@ std::string view_uri(WebKitWebView* view) {
 // Answers with `stream` (taken) of `length` bytes.
 void finish(WebKitURISchemeRequest* request, int status, GInputStream* stream, gint64 length,
             std::string_view content_type, const Headers& headers) {
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, length);
+    const GObjectPtr<GInputStream> taken(stream);
+    const GObjectPtr<WebKitURISchemeResponse> owned(webkit_uri_scheme_response_new(stream, length));
+    WebKitURISchemeResponse* response = owned.get();
     webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), nullptr);
     const std::string mime(content_type.substr(0, content_type.find(';')));
     webkit_uri_scheme_response_set_content_type(response, mime.c_str());
@@ -98,8 +100,6 @@ void finish(WebKitURISchemeRequest* request, int status, GInputStream* stream, g
         soup_message_headers_replace(soup, "Content-Type", std::string(content_type).c_str());
     webkit_uri_scheme_response_set_http_headers(response, soup);  // takes the headers
     webkit_uri_scheme_request_finish_with_response(request, response);
-    g_object_unref(response);
-    g_object_unref(stream);
 }
 
 void finish_bytes(WebKitURISchemeRequest* request, int status, std::string body,
@@ -174,10 +174,8 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
     if (plan.status != 200 && plan.status != 206)
         return finish_bytes(request, plan.status, plan.error, content_type, headers);
 
-    GFile* file = g_file_new_for_path(plan.file.c_str());
     GError* error = nullptr;
-    GFileInputStream* input = g_file_read(file, nullptr, &error);
-    g_object_unref(file);
+    GFileInputStream* input = g_file_read(GObjectPtr<GFile>(g_file_new_for_path(plan.file.c_str())).get(), nullptr, &error);
     if (input && plan.offset > 0 &&
         !g_seekable_seek(G_SEEKABLE(input), static_cast<goffset>(plan.offset), G_SEEK_SET, nullptr, &error)) {
         g_clear_object(&input);
@@ -231,15 +229,14 @@ void answer_bridge(const PendingRequest& pending, const Answer& answer) {
 
 std::string read_body(WebKitURISchemeRequest* request) {
     std::string body;
-    GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+    const GObjectPtr<GInputStream> stream(webkit_uri_scheme_request_get_http_body(request));
     if (!stream) return body;
     char buffer[65536];
     while (true) {
-        const gssize n = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, nullptr);
+        const gssize n = g_input_stream_read(stream.get(), buffer, sizeof buffer, nullptr, nullptr);
         if (n <= 0) break;
         body.append(buffer, static_cast<std::size_t>(n));
     }
-    g_object_unref(stream);
     return body;
 }
 

@@ -25,12 +25,14 @@ void add_script(WebKitUserContentManager* manager, const std::string& source,
     webkit_user_script_unref(script);
 }
 
+// Hands one load event to the page-load handler, with the given address or the view's own.
 void notify_load(NativeWebView& view, WebKitWebView* widget, PageLoadEvent event,
-                 const std::shared_ptr<Core>& core) {
+                 const std::shared_ptr<Core>& core, const char* address = nullptr) {
     if (!core->app || !core->app->options().on_page_load) return;
-    const char* uri = webkit_web_view_get_uri(widget);
+    if (!address) address = webkit_web_view_get_uri(widget);
     run_guarded("[platform] page-load handler", [&] {
-        core->app->options().on_page_load(PageLoad{view.label(), view.window_label(), uri ? uri : "", event});
+        core->app->options().on_page_load(
+            PageLoad{view.label(), view.window_label(), address ? address : "", event});
     });
 }
 
@@ -51,11 +53,7 @@ void announce_start(NativeWebView& view, WebKitWebView* widget, const std::share
                     const char* address = nullptr) {
     if (!view.load_start_pending) return;
     view.load_start_pending = false;
-    if (!address) return notify_load(view, widget, PageLoadEvent::Started, core);
-    if (!core->app || !core->app->options().on_page_load) return;
-    run_guarded("[platform] page-load handler", [&] {
-        core->app->options().on_page_load(PageLoad{view.label(), view.window_label(), address, PageLoadEvent::Started});
-    });
+    notify_load(view, widget, PageLoadEvent::Started, core, address);
 }
 
 void on_load_changed(WebKitWebView* widget, WebKitLoadEvent event, gpointer data) {
@@ -149,7 +147,8 @@ Result<std::shared_ptr<NativeWebView>> make_webview(const std::shared_ptr<Core>&
                                                     const WebViewOptions& options) {
     if (!core->context) return Err("the web context is not ready");
     // Each view has its own content manager: the page API carries the view's label.
-    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    const GObjectPtr<WebKitUserContentManager> owned_content(webkit_user_content_manager_new());
+    WebKitUserContentManager* content = owned_content.get();
     // The bridge's keys (gtk.bridge.cpp): own-origin top documents get the page API with the own
     // key; every other top document gets it with the top key (the API defines itself only once,
     // so an own document keeps the first).
@@ -165,28 +164,27 @@ Result<std::shared_ptr<NativeWebView>> make_webview(const std::shared_ptr<Core>&
     for (const auto& init : options.init_scripts)
         add_script(content, init, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
 
-    WebKitSettings* settings = webkit_settings_new();
-    webkit_settings_set_enable_developer_extras(settings, TRUE);
-    webkit_settings_set_default_charset(settings, "utf-8");
+    const GObjectPtr<WebKitSettings> settings(webkit_settings_new());
+    webkit_settings_set_enable_developer_extras(settings.get(), TRUE);
+    webkit_settings_set_default_charset(settings.get(), "utf-8");
 
     // Views created related to an open one share its web process (and its memory).
     WebKitWebView* related = core->any_view();
     GObject* object = related ? static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view",
                                                                    related, "user-content-manager", content,
-                                                                   "settings", settings, nullptr))
+                                                                   "settings", settings.get(), nullptr))
                               : static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
-                                                                   core->context, "user-content-manager",
-                                                                   content, "settings", settings, nullptr));
-    g_object_unref(content);
-    g_object_unref(settings);
-    auto* widget = WEBKIT_WEB_VIEW(g_object_ref_sink(object));
+                                                                   core->context.get(), "user-content-manager",
+                                                                   content, "settings", settings.get(), nullptr));
+    // The view holds its own reference; this one goes at the end of the set-up.
+    const GObjectPtr<WebKitWebView> sunk(WEBKIT_WEB_VIEW(g_object_ref_sink(object)));
+    WebKitWebView* widget = sunk.get();
 
     const Rgba& bg = window.background();
     const GdkRGBA colour{bg.r / 255.0, bg.g / 255.0, bg.b / 255.0, bg.a / 255.0};
     webkit_web_view_set_background_color(widget, &colour);
 
     auto view = std::make_shared<NativeWebView>(core, options.label, window.label(), widget);
-    g_object_unref(widget);  // the view holds its own reference
 
     auto* link = new ViewLink{core, options.label};
     const auto free_link = [](gpointer data, GClosure*) { delete static_cast<ViewLink*>(data); };
@@ -231,88 +229,65 @@ void NativeWebView::mark_closed() {
     drag.reset();
     if (!widget_) return;
     // The signal closures hold their own links and free them when disconnected here.
-    disconnect(widget_, reinterpret_cast<gpointer>(on_load_changed));
-    disconnect(widget_, reinterpret_cast<gpointer>(on_load_failed));
-    disconnect(widget_, reinterpret_cast<gpointer>(on_decide_policy));
-    disconnect(widget_, reinterpret_cast<gpointer>(on_process_terminated));
-    WebKitWebInspector* inspector = webkit_web_view_get_inspector(widget_);
+    disconnect(widget_.get(), reinterpret_cast<gpointer>(on_load_changed));
+    disconnect(widget_.get(), reinterpret_cast<gpointer>(on_load_failed));
+    disconnect(widget_.get(), reinterpret_cast<gpointer>(on_decide_policy));
+    disconnect(widget_.get(), reinterpret_cast<gpointer>(on_process_terminated));
+    WebKitWebInspector* inspector = webkit_web_view_get_inspector(widget_.get());
     disconnect(inspector, reinterpret_cast<gpointer>(on_inspector_opens));
     disconnect(inspector, reinterpret_cast<gpointer>(on_inspector_closed));
-    g_signal_handlers_disconnect_by_data(widget_, this);
-    g_object_unref(widget_);
-    widget_ = nullptr;
+    g_signal_handlers_disconnect_by_data(widget_.get(), this);
+    widget_.reset();
 }
 
 void NativeWebView::place(GtkLayout* layout, LogicalRect bounds) {
     layout_ = layout;
-    gtk_widget_set_size_request(GTK_WIDGET(widget_), logical_extent(bounds.size.width),
+    gtk_widget_set_size_request(GTK_WIDGET(widget_.get()), logical_extent(bounds.size.width),
                                 logical_extent(bounds.size.height));
-    gtk_layout_put(layout, GTK_WIDGET(widget_), logical_px(bounds.position.x), logical_px(bounds.position.y));
-    gtk_widget_show(GTK_WIDGET(widget_));
+    gtk_layout_put(layout, GTK_WIDGET(widget_.get()), logical_px(bounds.position.x), logical_px(bounds.position.y));
+    gtk_widget_show(GTK_WIDGET(widget_.get()));
 }
 
-Status NativeWebView::op(std::string_view name) const {
-    const auto core = core_.lock();
-    if (!core || !core->app) return Err("the application is gone");
-    if (!core->on_ui())
-        return Err("web view operation " + std::string(name) + " called outside the UI thread");
-    if (closed_) return Err("web view `" + label_ + "` is closed");
+Status NativeWebView::do_show() {
+    gtk_widget_show(GTK_WIDGET(widget_.get()));
     return Ok();
 }
 
-Status NativeWebView::show() {
-    TSR_TRY(op("show"));
-    gtk_widget_show(GTK_WIDGET(widget_));
-    return Ok();
-}
-
-Status NativeWebView::hide() {
-    TSR_TRY(op("hide"));
+Status NativeWebView::do_hide() {
     // Hidden, not unparented: the page keeps loading and running.
-    gtk_widget_hide(GTK_WIDGET(widget_));
+    gtk_widget_hide(GTK_WIDGET(widget_.get()));
     return Ok();
 }
 
-Status NativeWebView::set_position(LogicalPosition position) {
-    TSR_TRY(op("set_position"));
-    gtk_layout_move(layout_, GTK_WIDGET(widget_), logical_px(position.x), logical_px(position.y));
+Status NativeWebView::do_set_position(LogicalPosition position) {
+    gtk_layout_move(layout_, GTK_WIDGET(widget_.get()), logical_px(position.x), logical_px(position.y));
     return Ok();
 }
 
-Status NativeWebView::set_size(LogicalSize size) {
-    TSR_TRY(op("set_size"));
-    gtk_widget_set_size_request(GTK_WIDGET(widget_), logical_extent(size.width), logical_extent(size.height));
+Status NativeWebView::do_set_size(LogicalSize size) {
+    gtk_widget_set_size_request(GTK_WIDGET(widget_.get()), logical_extent(size.width), logical_extent(size.height));
     return Ok();
 }
 
-Status NativeWebView::eval(std::string_view script) {
-    TSR_TRY(op("eval"));
-    webkit_web_view_evaluate_javascript(widget_, script.data(), static_cast<gssize>(script.size()), nullptr,
+Status NativeWebView::do_eval(std::string_view script) {
+    webkit_web_view_evaluate_javascript(widget_.get(), script.data(), static_cast<gssize>(script.size()), nullptr,
                                         nullptr, nullptr, nullptr, nullptr);
     return Ok();
 }
 
-Result<std::string> NativeWebView::url() const {
-    TSR_TRY(op("url"));
-    const char* uri = webkit_web_view_get_uri(widget_);
+Result<std::string> NativeWebView::do_url() const {
+    const char* uri = webkit_web_view_get_uri(widget_.get());
     return std::string(uri ? uri : "");
 }
 
-Result<bool> NativeWebView::is_inspector_open() const {
-    TSR_TRY(op("is_inspector_open"));
-    return inspector_open_;
-}
-
-Status NativeWebView::open_inspector() {
-    TSR_TRY(op("open_inspector"));
-    webkit_web_inspector_show(webkit_web_view_get_inspector(widget_));
+Status NativeWebView::do_open_inspector() {
+    webkit_web_inspector_show(webkit_web_view_get_inspector(widget_.get()));
     inspector_open_ = true;
     return Ok();
 }
 
-Status NativeWebView::close_inspector() {
-    TSR_TRY(op("close_inspector"));
-    webkit_web_inspector_close(webkit_web_view_get_inspector(widget_));
+Status NativeWebView::do_close_inspector() {
+    webkit_web_inspector_close(webkit_web_view_get_inspector(widget_.get()));
     inspector_open_ = false;
     return Ok();
 }

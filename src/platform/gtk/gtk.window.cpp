@@ -92,14 +92,13 @@ NativeWindow::NativeWindow(std::weak_ptr<Core> core, const WindowOptions& option
     const int height = std::max(1, logical_px(options.size.height));
     gtk_window_set_default_size(window_, width, height);
 
-    GtkCssProvider* css = gtk_css_provider_new();
+    const GObjectPtr<GtkCssProvider> css(gtk_css_provider_new());
     const std::string rule = "window { background-color: rgba(" + std::to_string(background_.r) + "," +
                              std::to_string(background_.g) + "," + std::to_string(background_.b) + "," +
                              std::to_string(background_.a / 255.0) + "); }";
-    gtk_css_provider_load_from_data(css, rule.c_str(), -1, nullptr);
-    gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window_)), GTK_STYLE_PROVIDER(css),
-                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    g_object_unref(css);
+    gtk_css_provider_load_from_data(css.get(), rule.c_str(), -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window_)),
+                                   GTK_STYLE_PROVIDER(css.get()), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 
     layout_ = GTK_LAYOUT(gtk_layout_new(nullptr, nullptr));
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(layout_));
@@ -132,69 +131,47 @@ void NativeWindow::destroy() {
     accels_ = nullptr;
 }
 
-Status NativeWindow::op(std::string_view name) const {
-    const auto core = core_.lock();
-    if (!core || !core->app) return Err("the application is gone");
-    if (!core->on_ui()) return Err("window operation " + std::string(name) + " called outside the UI thread");
-    if (closed_) return Err("window `" + label_ + "` is closed");
-    return Ok();
-}
-
-Result<PhysicalSize> NativeWindow::inner_size() const {
-    TSR_TRY(op("inner_size"));
+Result<PhysicalSize> NativeWindow::do_inner_size() const {
     int width = 0, height = 0;
     gtk_window_get_size(window_, &width, &height);
     return physical(width, height, std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(window_))));
 }
 
-Result<double> NativeWindow::scale_factor() const {
-    TSR_TRY(op("scale_factor"));
+Result<double> NativeWindow::do_scale_factor() const {
     return static_cast<double>(std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(window_))));
 }
 
-Status NativeWindow::show() {
-    TSR_TRY(op("show"));
+Status NativeWindow::do_show() {
     gtk_widget_show(GTK_WIDGET(window_));
     return Ok();
 }
 
-Status NativeWindow::unminimize() {
-    TSR_TRY(op("unminimize"));
+Status NativeWindow::do_unminimize() {
     gtk_window_deiconify(window_);
     return Ok();
 }
 
-Status NativeWindow::focus() {
-    TSR_TRY(op("focus"));
+Status NativeWindow::do_focus() {
     gtk_window_present_with_time(window_, gtk_get_current_event_time());
     return Ok();
 }
 
-Status NativeWindow::minimize() {
-    TSR_TRY(op("minimize"));
+Status NativeWindow::do_minimize() {
     gtk_window_iconify(window_);
     return Ok();
 }
 
-Status NativeWindow::maximize() {
-    TSR_TRY(op("maximize"));
+Status NativeWindow::do_maximize() {
     gtk_window_maximize(window_);
     return Ok();
 }
 
-Status NativeWindow::unmaximize() {
-    TSR_TRY(op("unmaximize"));
+Status NativeWindow::do_unmaximize() {
     gtk_window_unmaximize(window_);
     return Ok();
 }
 
-Result<bool> NativeWindow::is_maximized() const {
-    TSR_TRY(op("is_maximized"));
-    return maximized_;
-}
-
-Status NativeWindow::start_drag() {
-    TSR_TRY(op("start_drag"));
+Status NativeWindow::do_start_drag() {
     GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window_));
     if (!native) return Err("window `" + label_ + "` is not shown");
     GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(native));
@@ -207,8 +184,7 @@ Status NativeWindow::start_drag() {
     return Ok();
 }
 
-Status NativeWindow::close() {
-    TSR_TRY(op("close"));
+Status NativeWindow::do_close() {
     const auto core = core_.lock();
     std::weak_ptr<Core> weak = core;
     const std::string label = label_;
@@ -217,12 +193,13 @@ Status NativeWindow::close() {
     });
 }
 
-Result<std::shared_ptr<WebView>> NativeWindow::add_webview(const WebViewOptions& options) {
-    TSR_TRY(op("add"));
+bool NativeWindow::webview_exists(std::string_view label) const {
     const auto core = core_.lock();
-    if (options.label.empty()) return Err("a web view needs a label");
-    if (core->webviews.contains(options.label))
-        return Err("a web view labelled `" + options.label + "` already exists");
+    return core && core->webviews.contains(label);
+}
+
+Result<std::shared_ptr<WebView>> NativeWindow::do_add_webview(const WebViewOptions& options) {
+    const auto core = core_.lock();
     auto view = make_webview(core, *this, layout_, options);
     if (!view.ok()) return Err(view.error());
     core->webviews.emplace(options.label, *view);

@@ -1,8 +1,5 @@
-#include <cmath>
-#include <cstdio>
-
 #include "platform/headless/headless.h"
-#include "platform/page_api.h"
+#include "support/json_writer.h"
 
 namespace tessarka::platform::headless {
 
@@ -50,24 +47,18 @@ std::unique_ptr<Runtime> HeadlessApp::make_runtime() { return std::make_unique<R
 Status HeadlessApp::start(SetupHook setup, RunEventHandler on_run_event) {
     if (headless_.other_instance_running) {
         handed_over_ = SecondLaunch{options().args, options().working_dir};
-        exit_code_ = 0;
+        set_exit_code(0);
         std::lock_guard lock(core_->mutex);
         core_->gone = true;
         return Ok();
     }
-    on_run_event_ = std::move(on_run_event);
-    RunEvent ready(RunEventKind::Ready, std::nullopt);
-    if (on_run_event_) on_run_event_(*this, ready);
-    return setup ? setup(*this) : Ok();
+    return start_run(std::move(setup), std::move(on_run_event));
 }
 
 int HeadlessApp::run(SetupHook setup, RunEventHandler on_run_event) {
     const Status started = start(std::move(setup), std::move(on_run_event));
     if (handed_over_) return 0;
-    if (!started.ok()) {
-        std::fprintf(stderr, "[platform] set-up failed: %s\n", started.error().c_str());
-        return 101;
-    }
+    if (!started.ok()) return 101;
     while (!exited()) {
         std::function<void()> job;
         {
@@ -79,7 +70,7 @@ int HeadlessApp::run(SetupHook setup, RunEventHandler on_run_event) {
         }
         job();
     }
-    return exit_code_.value_or(0);
+    return exit_code().value_or(0);
 }
 
 std::size_t HeadlessApp::pump() {
@@ -117,14 +108,7 @@ bool HeadlessApp::exited() const {
     return core_->gone;
 }
 
-void HeadlessApp::request_exit(std::optional<int> code) {
-    if (exited()) return;
-    RunEvent requested(RunEventKind::ExitRequested, code);
-    if (on_run_event_) on_run_event_(*this, requested);
-    if (requested.exit_prevented()) return;
-    RunEvent ended(RunEventKind::Exit, code);
-    if (on_run_event_) on_run_event_(*this, ended);
-    exit_code_ = code.value_or(0);
+void HeadlessApp::end_loop() {
     std::deque<std::function<void()>> dropped;
     {
         std::lock_guard lock(core_->mutex);
@@ -135,34 +119,13 @@ void HeadlessApp::request_exit(std::optional<int> code) {
     core_->wake.notify_all();
 }
 
-Status HeadlessApp::run_on_ui(std::function<void()> job) {
-    if (exited()) return Err("the event loop is gone");
-    TSR_TRY(core_->take_failure("app.run_on_ui", {}));
-    if (core_->on_ui()) {
-        job();
-        return Ok();
-    }
-    return core_->post(std::move(job));
-}
-
-Status HeadlessApp::exit(int code) {
-    TSR_TRY(core_->take_failure("app.exit", {}));
-    return core_->post([this, code] { request_exit(code); });
-}
-
 Status HeadlessApp::injected_failure(std::string_view operation, std::string_view label) {
     return core_->take_failure(operation, label);
 }
 
 // ---- windows
 
-Result<std::shared_ptr<Window>> HeadlessApp::create_window(const WindowOptions& options) {
-    if (!core_->on_ui()) return Err("create_window called outside the UI thread");
-    if (exited()) return Err("the event loop is gone");
-    TSR_TRY(core_->take_failure("window.create", options.label));
-    if (options.label.empty()) return Err("a window needs a label");
-    if (core_->windows.contains(options.label))
-        return Err("a window labelled `" + options.label + "` already exists");
+Result<std::shared_ptr<Window>> HeadlessApp::do_create_window(const WindowOptions& options) {
     auto win = std::make_shared<HeadlessWindow>(core_, options);
     core_->windows.emplace(options.label, win);
     return std::shared_ptr<Window>(win);
@@ -188,15 +151,6 @@ std::vector<std::string> HeadlessApp::webview_labels() const {
     return labels;
 }
 
-Status HeadlessApp::set_menu(const Menu& menu) {
-    TSR_TRY(core_->take_failure("app.set_menu", {}));
-    for (const auto& sub : menu.submenus)
-        for (const auto& item : sub.items)
-            if (!item.accelerator.empty()) TSR_TRY(parse_accelerator(item.accelerator));
-    menu_ = menu;
-    return Ok();
-}
-
 // ---- system fakes
 
 Status HeadlessApp::open_url(std::string_view url) {
@@ -205,10 +159,7 @@ Status HeadlessApp::open_url(std::string_view url) {
     return Ok();
 }
 
-Status HeadlessApp::set_clipboard_image(const RgbaImage& image) {
-    TSR_TRY(core_->take_failure("app.clipboard_image", {}));
-    if (image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4)
-        return Err("image data does not match its size");
+Status HeadlessApp::do_set_clipboard_image(const RgbaImage& image) {
     clipboard_.push_back(image);
     return Ok();
 }
@@ -296,20 +247,22 @@ std::shared_ptr<PendingCall> HeadlessApp::simulate_call(SimulatedCall sim) {
 std::shared_ptr<PendingCall> HeadlessApp::simulate_page_listen(std::string label, std::string event,
                                                                std::string origin) {
     static std::uint64_t next_handler = 1;
-    const std::string body =
-        "{\"event\":" + js_string_literal(event) + ",\"handler\":" + std::to_string(next_handler++) + "}";
+    JsonWriter body;
+    body.begin_object().key("event").string(event);
+    body.key("handler").integer(static_cast<std::int64_t>(next_handler++)).end_object();
     return simulate_call({.label = std::move(label),
                           .command = std::string(kCmdEventListen),
-                          .body = CommandBody::json(body),
+                          .body = CommandBody::json(std::move(body).text()),
                           .origin = std::move(origin)});
 }
 
 std::shared_ptr<PendingCall> HeadlessApp::simulate_page_emit(std::string label, std::string event,
                                                              std::string payload_json, std::string origin) {
-    const std::string body = "{\"event\":" + js_string_literal(event) + ",\"payload\":" + payload_json + "}";
+    JsonWriter body;
+    body.begin_object().key("event").string(event).key("payload").raw(payload_json).end_object();
     return simulate_call({.label = std::move(label),
                           .command = std::string(kCmdEventEmit),
-                          .body = CommandBody::json(body),
+                          .body = CommandBody::json(std::move(body).text()),
                           .origin = std::move(origin)});
 }
 

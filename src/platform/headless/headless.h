@@ -51,6 +51,9 @@ struct Core {
 
     bool on_ui() const { return std::this_thread::get_id() == ui_thread; }
     Status take_failure(std::string_view operation, std::string_view label);
+    // For the handles, which hold the core weakly.
+    static HandleState state_of(const std::weak_ptr<Core>& core, bool closed);
+    static Status failure_of(const std::weak_ptr<Core>& core, std::string_view operation, std::string_view label);
     Status post(std::function<void()> job);
     void notify();
     void close_window(const std::string& label);
@@ -62,15 +65,6 @@ public:
 
     const std::string& label() const override { return label_; }
     const std::string& window_label() const override { return window_label_; }
-    Status show() override;
-    Status hide() override;
-    Status set_position(LogicalPosition position) override;
-    Status set_size(LogicalSize size) override;
-    Status eval(std::string_view script) override;
-    Result<std::string> url() const override;
-    Result<bool> is_inspector_open() const override;
-    Status open_inspector() override;
-    Status close_inspector() override;
 
     // ---- records
     const std::string& current_url() const { return url_; }
@@ -86,7 +80,32 @@ public:
 private:
     friend class HeadlessApp;
     friend struct Core;
-    Status op(std::string_view name) const;
+    HandleState state() const override { return Core::state_of(core_, closed_); }
+    Status injected_failure(std::string_view operation, std::string_view label) const override {
+        return Core::failure_of(core_, operation, label);
+    }
+    Status do_show() override { return set(visible_, true); }
+    Status do_hide() override { return set(visible_, false); }
+    Status do_set_position(LogicalPosition position) override {
+        bounds_.position = position;
+        return Ok();
+    }
+    Status do_set_size(LogicalSize size) override {
+        bounds_.size = size;
+        return Ok();
+    }
+    Status do_eval(std::string_view script) override {
+        evaluated_.emplace_back(script);
+        return Ok();
+    }
+    Result<std::string> do_url() const override { return url_; }
+    Result<bool> do_is_inspector_open() const override { return inspector_open_; }
+    Status do_open_inspector() override { return set(inspector_open_, true); }
+    Status do_close_inspector() override { return set(inspector_open_, false); }
+    static Status set(bool& flag, bool value) {
+        flag = value;
+        return Ok();
+    }
 
     std::weak_ptr<Core> core_;
     std::string label_;
@@ -106,19 +125,7 @@ public:
     HeadlessWindow(std::weak_ptr<Core> core, WindowOptions options);
 
     const std::string& label() const override { return options_.label; }
-    Result<PhysicalSize> inner_size() const override;
-    Result<double> scale_factor() const override;
-    Status show() override;
-    Status unminimize() override;
-    Status focus() override;
-    Status minimize() override;
-    Status maximize() override;
-    Status unmaximize() override;
-    Result<bool> is_maximized() const override;
-    Status start_drag() override;
-    Status close() override;
     void set_event_handler(WindowEventHandler handler) override { handler_ = std::move(handler); }
-    Result<std::shared_ptr<WebView>> add_webview(const WebViewOptions& options) override;
 
     // ---- settable state (no event is sent; use HeadlessApp::simulate_window_event for that)
     void set_inner_size(PhysicalSize size) { inner_size_ = size; }
@@ -141,8 +148,36 @@ public:
 private:
     friend class HeadlessApp;
     friend struct Core;
-    Status op(std::string_view name) const;
-    Status record(std::string_view name);
+    HandleState state() const override { return Core::state_of(core_, closed_); }
+    Status injected_failure(std::string_view operation, std::string_view label) const override {
+        return Core::failure_of(core_, operation, label);
+    }
+    bool webview_exists(std::string_view label) const override;
+    Result<PhysicalSize> do_inner_size() const override { return inner_size_; }
+    Result<double> do_scale_factor() const override { return scale_; }
+    // The state operations, recorded in ops_ in the order they succeed.
+    Status do_show() override { return record("show", visible_, true); }
+    Status do_unminimize() override { return record("unminimize", minimized_, false); }
+    Status do_focus() override { return record("focus", focused_, true); }
+    Status do_minimize() override {
+        focused_ = false;
+        return record("minimize", minimized_, true);
+    }
+    Status do_maximize() override { return record("maximize", maximized_, true); }
+    Status do_unmaximize() override { return record("unmaximize", maximized_, false); }
+    Result<bool> do_is_maximized() const override { return maximized_; }
+    Status do_start_drag() override {
+        ++drags_;
+        ops_.emplace_back("start_drag");
+        return Ok();
+    }
+    Status do_close() override;
+    Result<std::shared_ptr<WebView>> do_add_webview(const WebViewOptions& options) override;
+    Status record(std::string_view op, bool& flag, bool value) {
+        ops_.emplace_back(op);
+        flag = value;
+        return Ok();
+    }
 
     std::weak_ptr<Core> core_;
     WindowOptions options_;
@@ -190,15 +225,10 @@ public:
 
     // ---- App
     int run(SetupHook setup, RunEventHandler on_run_event) override;
-    Status run_on_ui(std::function<void()> job) override;
     bool is_ui_thread() const override { return core_->on_ui(); }
-    Status exit(int code) override;
-    Result<std::shared_ptr<Window>> create_window(const WindowOptions& options) override;
     std::shared_ptr<Window> window(std::string_view label) const override;
     std::shared_ptr<WebView> webview(std::string_view label) const override;
-    Status set_menu(const Menu& menu) override;
     Status open_url(std::string_view url) override;
-    Status set_clipboard_image(const RgbaImage& image) override;
     Result<std::filesystem::path> app_data_dir() const override;
     Result<std::filesystem::path> downloads_dir() const override;
     std::chrono::system_clock::time_point now() const override { return headless_.now; }
@@ -213,7 +243,6 @@ public:
     bool pump_until(const std::function<bool()>& done,
                     std::chrono::milliseconds timeout = std::chrono::seconds(5));
     bool exited() const;
-    std::optional<int> exit_code() const { return exit_code_; }
     std::optional<SecondLaunch> handed_over() const { return handed_over_; }
 
     // ---- failure injection: the next `operation` (on `label`, when given) answers `text`.
@@ -267,12 +296,15 @@ protected:
     std::unique_ptr<Runtime> make_runtime() override;
 
 private:
-    void request_exit(std::optional<int> code);
+    bool loop_gone() const override { return exited(); }
+    Status post_to_ui(std::function<void()> job) override { return core_->post(std::move(job)); }
+    void end_loop() override;
+    Result<std::shared_ptr<Window>> do_create_window(const WindowOptions& options) override;
+    void do_set_menu(const Menu& menu) override { menu_ = menu; }
+    Status do_set_clipboard_image(const RgbaImage& image) override;
 
     std::shared_ptr<Core> core_;
     HeadlessOptions headless_;
-    RunEventHandler on_run_event_;
-    std::optional<int> exit_code_;
     std::optional<SecondLaunch> handed_over_;
     std::vector<std::pair<std::string, std::string>> emitted_;
     std::function<void(const std::string&, const std::string&)> emit_observer_;

@@ -21,5 +21,16 @@ TEST(RandomUuid, IsARandomVersion4Uuid) {
     EXPECT_EQ(seen.size(), 64u);
 }
 
+TEST(RandomHex, IsTwoLowerCaseHexDigitsPerByte) {
+    const std::regex form("[0-9a-f]*");
+    for (const std::size_t bytes : {0u, 1u, 16u, 33u}) {
+        auto hex = random_hex(bytes);
+        ASSERT_TRUE(hex.ok()) << hex.error();
+        EXPECT_EQ(hex->size(), bytes * 2);
+        EXPECT_TRUE(std::regex_match(*hex, form)) << *hex;
+    }
+    EXPECT_NE(*random_hex(16), *random_hex(16));
+}
+
 }  // namespace
 }  // namespace tessarka

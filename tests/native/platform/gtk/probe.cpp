@@ -121,10 +121,9 @@ AccessCheck grant_check() {
     static const tessarka::CommandGrantTable grants(false);
     return [](std::string_view command, std::string_view window, std::string_view webview,
               const PageContext& page) {
-        const tessarka::PageContext context{page.local, page.url};
-        if (tessarka::is_builtin_command(command))
-            return !grants.check_command_access(command, window, webview, context).empty();
-        return grants.admits_own_command(webview, context);
+        if (is_builtin_command(command))
+            return !grants.check_command_access(command, window, webview, page).empty();
+        return grants.admits_own_command(webview, page);
     };
 }
 

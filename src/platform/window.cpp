@@ -1,0 +1,48 @@
+#include "platform/window.h"
+
+namespace tessarka::platform {
+
+HandleState handle_state(bool app_alive, bool on_ui_thread, bool closed) {
+    if (!app_alive) return HandleState::AppGone;
+    if (!on_ui_thread) return HandleState::OffUiThread;
+    return closed ? HandleState::Closed : HandleState::Usable;
+}
+
+Status handle_error(HandleState state, std::string_view kind, const std::string& label,
+                    std::string_view operation) {
+    switch (state) {
+        case HandleState::AppGone:
+            return Err("the application is gone");
+        case HandleState::OffUiThread:
+            return Err(std::string(kind) + " operation " + std::string(operation) + " called outside the UI thread");
+        case HandleState::Closed:
+            return Err(std::string(kind) + " `" + label + "` is closed");
+        case HandleState::Usable:
+            break;
+    }
+    return Ok();
+}
+
+// ---- WebView
+
+Status WebView::check(std::string_view operation) const {
+    TSR_TRY(handle_error(state(), "web view", label(), operation));
+    return injected_failure("webview." + std::string(operation), label());
+}
+
+// ---- Window
+
+Status Window::check(std::string_view operation) const {
+    TSR_TRY(handle_error(state(), "window", label(), operation));
+    return injected_failure("window." + std::string(operation), label());
+}
+
+Result<std::shared_ptr<WebView>> Window::add_webview(const WebViewOptions& options) {
+    TSR_TRY(handle_error(state(), "window", label(), "add"));
+    TSR_TRY(injected_failure("webview.add", options.label));
+    if (options.label.empty()) return Err("a web view needs a label");
+    if (webview_exists(options.label)) return Err("a web view labelled `" + options.label + "` already exists");
+    return do_add_webview(options);
+}
+
+}  // namespace tessarka::platform
