@@ -22,7 +22,7 @@
 #include "records/item_record.h"
 #include "repositories/items.h"
 #include "repositories/libraries.h"
-#include "support/json_args.h"
+#include "support/json_value.h"
 
 using namespace tessarka;
 

@@ -5,7 +5,8 @@
 #include "main/app_url.h"
 #include "main/shell.h"
 #include "main/tabs/tabs_state.h"
-#include "support/json_args.h"
+#include "support/json_record_fields.h"
+#include "support/json_value.h"
 #include "support/json_writer.h"
 #include "support/unicode.h"
 
