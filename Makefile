@@ -5,10 +5,12 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
+CTEST_ARGS ?=
+VITEST_ARGS ?=
 GEN        := -G Ninja
 
 .PHONY: all deps web native native-asan test test-native test-asan test-web test-e2e run bench clean \
-        install-desktop-entry
+        install-desktop-entry format format-check lint
 
 all: native
 
@@ -32,14 +34,14 @@ native-asan: web $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 test-native: native
-	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) $(CTEST_ARGS)
 
 test-asan: native-asan
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir $(ASAN_BUILD) --output-on-failure --no-tests=error -j $(JOBS) -LE no-sanitize
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure --no-tests=error -j $(JOBS) -LE no-sanitize $(CTEST_ARGS)
 
 test-web: web
-	@cd web && npm run --silent test
+	@cd web && npm run --silent test -- $(VITEST_ARGS)
 
 test-e2e: native
 	@scripts/run-e2e $(BUILD)
@@ -47,6 +49,18 @@ test-e2e: native
 # Every suite, then one closing count over all of them.
 test: deps
 	@scripts/run-tests
+
+# Applies .clang-format to the C++ sources (scripts/format lists them); format-check changes nothing
+# and fails when a file differs.
+format:
+	@scripts/format
+
+format-check:
+	@scripts/format --check
+
+# clang-tidy (.clang-tidy) over the native build's compile_commands.json; not part of `make test`.
+lint: $(BUILD)/build.ninja
+	@scripts/lint $(BUILD)
 
 run: native
 	@scripts/run $(BUILD)

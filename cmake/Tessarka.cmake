@@ -28,9 +28,7 @@ function(tessarka_library name)
 endfunction()
 
 # tessarka_test(name SOURCES ... [LIBS ...]): a GoogleTest executable whose tests ctest discovers.
-if(NOT TARGET GTest::gtest_main)
-  find_package(GTest REQUIRED)
-endif()
+find_package(GTest REQUIRED)
 include(GoogleTest)
 function(tessarka_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -44,9 +42,6 @@ endfunction()
 
 # tessarka_bench(name SOURCES ... [LIBS ...]): a Google Benchmark executable (run by `make bench`).
 function(tessarka_bench name)
-  if(NOT TESSARKA_WITH_BENCH)
-    return()
-  endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   find_package(benchmark REQUIRED)
   add_executable(${name} ${ARG_SOURCES})

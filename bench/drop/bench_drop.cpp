@@ -11,6 +11,7 @@
 #include <random>
 
 #include "main/drop.h"
+#include "tests/native/temp_dir.h"
 
 namespace {
 
@@ -29,12 +30,11 @@ constexpr std::size_t kFileSize = 50 * 1000 * 1000;
 
 const std::string& bench_file() {
     static const std::string path = [] {
-        const auto p = std::filesystem::temp_directory_path() / ("tessarka-bench-drop-" + std::to_string(::getpid()) + ".pdf");
+        const auto p = tessarka::testing::process_temp_dir("tessarka-bench-drop") / "dropped.pdf";
         std::mt19937_64 rng(42);
         std::vector<char> bytes(kFileSize);
         for (auto& b : bytes) b = static_cast<char>(rng());
         std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        std::atexit([] { std::filesystem::remove(bench_file()); });
         return p.string();
     }();
     return path;

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "services/file_store/managed_pdf_store.h"
+#include "tests/native/temp_dir.h"
 
 namespace {
 std::atomic<bool> g_skip_fsync{false};
@@ -50,20 +51,7 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kPdfSize = 200u * 1000 * 1000;
 
-const fs::path& bench_root() {
-    // Never destroyed, so that the clean-up at exit still finds it.
-    static const fs::path& root = *[] {
-        std::string pattern = (fs::temp_directory_path() / "tessarka-bench-file-store-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        auto* path = new fs::path(pattern);
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(bench_root(), ec);
-        });
-        return path;
-    }();
-    return root;
-}
+const fs::path& bench_root() { return tessarka::testing::process_temp_dir("tessarka-bench-file-store"); }
 
 const fs::path& pdf_source() {
     static const fs::path path = [] {

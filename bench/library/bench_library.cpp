@@ -24,6 +24,7 @@
 #include "repositories/items.h"
 #include "services/library/account_init.h"
 #include "services/library/items_page.h"
+#include "tests/native/temp_dir.h"
 
 namespace {
 
@@ -31,20 +32,7 @@ namespace fs = std::filesystem;
 
 constexpr int kItems = 100000;
 
-const fs::path& bench_root() {
-    // Never destroyed, so that the clean-up at exit still finds it.
-    static const fs::path& root = *[] {
-        std::string pattern = (fs::temp_directory_path() / "tessarka-bench-library-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        auto* path = new fs::path(pattern);
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(bench_root(), ec);
-        });
-        return path;
-    }();
-    return root;
-}
+const fs::path& bench_root() { return tessarka::testing::process_temp_dir("tessarka-bench-library"); }
 
 tessarka::db::AppDataDir app() {
     return bench_root() / "data";

@@ -12,6 +12,7 @@
 #include "main/shell.h"
 #include "main/tabs/tabs_state.h"
 #include "platform/headless/headless.h"
+#include "tests/native/temp_dir.h"
 
 namespace {
 
@@ -25,24 +26,18 @@ const std::string own(tessarka::platform::kOwnOrigin);
 
 // The started program, shared by every benchmark of the run.
 struct Program {
-    std::filesystem::path dir;
+    tessarka::testing::TempDir dir{"tessarka-bench-shell"};
     Shell shell;
     std::unique_ptr<HeadlessApp> app;
 
     Program() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tessarka-bench-shell-XXXXXX").string();
-        dir = ::mkdtemp(pattern.data()) ? pattern : std::string();
         shell.set_context(app_context());
         app = std::make_unique<HeadlessApp>(shell_app_options(shell, {"tessarka"}, "/"),
-                                            platform::headless::HeadlessOptions{.app_data_dir = dir});
+                                            platform::headless::HeadlessOptions{.app_data_dir = dir.path()});
         shell.attach(*app);
         if (!app->start(shell_setup_hook(shell), shell_run_event_handler(shell)).ok()) std::abort();
     }
-    ~Program() {
-        app.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    ~Program() { app.reset(); }
 };
 
 Program& program() {

@@ -23,7 +23,8 @@
 #include "repositories/items.h"
 #include "repositories/libraries.h"
 #include "services/library/account_init.h"
-#include "support/json_args.h"
+#include "support/json_value.h"
+#include "tests/native/temp_dir.h"
 
 using namespace tessarka;
 
@@ -62,11 +63,8 @@ std::string records_json(int n) {
 class Store {
   public:
     Store() {
-        dir_ =
-            std::filesystem::temp_directory_path() / ("tessarka-bench-store-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir_);
-        if (!library::init_account_db(dir_, kAccount).ok()) std::abort();
-        auto conn = db::open_account_db(dir_, kAccount);
+        if (!library::init_account_db(dir_.path(), kAccount).ok()) std::abort();
+        auto conn = db::open_account_db(dir_.path(), kAccount);
         if (!conn.ok()) std::abort();
         conn_.emplace(std::move(conn).value());
         records::LocalLibraryRecord root;
@@ -78,10 +76,6 @@ class Store {
         root.local_version = 1;
         if (!repositories::upsert_libraries(*conn_, kAccount, {root}).ok()) std::abort();
     }
-    ~Store() {
-        conn_.reset();
-        std::filesystem::remove_all(dir_);
-    }
     sqlite::Connection& conn() { return *conn_; }
     void clear_items() {
         auto r = conn_->execute_batch("DELETE FROM items; PRAGMA wal_checkpoint(TRUNCATE);");
@@ -92,7 +86,7 @@ class Store {
     }
 
   private:
-    std::filesystem::path dir_;
+    tessarka::testing::TempDir dir_{"tessarka-bench-store"};  // outlives the connection below
     std::optional<sqlite::Connection> conn_;
 };
 

@@ -32,6 +32,7 @@
 #include "services/library/account_init.h"
 #include "services/zotero_import/import.h"
 #include "support/sqlite.h"
+#include "tests/native/temp_dir.h"
 
 namespace {
 std::atomic<bool> g_skip_fsync{false};
@@ -63,20 +64,7 @@ constexpr int kCreators = 25000;
 constexpr int kPdfs = 3000;
 constexpr const char* kAccount = "bench";
 
-const fs::path& work_dir() {
-    // Never destroyed: the clean-up at exit runs after the statics are gone, and must still find it.
-    static const fs::path& dir = *[] {
-        std::string pattern = (fs::temp_directory_path() / "tsr-bench-zotero-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        auto* path = new fs::path(pattern);
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(work_dir(), ec);
-        });
-        return path;
-    }();
-    return dir;
-}
+const fs::path& work_dir() { return tessarka::testing::process_temp_dir("tsr-bench-zotero"); }
 
 fs::path make_library(const char* name, int pdfs) {
     const fs::path out = work_dir() / name;

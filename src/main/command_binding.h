@@ -19,7 +19,9 @@
 
 #include "platform/bridge.h"
 #include "platform/window.h"
-#include "support/json_args.h"
+#include "support/json_bind.h"
+#include "support/json_read.h"
+#include "support/json_value.h"
 #include "support/result.h"
 
 namespace tessarka {

@@ -1,6 +1,7 @@
 #include "main/log.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,10 +49,7 @@ std::optional<std::filesystem::path> RuntimeLog::file() const {
 void RuntimeLog::write(std::string_view message) {
     if (stderr_fd_ >= 0) {
         // One write per message so that copies from different threads do not interleave.
-        std::string copy;
-        copy.reserve(message.size() + 1);
-        copy.append(message);
-        copy += '\n';
+        const std::string copy = fmt::format("{}\n", message);
         (void)write_all(stderr_fd_, copy.data(), copy.size());  // a copy that cannot be written is dropped
     }
     const auto path = file();
@@ -63,13 +61,7 @@ void RuntimeLog::write(std::string_view message) {
     std::filesystem::create_directories(path->parent_path(), ec);
     const Fd fd(::open(path->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
     if (!fd.is_open()) return;
-    std::string line;
-    line.reserve(message.size() + 24);
-    line += '[';
-    line += format_log_timestamp(clock_());
-    line += "] ";
-    line.append(message);
-    line += '\n';
+    const std::string line = fmt::format("[{}] {}\n", format_log_timestamp(clock_()), message);
     (void)write_all(fd.get(), line.data(), line.size());
 }
 
@@ -90,11 +82,7 @@ void route_context_log_to_runtime_log() {
 
 void write_frontend_log(std::string_view level, std::string_view message, const LogSink& log) {
     if (trim_white_space(message).empty()) return;
-    std::string line = "[frontend/";
-    line.append(level);
-    line += "] ";
-    line.append(message);
-    log(line);
+    log(fmt::format("[frontend/{}] {}", level, message));
 }
 
 }  // namespace tessarka

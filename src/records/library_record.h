@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "records/record_fields.h"
+#include "support/json_value.h"
 #include "support/json_writer.h"
-#include "support/json_args.h"
 #include "support/result.h"
 
 namespace tessarka::records {

@@ -21,7 +21,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "support/json_args.h"
+#include "support/json_record_fields.h"
 #include "support/json_writer.h"
 
 namespace tessarka::records {

@@ -1,5 +1,6 @@
 #include "support/fs.h"
 
+#include <fmt/format.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -16,7 +17,7 @@ bool is_dir(const std::filesystem::path& path) {
 }  // namespace
 
 std::string os_error_text(int code) {
-    return std::system_category().message(code) + " (os error " + std::to_string(code) + ")";
+    return fmt::format("{} (os error {})", std::system_category().message(code), code);
 }
 
 Status create_dir_all(const std::filesystem::path& path) {

@@ -1,5 +1,6 @@
 #include "support/sqlite.h"
 
+#include <fmt/format.h>
 #include <sqlite3.h>
 
 #include <limits>
@@ -63,7 +64,7 @@ Result<std::string> text_value(const Statement& stmt, int index) {
     const int size = sqlite3_column_bytes(stmt.handle(), index);
     std::string_view view = bytes == nullptr ? std::string_view() : std::string_view(bytes, size);
     if (auto fault = utf8_fault(view)) {
-        return Err("Conversion error from type Text at index: " + std::to_string(index) + ", " + *fault);
+        return Err(fmt::format("Conversion error from type Text at index: {}, {}", index, *fault));
     }
     return std::string(view);
 }
@@ -74,10 +75,9 @@ std::optional<std::string> utf8_fault(std::string_view bytes) {
     const auto fault = utf8::first_fault(bytes);
     if (!fault) return std::nullopt;
     if (fault->length == 0) {
-        return "incomplete utf-8 byte sequence from index " + std::to_string(fault->valid_up_to);
+        return fmt::format("incomplete utf-8 byte sequence from index {}", fault->valid_up_to);
     }
-    return "invalid utf-8 sequence of " + std::to_string(fault->length) + " bytes from index " +
-           std::to_string(fault->valid_up_to);
+    return fmt::format("invalid utf-8 sequence of {} bytes from index {}", fault->length, fault->valid_up_to);
 }
 
 std::string_view value_class_name(ValueClass c) {
@@ -310,7 +310,7 @@ Result<std::int32_t> read_int32_column(const Statement& stmt, int index) {
     if (!value.ok()) return Err(std::move(value).error());
     if (*value < std::numeric_limits<std::int32_t>::min() ||
         *value > std::numeric_limits<std::int32_t>::max()) {
-        return Err("Integer " + std::to_string(*value) + " out of range at index " + std::to_string(index));
+        return Err(fmt::format("Integer {} out of range at index {}", *value, index));
     }
     return static_cast<std::int32_t>(*value);
 }

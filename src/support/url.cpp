@@ -79,8 +79,9 @@ constexpr ByteSet kSpecialQuerySet = make_set("'", &kQuerySet);
 constexpr ByteSet kPathSet = make_set("?`{}", &kQuerySet);
 constexpr ByteSet kUserinfoSet = make_set("/:;=@[\\]^|", &kPathSet);
 
-// Code points a host may never hold; a domain may not hold C0 controls, "%" and DEL either.
-constexpr ByteSet kForbiddenHostSet = make_set(std::string_view("\0\t\n\r #/:<>?@[\\]^|", 18));
+// Code points a host may never hold (the leading NUL is why the length is given); a domain may not
+// hold C0 controls, "%" and DEL either.
+constexpr ByteSet kForbiddenHostSet = make_set(std::string_view("\0\t\n\r #/:<>?@[\\]^|", 17));
 constexpr ByteSet make_forbidden_domain_set() {
     ByteSet set = make_set("%\x7f", &kForbiddenHostSet);
     for (int b = 0; b < 0x20; ++b) set[b] = true;

@@ -13,7 +13,9 @@
 
 #include "records/item_record.h"
 #include "records/library_record.h"
-#include "support/json_args.h"
+#include "support/json_bind.h"
+#include "support/json_read.h"
+#include "support/json_value.h"
 #include "tests/native/support/json_scan_tree.h"
 
 namespace {

@@ -1,5 +1,5 @@
-// A fresh folder under the system temporary folder, removed with everything in it at the end, and
-// whole-file reads and writes: shared by the native test folders.
+// Fresh folders under the system temporary folder, removed with everything in them at the end,
+// and whole-file reads and writes: shared by the native tests and the benchmarks.
 #pragma once
 
 #include <unistd.h>
@@ -9,17 +9,23 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace tessarka::testing {
 
+// A new, empty folder "<prefix>-XXXXXX" under the system temporary folder. A test or benchmark
+// cannot go on without its folder (and must never write to the working folder), so a failure
+// aborts.
+inline std::filesystem::path make_temp_dir(std::string_view prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / prefix).string() + "-XXXXXX";
+    if (!::mkdtemp(pattern.data())) std::abort();
+    return pattern;
+}
+
+// A folder owned by one test (or fixture): made on construction, removed on destruction.
 class TempDir {
   public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tessarka-test-XXXXXX").string();
-        // A test cannot go on without its folder (and must never write to the working folder).
-        if (!::mkdtemp(pattern.data())) std::abort();
-        path_ = pattern;
-    }
+    explicit TempDir(std::string_view prefix = "tessarka-test") : path_(make_temp_dir(prefix)) {}
     ~TempDir() {
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
@@ -33,6 +39,21 @@ class TempDir {
   private:
     std::filesystem::path path_;
 };
+
+// One folder for the whole run of a program (a benchmark's fixtures, made once and shared by its
+// cases): made on the first call, named by that call's prefix, removed at exit. The path object is
+// never destroyed, so that clean-up at exit still finds it whatever runs first.
+inline const std::filesystem::path& process_temp_dir(std::string_view prefix) {
+    static const std::filesystem::path& dir = *[prefix] {
+        auto* path = new std::filesystem::path(make_temp_dir(prefix));
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(process_temp_dir({}), ec);
+        });
+        return path;
+    }();
+    return dir;
+}
 
 inline void write_file(const std::filesystem::path& p, std::string_view contents) {
     std::ofstream out(p, std::ios::binary);

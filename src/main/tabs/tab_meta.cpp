@@ -6,7 +6,8 @@
 #include "main/shell.h"
 #include "main/tabs/scripts/tab_reporter.js.h"
 #include "main/tabs/tabs_state.h"
-#include "support/json_args.h"
+#include "support/json_record_fields.h"
+#include "support/json_value.h"
 #include "support/json_writer.h"
 #include "support/unicode.h"
 

@@ -9,80 +9,32 @@ module between calls, as another writer would.
 import json
 import os
 import shutil
-import sqlite3
-import subprocess
 import sys
 import tempfile
 
-BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+from headless import Headless, Tally, build_dir  # noqa: E402
+
+BUILD = build_dir(sys.argv)
 HEADLESS = os.path.join(BUILD, "tessarka-headless")
 EMPTY_SHA = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"
 
-passed = 0
-failed = 0
+tally = Tally()
+check = tally.check
 
 
-def check(name, got, want):
-    global passed, failed
-    if got == want:
-        passed += 1
-    else:
-        failed += 1
-        print(f"FAIL {name}\n  got:  {got!r}\n  want: {want!r}")
-
-
-class App:
-    """One run of tessarka-headless on its own data folder."""
+class App(Headless):
+    """One run of tessarka-headless on its own data folder, removed on close."""
 
     def __init__(self):
         self.root = tempfile.mkdtemp(prefix="tsr-e2e-library-")
-        self.data = os.path.join(self.root, "data")
-        self.proc = subprocess.Popen([HEADLESS, "--data-dir", self.data], stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, text=True, encoding="utf-8")
-
-    def raw(self, command, args=None, body=None):
-        """The answer line of one call, as text (event lines are skipped)."""
-        request = {"label": "app", "origin": "own", "command": command}
-        if body is not None:
-            request["bytes"] = body
-        else:
-            request["args"] = {} if args is None else args
-        self.proc.stdin.write(json.dumps(request) + "\n")
-        self.proc.stdin.flush()
-        while True:
-            line = self.proc.stdout.readline()
-            if not line:
-                raise RuntimeError("tessarka-headless ended early")
-            if not line.startswith('{"event"'):
-                return line.rstrip("\n")
-
-    def call(self, command, args=None, **kw):
-        """("ok", value) or ("err", text)."""
-        answer = json.loads(self.raw(command, args, **kw))
-        return ("ok", answer["ok"]) if "ok" in answer else ("err", answer["err"])
-
-    def db(self, account="u1"):
-        conn = sqlite3.connect(os.path.join(self.data, "accounts", account, "db", "tessarka.db"))
-        conn.isolation_level = None
-        return conn
-
-    def sql(self, script, account="u1"):
-        conn = self.db(account)
-        conn.executescript(script)
-        conn.close()
-
-    def query(self, sql, account="u1"):
-        conn = self.db(account)
-        rows = conn.execute(sql).fetchall()
-        conn.close()
-        return rows
+        super().__init__(HEADLESS, os.path.join(self.root, "data"))
 
     def files_dir(self, account="u1"):
         return os.path.join(self.data, "accounts", account, "files")
 
     def close(self):
-        self.proc.stdin.close()
-        self.proc.wait(timeout=30)
+        super().close(timeout=30)
         shutil.rmtree(self.root, ignore_errors=True)
 
 
@@ -468,20 +420,8 @@ def scenario_managed_store():
 
 
 def main():
-    if not os.access(HEADLESS, os.X_OK):
-        print(f"library: {HEADLESS} is missing")
-        print("library: 0 passed, 1 failed")
-        return 1
-    for scenario in (scenario_bootstrap, scenario_upserts, scenario_items_page, scenario_delete_and_detail,
-                     scenario_managed_store):
-        try:
-            scenario()
-        except Exception as e:  # a scenario that cannot go on counts as one failure
-            global failed
-            failed += 1
-            print(f"FAIL {scenario.__name__}: {e!r}")
-    print(f"library: {passed} passed, {failed} failed")
-    return 0 if failed == 0 else 1
+    return tally.run("library", HEADLESS, (scenario_bootstrap, scenario_upserts, scenario_items_page,
+                                            scenario_delete_and_detail, scenario_managed_store))
 
 
 if __name__ == "__main__":

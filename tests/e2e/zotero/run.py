@@ -8,73 +8,35 @@ store. Rows, copies and the log file are then read from disk.
 """
 
 import hashlib
-import json
 import os
 import re
 import shutil
-import sqlite3
 import subprocess
 import sys
 import tempfile
 
-BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+from headless import Headless, Tally, build_dir  # noqa: E402
+
+BUILD = build_dir(sys.argv)
 REPO = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else ".")
 HEADLESS = os.path.join(BUILD, "tessarka-headless")
 NOT_FOUND = "未找到 Zotero 数据库，请确认 Zotero 已安装，或后续使用手动路径导入。"
 UUID4 = re.compile(r"[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")
 
-passed = 0
-failed = 0
+tally = Tally()
+check = tally.check
 
 
-def check(name, got, want):
-    global passed, failed
-    if got == want:
-        passed += 1
-    else:
-        failed += 1
-        print(f"FAIL {name}\n  got:  {got!r}\n  want: {want!r}")
-
-
-class App:
-    """One run of tessarka-headless with its own HOME and data folder."""
+class App(Headless):
+    """One run of tessarka-headless with its own HOME and data folder under `root`."""
 
     def __init__(self, root):
         self.root = root
         self.home = os.path.join(root, "home")
-        self.data = os.path.join(root, "data")
         env = dict(os.environ, HOME=self.home)
         env.pop("APPDATA", None)
-        self.proc = subprocess.Popen([HEADLESS, "--data-dir", self.data], stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
-                                     encoding="utf-8", env=env)
-
-    def call(self, command, args=None, body=None):
-        """("ok", value) or ("err", text)."""
-        request = {"label": "app", "origin": "own", "command": command}
-        if body is not None:
-            request["bytes"] = body
-        else:
-            request["args"] = {} if args is None else args
-        self.proc.stdin.write(json.dumps(request) + "\n")
-        self.proc.stdin.flush()
-        while True:
-            line = self.proc.stdout.readline()
-            if not line:
-                raise RuntimeError("tessarka-headless ended early")
-            if not line.startswith('{"event"'):
-                answer = json.loads(line)
-                return ("ok", answer["ok"]) if "ok" in answer else ("err", answer["err"])
-
-    def query(self, sql):
-        conn = sqlite3.connect(os.path.join(self.data, "accounts", "u1", "db", "tessarka.db"))
-        rows = conn.execute(sql).fetchall()
-        conn.close()
-        return rows
-
-    def close(self):
-        self.proc.stdin.close()
-        self.proc.wait(timeout=60)
+        super().__init__(HEADLESS, os.path.join(root, "data"), env=env, quiet=True)
 
 
 def import_args(**over):
@@ -165,22 +127,19 @@ def scenario_import(root):
                                      "Zotero database path does not exist") in log, True)
 
 
-def main():
-    if not os.access(HEADLESS, os.X_OK):
-        print(f"zotero: {HEADLESS} is missing")
-        print("zotero: 0 passed, 1 failed")
-        return 1
-    global failed
+def scenario_import_in_temp_folder():
     root = tempfile.mkdtemp(prefix="tsr-e2e-zotero-")
     try:
         scenario_import(root)
-    except Exception as e:  # a scenario that cannot go on counts as one failure
-        failed += 1
-        print(f"FAIL scenario_import: {e!r}")
     finally:
         shutil.rmtree(root, ignore_errors=True)
-    print(f"zotero: {passed} passed, {failed} failed")
-    return 0 if failed == 0 else 1
+
+
+scenario_import_in_temp_folder.__name__ = "scenario_import"
+
+
+def main():
+    return tally.run("zotero", HEADLESS, [scenario_import_in_temp_folder])
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/asset.h"
+#include "tests/native/temp_dir.h"
 
 namespace tessarka::platform {
 namespace {
@@ -66,8 +67,6 @@ TEST(ByteRanges, ParsedAgainstTheFileSize) {
 class AssetServing : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("asset-test-" + std::to_string(::getpid()));
-        fs::remove_all(root);
         data = root / "data";
         fs::create_directories(data / "accounts/a1/files");
         fs::create_directories(data / "accounts/a1/db");
@@ -76,8 +75,8 @@ protected:
         std::ofstream(root / "outside.pdf") << "outside";
         fs::create_symlink(root / "outside.pdf", data / "accounts/a1/files/link.pdf");
     }
-    void TearDown() override { fs::remove_all(root); }
-    fs::path root, data;
+    tessarka::testing::TempDir tmp{"asset-test"};
+    fs::path root = tmp.path(), data;
 };
 
 TEST_F(AssetServing, AnswersOwnPagesWithinTheScope) {

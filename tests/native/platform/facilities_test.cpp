@@ -8,6 +8,7 @@
 #include "platform/menu.h"
 #include "platform/origin.h"
 #include "platform/paths.h"
+#include "tests/native/temp_dir.h"
 
 namespace tessarka::platform {
 namespace {
@@ -54,13 +55,13 @@ TEST(Paths, AppDataFolder) {
 }
 
 TEST(Paths, DownloadFolderFromUserDirs) {
-    const fs::path home = fs::temp_directory_path() / ("paths-test-" + std::to_string(::getpid()));
+    const tessarka::testing::TempDir tmp("paths-test");
+    const fs::path& home = tmp.path();
     fs::create_directories(home / ".config");
     EXPECT_EQ(downloads_dir_for(nullptr, home.c_str()).value(), home / "Downloads");
     std::ofstream(home / ".config/user-dirs.dirs") << "# comment\nXDG_DOWNLOAD_DIR=\"$HOME/Telechargements\"\n";
     EXPECT_EQ(downloads_dir_for(nullptr, home.c_str()).value(), home / "Telechargements");
     EXPECT_EQ(downloads_dir_for(nullptr, nullptr).error(), "unknown path");
-    fs::remove_all(home);
 }
 
 TEST(DeepLinkArgs, OneArgumentOfAConfiguredScheme) {
@@ -91,13 +92,12 @@ TEST(Downloads, UniqueSafeNames) {
     EXPECT_EQ(download_file_name(".."), "download");
     EXPECT_EQ(download_file_name("a\nb.pdf"), "ab.pdf");
 
-    const fs::path dir = fs::temp_directory_path() / ("downloads-test-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const tessarka::testing::TempDir tmp("downloads-test");
+    const fs::path& dir = tmp.path();
     std::vector<std::string> names;
     for (int i = 0; i < 3; ++i) names.push_back(reserve_download_path(dir, "paper.pdf").value().filename());
     EXPECT_EQ(names, (std::vector<std::string>{"paper.pdf", "paper (1).pdf", "paper (2).pdf"}));
     EXPECT_EQ(reserve_download_path(dir / "missing", "a").error(), "No such file or directory (os error 2)");
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include "records/item_record.h"
 #include "records/library_record.h"
-#include "support/json_args.h"
+#include "support/json_bind.h"
+#include "support/json_read.h"
+#include "support/json_value.h"
 
 using namespace tessarka;
 using namespace tessarka::records;

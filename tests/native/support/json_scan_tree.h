@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "support/json_args.h"
+#include "support/json_scanner.h"
+#include "support/json_value.h"
 
 namespace tessarka::json::scan_test {
 

@@ -1,4 +1,5 @@
 #include "support/sqlite.h"
+#include "tests/native/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -197,9 +198,8 @@ TEST(SqliteTransactions, RollBackUnlessCommitted) {
 }
 
 TEST(SqliteConnections, OpeningFailuresNameThePath) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("tessarka-sqlite-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const tessarka::testing::TempDir tmp("tessarka-sqlite");
+    const auto& dir = tmp.path();
     const std::string missing = (dir / "missing.db").string();
     auto r = sq::Connection::open(missing, sq::OpenMode::ReadWrite);
     ASSERT_FALSE(r.ok());
@@ -208,5 +208,4 @@ TEST(SqliteConnections, OpeningFailuresNameThePath) {
     auto folder = sq::Connection::open(dir.string(), sq::OpenMode::ReadWriteCreate);
     ASSERT_FALSE(folder.ok());
     EXPECT_EQ(folder.error(), "unable to open database file: " + dir.string());
-    std::filesystem::remove_all(dir);
 }

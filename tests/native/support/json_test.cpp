@@ -1,4 +1,8 @@
-#include "support/json_args.h"
+#include "support/json_bind.h"
+#include "support/json_read.h"
+#include "support/json_record_fields.h"
+#include "support/json_scanner.h"
+#include "support/json_value.h"
 
 #include <gtest/gtest.h>
 
