@@ -144,6 +144,7 @@ std::vector<File> collect(const fs::path& folder) {
 void compress_all(std::vector<File>& files, int quality) {
     // Largest first, so the long jobs do not end up alone at the end.
     std::vector<File*> work;
+    work.reserve(files.size());
     for (auto& f : files) work.push_back(&f);
     std::sort(work.begin(), work.end(), [](File* a, File* b) { return a->raw.size() > b->raw.size(); });
     std::atomic<std::size_t> next{0};
