@@ -15,6 +15,7 @@
 #include "platform/headless/headless.h"
 #include "platform/origin.h"
 #include "platform/page_api.h"
+#include "support/json_writer.h"
 
 namespace {
 
@@ -62,7 +63,11 @@ void print_line(const std::string& line) {
     std::fflush(stdout);
 }
 
-std::string err_line(std::string_view text) { return "{\"err\":" + tessarka::platform::js_string_literal(text) + "}"; }
+std::string err_line(std::string_view text) {
+    tessarka::JsonWriter line;
+    line.begin_object().key("err").string(text).end_object();
+    return std::move(line).text();
+}
 
 void await_and_print(HeadlessApp& app, const std::shared_ptr<PendingCall>& pending) {
     if (!app.pump_until([&] { return pending->answered(); }, std::chrono::seconds(60))) {
@@ -252,7 +257,9 @@ int main(int argc, char** argv) {
         HeadlessApp app(tessarka::shell_app_options(shell, launch_args, working_dir),
                         {.app_data_dir = data_dir, .now = std::chrono::system_clock::now()});
         app.set_emit_observer([](const std::string& event, const std::string& payload) {
-            print_line("{\"event\":" + tessarka::platform::js_string_literal(event) + ",\"payload\":" + payload + "}");
+            tessarka::JsonWriter line;
+            line.begin_object().key("event").string(event).key("payload").raw(payload).end_object();
+            print_line(std::move(line).text());
         });
         shell.attach(app);
         const auto started = app.start(tessarka::shell_setup_hook(shell), tessarka::shell_run_event_handler(shell));

@@ -29,7 +29,4 @@ std::string page_api_script(std::string_view webview_label, std::string_view tra
 // it does nothing in a document that is not on the own origin. `payload_json` must be valid JSON.
 std::string event_delivery_script(std::string_view event, std::string_view payload_json);
 
-// `text` as a JSON string literal (also a valid JavaScript string literal; U+2028/U+2029 escaped).
-std::string js_string_literal(std::string_view text);
-
 }  // namespace tessarka::platform

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/page_api.h"
+#include "support/json_writer.h"
 
 namespace tessarka::platform {
 namespace {
@@ -35,7 +36,7 @@ window.recordingTransport = (name, body) => {
   if (name === "tessarka:event.listen") return Promise.resolve(body.handler);
   return Promise.resolve(null);
 };
-eval()JS" + js_string_literal(page_api_script("tabbar", "window.recordingTransport")) +
+eval()JS" + json_string_literal(page_api_script("tabbar", "window.recordingTransport")) +
                                 R"JS();
 (async () => {
   const out = [];
@@ -47,14 +48,14 @@ eval()JS" + js_string_literal(page_api_script("tabbar", "window.recordingTranspo
   try { await t.core.invoke("fail", { a: 1 }); } catch (e) { out.push("rejected " + e); }
   const got = [];
   const unlisten = await t.event.listen("tabs-changed", (e) => got.push(e));
-  eval()JS" + js_string_literal(event_delivery_script("tabs-changed", R"({"activeTabId":1})")) +
+  eval()JS" + json_string_literal(event_delivery_script("tabs-changed", R"({"activeTabId":1})")) +
                                 R"JS();
   window.location = { protocol: "https:", host: "evil.example" };
-  eval()JS" + js_string_literal(event_delivery_script("tabs-changed", "2")) + R"JS();
+  eval()JS" + json_string_literal(event_delivery_script("tabs-changed", "2")) + R"JS();
   window.location = own;
-  eval()JS" + js_string_literal(event_delivery_script("other", "3")) + R"JS();
+  eval()JS" + json_string_literal(event_delivery_script("other", "3")) + R"JS();
   unlisten();
-  eval()JS" + js_string_literal(event_delivery_script("tabs-changed", "4")) + R"JS();
+  eval()JS" + json_string_literal(event_delivery_script("tabs-changed", "4")) + R"JS();
   out.push(JSON.stringify(got));
   await t.event.emit("tessarka-tab-meta", { label: "app" });
   const current = t.window.getCurrent();
@@ -82,10 +83,6 @@ eval()JS" + js_string_literal(page_api_script("tabbar", "window.recordingTranspo
         R"(["tessarka:window.toggle_maximize",{}]])"
         "\n";
     EXPECT_EQ(run_node(program), expected);
-}
-
-TEST(PageApi, StringLiteralsAreSafeToEmbed) {
-    EXPECT_EQ(js_string_literal("a\"b\\c\n\x01\xE2\x80\xA8"), R"("a\"b\\c\n\u0001\u2028")");
 }
 
 }  // namespace
