@@ -113,6 +113,8 @@ void operator delete(void* p) noexcept {
     g_live.fetch_sub(*reinterpret_cast<std::size_t*>(base));
     std::free(base);
 }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept {
+    operator delete(p);
+}
 
 BENCHMARK_MAIN();

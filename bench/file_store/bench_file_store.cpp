@@ -51,7 +51,9 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kPdfSize = 200u * 1000 * 1000;
 
-const fs::path& bench_root() { return tessarka::testing::process_temp_dir("tessarka-bench-file-store"); }
+const fs::path& bench_root() {
+    return tessarka::testing::process_temp_dir("tessarka-bench-file-store");
+}
 
 const fs::path& pdf_source() {
     static const fs::path path = [] {

@@ -32,7 +32,9 @@ namespace fs = std::filesystem;
 
 constexpr int kItems = 100000;
 
-const fs::path& bench_root() { return tessarka::testing::process_temp_dir("tessarka-bench-library"); }
+const fs::path& bench_root() {
+    return tessarka::testing::process_temp_dir("tessarka-bench-library");
+}
 
 tessarka::db::AppDataDir app() {
     return bench_root() / "data";
@@ -53,41 +55,47 @@ void build_library(const std::string& account, bool page_index) {
     const std::string n = std::to_string(kItems);
     const std::string a = "'" + account + "'";
     auto r = conn->execute_batch(
-            "BEGIN;"
-            "INSERT INTO libraries (id, account_id, name, origin, sync_status, updated_at) "
-            "VALUES ('lib', " + a + ", 'Library', 'zotero', 'synced', '2024-01-01T00:00:00+00:00');"
-            "CREATE TEMP TABLE seq AS WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i "
-            "< " +
-            n +
-            ") SELECT i FROM s;"
-            "INSERT INTO items (id, account_id, library_id, zotero_library_key, zotero_item_key, title, "
-            "authors_json, "
-            "year, doi, abstract_text, item_type, origin, sync_status, created_at, updated_at, "
-            "raw_zotero_json) "
-            "SELECT 'zotero:1:K' || printf('%07d', i), " + a + ", 'lib', '1', 'K' || printf('%07d', i), "
-            "'A study of subject number ' || i || ' and its consequences for the field', "
-            "'[{\"firstName\":\"Ada\",\"lastName\":\"Lovelace\"},{\"firstName\":\"Alan\",\"lastName\":"
-            "\"Turing\"}]', "
-            "'2021', '10.1000/' || i, substr(replace(hex(zeroblob(500)), '00', 'lorem '), 1, 900), "
-            "'journalArticle', "
-            "'zotero', 'synced', printf('2023-%02d-%02d 10:00:00', 1 + i % 12, 1 + i % 28), "
-            "printf('2024-%02d-%02d %02d:%02d:%02d', 1 + (i * 7919) % 12, 1 + (i * 104729) % 28, (i * 31) % "
-            "24, "
-            "(i * 17) % 60, (i * 13) % 60), "
-            "'{\"key\":\"K' || i || '\",\"fields\":{\"title\":\"x\"},\"pad\":\"' || "
-            "substr(replace(hex(zeroblob(800)), '00', 'ipsum '), 1, 1500) || '\"}' FROM seq;"
-            "INSERT INTO item_files (id, account_id, item_id, file_role, storage_type, managed_rel_path, "
-            "original_source_path, original_file_name, mime_type, file_size, sha256, availability_status, "
-            "copy_status, "
-            "created_at, updated_at) "
-            "SELECT 'zotero-file:' || it.id || ':' || r.role, " + a + ", it.id, r.role, 'managed_local', "
-            "lower(hex(randomblob(32))) || '.pdf', '/home/user/Zotero/storage/ABCD1234/paper.pdf', "
-            "'paper.pdf', "
-            "'application/pdf', 1234567, lower(hex(randomblob(32))), 'available', 'copied', "
-            "'2024-01-01 00:00:00', '2024-01-02 00:00:00' "
-            "FROM items it, (SELECT 'primary_pdf' AS role UNION ALL SELECT 'attachment') r;"
-            "DROP TABLE seq;"
-            "COMMIT;");
+        "BEGIN;"
+        "INSERT INTO libraries (id, account_id, name, origin, sync_status, updated_at) "
+        "VALUES ('lib', " +
+        a +
+        ", 'Library', 'zotero', 'synced', '2024-01-01T00:00:00+00:00');"
+        "CREATE TEMP TABLE seq AS WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i "
+        "< " +
+        n +
+        ") SELECT i FROM s;"
+        "INSERT INTO items (id, account_id, library_id, zotero_library_key, zotero_item_key, title, "
+        "authors_json, "
+        "year, doi, abstract_text, item_type, origin, sync_status, created_at, updated_at, "
+        "raw_zotero_json) "
+        "SELECT 'zotero:1:K' || printf('%07d', i), " +
+        a +
+        ", 'lib', '1', 'K' || printf('%07d', i), "
+        "'A study of subject number ' || i || ' and its consequences for the field', "
+        "'[{\"firstName\":\"Ada\",\"lastName\":\"Lovelace\"},{\"firstName\":\"Alan\",\"lastName\":"
+        "\"Turing\"}]', "
+        "'2021', '10.1000/' || i, substr(replace(hex(zeroblob(500)), '00', 'lorem '), 1, 900), "
+        "'journalArticle', "
+        "'zotero', 'synced', printf('2023-%02d-%02d 10:00:00', 1 + i % 12, 1 + i % 28), "
+        "printf('2024-%02d-%02d %02d:%02d:%02d', 1 + (i * 7919) % 12, 1 + (i * 104729) % 28, (i * 31) % "
+        "24, "
+        "(i * 17) % 60, (i * 13) % 60), "
+        "'{\"key\":\"K' || i || '\",\"fields\":{\"title\":\"x\"},\"pad\":\"' || "
+        "substr(replace(hex(zeroblob(800)), '00', 'ipsum '), 1, 1500) || '\"}' FROM seq;"
+        "INSERT INTO item_files (id, account_id, item_id, file_role, storage_type, managed_rel_path, "
+        "original_source_path, original_file_name, mime_type, file_size, sha256, availability_status, "
+        "copy_status, "
+        "created_at, updated_at) "
+        "SELECT 'zotero-file:' || it.id || ':' || r.role, " +
+        a +
+        ", it.id, r.role, 'managed_local', "
+        "lower(hex(randomblob(32))) || '.pdf', '/home/user/Zotero/storage/ABCD1234/paper.pdf', "
+        "'paper.pdf', "
+        "'application/pdf', 1234567, lower(hex(randomblob(32))), 'available', 'copied', "
+        "'2024-01-01 00:00:00', '2024-01-02 00:00:00' "
+        "FROM items it, (SELECT 'primary_pdf' AS role UNION ALL SELECT 'attachment') r;"
+        "DROP TABLE seq;"
+        "COMMIT;");
     if (!r.ok()) {
         std::fprintf(stderr, "%s\n", r.error().c_str());
         std::abort();

@@ -64,7 +64,8 @@ void BM_BadArgumentRejected(benchmark::State& state) {
     auto& p = program();
     const CommandBody body = CommandBody::json(R"({"level":1,"message":"m"})");
     for (auto _ : state) {
-        auto call = p.app->simulate_call({.label = "app", .command = "write_frontend_log", .body = body, .origin = own});
+        auto call = p.app->simulate_call(
+            {.label = "app", .command = "write_frontend_log", .body = body, .origin = own});
         benchmark::DoNotOptimize(call);
         check(state, *call, false);
     }

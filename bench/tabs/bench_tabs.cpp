@@ -59,7 +59,9 @@ void BM_OpenCloseOutsidePage(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenCloseOutsidePage)->Arg(0)->Arg(5);
 
-void BM_OpenCloseOwnRoute(benchmark::State& state) { run_cycles(state, "/en/scholar-search?q=graph+neural+networks"); }
+void BM_OpenCloseOwnRoute(benchmark::State& state) {
+    run_cycles(state, "/en/scholar-search?q=graph+neural+networks");
+}
 BENCHMARK(BM_OpenCloseOwnRoute)->Arg(0)->Arg(5);
 
 void BM_OpenAlreadyOpenTab(benchmark::State& state) {

@@ -64,7 +64,9 @@ constexpr int kCreators = 25000;
 constexpr int kPdfs = 3000;
 constexpr const char* kAccount = "bench";
 
-const fs::path& work_dir() { return tessarka::testing::process_temp_dir("tsr-bench-zotero"); }
+const fs::path& work_dir() {
+    return tessarka::testing::process_temp_dir("tsr-bench-zotero");
+}
 
 fs::path make_library(const char* name, int pdfs) {
     const fs::path out = work_dir() / name;

@@ -39,7 +39,9 @@ platform::AppOptions shell_app_options(Shell& shell, std::vector<std::string> ar
     options.commands = [&shell](platform::CommandCall& call) { return invoke_handler(shell, call); };
     options.on_page_load = [&shell](const platform::PageLoad& load) { handle_app_page_load(shell, load); };
     options.on_menu = [&shell](const std::string& id) { handle_menu_event(shell, id); };
-    options.on_second_launch = [&shell](const platform::SecondLaunch& launch) { handle_second_instance(shell, launch); };
+    options.on_second_launch = [&shell](const platform::SecondLaunch& launch) {
+        handle_second_instance(shell, launch);
+    };
     return options;
 }
 
@@ -78,7 +80,8 @@ int app_main(const AppMainOptions& options) {
 
     Result<std::unique_ptr<platform::App>> built = Err("no application backend");
     try {
-        if (options.make_app) built = options.make_app(shell_app_options(shell, options.args, options.working_dir));
+        if (options.make_app)
+            built = options.make_app(shell_app_options(shell, options.args, options.working_dir));
     } catch (const std::exception& e) {
         built = Err(e.what());
     }

@@ -33,7 +33,8 @@ inline constexpr int kStartupFailureStatus = 101;
 
 // Builds the application from its options (the backend: GTK for the product, headless for tests).
 using AppFactory = std::function<Result<std::unique_ptr<platform::App>>(platform::AppOptions)>;
-using ThreadStarter = std::function<Result<platform::Thread>(const platform::ThreadOptions&, std::function<void()>)>;
+using ThreadStarter =
+    std::function<Result<platform::Thread>(const platform::ThreadOptions&, std::function<void()>)>;
 
 struct AppMainOptions {
     std::vector<std::string> args;  // the command line, program path first

@@ -16,9 +16,13 @@ std::shared_ptr<platform::Window> calling_window(const Shell& shell, const platf
     return shell.app().window(call.window_label);
 }
 
-void reject(const platform::CommandCall& call, std::string error_text) { call.reply.reject(std::move(error_text)); }
+void reject(const platform::CommandCall& call, std::string error_text) {
+    call.reply.reject(std::move(error_text));
+}
 
-void resolve_json(const platform::CommandCall& call, std::string json) { call.reply.resolve(std::move(json)); }
+void resolve_json(const platform::CommandCall& call, std::string json) {
+    call.reply.resolve(std::move(json));
+}
 
 void answer(const platform::CommandCall& call, const Status& status) {
     if (status.ok()) return resolve_json(call, "null");

@@ -31,7 +31,7 @@ class Shell;
 // The arguments body of one call, parsed once, on the first keyed argument that needs it.
 // Commands that take only context arguments never parse it (a raw byte body is fine for them).
 class CallArgs {
-public:
+  public:
     explicit CallArgs(const platform::CommandCall& call) : call_(call) {}
 
     // A required keyed argument read with `reader` (json::read_string, json::read_u32,
@@ -52,7 +52,7 @@ public:
         return json::bind_optional_arg(call_.name, key, *body, std::forward<F>(reader));
     }
 
-private:
+  private:
     Result<json::ArgsBody> args_body(std::string_view key);
 
     const platform::CommandCall& call_;

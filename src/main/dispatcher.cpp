@@ -79,12 +79,15 @@ void run_binding(const CommandSpec& spec, Shell& shell, platform::CommandCall& c
 }  // namespace
 
 const CommandSpec* find_command(std::string_view name) noexcept {
-    const auto it = std::lower_bound(kCommands.begin(), kCommands.end(), name,
-                                     [](const CommandSpec& spec, std::string_view n) { return spec.name < n; });
+    const auto it =
+        std::lower_bound(kCommands.begin(), kCommands.end(), name,
+                         [](const CommandSpec& spec, std::string_view n) { return spec.name < n; });
     return it != kCommands.end() && it->name == name ? &*it : nullptr;
 }
 
-std::span<const CommandSpec> command_table() noexcept { return kCommands; }
+std::span<const CommandSpec> command_table() noexcept {
+    return kCommands;
+}
 
 bool invoke_handler(Shell& shell, platform::CommandCall& call) {
     if (!from_own_origin(shell, call)) {

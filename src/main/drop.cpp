@@ -108,7 +108,8 @@ void continue_call(std::shared_ptr<ReadCall> call) {
     reply(std::move(call->files));
 }
 
-Result<std::vector<DroppedFile>> read_inline(const std::vector<std::string>& paths, const DroppedPathRegistry& registry) {
+Result<std::vector<DroppedFile>> read_inline(const std::vector<std::string>& paths,
+                                             const DroppedPathRegistry& registry) {
     std::vector<DroppedFile> files;
     for (const auto& path : paths) {
         if (!registry.contains(path) || !is_regular_file(path)) continue;
@@ -143,7 +144,8 @@ Result<std::string> dropped_file_name(std::string_view path) {
     std::size_t pos = 0;
     while (pos <= path.size()) {
         const std::size_t end = path.find_first_of("/\\", pos);
-        const std::string_view part = path.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        const std::string_view part =
+            path.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
         if (!part.empty() && part != ".") last = part;
         if (end == std::string_view::npos) break;
         pos = end + 1;
@@ -168,7 +170,8 @@ void read_dropped_files(std::vector<std::string> paths, const DroppedPathRegistr
 }
 
 Result<std::vector<DroppedFile>> read_dropped_files_inline(const std::vector<std::string>& paths,
-                                                           const DroppedPathRegistry& registry, const LogSink& log) {
+                                                           const DroppedPathRegistry& registry,
+                                                           const LogSink& log) {
     log(request_line(paths));
     return read_inline(paths, registry);
 }

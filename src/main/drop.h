@@ -25,11 +25,11 @@ struct DroppedFile {
 // Paths delivered by native drop events. Filled by the main window's event handler on every
 // drop; read by read_dropped_files. Thread-safe.
 class DroppedPathRegistry {
-public:
+  public:
     void record(const std::vector<std::string>& paths);
     bool contains(std::string_view path) const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::set<std::string, std::less<>> paths_;
 };
@@ -57,7 +57,8 @@ void read_dropped_files(std::vector<std::string> paths, const DroppedPathRegistr
 
 // The same with inline reads, answering directly.
 Result<std::vector<DroppedFile>> read_dropped_files_inline(const std::vector<std::string>& paths,
-                                                           const DroppedPathRegistry& registry, const LogSink& log);
+                                                           const DroppedPathRegistry& registry,
+                                                           const LogSink& log);
 
 // The answer as JSON text: [{"name":"a.pdf","bytes":[37,80,...]}, ...].
 std::string dropped_files_json(const std::vector<DroppedFile>& files);

@@ -73,7 +73,8 @@ void handle_menu_event(Shell& shell, const std::string& id) {
 }
 
 void handle_run_event(Shell& shell, platform::RunEvent& event) {
-    if (event.kind() != platform::RunEventKind::ExitRequested && event.kind() != platform::RunEventKind::Exit) return;
+    if (event.kind() != platform::RunEventKind::ExitRequested && event.kind() != platform::RunEventKind::Exit)
+        return;
     stop_proxy_process(shell);
     stop_ssr_process(shell);
 }

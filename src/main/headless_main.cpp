@@ -91,7 +91,9 @@ void set_origin(SimulatedCall& call, const json& request) {
 }
 
 // JSON white space.
-bool is_json_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool is_json_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 std::size_t skip_space(std::string_view text, std::size_t i) {
     while (i < text.size() && is_json_space(text[i])) ++i;
@@ -110,7 +112,8 @@ std::size_t skip_value(std::string_view text, std::size_t i) {
     if (i >= text.size()) return i;
     if (text[i] == '"') return skip_string(text, i);
     if (text[i] != '{' && text[i] != '[') {
-        while (i < text.size() && !is_json_space(text[i]) && text[i] != ',' && text[i] != '}' && text[i] != ']')
+        while (i < text.size() && !is_json_space(text[i]) && text[i] != ',' && text[i] != '}' &&
+               text[i] != ']')
             ++i;
         return i;
     }
@@ -186,8 +189,9 @@ void serve_line(HeadlessApp& app, const std::string& line) {
         const auto payload = raw_member(line, "payload");
         SimulatedCall origin_probe;
         set_origin(origin_probe, request);
-        await_and_print(app, app.simulate_page_emit(string_member(request, "label", "app"), emit->get<std::string>(),
-                                                    payload ? std::string(*payload) : "null", origin_probe.origin));
+        await_and_print(
+            app, app.simulate_page_emit(string_member(request, "label", "app"), emit->get<std::string>(),
+                                        payload ? std::string(*payload) : "null", origin_probe.origin));
         return;
     }
     if (const auto link = request.find("deeplink"); link != request.end()) {
@@ -262,7 +266,8 @@ int main(int argc, char** argv) {
             print_line(std::move(line).text());
         });
         shell.attach(app);
-        const auto started = app.start(tessarka::shell_setup_hook(shell), tessarka::shell_run_event_handler(shell));
+        const auto started =
+            app.start(tessarka::shell_setup_hook(shell), tessarka::shell_run_event_handler(shell));
         if (app.handed_over()) return 0;
         if (!started.ok()) {
             std::fprintf(stderr, "tessarka-headless: set-up failed: %s\n", started.error().c_str());

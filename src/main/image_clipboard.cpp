@@ -46,7 +46,8 @@ constexpr Signature kSignatures[] = {
     {"OpenEXR", Decoder::Unsupported, nullptr, [](auto b) { return starts(b, "\x76\x2F\x31\x01"sv); }},
     {"QOI", Decoder::Qoi, nullptr, [](auto b) { return starts(b, "qoif"); }},
     {"PAM", Decoder::Unsupported, nullptr, [](auto b) { return starts(b, "P7"); }},
-    {"PNM", Decoder::Pixbuf, "pnm", [](auto b) { return b.size() >= 2 && b[0] == 'P' && b[1] >= '1' && b[1] <= '6'; }},
+    {"PNM", Decoder::Pixbuf, "pnm",
+     [](auto b) { return b.size() >= 2 && b[0] == 'P' && b[1] >= '1' && b[1] <= '6'; }},
     {"farbfeld", Decoder::Farbfeld, nullptr, [](auto b) { return starts(b, "farbfeld"); }},
 };
 
@@ -71,7 +72,8 @@ Result<RgbaImage> decode_pixbuf(std::span<const std::uint8_t> bytes, const Signa
     GError* error = nullptr;
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(sig.pixbuf_type, &error);
     if (!loader) {
-        std::string msg = error ? error->message : "The image format " + std::string(sig.format) + " is not supported";
+        std::string msg =
+            error ? error->message : "The image format " + std::string(sig.format) + " is not supported";
         if (error) g_error_free(error);
         return Err(msg);
     }
@@ -80,9 +82,11 @@ Result<RgbaImage> decode_pixbuf(std::span<const std::uint8_t> bytes, const Signa
     // The size is known before the pixels are allocated: an image over the limit is stopped there
     // (a requested size of 0 x 0 makes the loader give up without allocating).
     PixbufDecode state;
-    g_signal_connect(loader, "size-prepared", G_CALLBACK(+[](GdkPixbufLoader* l, int w, int h, gpointer data) {
+    g_signal_connect(loader, "size-prepared",
+                     G_CALLBACK(+[](GdkPixbufLoader* l, int w, int h, gpointer data) {
                          auto* st = static_cast<PixbufDecode*>(data);
-                         if (w <= 0 || h <= 0 || over_limit(static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h))) {
+                         if (w <= 0 || h <= 0 ||
+                             over_limit(static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h))) {
                              st->over_limit = w > 0 && h > 0;
                              gdk_pixbuf_loader_set_size(l, 0, 0);
                          }
@@ -99,8 +103,9 @@ Result<RgbaImage> decode_pixbuf(std::span<const std::uint8_t> bytes, const Signa
     }
     if (!ok || !closed) {
         GError* e = error ? error : close_error;
-        std::string msg = e && e->message && *e->message ? e->message
-                                                         : "Failed to decode the " + std::string(sig.format) + " image";
+        std::string msg = e && e->message && *e->message
+                              ? e->message
+                              : "Failed to decode the " + std::string(sig.format) + " image";
         if (error) g_error_free(error);
         if (close_error) g_error_free(close_error);
         return Err(msg);
@@ -150,7 +155,8 @@ Result<RgbaImage> decode_qoi(std::span<const std::uint8_t> bytes) {
     const std::uint32_t w = read_be32(bytes.data() + 4);
     const std::uint32_t h = read_be32(bytes.data() + 8);
     if (over_limit(w, h)) return kLimitError;
-    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return Err("Failed to decode the QOI image: too large");
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX))
+        return Err("Failed to decode the QOI image: too large");
     qoi_desc desc{};
     void* pixels = qoi_decode(bytes.data(), static_cast<int>(bytes.size()), &desc, 4);
     if (!pixels) return Err("Failed to decode the QOI image: the data is malformed");
@@ -167,7 +173,8 @@ Result<RgbaImage> decode_farbfeld(std::span<const std::uint8_t> bytes) {
     const std::uint32_t h = read_be32(bytes.data() + 12);
     if (over_limit(w, h)) return kLimitError;
     const std::uint64_t samples = std::uint64_t{w} * h * 4;
-    if (bytes.size() - 16 < samples * 2) return Err("Failed to decode the farbfeld image: the pixel data is incomplete");
+    if (bytes.size() - 16 < samples * 2)
+        return Err("Failed to decode the farbfeld image: the pixel data is incomplete");
     RgbaImage image{w, h, {}};
     image.rgba.resize(samples);
     const std::uint8_t* in = bytes.data() + 16;
@@ -189,10 +196,14 @@ Result<RgbaImage> decode_image_rgba(std::span<const std::uint8_t> bytes) {
     const Signature* sig = find_signature(bytes);
     if (!sig) return Err("The image format could not be determined");
     switch (sig->decoder) {
-        case Decoder::Pixbuf: return decode_pixbuf(bytes, *sig);
-        case Decoder::Qoi: return decode_qoi(bytes);
-        case Decoder::Farbfeld: return decode_farbfeld(bytes);
-        case Decoder::Unsupported: break;
+        case Decoder::Pixbuf:
+            return decode_pixbuf(bytes, *sig);
+        case Decoder::Qoi:
+            return decode_qoi(bytes);
+        case Decoder::Farbfeld:
+            return decode_farbfeld(bytes);
+        case Decoder::Unsupported:
+            break;
     }
     return Err("The image format " + std::string(sig->format) + " is not supported");
 }

@@ -19,7 +19,7 @@
 namespace tessarka {
 
 class RuntimeLog {
-public:
+  public:
     using Clock = WallClock;
 
     // `stderr_fd` receives the copy of each message (-1: no copy). No clock: wall_clock_now().
@@ -34,7 +34,7 @@ public:
 
     std::optional<std::filesystem::path> file() const;
 
-private:
+  private:
     int stderr_fd_;
     Clock clock_;
     mutable std::mutex init_mutex_;

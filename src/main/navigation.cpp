@@ -11,7 +11,6 @@
 namespace tessarka {
 namespace {
 
-
 // The UI half of a navigation: the window to the front, only the workspace shown, then the
 // workspace sent to its new page. Each step's failure is dropped; the next still runs.
 void show_workspace_tab(platform::Window& window, platform::WebView& workspace, const std::string& script,
@@ -33,7 +32,9 @@ std::string navigation_script(std::string_view target) {
     return out;
 }
 
-std::string error_to_message(Status error) { return error.ok() ? std::string() : std::move(error).error(); }
+std::string error_to_message(Status error) {
+    return error.ok() ? std::string() : std::move(error).error();
+}
 
 Status navigate_workspace(Shell& shell, std::string_view route) {
     platform::App& app = shell.app();

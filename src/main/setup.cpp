@@ -8,8 +8,8 @@
 #include "main/log.h"
 #include "main/shell.h"
 #include "main/tabs/tab_layout.h"
-#include "main/tabs/tabs_state.h"
 #include "main/tabs/tab_meta.h"
+#include "main/tabs/tabs_state.h"
 #include "main/window_events.h"
 
 namespace tessarka {
@@ -20,8 +20,8 @@ platform::Menu shell_menu() {
     platform::Submenu edit{"Edit",
                            {MenuItem{MenuRole::Cut}, MenuItem{MenuRole::Copy}, MenuItem{MenuRole::Paste},
                             MenuItem{MenuRole::SelectAll}}};
-    platform::Submenu view{"View",
-                           {MenuItem{MenuRole::Custom, "toggle-devtools", "Toggle Developer Tools", "CmdOrCtrl+Alt+I"}}};
+    platform::Submenu view{
+        "View", {MenuItem{MenuRole::Custom, "toggle-devtools", "Toggle Developer Tools", "CmdOrCtrl+Alt+I"}}};
     return platform::Menu{{std::move(edit), std::move(view)}};
 }
 
@@ -50,8 +50,11 @@ Status app_setup(Shell& shell, platform::App& app) {
     (void)app.set_menu(shell_menu());
 
     // 4. Main window.
-    auto created = app.create_window(platform::WindowOptions{
-        .label = "main", .title = "Tessarka", .size = {1280, 800}, .decorations = false, .background = {11, 15, 20, 255}});
+    auto created = app.create_window(platform::WindowOptions{.label = "main",
+                                                             .title = "Tessarka",
+                                                             .size = {1280, 800},
+                                                             .decorations = false,
+                                                             .background = {11, 15, 20, 255}});
     if (!created.ok()) return Err(std::move(created).error());
     std::shared_ptr<platform::Window> window = std::move(created).value();
 
@@ -66,13 +69,17 @@ Status app_setup(Shell& shell, platform::App& app) {
     const std::string blank_page = "shell/blank.html?v=" + stamp;
 
     // 8. Tab strip.
-    auto tabbar = window->add_webview(
-        {.label = "tabbar", .url = tabs_page, .init_scripts = {std::string(DESKTOP_MARKER_SCRIPT)}, .bounds = layout->tabbar_rect()});
+    auto tabbar = window->add_webview({.label = "tabbar",
+                                       .url = tabs_page,
+                                       .init_scripts = {std::string(DESKTOP_MARKER_SCRIPT)},
+                                       .bounds = layout->tabbar_rect()});
     if (!tabbar.ok()) return Err(std::move(tabbar).error());
 
     // 9. Workspace.
-    auto workspace = window->add_webview(
-        {.label = "app", .url = workspace_page, .init_scripts = {app_tab_init_script("app")}, .bounds = layout->content_rect()});
+    auto workspace = window->add_webview({.label = "app",
+                                          .url = workspace_page,
+                                          .init_scripts = {app_tab_init_script("app")},
+                                          .bounds = layout->content_rect()});
     if (!workspace.ok()) return Err(std::move(workspace).error());
 
     // 10. Tab state.
@@ -93,8 +100,10 @@ Status app_setup(Shell& shell, platform::App& app) {
     // 11. The pool of tab web views, each hidden as soon as it exists.
     for (std::uint32_t id = kFirstPooledTabId; id <= kLastPooledTabId; ++id) {
         const std::string label = pooled_tab_label(id);
-        auto view = window->add_webview(
-            {.label = label, .url = blank_page, .init_scripts = {external_tab_init_script(label)}, .bounds = layout->content_rect()});
+        auto view = window->add_webview({.label = label,
+                                         .url = blank_page,
+                                         .init_scripts = {external_tab_init_script(label)},
+                                         .bounds = layout->content_rect()});
         if (!view.ok()) return Err(std::move(view).error());
         (void)hide_pooled_webview(app, *view);
         auto guard = shell.tabs.lock();
@@ -104,12 +113,14 @@ Status app_setup(Shell& shell, platform::App& app) {
     }
 
     // 12. Main-window events. The handler holds the window weakly: the window owns the handler.
-    window->set_event_handler([&shell, weak = std::weak_ptr<platform::Window>(window)](const platform::WindowEvent& e) {
-        if (const auto w = weak.lock()) handle_main_window_event(shell, w, e);
-    });
+    window->set_event_handler(
+        [&shell, weak = std::weak_ptr<platform::Window>(window)](const platform::WindowEvent& e) {
+            if (const auto w = weak.lock()) handle_main_window_event(shell, w, e);
+        });
 
     // 13. Tab metadata from the tab scripts.
-    (void)app.listen(std::string(kTabMetaEvent), [&shell](const platform::Event& e) { handle_tab_meta(shell, e); });
+    (void)app.listen(std::string(kTabMetaEvent),
+                     [&shell](const platform::Event& e) { handle_tab_meta(shell, e); });
 
     // 14. First "tabs-changed".
     TSR_TRY(get_tabs(shell.tabs, app));

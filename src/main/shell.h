@@ -38,7 +38,7 @@ struct ProxyProcess {
 };
 
 class Shell {
-public:
+  public:
     Shell() = default;
     Shell(const Shell&) = delete;
     Shell& operator=(const Shell&) = delete;
@@ -62,7 +62,7 @@ public:
         return *app_;
     }
 
-private:
+  private:
     std::optional<AppContext> context_;
     platform::App* app_ = nullptr;
 };

@@ -30,15 +30,19 @@ Result<json> builtin_args(const CommandCall& call, std::string_view first_key) {
 Result<std::string> string_arg(const CommandCall& call, const json& args, std::string_view key) {
     const auto it = args.is_object() ? args.find(key) : args.end();
     if (!args.is_object() || it == args.end())
-        return Err(args_error(call, key, "command " + call.name + " missing required key " + std::string(key)));
-    if (!it->is_string()) return Err(args_error(call, key, "invalid type: " + std::string(it->type_name()) + ", expected a string"));
+        return Err(
+            args_error(call, key, "command " + call.name + " missing required key " + std::string(key)));
+    if (!it->is_string())
+        return Err(
+            args_error(call, key, "invalid type: " + std::string(it->type_name()) + ", expected a string"));
     return it->get<std::string>();
 }
 
 Result<std::uint64_t> id_arg(const CommandCall& call, const json& args, std::string_view key) {
     const auto it = args.is_object() ? args.find(key) : args.end();
     if (!args.is_object() || it == args.end())
-        return Err(args_error(call, key, "command " + call.name + " missing required key " + std::string(key)));
+        return Err(
+            args_error(call, key, "command " + call.name + " missing required key " + std::string(key)));
     if (!it->is_number_unsigned()) return Err(args_error(call, key, "expected an unsigned integer"));
     return it->get<std::uint64_t>();
 }
@@ -56,7 +60,9 @@ App::App(AppOptions options) : options_(std::move(options)) {
     deep_links_ = deep_links_in(options_.args, options_.deep_link_schemes);
 }
 
-App::~App() { stop_runtime(); }
+App::~App() {
+    stop_runtime();
+}
 
 Runtime& App::runtime() {
     std::lock_guard lock(runtime_mutex_);
@@ -64,7 +70,9 @@ Runtime& App::runtime() {
     return *runtime_;
 }
 
-std::unique_ptr<Runtime> App::make_runtime() { return std::make_unique<Runtime>(); }
+std::unique_ptr<Runtime> App::make_runtime() {
+    return std::make_unique<Runtime>();
+}
 
 void App::stop_runtime() {
     std::unique_ptr<Runtime> runtime;
@@ -79,9 +87,13 @@ Result<Thread> App::start_thread(const ThreadOptions& options, std::function<voi
     return ::tessarka::platform::start_thread(options, std::move(job));
 }
 
-Status App::injected_failure(std::string_view, std::string_view) { return Ok(); }
+Status App::injected_failure(std::string_view, std::string_view) {
+    return Ok();
+}
 
-Err event_loop_gone() { return Err("the event loop is gone"); }
+Err event_loop_gone() {
+    return Err("the event loop is gone");
+}
 
 // ---- the event loop
 
@@ -172,7 +184,8 @@ Status App::emit(std::string_view event, std::string_view payload_json) {
     std::string name(event);
     std::string payload(payload_json);
     if (is_ui_thread()) return emit_now(name, payload);
-    return run_on_ui([this, name = std::move(name), payload = std::move(payload)] { (void)emit_now(name, payload); });
+    return run_on_ui(
+        [this, name = std::move(name), payload = std::move(payload)] { (void)emit_now(name, payload); });
 }
 
 void App::notify_native(const Event& e) {

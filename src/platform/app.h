@@ -40,7 +40,7 @@ enum class RunEventKind { Ready, ExitRequested, Exit };
 // set-up hook; ExitRequested when the last window closed (no code) or `exit(code)` was called; Exit
 // once when the loop ends (after an ExitRequested that nobody prevented).
 class RunEvent {
-public:
+  public:
     RunEvent(RunEventKind kind, std::optional<int> code) : kind_(kind), code_(code) {}
     RunEventKind kind() const { return kind_; }
     std::optional<int> exit_code() const { return code_; }
@@ -48,7 +48,7 @@ public:
     void prevent_exit() { prevented_ = kind_ == RunEventKind::ExitRequested; }
     bool exit_prevented() const { return prevented_; }
 
-private:
+  private:
     RunEventKind kind_;
     std::optional<int> code_;
     bool prevented_ = false;
@@ -64,10 +64,10 @@ struct AppOptions {
     std::string working_dir;
     std::vector<std::string> deep_link_schemes{"tessarka"};
 
-    AccessCheck access_check;        // empty: every call is refused
-    OwnFileResolver own_files;       // serves tessarka-app://localhost
-    CommandHandler commands;         // the program's dispatcher
-    PageLoadHandler on_page_load;    // every web view, started and finished
+    AccessCheck access_check;      // empty: every call is refused
+    OwnFileResolver own_files;     // serves tessarka-app://localhost
+    CommandHandler commands;       // the program's dispatcher
+    PageLoadHandler on_page_load;  // every web view, started and finished
     MenuHandler on_menu;
     SecondLaunchHandler on_second_launch;
 };
@@ -76,7 +76,7 @@ struct AppOptions {
 // backend's hooks (the private `do_…` members and the loop hooks below), so that the backends
 // cannot answer the same misuse differently.
 class App {
-public:
+  public:
     explicit App(AppOptions options);
     virtual ~App();
     App(const App&) = delete;
@@ -126,7 +126,7 @@ public:
     virtual Result<Thread> start_thread(const ThreadOptions& options, std::function<void()> job);
     Runtime& runtime();
 
-protected:
+  protected:
     // ---- for backends
     // The start every run shares: Ready, then the set-up hook (whose failure is logged). Keeps
     // `on_run_event` for the exit events.
@@ -154,7 +154,7 @@ protected:
     // The runtime `runtime()` creates on first use.
     virtual std::unique_ptr<Runtime> make_runtime();
 
-private:
+  private:
     // ---- backend hooks, called after the contract's checks
     // The loop ended (or was never to run): nothing is queued any more.
     virtual bool loop_gone() const = 0;

@@ -173,8 +173,8 @@ AssetResponse plan_asset_response(const AssetRequest& request,
     const std::uint64_t size = std::filesystem::file_size(real, ec);
     if (ec) return failure(404, "not found");
 
-    const RangeSpec range =
-        parse_byte_range(request.range ? std::optional<std::string_view>(*request.range) : std::nullopt, size);
+    const RangeSpec range = parse_byte_range(
+        request.range ? std::optional<std::string_view>(*request.range) : std::nullopt, size);
     AssetResponse r;
     r.headers = {{"Content-Type", asset_content_type(real)},
                  {"Accept-Ranges", "bytes"},
@@ -212,7 +212,8 @@ Result<std::string> read_asset_body(const AssetResponse& response) {
     in.seekg(static_cast<std::streamoff>(response.offset));
     std::string body(response.length, '\0');
     in.read(body.data(), static_cast<std::streamsize>(response.length));
-    if (static_cast<std::uint64_t>(in.gcount()) != response.length) return Err("short read of " + response.file.string());
+    if (static_cast<std::uint64_t>(in.gcount()) != response.length)
+        return Err("short read of " + response.file.string());
     return body;
 }
 

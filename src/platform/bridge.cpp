@@ -37,7 +37,9 @@ bool Reply::reject(std::string error_text) const {
     return true;
 }
 
-bool Reply::answered() const { return state_ && state_->done.load(); }
+bool Reply::answered() const {
+    return state_ && state_->done.load();
+}
 
 PageContext CommandCall::page_context() const {
     return PageContext{origin == kOwnOrigin, page_url.empty() ? origin : page_url};

@@ -27,7 +27,7 @@ namespace tessarka::platform {
 // The arguments of a call: the JSON text the page sent, or raw bytes (a page passing an
 // ArrayBuffer or typed array as the whole argument).
 class CommandBody {
-public:
+  public:
     static CommandBody json(std::string text) { return CommandBody(Json{std::move(text)}); }
     static CommandBody bytes(std::vector<std::uint8_t> data) { return CommandBody(std::move(data)); }
     CommandBody() : v_(Json{"{}"}) {}
@@ -37,7 +37,7 @@ public:
     const std::string& json_text() const { return std::get<0>(v_).text; }
     const std::vector<std::uint8_t>& raw() const { return std::get<1>(v_); }
 
-private:
+  private:
     struct Json {
         std::string text;
     };
@@ -59,7 +59,7 @@ struct Answer {
 // without an answer, the page receives "Command {name} was dropped without an answer", so a call
 // never hangs. A default-constructed or moved-from Reply answers nothing.
 class Reply {
-public:
+  public:
     using Sink = std::function<void(Answer)>;  // called exactly once, on the answering thread
 
     Reply() = default;
@@ -69,7 +69,7 @@ public:
     bool reject(std::string error_text) const;
     bool answered() const;
 
-private:
+  private:
     struct State;
     std::shared_ptr<State> state_;
 };

@@ -21,14 +21,17 @@ struct PageContext {
 
 // Built-in commands are recognised by this prefix and never reach the dispatcher.
 inline constexpr std::string_view kBuiltinPrefix = "tessarka:";
-inline constexpr std::string_view kCmdEventListen = "tessarka:event.listen";                    // {event, handler} -> handler id
-inline constexpr std::string_view kCmdEventUnlisten = "tessarka:event.unlisten";                // {event, id} -> null
-inline constexpr std::string_view kCmdEventEmit = "tessarka:event.emit";                        // {event, payload?} -> null
-inline constexpr std::string_view kCmdWindowIsMaximized = "tessarka:window.is_maximized";       // -> bool
-inline constexpr std::string_view kCmdWindowToggleMaximize = "tessarka:window.toggle_maximize"; // -> null
-inline constexpr std::string_view kCmdWindowStartDragging = "tessarka:window.start_dragging";   // -> null
+inline constexpr std::string_view kCmdEventListen =
+    "tessarka:event.listen";  // {event, handler} -> handler id
+inline constexpr std::string_view kCmdEventUnlisten = "tessarka:event.unlisten";  // {event, id} -> null
+inline constexpr std::string_view kCmdEventEmit = "tessarka:event.emit";          // {event, payload?} -> null
+inline constexpr std::string_view kCmdWindowIsMaximized = "tessarka:window.is_maximized";        // -> bool
+inline constexpr std::string_view kCmdWindowToggleMaximize = "tessarka:window.toggle_maximize";  // -> null
+inline constexpr std::string_view kCmdWindowStartDragging = "tessarka:window.start_dragging";    // -> null
 
-inline bool is_builtin_command(std::string_view name) noexcept { return name.starts_with(kBuiltinPrefix); }
+inline bool is_builtin_command(std::string_view name) noexcept {
+    return name.starts_with(kBuiltinPrefix);
+}
 
 inline std::string command_not_allowed_text(std::string_view name) {
     return "Command " + std::string(name) + " not allowed by ACL";

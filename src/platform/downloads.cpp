@@ -29,7 +29,8 @@ Result<std::filesystem::path> reserve_download_path(const std::filesystem::path&
     for (int i = 0; i < 10000; ++i) {
         const std::filesystem::path candidate =
             dir / (i == 0 ? base.string() : stem + " (" + std::to_string(i) + ")" + ext);
-        if (Fd(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)).is_open()) return candidate;
+        if (Fd(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)).is_open())
+            return candidate;
         if (errno != EEXIST) return Err(os_error_text(errno));
     }
     return Err("no free file name for " + base.string() + " in " + dir.string());

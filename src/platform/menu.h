@@ -17,7 +17,7 @@ enum class MenuRole { Custom, Cut, Copy, Paste, SelectAll };
 
 struct MenuItem {
     MenuRole role = MenuRole::Custom;
-    std::string id;           // delivered on activation (custom items)
+    std::string id;  // delivered on activation (custom items)
     std::string text;
     std::string accelerator;  // e.g. "CmdOrCtrl+Alt+I"; empty for none (standard items use their own)
 };

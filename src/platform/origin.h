@@ -29,7 +29,9 @@ using OwnFileResolver = std::function<std::optional<OwnFile>(std::string_view pa
 std::string origin_of(std::string_view url);
 
 // True when `url` is a document of the own origin.
-inline bool is_own_origin(std::string_view url) { return origin_of(url) == kOwnOrigin; }
+inline bool is_own_origin(std::string_view url) {
+    return origin_of(url) == kOwnOrigin;
+}
 
 // An address for a web view: absolute addresses ("scheme:...") are kept; anything else is taken
 // relative to the own origin's root ("index.html?x=1" -> "tessarka-app://localhost/index.html?x=1").

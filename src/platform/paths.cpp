@@ -7,7 +7,9 @@
 namespace tessarka::platform {
 namespace {
 
-bool absolute(const char* v) { return v != nullptr && v[0] == '/'; }
+bool absolute(const char* v) {
+    return v != nullptr && v[0] == '/';
+}
 
 }  // namespace
 

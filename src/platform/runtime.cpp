@@ -59,9 +59,13 @@ Runtime::Runtime(std::size_t workers, std::size_t blocking_threads) {
     impl_ = std::make_unique<Impl>(workers, blocking_threads);
 }
 
-Runtime::~Runtime() { shutdown(); }
+Runtime::~Runtime() {
+    shutdown();
+}
 
-TaskHandle Runtime::spawn(std::function<void()> job) { return impl_->post(impl_->workers, std::move(job)); }
+TaskHandle Runtime::spawn(std::function<void()> job) {
+    return impl_->post(impl_->workers, std::move(job));
+}
 
 TaskHandle Runtime::spawn_blocking(std::function<void()> job) {
     return impl_->post(impl_->blocking, std::move(job));

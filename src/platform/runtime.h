@@ -13,7 +13,7 @@ namespace tessarka::platform {
 // Handle of a spawned job. abort() keeps a job that has not started from running; a running job
 // is not interrupted (it can poll aborted()).
 class TaskHandle {
-public:
+  public:
     TaskHandle() = default;
     explicit TaskHandle(std::shared_ptr<std::atomic<bool>> flag) : aborted_(std::move(flag)) {}
     void abort() const {
@@ -21,12 +21,12 @@ public:
     }
     bool aborted() const { return aborted_ && aborted_->load(); }
 
-private:
+  private:
     std::shared_ptr<std::atomic<bool>> aborted_;
 };
 
 class Runtime {
-public:
+  public:
     // 0 workers = one per hardware thread (at least 2).
     explicit Runtime(std::size_t workers = 0, std::size_t blocking_threads = 4);
     ~Runtime();
@@ -41,7 +41,7 @@ public:
     // Stops accepting jobs, waits for the running ones, drops the queued ones. Idempotent.
     void shutdown();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -51,7 +51,9 @@ Thread::~Thread() {
     if (joinable()) (void)join();
 }
 
-bool Thread::joinable() const { return state_ && state_->joinable; }
+bool Thread::joinable() const {
+    return state_ && state_->joinable;
+}
 
 Status Thread::join() {
     if (!joinable()) return Err("thread is not joinable");

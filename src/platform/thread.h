@@ -12,12 +12,12 @@
 namespace tessarka::platform {
 
 struct ThreadOptions {
-    std::string name;             // shown by debuggers; cut to 15 bytes
-    std::size_t stack_size = 0;   // bytes; 0 = the system default
+    std::string name;            // shown by debuggers; cut to 15 bytes
+    std::size_t stack_size = 0;  // bytes; 0 = the system default
 };
 
 class Thread {
-public:
+  public:
     Thread() = default;
     Thread(Thread&&) noexcept;
     Thread& operator=(Thread&&) noexcept;
@@ -30,7 +30,7 @@ public:
 
     struct State;
 
-private:
+  private:
     friend Result<Thread> start_thread(const ThreadOptions&, std::function<void()>);
     std::unique_ptr<State> state_;
 };

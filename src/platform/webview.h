@@ -43,30 +43,46 @@ Status handle_error(HandleState state, std::string_view kind, const std::string&
 // The public operations check the handle (and a backend's injected failure "webview.<operation>")
 // and then call the backend's `do_…` hook.
 class WebView {
-public:
+  public:
     virtual ~WebView() = default;
 
     virtual const std::string& label() const = 0;
     virtual const std::string& window_label() const = 0;
 
     // Hidden views keep running (loading, timers, script evaluation).
-    Status show() { return checked("show", [this] { return do_show(); }); }
-    Status hide() { return checked("hide", [this] { return do_hide(); }); }
-    Status set_position(LogicalPosition p) { return checked("set_position", [&] { return do_set_position(p); }); }
-    Status set_size(LogicalSize size) { return checked("set_size", [&] { return do_set_size(size); }); }
+    Status show() {
+        return checked("show", [this] { return do_show(); });
+    }
+    Status hide() {
+        return checked("hide", [this] { return do_hide(); });
+    }
+    Status set_position(LogicalPosition p) {
+        return checked("set_position", [&] { return do_set_position(p); });
+    }
+    Status set_size(LogicalSize size) {
+        return checked("set_size", [&] { return do_set_size(size); });
+    }
 
     // Runs `script` in the current top-level document; the result is not reported.
-    Status eval(std::string_view script) { return checked("eval", [&] { return do_eval(script); }); }
+    Status eval(std::string_view script) {
+        return checked("eval", [&] { return do_eval(script); });
+    }
     // The address of the current top-level document.
-    Result<std::string> url() const { return checked("url", [this] { return do_url(); }); }
+    Result<std::string> url() const {
+        return checked("url", [this] { return do_url(); });
+    }
 
     Result<bool> is_inspector_open() const {
         return checked("is_inspector_open", [this] { return do_is_inspector_open(); });
     }
-    Status open_inspector() { return checked("open_inspector", [this] { return do_open_inspector(); }); }
-    Status close_inspector() { return checked("close_inspector", [this] { return do_close_inspector(); }); }
+    Status open_inspector() {
+        return checked("open_inspector", [this] { return do_open_inspector(); });
+    }
+    Status close_inspector() {
+        return checked("close_inspector", [this] { return do_close_inspector(); });
+    }
 
-private:
+  private:
     // The handle's error (or the backend's injected one) for `operation`, else what `run` answers.
     template <typename Run>
     auto checked(std::string_view operation, Run run) const -> decltype(run()) {

@@ -14,7 +14,8 @@ Status handle_error(HandleState state, std::string_view kind, const std::string&
         case HandleState::AppGone:
             return Err("the application is gone");
         case HandleState::OffUiThread:
-            return Err(std::string(kind) + " operation " + std::string(operation) + " called outside the UI thread");
+            return Err(std::string(kind) + " operation " + std::string(operation) +
+                       " called outside the UI thread");
         case HandleState::Closed:
             return Err(std::string(kind) + " `" + label + "` is closed");
         case HandleState::Usable:
@@ -41,7 +42,8 @@ Result<std::shared_ptr<WebView>> Window::add_webview(const WebViewOptions& optio
     TSR_TRY(handle_error(state(), "window", label(), "add"));
     TSR_TRY(injected_failure("webview.add", options.label));
     if (options.label.empty()) return Err("a web view needs a label");
-    if (webview_exists(options.label)) return Err("a web view labelled `" + options.label + "` already exists");
+    if (webview_exists(options.label))
+        return Err("a web view labelled `" + options.label + "` already exists");
     return do_add_webview(options);
 }
 

@@ -45,26 +45,48 @@ using WindowEventHandler = std::function<void(const WindowEvent&)>;
 // The public operations check the handle (and a backend's injected failure "window.<operation>")
 // and then call the backend's `do_…` hook.
 class Window {
-public:
+  public:
     virtual ~Window() = default;
 
     virtual const std::string& label() const = 0;
 
-    Result<PhysicalSize> inner_size() const { return checked("inner_size", [this] { return do_inner_size(); }); }
-    Result<double> scale_factor() const { return checked("scale_factor", [this] { return do_scale_factor(); }); }
+    Result<PhysicalSize> inner_size() const {
+        return checked("inner_size", [this] { return do_inner_size(); });
+    }
+    Result<double> scale_factor() const {
+        return checked("scale_factor", [this] { return do_scale_factor(); });
+    }
 
-    Status show() { return checked("show", [this] { return do_show(); }); }
-    Status unminimize() { return checked("unminimize", [this] { return do_unminimize(); }); }
-    Status focus() { return checked("focus", [this] { return do_focus(); }); }
-    Status minimize() { return checked("minimize", [this] { return do_minimize(); }); }
-    Status maximize() { return checked("maximize", [this] { return do_maximize(); }); }
-    Status unmaximize() { return checked("unmaximize", [this] { return do_unmaximize(); }); }
-    Result<bool> is_maximized() const { return checked("is_maximized", [this] { return do_is_maximized(); }); }
+    Status show() {
+        return checked("show", [this] { return do_show(); });
+    }
+    Status unminimize() {
+        return checked("unminimize", [this] { return do_unminimize(); });
+    }
+    Status focus() {
+        return checked("focus", [this] { return do_focus(); });
+    }
+    Status minimize() {
+        return checked("minimize", [this] { return do_minimize(); });
+    }
+    Status maximize() {
+        return checked("maximize", [this] { return do_maximize(); });
+    }
+    Status unmaximize() {
+        return checked("unmaximize", [this] { return do_unmaximize(); });
+    }
+    Result<bool> is_maximized() const {
+        return checked("is_maximized", [this] { return do_is_maximized(); });
+    }
     // Starts a system move that follows the pointer until the button is released.
-    Status start_drag() { return checked("start_drag", [this] { return do_start_drag(); }); }
+    Status start_drag() {
+        return checked("start_drag", [this] { return do_start_drag(); });
+    }
     // Always queued to the event loop, also on the UI thread: answers before the window closes.
     // Closing the last window requests the application's exit (see RunEvent).
-    Status close() { return checked("close", [this] { return do_close(); }); }
+    Status close() {
+        return checked("close", [this] { return do_close(); });
+    }
 
     // The one event handler of the window (a later call replaces it).
     virtual void set_event_handler(WindowEventHandler handler) = 0;
@@ -72,7 +94,7 @@ public:
     // Adds a child web view; labels are unique across the application.
     Result<std::shared_ptr<WebView>> add_webview(const WebViewOptions& options);
 
-private:
+  private:
     // The handle's error (or the backend's injected one) for `operation`, else what `run` answers.
     template <typename Run>
     auto checked(std::string_view operation, Run run) const -> decltype(run()) {

@@ -53,11 +53,21 @@ template <typename Fields>
 inline constexpr std::size_t field_count = std::tuple_size_v<Fields>;
 
 namespace detail {
-inline void write_value(JsonWriter& w, const std::string& v) { w.string(v); }
-inline void write_value(JsonWriter& w, const std::optional<std::string>& v) { w.optional_string(v); }
-inline void write_value(JsonWriter& w, std::int64_t v) { w.integer(v); }
-inline void write_value(JsonWriter& w, const std::optional<std::int64_t>& v) { w.optional_integer(v); }
-inline void write_value(JsonWriter& w, bool v) { w.boolean(v); }
+inline void write_value(JsonWriter& w, const std::string& v) {
+    w.string(v);
+}
+inline void write_value(JsonWriter& w, const std::optional<std::string>& v) {
+    w.optional_string(v);
+}
+inline void write_value(JsonWriter& w, std::int64_t v) {
+    w.integer(v);
+}
+inline void write_value(JsonWriter& w, const std::optional<std::int64_t>& v) {
+    w.optional_integer(v);
+}
+inline void write_value(JsonWriter& w, bool v) {
+    w.boolean(v);
+}
 }  // namespace detail
 
 // The record as a compact JSON object: every key in table order, null for a field without a value.

@@ -62,15 +62,21 @@ std::string upsert_sql(std::string_view table, const Fields& fields) {
 
 namespace detail {
 // The record's values are borrowed: the statement runs before the record goes.
-inline Status bind_value(sqlite::Statement& s, int i, const std::string& v) { return s.bind_borrowed_text(i, v); }
+inline Status bind_value(sqlite::Statement& s, int i, const std::string& v) {
+    return s.bind_borrowed_text(i, v);
+}
 inline Status bind_value(sqlite::Statement& s, int i, const std::optional<std::string>& v) {
     return s.bind_borrowed_optional_text(i, v);
 }
-inline Status bind_value(sqlite::Statement& s, int i, std::int64_t v) { return s.bind_int64(i, v); }
+inline Status bind_value(sqlite::Statement& s, int i, std::int64_t v) {
+    return s.bind_int64(i, v);
+}
 inline Status bind_value(sqlite::Statement& s, int i, const std::optional<std::int64_t>& v) {
     return s.bind_optional_int64(i, v);
 }
-inline Status bind_value(sqlite::Statement& s, int i, bool v) { return s.bind_int64(i, v ? 1 : 0); }
+inline Status bind_value(sqlite::Statement& s, int i, bool v) {
+    return s.bind_int64(i, v ? 1 : 0);
+}
 
 // Strict reads: each type accepts only its own storage class (a bool is an INTEGER, non-zero true).
 inline Status read_value(const sqlite::Statement& s, int i, std::string& out) {
@@ -124,7 +130,8 @@ Result<R> map_record_row(const sqlite::Statement& stmt, const Fields& fields) {
     Status status = Ok();
     records::for_each_field(fields, [&](const auto& f, std::size_t i) {
         if (!status) return;
-        status = detail::read_value(stmt, static_cast<int>(i), record.*(std::remove_cvref_t<decltype(f)>::member));
+        status =
+            detail::read_value(stmt, static_cast<int>(i), record.*(std::remove_cvref_t<decltype(f)>::member));
     });
     TSR_TRY(status);
     return record;

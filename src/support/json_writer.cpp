@@ -118,7 +118,9 @@ JsonWriter& JsonWriter::boolean(bool value) {
     return *this;
 }
 
-JsonWriter& JsonWriter::null() { return raw("null"); }
+JsonWriter& JsonWriter::null() {
+    return raw("null");
+}
 
 JsonWriter& JsonWriter::raw(std::string_view json) {
     separate();
@@ -126,6 +128,5 @@ JsonWriter& JsonWriter::raw(std::string_view json) {
     need_comma_ = true;
     return *this;
 }
-
 
 }  // namespace tessarka

@@ -24,9 +24,9 @@ inline constexpr const char* kStatePoisoned = "state poisoned";
 
 template <typename T>
 class PoisonableMutex {
-public:
+  public:
     class Guard {
-    public:
+      public:
         Guard(Guard&& other) noexcept
             : owner_(std::exchange(other.owner_, nullptr)),
               lock_(std::move(other.lock_)),
@@ -43,7 +43,7 @@ public:
         T& operator*() const noexcept { return owner_->value_; }
         T* operator->() const noexcept { return &owner_->value_; }
 
-    private:
+      private:
         friend class PoisonableMutex;
         Guard(PoisonableMutex* owner, std::unique_lock<std::mutex> lock)
             : owner_(owner), lock_(std::move(lock)), exceptions_at_lock_(std::uncaught_exceptions()) {}
@@ -68,7 +68,7 @@ public:
 
     bool is_poisoned() const noexcept { return poisoned_.load(std::memory_order_acquire); }
 
-private:
+  private:
     std::mutex mutex_;
     std::atomic<bool> poisoned_{false};
     T value_{};

@@ -20,16 +20,16 @@ struct Err {
 
 template <typename T>
 class [[nodiscard]] Result {
-public:
+  public:
     using value_type = T;
 
     Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit by design
     Result(Err e) : v_(std::in_place_index<1>, std::move(e.text)) {}   // NOLINT
 
     template <typename U>
-        requires(std::is_constructible_v<T, U&&> && !std::is_same_v<std::decay_t<U>, Result> &&
-                 !std::is_same_v<std::decay_t<U>, Err> && !std::is_same_v<std::decay_t<U>, T>)
-    Result(U&& value) : v_(std::in_place_index<0>, T(std::forward<U>(value))) {}  // NOLINT
+    requires(std::is_constructible_v<T, U&&> && !std::is_same_v<std::decay_t<U>, Result> &&
+             !std::is_same_v<std::decay_t<U>, Err> && !std::is_same_v<std::decay_t<U>, T>) Result(U&& value)
+        : v_(std::in_place_index<0>, T(std::forward<U>(value))) {}  // NOLINT
 
     bool ok() const noexcept { return v_.index() == 0; }
     explicit operator bool() const noexcept { return ok(); }
@@ -62,13 +62,13 @@ public:
 
     T value_or(T fallback) const& { return ok() ? std::get<0>(v_) : std::move(fallback); }
 
-private:
+  private:
     std::variant<T, std::string> v_;
 };
 
 template <>
 class [[nodiscard]] Result<void> {
-public:
+  public:
     using value_type = void;
 
     Result() = default;
@@ -86,20 +86,22 @@ public:
         return std::move(error_);
     }
 
-private:
+  private:
     std::string error_;
     bool ok_ = true;
 };
 
 using Status = Result<void>;
 
-inline Status Ok() { return {}; }
+inline Status Ok() {
+    return {};
+}
 
 }  // namespace tessarka
 
 // Propagates the error of an expression yielding Result<...> from the enclosing function.
-#define TSR_TRY(expr)                                                 \
-    do {                                                              \
-        auto&& tsr_try_result_ = (expr);                              \
+#define TSR_TRY(expr)                                                                          \
+    do {                                                                                       \
+        auto&& tsr_try_result_ = (expr);                                                       \
         if (!tsr_try_result_.ok()) return ::tessarka::Err(std::move(tsr_try_result_).error()); \
     } while (0)

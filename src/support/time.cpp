@@ -67,7 +67,9 @@ std::string format_rfc3339_utc(WallTime t) {
     return out;
 }
 
-std::string utc_now_rfc3339() { return format_rfc3339_utc(wall_clock_now()); }
+std::string utc_now_rfc3339() {
+    return format_rfc3339_utc(wall_clock_now());
+}
 
 std::string format_log_timestamp(WallTime t) {
     using namespace std::chrono;

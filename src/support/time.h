@@ -28,13 +28,13 @@ std::string format_log_timestamp(WallTime t);
 
 // Replaces the clock for as long as it lives (tests); the previous clock comes back afterwards.
 class ScopedWallClock {
-public:
+  public:
     explicit ScopedWallClock(WallClock clock);
     ~ScopedWallClock();
     ScopedWallClock(const ScopedWallClock&) = delete;
     ScopedWallClock& operator=(const ScopedWallClock&) = delete;
 
-private:
+  private:
     WallClock previous_;
 };
 

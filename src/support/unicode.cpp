@@ -14,8 +14,10 @@ bool is_white_space(char32_t cp) noexcept {
         case 0x2029:
         case 0x202F:
         case 0x205F:
-        case 0x3000: return true;
-        default: return cp >= 0x2000 && cp <= 0x200A;
+        case 0x3000:
+            return true;
+        default:
+            return cp >= 0x2000 && cp <= 0x200A;
     }
 }
 
@@ -23,7 +25,9 @@ namespace {
 
 // Every White_Space code point is at most three bytes long in UTF-8, so these decoders only
 // need to recognise one-, two- and three-byte sequences; anything else is "not white space".
-bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool is_continuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
 // Length of the white-space character that starts at text[i], or 0.
 std::size_t white_space_at(std::string_view text, std::size_t i) {

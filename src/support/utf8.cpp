@@ -64,7 +64,8 @@ bool is_combining(char32_t c) {
 bool is_unprintable(char32_t c) {
     if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
     if (c == 0x00AD || c == 0x061C || c == 0x180E) return true;
-    if ((c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) || (c >= 0x205F && c <= 0x206F)) return true;
+    if ((c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) || (c >= 0x205F && c <= 0x206F))
+        return true;
     if (c == 0x00A0 || c == 0x1680 || c == 0x3000 || c == 0xFEFF) return true;
     if (c >= 0xE000 && c <= 0xF8FF) return true;
     if (c >= 0xFFF0 && c <= 0xFFFF) return true;
@@ -185,12 +186,24 @@ std::string debug_quote(std::string_view s) {
         }
         const char32_t c = decode_valid(s, len);
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '"': out += "\\\""; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            case '\n': out += "\\n"; break;
-            case '\0': out += "\\0"; break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\0':
+                out += "\\0";
+                break;
             default:
                 if (is_unprintable(c) || is_combining(c)) {
                     append_hex_escape(out, c);

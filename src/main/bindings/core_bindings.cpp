@@ -16,7 +16,9 @@ namespace tessarka::bindings {
 
 using platform::CommandCall;
 
-void get_tabs(Shell& shell, CommandCall& call) { answer(call, tessarka::get_tabs(shell.tabs, shell.app())); }
+void get_tabs(Shell& shell, CommandCall& call) {
+    answer(call, tessarka::get_tabs(shell.tabs, shell.app()));
+}
 
 void write_frontend_log(Shell&, CommandCall& call) {
     CallArgs args(call);
@@ -44,7 +46,8 @@ void copy_image_to_clipboard(Shell& shell, CommandCall& call) {
 }
 
 void check_for_update(Shell& shell, CommandCall& call) {
-    auto info = tessarka::check_for_update(compiled_updater_config(shell.context().config()), runtime_log_sink());
+    auto info =
+        tessarka::check_for_update(compiled_updater_config(shell.context().config()), runtime_log_sink());
     if (!info.ok()) return reject(call, info.error());
     resolve_json(call, *info ? update_info_json(**info) : "null");
 }
@@ -52,8 +55,8 @@ void check_for_update(Shell& shell, CommandCall& call) {
 void download_and_install_update(Shell& shell, CommandCall& call) {
     CallArgs args(call);
     TSR_BIND_OPTIONAL(expected, "expectedVersion", json::read_string);
-    answer(call,
-                  tessarka::download_and_install_update(compiled_updater_config(shell.context().config()), *expected, runtime_log_sink()));
+    answer(call, tessarka::download_and_install_update(compiled_updater_config(shell.context().config()),
+                                                       *expected, runtime_log_sink()));
 }
 
 void read_dropped_files(Shell& shell, CommandCall& call) {
@@ -73,8 +76,8 @@ void read_dropped_files(Shell& shell, CommandCall& call) {
             reply.reject(e.what());
         }
     };
-    tessarka::read_dropped_files(std::move(paths).value(), dropped_path_registry(), blocking, runtime_log_sink(),
-                                 respond);
+    tessarka::read_dropped_files(std::move(paths).value(), dropped_path_registry(), blocking,
+                                 runtime_log_sink(), respond);
 }
 
 }  // namespace tessarka::bindings

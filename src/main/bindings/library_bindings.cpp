@@ -49,8 +49,8 @@ void get_local_items(Shell& shell, platform::CommandCall& call) {
     TSR_BIND(library_id, "libraryId", json::read_string);
     TSR_BIND(page, "page", json::read_u32);
     TSR_BIND(page_size, "pageSize", json::read_u32);
-    answer_record(
-        call, library::get_local_items(shell.app().app_data_dir(), *account_id, *library_id, *page, *page_size));
+    answer_record(call, library::get_local_items(shell.app().app_data_dir(), *account_id, *library_id, *page,
+                                                 *page_size));
 }
 
 void get_local_item_detail(Shell& shell, platform::CommandCall& call) {
@@ -58,7 +58,7 @@ void get_local_item_detail(Shell& shell, platform::CommandCall& call) {
     TSR_BIND(account_id, "accountId", json::read_string);
     TSR_BIND(item_or_file_id, "itemOrFileId", json::read_string);
     answer_record(call,
-                         library::get_local_item_detail(shell.app().app_data_dir(), *account_id, *item_or_file_id));
+                  library::get_local_item_detail(shell.app().app_data_dir(), *account_id, *item_or_file_id));
 }
 
 void mark_local_items_deleted(Shell& shell, platform::CommandCall& call) {
@@ -80,7 +80,8 @@ void upsert_local_items(Shell& shell, platform::CommandCall& call) {
     // straight into its records. Any other body is bound key by key below, which words its error.
     if (!call.body.is_bytes()) {
         if (auto fast = records::scan_item_upsert_args(call.body.json_text())) {
-            return answer(call, library::upsert_local_items(shell.app().app_data_dir(), fast->account_id, fast->records));
+            return answer(call, library::upsert_local_items(shell.app().app_data_dir(), fast->account_id,
+                                                            fast->records));
         }
     }
     CallArgs args(call);

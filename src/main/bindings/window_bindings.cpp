@@ -26,13 +26,12 @@ Result<std::string> bool_json(Result<bool> value) {
 }  // namespace
 
 void start_window_drag(Shell& shell, CommandCall& call) {
-    with_calling_window(
-        shell, call, [&](platform::Window& w) { answer(call, w.start_drag()); });
+    with_calling_window(shell, call, [&](platform::Window& w) { answer(call, w.start_drag()); });
 }
 
 void minimize_window(Shell& shell, CommandCall& call) {
-    with_calling_window(
-        shell, call, [&](platform::Window& w) { answer(call, tessarka::minimize_window(w)); });
+    with_calling_window(shell, call,
+                        [&](platform::Window& w) { answer(call, tessarka::minimize_window(w)); });
 }
 
 void toggle_window_maximize(Shell& shell, CommandCall& call) {
@@ -48,8 +47,7 @@ void get_window_maximized(Shell& shell, CommandCall& call) {
 }
 
 void close_window(Shell& shell, CommandCall& call) {
-    with_calling_window(shell, call,
-                               [&](platform::Window& w) { answer(call, tessarka::close_window(w)); });
+    with_calling_window(shell, call, [&](platform::Window& w) { answer(call, tessarka::close_window(w)); });
 }
 
 }  // namespace tessarka::bindings

@@ -24,7 +24,7 @@ inline constexpr double kTabbarHeight = 44.0;
 
 struct TabLayout {
     double tabbar_width = 0;
-    double tabbar_height = 0;   // 44 when the strip is shown, else 0
+    double tabbar_height = 0;  // 44 when the strip is shown, else 0
     double content_width = 0;
     double content_height = 0;  // window height minus the strip, never below 0
     double content_y = 0;       // = tabbar_height

@@ -32,15 +32,23 @@ std::string tab_init_script(std::string_view label, std::optional<std::string_vi
     config.end_object();
     std::string out;
     out.reserve(DESKTOP_MARKER_SCRIPT.size() + scripts::tab_reporter_js.size() + config.text().size() + 3);
-    out.append(DESKTOP_MARKER_SCRIPT).append(scripts::tab_reporter_js).append("(").append(config.text()).append(");");
+    out.append(DESKTOP_MARKER_SCRIPT)
+        .append(scripts::tab_reporter_js)
+        .append("(")
+        .append(config.text())
+        .append(");");
     return out;
 }
 
 }  // namespace
 
-std::string app_tab_init_script(std::string_view label) { return tab_init_script(label, kRouteQueryKey); }
+std::string app_tab_init_script(std::string_view label) {
+    return tab_init_script(label, kRouteQueryKey);
+}
 
-std::string external_tab_init_script(std::string_view label) { return tab_init_script(label, std::nullopt); }
+std::string external_tab_init_script(std::string_view label) {
+    return tab_init_script(label, std::nullopt);
+}
 
 std::optional<std::uint32_t> parse_tab_label(std::string_view label) {
     if (label == "app") return 1;
@@ -100,7 +108,8 @@ void handle_tab_meta(Shell& shell, const platform::Event& event) {
             }
         }
         if (*id != kWorkspaceTabId) {
-            const std::string_view title = payload->title ? trim_white_space(*payload->title) : std::string_view();
+            const std::string_view title =
+                payload->title ? trim_white_space(*payload->title) : std::string_view();
             std::string candidate = title.empty() ? default_tab_title(info.url) : std::string(title);
             if (candidate != info.title) {
                 info.title = std::move(candidate);

@@ -77,8 +77,8 @@ struct OpenTabPlan {
 
 // The whole change to the record, under one lock. The checks keep their order: the lock, a tab
 // already showing the address, the workspace view (in-app addresses), the address, the pool.
-Result<OpenTabPlan> plan_open_tab(TabsStateMutex& tabs, const std::string& requested, const std::string& address,
-                                  const Result<std::string>& target,
+Result<OpenTabPlan> plan_open_tab(TabsStateMutex& tabs, const std::string& requested,
+                                  const std::string& address, const Result<std::string>& target,
                                   std::shared_ptr<platform::Window> calling_window) {
     auto guard = tabs.lock();
     if (!guard.ok()) return Err(guard.error());

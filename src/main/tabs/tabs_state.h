@@ -44,8 +44,12 @@ inline constexpr std::uint32_t kFirstPooledTabId = 2;
 inline constexpr std::uint32_t kLastPooledTabId = 7;
 inline constexpr std::string_view kPooledTabLabelPrefix = "ext";
 
-inline bool is_pooled_tab_id(std::uint32_t id) { return id >= kFirstPooledTabId && id <= kLastPooledTabId; }
-inline std::string pooled_tab_label(std::uint32_t id) { return std::string(kPooledTabLabelPrefix) + std::to_string(id); }
+inline bool is_pooled_tab_id(std::uint32_t id) {
+    return id >= kFirstPooledTabId && id <= kLastPooledTabId;
+}
+inline std::string pooled_tab_label(std::uint32_t id) {
+    return std::string(kPooledTabLabelPrefix) + std::to_string(id);
+}
 
 // One tab of the strip. JSON: {"id":1,"title":"workspace","url":"/app/search"}.
 struct TabInfo {
@@ -63,13 +67,13 @@ struct TabsSnapshot {
 };
 
 struct TabsState {
-    std::shared_ptr<platform::Window> main_window;       // "main"
-    std::shared_ptr<platform::WebView> tabbar_webview;   // "tabbar"
-    std::vector<std::uint32_t> tab_order;                // the strip, in order; 1 first
-    std::vector<std::uint32_t> pooled_tab_ids;           // free pooled ids, a stack (take from the end)
-    std::optional<std::uint32_t> active_tab_id;          // may name an id without a tab
+    std::shared_ptr<platform::Window> main_window;      // "main"
+    std::shared_ptr<platform::WebView> tabbar_webview;  // "tabbar"
+    std::vector<std::uint32_t> tab_order;               // the strip, in order; 1 first
+    std::vector<std::uint32_t> pooled_tab_ids;          // free pooled ids, a stack (take from the end)
+    std::optional<std::uint32_t> active_tab_id;         // may name an id without a tab
     std::map<std::uint32_t, std::shared_ptr<platform::WebView>> tab_webviews;  // all seven, for the run
-    std::map<std::uint32_t, TabInfo> tab_infos;          // exactly the ids of tab_order
+    std::map<std::uint32_t, TabInfo> tab_infos;                                // exactly the ids of tab_order
     bool tabbar_visible = false;
 };
 

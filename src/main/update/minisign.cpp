@@ -12,8 +12,8 @@ namespace {
 std::optional<std::string> base64_decode(std::string_view in) {
     std::string out(in.size() / 4 * 3 + 3, '\0');
     std::size_t len = 0;
-    if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), in.data(), in.size(), " \t\r\n",
-                          &len, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0) {
+    if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), in.data(), in.size(),
+                          " \t\r\n", &len, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0) {
         return std::nullopt;
     }
     out.resize(len);
@@ -72,7 +72,8 @@ Status verify_minisign(std::span<const std::uint8_t> data, std::string_view enco
     const auto file = base64_decode(encoded_signature);
     if (!file) return malformed;
     const auto lines = lines_of(*file);
-    if (lines.size() < 4 || !lines[0].starts_with(kUntrusted) || !lines[2].starts_with(kTrusted)) return malformed;
+    if (lines.size() < 4 || !lines[0].starts_with(kUntrusted) || !lines[2].starts_with(kTrusted))
+        return malformed;
     const auto sig = base64_decode(lines[1]);
     const auto global = base64_decode(lines[3]);
     if (!sig || sig->size() != 74 || !global || global->size() != 64) return malformed;
@@ -86,8 +87,8 @@ Status verify_minisign(std::span<const std::uint8_t> data, std::string_view enco
     std::array<std::uint8_t, 8> id{};
     std::memcpy(id.data(), sig->data() + 2, 8);
     if (id != key.key_id) {
-        return Err("The update was signed with another key (key id " + minisign_key_id_text(id) + ", expected " +
-                   minisign_key_id_text(key.key_id) + ")");
+        return Err("The update was signed with another key (key id " + minisign_key_id_text(id) +
+                   ", expected " + minisign_key_id_text(key.key_id) + ")");
     }
     const auto* signature = reinterpret_cast<const unsigned char*>(sig->data() + 10);
 
@@ -103,8 +104,8 @@ Status verify_minisign(std::span<const std::uint8_t> data, std::string_view enco
     std::string signed_part(sig->data() + 10, 64);
     signed_part.append(comment);
     if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(global->data()),
-                                    reinterpret_cast<const unsigned char*>(signed_part.data()), signed_part.size(),
-                                    key.key.data()) != 0) {
+                                    reinterpret_cast<const unsigned char*>(signed_part.data()),
+                                    signed_part.size(), key.key.data()) != 0) {
         return Err("The trusted comment of the update signature is not authentic");
     }
     return Ok();

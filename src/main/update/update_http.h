@@ -13,14 +13,14 @@
 namespace tessarka {
 
 struct HttpGetOptions {
-    std::string accept;                           // Accept header
+    std::string accept;  // Accept header
     std::string user_agent;
-    std::string ca_file;                          // trust this file instead of the system store (tests)
-    bool https_only = true;                       // refuse http:// (also on redirects)
+    std::string ca_file;     // trust this file instead of the system store (tests)
+    bool https_only = true;  // refuse http:// (also on redirects)
     std::chrono::seconds connect_timeout{30};
-    std::chrono::seconds total_timeout{0};        // 0: no limit on the whole transfer
-    std::chrono::seconds stall_timeout{60};       // give up when nothing arrives for this long
-    std::string what = "request";                 // names the request in error texts
+    std::chrono::seconds total_timeout{0};   // 0: no limit on the whole transfer
+    std::chrono::seconds stall_timeout{60};  // give up when nothing arrives for this long
+    std::string what = "request";            // names the request in error texts
 };
 
 // Called for every piece of a 2xx answer's body with the length the answer announced (none

@@ -48,7 +48,8 @@ Status replace_file_atomically(const std::filesystem::path& target, std::span<co
     if (const int code = fd.close(); code != 0) return fail(os_error_text(code));
     if (::rename(temp.c_str(), target.c_str()) != 0) return fail(os_error_text(errno));
     // The rename itself is made durable by flushing the folder.
-    if (const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir.is_open()) ::fsync(dir.get());
+    if (const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir.is_open())
+        ::fsync(dir.get());
     return Ok();
 }
 
@@ -82,7 +83,8 @@ Status relaunch_after_exit(const std::filesystem::path& executable, const std::v
     if (child == 0) {
         ::setsid();
         const timespec pause{0, 20 * 1000 * 1000};
-        for (int waited = 0; ::getppid() == parent && waited < wait_limit_ms; waited += 20) ::nanosleep(&pause, nullptr);
+        for (int waited = 0; ::getppid() == parent && waited < wait_limit_ms; waited += 20)
+            ::nanosleep(&pause, nullptr);
         // Descriptors of the old instance (its single-instance socket among them) must not live on.
         ::syscall(SYS_close_range, 3U, ~0U, 0U);
         ::execv(exe.c_str(), argv.data());

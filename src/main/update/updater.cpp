@@ -4,10 +4,10 @@
 
 #include "context/semver.h"
 #include "main/update/minisign.h"
-#include "support/utf8.h"
 #include "support/json_writer.h"
 #include "support/unicode.h"
 #include "support/url.h"
+#include "support/utf8.h"
 
 namespace tessarka {
 namespace {
@@ -46,7 +46,8 @@ Result<Release> parse_release(std::string_view body, const std::string& target) 
         return Err("The update feed's release document has no version");
     }
     auto parsed = SemVer::parse(version->get_ref<const std::string&>());
-    if (!parsed) return Err("The update feed's version " + version->get<std::string>() + " is not a semantic version");
+    if (!parsed)
+        return Err("The update feed's version " + version->get<std::string>() + " is not a semantic version");
     r.version = std::move(*parsed);
     if (const auto notes = doc.find("notes"); notes != doc.end() && !notes->is_null()) {
         if (!notes->is_string()) return Err("The update feed's release notes are not a text");
@@ -59,7 +60,8 @@ Result<Release> parse_release(std::string_view body, const std::string& target) 
         r.date = *d;
     }
     const auto platforms = doc.find("platforms");
-    if (platforms == doc.end() || !platforms->is_object()) return Err("The update feed's release document has no platforms");
+    if (platforms == doc.end() || !platforms->is_object())
+        return Err("The update feed's release document has no platforms");
     const auto entry = platforms->find(target);
     if (entry == platforms->end() || !entry->is_object()) {
         return Err("The update feed offers no package for the platform " + target);
@@ -107,7 +109,8 @@ std::optional<ReleaseDate> ReleaseDate::parse_rfc3339(std::string_view s) {
         return std::nullopt;
     }
     static constexpr unsigned kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (*month < 1 || *month > 12 || *day < 1 || *day > kDays[*month - 1] || *hour > 23 || *minute > 59 || *second > 59) {
+    if (*month < 1 || *month > 12 || *day < 1 || *day > kDays[*month - 1] || *hour > 23 || *minute > 59 ||
+        *second > 59) {
         return std::nullopt;
     }
     const bool leap = (*year % 4 == 0 && *year % 100 != 0) || *year % 400 == 0;
@@ -158,7 +161,8 @@ std::string ReleaseDate::text() const {
     out += frac + " ";
     const std::int32_t off = offset_seconds < 0 ? -offset_seconds : offset_seconds;
     out += offset_seconds < 0 ? '-' : '+';
-    out += two_digits(static_cast<unsigned>(off / 3600)) + ":" + two_digits(static_cast<unsigned>(off / 60 % 60)) + ":" +
+    out += two_digits(static_cast<unsigned>(off / 3600)) + ":" +
+           two_digits(static_cast<unsigned>(off / 60 % 60)) + ":" +
            two_digits(static_cast<unsigned>(off % 60));
     return out;
 }
@@ -183,8 +187,8 @@ Result<std::vector<url::Url>> parse_updater_endpoints(std::string_view list) {
     std::size_t pos = 0;
     while (pos <= list.size()) {
         const auto end = list.find_first_of(",\n", pos);
-        const std::string_view piece =
-            trim_white_space(list.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
+        const std::string_view piece = trim_white_space(
+            list.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
         if (!piece.empty()) {
             auto url = url::parse(piece);
             if (!url) return Err(std::move(url).error());
@@ -224,8 +228,8 @@ Result<Updater> configure_updater(const UpdaterConfig& config, const LogSink& lo
     }
     auto endpoints = parse_updater_endpoints(list);
     if (!endpoints) return Err(std::move(endpoints).error());
-    log("[updater] endpoints source=" + source + " count=" + std::to_string(endpoints->size()) + " raw=" +
-        std::string(list));
+    log("[updater] endpoints source=" + source + " count=" + std::to_string(endpoints->size()) +
+        " raw=" + std::string(list));
     for (std::size_t i = 0; i < endpoints->size(); ++i) {
         log("[updater] endpoint[" + std::to_string(i) + "]=" + (*endpoints)[i].href());
     }
@@ -258,11 +262,10 @@ Result<std::optional<UpdateCandidate>> Updater::check() const {
     options.total_timeout = config_.feed_timeout;
     for (const auto& endpoint : endpoints_) {
         std::string body;
-        auto got = http_get(endpoint, options,
-                            [&](std::string_view piece, std::optional<std::uint64_t>) {
-                                body.append(piece);
-                                return true;
-                            });
+        auto got = http_get(endpoint, options, [&](std::string_view piece, std::optional<std::uint64_t>) {
+            body.append(piece);
+            return true;
+        });
         if (!got) {
             last_error = std::move(got).error();
             continue;
@@ -293,11 +296,12 @@ Status Updater::download_and_install(const UpdateCandidate& candidate, const Dow
     std::vector<std::uint8_t> package;
     auto options = http_options(config_, "download", "application/octet-stream");
     options.https_only = false;  // the package is trusted by its signature, not by its transport
-    TSR_TRY(http_get(candidate.download_url, options, [&](std::string_view piece, std::optional<std::uint64_t> total) {
-        package.insert(package.end(), piece.begin(), piece.end());
-        if (on_chunk) on_chunk(piece.size(), total);
-        return true;
-    }));
+    TSR_TRY(http_get(candidate.download_url, options,
+                     [&](std::string_view piece, std::optional<std::uint64_t> total) {
+                         package.insert(package.end(), piece.begin(), piece.end());
+                         if (on_chunk) on_chunk(piece.size(), total);
+                         return true;
+                     }));
     if (finished) finished();
 
     auto key = parse_minisign_public_key(pubkey_);
@@ -330,7 +334,8 @@ std::string update_info_json(const UpdateInfo& info) {
 }
 
 Result<std::optional<UpdateInfo>> check_for_update(const UpdaterConfig& config, const LogSink& log) {
-    log("[updater] check_for_update requested current_version=" + config.app_version + " target=" + config.target);
+    log("[updater] check_for_update requested current_version=" + config.app_version +
+        " target=" + config.target);
     auto updater = configure_updater(config, log);
     if (!updater) return Err(std::move(updater).error());
     auto checked = updater->check();
@@ -350,10 +355,11 @@ Result<std::optional<UpdateInfo>> check_for_update(const UpdaterConfig& config, 
     return std::optional<UpdateInfo>(std::move(info));
 }
 
-Status download_and_install_update(const UpdaterConfig& config, const std::optional<std::string>& expected_version,
-                                   const LogSink& log) {
+Status download_and_install_update(const UpdaterConfig& config,
+                                   const std::optional<std::string>& expected_version, const LogSink& log) {
     log("[updater] download_and_install_update requested current_version=" + config.app_version +
-        " expected_version=" + (expected_version ? "Some(" + utf8::debug_quote(*expected_version) + ")" : "None") +
+        " expected_version=" +
+        (expected_version ? "Some(" + utf8::debug_quote(*expected_version) + ")" : "None") +
         " target=" + config.target);
     auto updater = configure_updater(config, log);
     if (!updater) return Err(std::move(updater).error());

@@ -16,8 +16,8 @@
 
 #include "context/config.h"
 #include "main/log.h"
-#include "main/update/update_install.h"
 #include "main/update/update_http.h"
+#include "main/update/update_install.h"
 #include "support/result.h"
 #include "support/url.h"
 
@@ -28,7 +28,8 @@ inline constexpr std::string_view kUpdatePubkeySettingName = "TESSARKA_UPDATE_PU
 
 // The built-in endpoint list, used when the build sets none. Its host is a reserved name that
 // never resolves: a build without TESSARKA_UPDATE_ENDPOINTS asks no real server.
-inline constexpr std::string_view kDefaultUpdateEndpoints = "https://updates.tessarka.invalid/packages/latest.json";
+inline constexpr std::string_view kDefaultUpdateEndpoints =
+    "https://updates.tessarka.invalid/packages/latest.json";
 
 struct UpdaterConfig {
     std::string app_version;        // the compiled configuration's version, e.g. "0.1.18"
@@ -36,7 +37,7 @@ struct UpdaterConfig {
     std::string endpoints_setting;  // the endpoint-list build setting as compiled (may be empty)
     std::string default_endpoints;  // the built-in list, used when the setting is empty
     std::string target = "linux-x86_64";
-    std::string ca_file;            // trust store override for the feed and download (tests)
+    std::string ca_file;  // trust store override for the feed and download (tests)
     std::chrono::seconds connect_timeout{30};
     std::chrono::seconds feed_timeout{60};
     std::chrono::seconds stall_timeout{60};
@@ -62,14 +63,15 @@ struct UpdateCandidate {
     std::optional<std::string> notes;
     std::optional<ReleaseDate> date;
     std::string download_url;
-    std::string signature;        // base64 of the minisign signature file
+    std::string signature;  // base64 of the minisign signature file
 };
 
 // Called for every piece of the package: its length and the announced total length.
-using DownloadChunkCallback = std::function<void(std::uint64_t chunk_length, std::optional<std::uint64_t> total)>;
+using DownloadChunkCallback =
+    std::function<void(std::uint64_t chunk_length, std::optional<std::uint64_t> total)>;
 
 class Updater {
-public:
+  public:
     // Asks the endpoints in order (the next one only when one fails); answers the candidate when
     // the feed offers a version newer than the running one, else none.
     Result<std::optional<UpdateCandidate>> check() const;
@@ -81,7 +83,7 @@ public:
 
     const std::vector<std::string>& endpoints() const { return endpoints_; }
 
-private:
+  private:
     friend Result<Updater> configure_updater(const UpdaterConfig&, const LogSink&);
     UpdaterConfig config_;
     std::string pubkey_;  // the trimmed key setting
@@ -117,7 +119,7 @@ std::string update_info_json(const UpdateInfo& info);
 Result<std::optional<UpdateInfo>> check_for_update(const UpdaterConfig& config, const LogSink& log);
 
 // Body of download_and_install_update. Answers success only when the install step returns.
-Status download_and_install_update(const UpdaterConfig& config, const std::optional<std::string>& expected_version,
-                                   const LogSink& log);
+Status download_and_install_update(const UpdaterConfig& config,
+                                   const std::optional<std::string>& expected_version, const LogSink& log);
 
 }  // namespace tessarka

@@ -228,9 +228,9 @@ int GtkApp::run(SetupHook setup, RunEventHandler on_run_event) {
             data.reset(webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
                                                        "base-cache-directory", cache_dir.c_str(), nullptr));
             // Cookies stay in memory unless a file is named.
-            webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data.get()),
-                                                         (data_dir / "cookies.sqlite").c_str(),
-                                                         WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+            webkit_cookie_manager_set_persistent_storage(
+                webkit_website_data_manager_get_cookie_manager(data.get()),
+                (data_dir / "cookies.sqlite").c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
         }
     }
     if (!data) {

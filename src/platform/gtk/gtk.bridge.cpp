@@ -62,8 +62,7 @@ void answer_message(const PendingMessage& pending, const Answer& answer) {
 bool same_key(std::string_view given, const std::string& key) {
     if (given.size() != key.size() || key.empty()) return false;
     unsigned char diff = 0;
-    for (std::size_t i = 0; i < key.size(); ++i)
-        diff |= static_cast<unsigned char>(given[i] ^ key[i]);
+    for (std::size_t i = 0; i < key.size(); ++i) diff |= static_cast<unsigned char>(given[i] ^ key[i]);
     return diff == 0;
 }
 
@@ -153,13 +152,14 @@ std::string new_bridge_key() {
     return {};
 }
 
-void attach_bridge(const std::shared_ptr<Core>& core, WebKitUserContentManager* content, const std::string& label,
-                   const BridgeKeys& keys) {
+void attach_bridge(const std::shared_ptr<Core>& core, WebKitUserContentManager* content,
+                   const std::string& label, const BridgeKeys& keys) {
     webkit_user_content_manager_register_script_message_handler_with_reply(content, kBridgeHandler, nullptr);
     auto* link = new BridgeLink{core, label, keys};
-    g_signal_connect_data(content, (std::string("script-message-with-reply-received::") + kBridgeHandler).c_str(),
-                          G_CALLBACK(on_bridge_message), link,
-                          [](gpointer p, GClosure*) { delete static_cast<BridgeLink*>(p); }, GConnectFlags(0));
+    g_signal_connect_data(
+        content, (std::string("script-message-with-reply-received::") + kBridgeHandler).c_str(),
+        G_CALLBACK(on_bridge_message), link,
+        [](gpointer p, GClosure*) { delete static_cast<BridgeLink*>(p); }, GConnectFlags(0));
 }
 
 }  // namespace tessarka::platform::gtk

@@ -183,8 +183,8 @@ gboolean InstanceGuard::on_accept(gint fd, GIOCondition, gpointer self) {
             continue;
         auto* client = new Client{guard, std::move(peer)};
         guard->clients_.push_back(client);
-        client->source =
-            g_unix_fd_add(client->fd.get(), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), on_client, client);
+        client->source = g_unix_fd_add(
+            client->fd.get(), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), on_client, client);
         // A peer that connects and says nothing is dropped.
         client->timeout = g_timeout_add(
             kAnswerTimeoutMs,

@@ -227,8 +227,8 @@ struct BridgeKeys {
 // 32 random hex digits from the kernel; empty (a key that never matches) when it has none.
 std::string new_bridge_key();
 // Registers the bridge's message handler on a view's content manager.
-void attach_bridge(const std::shared_ptr<Core>& core, WebKitUserContentManager* content, const std::string& label,
-                   const BridgeKeys& keys);
+void attach_bridge(const std::shared_ptr<Core>& core, WebKitUserContentManager* content,
+                   const std::string& label, const BridgeKeys& keys);
 
 // ---- gtk.scripts.cpp
 // The transport expressions handed to page_api_script: fetch() to the bridge scheme, and the

@@ -175,7 +175,8 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
         return finish_bytes(request, plan.status, plan.error, content_type, headers);
 
     GError* error = nullptr;
-    GFileInputStream* input = g_file_read(GObjectPtr<GFile>(g_file_new_for_path(plan.file.c_str())).get(), nullptr, &error);
+    GFileInputStream* input =
+        g_file_read(GObjectPtr<GFile>(g_file_new_for_path(plan.file.c_str())).get(), nullptr, &error);
     if (input && plan.offset > 0 &&
         !g_seekable_seek(G_SEEKABLE(input), static_cast<goffset>(plan.offset), G_SEEK_SET, nullptr, &error)) {
         g_clear_object(&input);

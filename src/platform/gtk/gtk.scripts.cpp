@@ -37,7 +37,11 @@ std::string message_transport_script(std::string_view key) {
 
 std::string own_cookie_script() {
     JsonWriter config;
-    config.begin_object().key("protocol").string(std::string(kOwnScheme) + ":").key("host").string("localhost");
+    config.begin_object()
+        .key("protocol")
+        .string(std::string(kOwnScheme) + ":")
+        .key("host")
+        .string("localhost");
     config.end_object();
     return call(scripts::own_cookie_js, config) + ";";
 }

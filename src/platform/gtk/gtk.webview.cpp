@@ -81,7 +81,8 @@ void on_load_changed(WebKitWebView* widget, WebKitLoadEvent event, gpointer data
     }
 }
 
-gboolean on_load_failed(WebKitWebView* widget, WebKitLoadEvent, const char* failing_uri, GError*, gpointer data) {
+gboolean on_load_failed(WebKitWebView* widget, WebKitLoadEvent, const char* failing_uri, GError*,
+                        gpointer data) {
     std::shared_ptr<Core> core;
     const auto view = resolve(static_cast<ViewLink*>(data), core);
     if (view) announce_start(*view, widget, core, failing_uri ? failing_uri : "");
@@ -173,9 +174,9 @@ Result<std::shared_ptr<NativeWebView>> make_webview(const std::shared_ptr<Core>&
     GObject* object = related ? static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view",
                                                                    related, "user-content-manager", content,
                                                                    "settings", settings.get(), nullptr))
-                              : static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
-                                                                   core->context.get(), "user-content-manager",
-                                                                   content, "settings", settings.get(), nullptr));
+                              : static_cast<GObject*>(g_object_new(
+                                    WEBKIT_TYPE_WEB_VIEW, "web-context", core->context.get(),
+                                    "user-content-manager", content, "settings", settings.get(), nullptr));
     // The view holds its own reference; this one goes at the end of the set-up.
     const GObjectPtr<WebKitWebView> sunk(WEBKIT_WEB_VIEW(g_object_ref_sink(object)));
     WebKitWebView* widget = sunk.get();
@@ -190,8 +191,8 @@ Result<std::shared_ptr<NativeWebView>> make_webview(const std::shared_ptr<Core>&
     const auto free_link = [](gpointer data, GClosure*) { delete static_cast<ViewLink*>(data); };
     g_signal_connect_data(widget, "load-changed", G_CALLBACK(on_load_changed), link, free_link,
                           GConnectFlags(0));
-    g_signal_connect_data(widget, "load-failed", G_CALLBACK(on_load_failed), new ViewLink{core, options.label},
-                          free_link, GConnectFlags(0));
+    g_signal_connect_data(widget, "load-failed", G_CALLBACK(on_load_failed),
+                          new ViewLink{core, options.label}, free_link, GConnectFlags(0));
     g_signal_connect(widget, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect_data(widget, "web-process-terminated", G_CALLBACK(on_process_terminated),
                           new ViewLink{core, options.label}, free_link, GConnectFlags(0));
@@ -244,7 +245,8 @@ void NativeWebView::place(GtkLayout* layout, LogicalRect bounds) {
     layout_ = layout;
     gtk_widget_set_size_request(GTK_WIDGET(widget_.get()), logical_extent(bounds.size.width),
                                 logical_extent(bounds.size.height));
-    gtk_layout_put(layout, GTK_WIDGET(widget_.get()), logical_px(bounds.position.x), logical_px(bounds.position.y));
+    gtk_layout_put(layout, GTK_WIDGET(widget_.get()), logical_px(bounds.position.x),
+                   logical_px(bounds.position.y));
     gtk_widget_show(GTK_WIDGET(widget_.get()));
 }
 
@@ -265,13 +267,14 @@ Status NativeWebView::do_set_position(LogicalPosition position) {
 }
 
 Status NativeWebView::do_set_size(LogicalSize size) {
-    gtk_widget_set_size_request(GTK_WIDGET(widget_.get()), logical_extent(size.width), logical_extent(size.height));
+    gtk_widget_set_size_request(GTK_WIDGET(widget_.get()), logical_extent(size.width),
+                                logical_extent(size.height));
     return Ok();
 }
 
 Status NativeWebView::do_eval(std::string_view script) {
-    webkit_web_view_evaluate_javascript(widget_.get(), script.data(), static_cast<gssize>(script.size()), nullptr,
-                                        nullptr, nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(widget_.get(), script.data(), static_cast<gssize>(script.size()),
+                                        nullptr, nullptr, nullptr, nullptr, nullptr);
     return Ok();
 }
 

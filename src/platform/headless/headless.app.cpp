@@ -1,4 +1,5 @@
 #include "platform/headless/headless.h"
+
 #include "support/json_writer.h"
 
 namespace tessarka::platform::headless {
@@ -42,7 +43,9 @@ HeadlessApp::~HeadlessApp() {
     core_->windows.clear();
 }
 
-std::unique_ptr<Runtime> HeadlessApp::make_runtime() { return std::make_unique<Runtime>(2, 2); }
+std::unique_ptr<Runtime> HeadlessApp::make_runtime() {
+    return std::make_unique<Runtime>(2, 2);
+}
 
 Status HeadlessApp::start(SetupHook setup, RunEventHandler on_run_event) {
     if (headless_.other_instance_running) {
@@ -99,7 +102,8 @@ bool HeadlessApp::pump_until(const std::function<bool()>& done, std::chrono::mil
         pump();
         if (done()) return true;
         std::unique_lock lock(core_->mutex);
-        if (!core_->wake.wait_until(lock, deadline, [&] { return core_->notifications != seen; })) return done();
+        if (!core_->wake.wait_until(lock, deadline, [&] { return core_->notifications != seen; }))
+            return done();
     }
 }
 
@@ -131,9 +135,13 @@ Result<std::shared_ptr<Window>> HeadlessApp::do_create_window(const WindowOption
     return std::shared_ptr<Window>(win);
 }
 
-std::shared_ptr<Window> HeadlessApp::window(std::string_view label) const { return headless_window(label); }
+std::shared_ptr<Window> HeadlessApp::window(std::string_view label) const {
+    return headless_window(label);
+}
 
-std::shared_ptr<WebView> HeadlessApp::webview(std::string_view label) const { return headless_webview(label); }
+std::shared_ptr<WebView> HeadlessApp::webview(std::string_view label) const {
+    return headless_webview(label);
+}
 
 std::shared_ptr<HeadlessWindow> HeadlessApp::headless_window(std::string_view label) const {
     const auto it = core_->windows.find(label);
@@ -223,7 +231,9 @@ void HeadlessApp::simulate_second_launch(const SecondLaunch& launch) {
     if (options().on_second_launch) options().on_second_launch(launch);
 }
 
-void HeadlessApp::simulate_deep_link(std::vector<std::string> urls) { notify_deep_links(std::move(urls)); }
+void HeadlessApp::simulate_deep_link(std::vector<std::string> urls) {
+    notify_deep_links(std::move(urls));
+}
 
 std::shared_ptr<PendingCall> HeadlessApp::simulate_call(SimulatedCall sim) {
     auto pending = std::make_shared<PendingCall>();

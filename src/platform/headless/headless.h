@@ -53,14 +53,15 @@ struct Core {
     Status take_failure(std::string_view operation, std::string_view label);
     // For the handles, which hold the core weakly.
     static HandleState state_of(const std::weak_ptr<Core>& core, bool closed);
-    static Status failure_of(const std::weak_ptr<Core>& core, std::string_view operation, std::string_view label);
+    static Status failure_of(const std::weak_ptr<Core>& core, std::string_view operation,
+                             std::string_view label);
     Status post(std::function<void()> job);
     void notify();
     void close_window(const std::string& label);
 };
 
 class HeadlessWebView final : public WebView {
-public:
+  public:
     HeadlessWebView(std::weak_ptr<Core> core, const WebViewOptions& options, std::string window_label);
 
     const std::string& label() const override { return label_; }
@@ -77,7 +78,7 @@ public:
     // Events delivered into the page: (event, payload JSON).
     const std::vector<std::pair<std::string, std::string>>& received() const { return received_; }
 
-private:
+  private:
     friend class HeadlessApp;
     friend struct Core;
     HandleState state() const override { return Core::state_of(core_, closed_); }
@@ -121,7 +122,7 @@ private:
 };
 
 class HeadlessWindow final : public Window {
-public:
+  public:
     HeadlessWindow(std::weak_ptr<Core> core, WindowOptions options);
 
     const std::string& label() const override { return options_.label; }
@@ -145,7 +146,7 @@ public:
     const std::vector<std::string>& ops() const { return ops_; }
     std::vector<std::string> webview_labels() const { return children_; }
 
-private:
+  private:
     friend class HeadlessApp;
     friend struct Core;
     HandleState state() const override { return Core::state_of(core_, closed_); }
@@ -192,12 +193,12 @@ private:
 
 // What a simulated answer turned out to be; filled from whichever thread answered.
 class PendingCall {
-public:
+  public:
     bool answered() const;
     std::optional<Answer> answer() const;
     void set(Answer answer);
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::optional<Answer> answer_;
 };
@@ -205,21 +206,22 @@ private:
 struct SimulatedCall {
     std::string label = "app";
     std::string command;
-    CommandBody body;            // JSON "{}" unless given
-    std::string origin;          // empty: the origin of the web view's current address (own when unknown)
-    std::string page_url;        // optional document address
-    std::string window_label;    // empty: the web view's window ("main" when there is no such view)
+    CommandBody body;          // JSON "{}" unless given
+    std::string origin;        // empty: the origin of the web view's current address (own when unknown)
+    std::string page_url;      // optional document address
+    std::string window_label;  // empty: the web view's window ("main" when there is no such view)
 };
 
 struct HeadlessOptions {
     std::filesystem::path app_data_dir;   // empty: "unknown path"
     std::filesystem::path downloads_dir;  // empty: "unknown path"
-    std::chrono::system_clock::time_point now = std::chrono::system_clock::time_point(std::chrono::seconds(1700000000));
+    std::chrono::system_clock::time_point now =
+        std::chrono::system_clock::time_point(std::chrono::seconds(1700000000));
     bool other_instance_running = false;  // run()/start() hand over to it and answer 0
 };
 
 class HeadlessApp final : public App {
-public:
+  public:
     explicit HeadlessApp(AppOptions options, HeadlessOptions headless = {});
     ~HeadlessApp() override;
 
@@ -262,7 +264,8 @@ public:
     // Native emit-to-all, in order: (event, payload JSON).
     const std::vector<std::pair<std::string, std::string>>& emitted() const { return emitted_; }
     // Called for every native emit-to-all as it happens (the harness prints them).
-    void set_emit_observer(std::function<void(const std::string& event, const std::string& payload)> observer) {
+    void set_emit_observer(
+        std::function<void(const std::string& event, const std::string& payload)> observer) {
         emit_observer_ = std::move(observer);
     }
     const std::optional<Menu>& menu() const { return menu_; }
@@ -285,17 +288,18 @@ public:
     void simulate_deep_link(std::vector<std::string> urls);
     // A page's call, through the same access check and built-ins as the real bridge.
     std::shared_ptr<PendingCall> simulate_call(SimulatedCall call);
-    std::shared_ptr<PendingCall> simulate_page_listen(std::string label, std::string event, std::string origin = {});
-    std::shared_ptr<PendingCall> simulate_page_emit(std::string label, std::string event, std::string payload_json,
-                                                    std::string origin = {});
+    std::shared_ptr<PendingCall> simulate_page_listen(std::string label, std::string event,
+                                                      std::string origin = {});
+    std::shared_ptr<PendingCall> simulate_page_emit(std::string label, std::string event,
+                                                    std::string payload_json, std::string origin = {});
 
-protected:
+  protected:
     void deliver_event(WebView& view, const std::string& event, const std::string& payload) override;
     Status injected_failure(std::string_view operation, std::string_view label) override;
     void observe_emit(const std::string& event, const std::string& payload) override;
     std::unique_ptr<Runtime> make_runtime() override;
 
-private:
+  private:
     bool loop_gone() const override { return exited(); }
     Status post_to_ui(std::function<void()> job) override { return core_->post(std::move(job)); }
     void end_loop() override;

@@ -1,7 +1,7 @@
+#include "platform/headless/headless.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "platform/headless/headless.h"
 
 namespace tessarka::platform::headless {
 
@@ -64,7 +64,8 @@ void Core::close_window(const std::string& label) {
 
 // ---- HeadlessWebView
 
-HeadlessWebView::HeadlessWebView(std::weak_ptr<Core> core, const WebViewOptions& options, std::string window_label)
+HeadlessWebView::HeadlessWebView(std::weak_ptr<Core> core, const WebViewOptions& options,
+                                 std::string window_label)
     : core_(std::move(core)),
       label_(options.label),
       window_label_(std::move(window_label)),

@@ -14,6 +14,7 @@ namespace tessarka::library {
 // initialisation, removes the temporary copies that killed runs of the program left in the
 // account's store folder (file_store::remove_stale_temp_files), and answers the status. Runs every
 // step on every call.
-Result<records::AccountDbStatus> init_account_db(const db::AppDataDir& app_data_dir, std::string_view account_id);
+Result<records::AccountDbStatus> init_account_db(const db::AppDataDir& app_data_dir,
+                                                 std::string_view account_id);
 
 }  // namespace tessarka::library

@@ -1,16 +1,16 @@
 #include "services/zotero_import/availability.h"
 
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <exception>
 #include <memory>
 #include <thread>
 #include <vector>
-
-#include <netdb.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "services/zotero_import/detail.h"
 #include "support/fd.h"
@@ -38,7 +38,8 @@ bool wait_ready(int fd, short events, std::chrono::milliseconds limit, Clock::ti
     }
 }
 
-bool connect_with_limit(int fd, const addrinfo& addr, std::chrono::milliseconds limit, Clock::time_point deadline) {
+bool connect_with_limit(int fd, const addrinfo& addr, std::chrono::milliseconds limit,
+                        Clock::time_point deadline) {
     if (::connect(fd, addr.ai_addr, addr.ai_addrlen) == 0) return true;
     // A non-blocking connect interrupted by a signal goes on in the background like EINPROGRESS.
     if (errno != EINPROGRESS && errno != EINTR) return false;
@@ -143,7 +144,8 @@ Result<std::filesystem::path> resolve_zotero_db_path(const std::optional<std::st
     };
     if (auto home = usable("HOME")) {
         candidates.push_back(fs::path(*home) / "Zotero" / "zotero.sqlite");
-        candidates.push_back(fs::path(*home) / "Library" / "Application Support" / "Zotero" / "zotero.sqlite");
+        candidates.push_back(fs::path(*home) / "Library" / "Application Support" / "Zotero" /
+                             "zotero.sqlite");
     }
     if (auto appdata = usable("APPDATA")) {
         candidates.push_back(fs::path(*appdata) / "Zotero" / "zotero.sqlite");

@@ -66,7 +66,8 @@ Result<OpenedDatabases> locate_and_open(const db::AppDataDir& app_data_dir, std:
     }
     auto account = db::open_account_db(app_data_dir, account_id);
     if (!account) return stage_failed("open_account_db", account.error(), log);
-    if (auto folder = db::account_dir(app_data_dir, account_id)) file_store::remove_stale_temp_files(*folder / "files");
+    if (auto folder = db::account_dir(app_data_dir, account_id))
+        file_store::remove_stale_temp_files(*folder / "files");
     auto zotero = open_zotero_db_read_only(*resolved, options.zotero_busy_timeout_ms);
     if (!zotero) return stage_failed("open_zotero_db_read_only", zotero.error(), log);
     return OpenedDatabases{std::move(db_path_text), std::move(resolved).value(), std::move(account).value(),
@@ -88,7 +89,8 @@ Result<ZoteroSource> read_zotero(sqlite::Connection& zotero, const std::filesyst
     log_zotero_import("loaded_items=" + std::to_string(items->size()) +
                           " loaded_pdf_attachments=" + std::to_string(attachments->size()),
                       log);
-    return ZoteroSource{std::move(items).value(), index_attachments_by_parent(std::move(attachments).value())};
+    return ZoteroSource{std::move(items).value(),
+                        index_attachments_by_parent(std::move(attachments).value())};
 }
 
 // What the write leaves for the later stages.
@@ -165,15 +167,15 @@ Result<WrittenItems> write_items_with_copies(const db::AppDataDir& app_data_dir,
         const auto& pending = std::get<PendingCopy>(entry);
         const auto& copy = answers[pending.copy];
         if (!copy) {
-            log_zotero_import("copy_pdf_failed item_id=" + std::to_string(pending.item_id) + " key=" +
-                                  *pending.key + " source=" + utf8::lossy(pending.attachment->path.native()) +
-                                  " error=" + copy.error(),
-                              log);
+            log_zotero_import(
+                "copy_pdf_failed item_id=" + std::to_string(pending.item_id) + " key=" + *pending.key +
+                    " source=" + utf8::lossy(pending.attachment->path.native()) + " error=" + copy.error(),
+                log);
             ++out.failed;
             continue;
         }
-        out.files.push_back(zotero_file_record(item_records[pending.record].id, account_id, *pending.attachment,
-                                               *copy, started_at));
+        out.files.push_back(zotero_file_record(item_records[pending.record].id, account_id,
+                                               *pending.attachment, *copy, started_at));
     }
 
     if (items_written) {
@@ -204,11 +206,11 @@ Status record_job(sqlite::Connection& account, const repositories::CompletedImpo
     }
     if (auto inserted = repositories::insert_completed_import_job(account, job); !inserted)
         return stage_failed("insert_import_job", inserted.error(), log);
-    log_zotero_import("completed job_id=" + std::string(job.id) + " imported_count=" +
-                          std::to_string(job.imported) + " skipped_count=" + std::to_string(job.skipped) +
-                          " failed_count=" + std::to_string(job.failed) +
-                          " persisted_item_files=" + std::to_string(written.files.size()),
-                      log);
+    log_zotero_import(
+        "completed job_id=" + std::string(job.id) + " imported_count=" + std::to_string(job.imported) +
+            " skipped_count=" + std::to_string(job.skipped) + " failed_count=" + std::to_string(job.failed) +
+            " persisted_item_files=" + std::to_string(written.files.size()),
+        log);
     return Ok();
 }
 
@@ -220,9 +222,9 @@ Result<ZoteroImportResult> import_zotero_database(const db::AppDataDir& app_data
                                                   std::string_view target_library_name,
                                                   const std::optional<std::string>& zotero_db_path,
                                                   const LogSink& log, const ZoteroImportOptions& options) {
-    log_zotero_import("start account_id=" + std::string(account_id) + " target_library_id=" +
-                          std::string(target_library_id) + " target_library_name=" +
-                          std::string(target_library_name) +
+    log_zotero_import("start account_id=" + std::string(account_id) +
+                          " target_library_id=" + std::string(target_library_id) +
+                          " target_library_name=" + std::string(target_library_name) +
                           " provided_db_path=" + debug_optional_path(zotero_db_path),
                       log);
     auto opened = locate_and_open(app_data_dir, account_id, zotero_db_path, log, options);

@@ -37,9 +37,9 @@ struct ZoteroImportOptions {
 };
 
 // The job, and the body of the import_zotero_sqlite command (with the default options).
-// `zotero_db_path` is used instead of the search when given (an empty text included). Answers the run's counts, or the mapped text of the first failing stage; an account id that
-// names no account folder answers account_db_path's text, a missing account database
-// "account database is not initialized".
+// `zotero_db_path` is used instead of the search when given (an empty text included). Answers the run's
+// counts, or the mapped text of the first failing stage; an account id that names no account folder answers
+// account_db_path's text, a missing account database "account database is not initialized".
 Result<ZoteroImportResult> import_zotero_database(
     const db::AppDataDir& app_data_dir, std::string_view account_id, std::string_view target_library_id,
     std::string_view target_library_name, const std::optional<std::string>& zotero_db_path,

@@ -115,7 +115,8 @@ Status fold_creator_rows(sqlite::Connection& conn, ZoteroItemMap& items) {
         std::string name = display_name(*first, *last);
         if (name.empty()) continue;
         if (*creator_type == "author") {
-            if (auto it = items.find(*item_id); it != items.end()) it->second.authors.push_back(std::move(name));
+            if (auto it = items.find(*item_id); it != items.end())
+                it->second.authors.push_back(std::move(name));
         } else {
             others[*item_id].push_back(std::move(name));
         }
@@ -129,7 +130,8 @@ Status fold_creator_rows(sqlite::Connection& conn, ZoteroItemMap& items) {
 
 // One folder name: not empty, no separator, not "." or "..".
 bool is_plain_folder_name(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
 // A relative path that never climbs: no root, no ".." part, no NUL byte.
@@ -147,7 +149,8 @@ bool is_contained_relative_path(std::string_view name) {
 
 }  // namespace
 
-Result<sqlite::Connection> open_zotero_db_read_only(const std::filesystem::path& db_path, int busy_timeout_ms) {
+Result<sqlite::Connection> open_zotero_db_read_only(const std::filesystem::path& db_path,
+                                                    int busy_timeout_ms) {
     const std::string& raw = db_path.native();
     if (raw.find('\0') != std::string::npos) return Err("Zotero database path contains a NUL character");
     if (sqlite::utf8_fault(raw)) return Err("Zotero database path is not valid UTF-8: " + utf8::lossy(raw));

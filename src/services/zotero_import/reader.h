@@ -20,12 +20,12 @@ namespace tessarka::zotero {
 
 // One Zotero item.
 struct ZoteroItem {
-    std::int64_t item_id = 0;     // items.itemID
-    std::int64_t library_id = 0;  // items.libraryID (always 1)
-    std::string key;              // items.key
-    std::string item_type;        // itemTypes.typeName, never "attachment" or "note"
-    std::optional<std::string> date_added;     // as stored
-    std::optional<std::string> date_modified;  // as stored
+    std::int64_t item_id = 0;                             // items.itemID
+    std::int64_t library_id = 0;                          // items.libraryID (always 1)
+    std::string key;                                      // items.key
+    std::string item_type;                                // itemTypes.typeName, never "attachment" or "note"
+    std::optional<std::string> date_added;                // as stored
+    std::optional<std::string> date_modified;             // as stored
     std::unordered_map<std::string, std::string> fields;  // fieldName -> value, e.g. "title", "DOI"
     std::vector<std::string> authors;  // creator names in Zotero's order; other creators when no author
 

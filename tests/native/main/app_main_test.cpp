@@ -26,7 +26,8 @@ struct Launch {
             threads.push_back(t);
             return platform::start_thread(t, std::move(job));
         };
-        o.make_app = [this, headless](platform::AppOptions app_options) -> Result<std::unique_ptr<platform::App>> {
+        o.make_app = [this,
+                      headless](platform::AppOptions app_options) -> Result<std::unique_ptr<platform::App>> {
             ++apps_built;
             EXPECT_EQ(app_options.identifier, "com.corvane.search.prod");
             EXPECT_EQ(app_options.deep_link_schemes, std::vector<std::string>{"tessarka"});
@@ -57,17 +58,22 @@ TEST(AppMain, StartUpFailuresEndWith101) {
     const Case cases[] = {
         {"no context thread",
          [](AppMainOptions& o) {
-             o.start_thread = [](const platform::ThreadOptions&, std::function<void()>) -> Result<platform::Thread> {
+             o.start_thread = [](const platform::ThreadOptions&,
+                                 std::function<void()>) -> Result<platform::Thread> {
                  return Err("Resource temporarily unavailable (os error 11)");
              };
          },
          "unable to create thread with 8MiB stack"},
         {"context fails",
-         [](AppMainOptions& o) { o.make_context = []() -> AppContext { throw std::runtime_error("bad table"); }; },
+         [](AppMainOptions& o) {
+             o.make_context = []() -> AppContext { throw std::runtime_error("bad table"); };
+         },
          "the generated context panicked during creation: bad table"},
         {"application not built",
          [](AppMainOptions& o) {
-             o.make_app = [](platform::AppOptions) -> Result<std::unique_ptr<platform::App>> { return Err("cannot open display"); };
+             o.make_app = [](platform::AppOptions) -> Result<std::unique_ptr<platform::App>> {
+                 return Err("cannot open display");
+             };
          },
          "error while building the application: cannot open display"},
     };
@@ -86,7 +92,9 @@ TEST(AppMain, SetUpFailureIs101SecondInstanceIs0) {
     EXPECT_EQ(app_main(failing.options({})), 101) << "no data folder: the set-up hook fails";
 
     Launch second;
-    EXPECT_EQ(app_main(second.options({.app_data_dir = testing::shared_data_dir(), .other_instance_running = true})), 0);
+    EXPECT_EQ(app_main(second.options(
+                  {.app_data_dir = testing::shared_data_dir(), .other_instance_running = true})),
+              0);
     EXPECT_EQ(second.apps_built, 1);
 }
 
@@ -108,7 +116,8 @@ TEST(AppMain, AccessCheckGrantsOwnPagesOnly) {
     };
     for (const auto& c : cases) {
         const platform::PageContext page{c.local, c.local ? "" : "https://example.com/"};
-        EXPECT_EQ(admit_call(context, c.command, "main", c.label, page), c.admitted) << c.command << " " << c.label;
+        EXPECT_EQ(admit_call(context, c.command, "main", c.label, page), c.admitted)
+            << c.command << " " << c.label;
     }
 }
 

@@ -37,7 +37,8 @@ TEST(AppUrlForRoute, PercentEncodesEveryByteButTheUnreservedOnes) {
     const Case cases[] = {
         {"index.html", "/app/search", "index.html?__tessarka_route=%2Fapp%2Fsearch"},
         {"index.html", "/app/search?q=x#top", "index.html?__tessarka_route=%2Fapp%2Fsearch%3Fq%3Dx%23top"},
-        {"index.html", "/app/search?q=a+b%20c", "index.html?__tessarka_route=%2Fapp%2Fsearch%3Fq%3Da%2Bb%2520c"},
+        {"index.html", "/app/search?q=a+b%20c",
+         "index.html?__tessarka_route=%2Fapp%2Fsearch%3Fq%3Da%2Bb%2520c"},
         {"index.html", "/app/search?q=\xC3\xA9", "index.html?__tessarka_route=%2Fapp%2Fsearch%3Fq%3D%C3%A9"},
         {"base/index.html", "/logout", "base/index.html?__tessarka_route=%2Flogout"},
         {"index.html", "", "index.html?__tessarka_route="},
@@ -80,7 +81,8 @@ TEST(ResolveAppUrl, ChoosesThePageOrFileByThePathAlone) {
         {"/@vite/client", "@vite/client"},
         {"/__vite_ping", "__vite_ping"},
         {"/_next/static/a", "_next/static/a"},
-        {"/__nextjs_original-stack-frame", "__nextjs_original-stack-frame.html?__tessarka_route=%2F__nextjs_original-stack-frame"},
+        {"/__nextjs_original-stack-frame",
+         "__nextjs_original-stack-frame.html?__tessarka_route=%2F__nextjs_original-stack-frame"},
         {"/__nextjs/x", "__nextjs/x"},
         {"/base-ssr/x", "base-ssr/x"},
         {"/favicon.ico", "favicon.ico"},
@@ -123,7 +125,8 @@ TEST(PackagedAppUrl, DropsTheBaseAddressPathQueryAndFragment) {
     };
     const Case cases[] = {
         {"http://127.0.0.1:9090/app/x?y=1#z", "http://127.0.0.1:9090/shell/blank.html"},
-        {"tessarka-app://localhost/index.html?__tessarka_route=%2F", "tessarka-app://localhost/shell/blank.html"},
+        {"tessarka-app://localhost/index.html?__tessarka_route=%2F",
+         "tessarka-app://localhost/shell/blank.html"},
         {"index.html", std::nullopt},
         {"", std::nullopt},
         {"http://[::1", std::nullopt},

@@ -20,8 +20,12 @@ using platform::CommandCall;
 using testing::ShellApp;
 using namespace std::string_view_literals;
 
-Answer ok(std::string json) { return {true, std::move(json)}; }
-Answer err(std::string text) { return {false, std::move(text)}; }
+Answer ok(std::string json) {
+    return {true, std::move(json)};
+}
+Answer err(std::string text) {
+    return {false, std::move(text)};
+}
 
 struct Started : ShellApp {
     Started() { EXPECT_TRUE(start().ok()); }
@@ -46,12 +50,14 @@ TEST(CommandTable, TwentySevenNamesMatchedExactly) {
     EXPECT_EQ(lengths.size(), 17u);
     EXPECT_EQ(*lengths.begin(), 8u);
     EXPECT_EQ(*lengths.rbegin(), 27u);
-    for (std::string_view other : {""sv, "x"sv, "tessarka:event.emit"sv, "download_and_install_updates"sv, "get_tabs\0"sv})
+    for (std::string_view other :
+         {""sv, "x"sv, "tessarka:event.emit"sv, "download_and_install_updates"sv, "get_tabs\0"sv})
         EXPECT_EQ(find_command(other), nullptr) << other;
     std::set<std::string_view> tasks;
     for (const auto& spec : table)
         if (spec.runs == CommandRuns::Task) tasks.insert(spec.name);
-    EXPECT_EQ(tasks, (std::set<std::string_view>{"check_for_update", "download_and_install_update", "read_dropped_files"}));
+    EXPECT_EQ(tasks, (std::set<std::string_view>{"check_for_update", "download_and_install_update",
+                                                 "read_dropped_files"}));
 }
 
 TEST(Dispatcher, AnswersThroughTheBridge) {
@@ -72,52 +78,71 @@ TEST(Dispatcher, AnswersThroughTheBridge) {
         {"app", own, "get_tabs ", J("{}"), err("Command get_tabs  not found")},
         {"app", own, "get_tab", J("{}"), err("Command get_tab not found")},
         {"ext3", evil, "get_tabs", J("{}"), err("Command get_tabs not allowed by ACL")},
-        {"ext3", evil, "read_dropped_files", J(R"({"paths":["/etc/passwd"]})"), err("Command read_dropped_files not allowed by ACL")},
+        {"ext3", evil, "read_dropped_files", J(R"({"paths":["/etc/passwd"]})"),
+         err("Command read_dropped_files not allowed by ACL")},
         {"ext3", evil, "no_such_command", J("{}"), err("Command no_such_command not allowed by ACL")},
         {"app", own, "write_frontend_log", J("{}"),
-         err("invalid args `level` for command `write_frontend_log`: command write_frontend_log missing required key level")},
+         err("invalid args `level` for command `write_frontend_log`: command write_frontend_log missing "
+             "required key level")},
         {"app", own, "write_frontend_log", J(R"({"level":"info"})"),
-         err("invalid args `message` for command `write_frontend_log`: command write_frontend_log missing required key message")},
+         err("invalid args `message` for command `write_frontend_log`: command write_frontend_log missing "
+             "required key message")},
         {"app", own, "write_frontend_log", J(R"({"level":1,"message":"m"})"),
-         err("invalid args `level` for command `write_frontend_log`: invalid type: integer `1`, expected a string")},
+         err("invalid args `level` for command `write_frontend_log`: invalid type: integer `1`, expected a "
+             "string")},
         {"app", own, "write_frontend_log", J(R"(["info","m"])"),
-         err("invalid args `level` for command `write_frontend_log`: command write_frontend_log missing required key level")},
+         err("invalid args `level` for command `write_frontend_log`: command write_frontend_log missing "
+             "required key level")},
         {"app", own, "write_frontend_log", CommandBody::bytes({1}),
-         err("invalid args `level` for command `write_frontend_log`: command write_frontend_log expected a value for key level "
+         err("invalid args `level` for command `write_frontend_log`: command write_frontend_log expected a "
+             "value for key level "
              "but the IPC call used a bytes payload")},
-        {"app", own, "write_frontend_log", J(R"({"level":"info","message":" \n ","extra":true})"), ok("null")},
+        {"app", own, "write_frontend_log", J(R"({"level":"info","message":" \n ","extra":true})"),
+         ok("null")},
         {"app", own, "copy_image_to_clipboard", J(R"({"imageBytes":[137,80,256]})"),
-         err("invalid args `imageBytes` for command `copy_image_to_clipboard`: invalid value: integer `256`, expected u8")},
+         err("invalid args `imageBytes` for command `copy_image_to_clipboard`: invalid value: integer `256`, "
+             "expected u8")},
         {"app", own, "copy_image_to_clipboard", J(R"({"imageBytes":"abc"})"),
-         err("invalid args `imageBytes` for command `copy_image_to_clipboard`: invalid type: string \"abc\", expected a sequence")},
+         err("invalid args `imageBytes` for command `copy_image_to_clipboard`: invalid type: string \"abc\", "
+             "expected a sequence")},
         {"app", own, "copy_image_to_clipboard", J(R"({"imageBytes":{"0":1}})"),
-         err("invalid args `imageBytes` for command `copy_image_to_clipboard`: invalid type: map, expected a sequence")},
+         err("invalid args `imageBytes` for command `copy_image_to_clipboard`: invalid type: map, expected a "
+             "sequence")},
         {"app", own, "copy_image_to_clipboard", J(R"({"imageBytes":[1,-1]})"),
-         err("invalid args `imageBytes` for command `copy_image_to_clipboard`: invalid value: integer `-1`, expected u8")},
-        {"app", own, "open_system_url", J(R"({"url":"ftp://files.example/a"})"), err("Only http(s) URLs are supported")},
+         err("invalid args `imageBytes` for command `copy_image_to_clipboard`: invalid value: integer `-1`, "
+             "expected u8")},
+        {"app", own, "open_system_url", J(R"({"url":"ftp://files.example/a"})"),
+         err("Only http(s) URLs are supported")},
         {"app", own, "open_system_url", J(R"({"url":" https://example.com/x "})"), ok("null")},
         {"app", own, "read_dropped_files", J("{}"),
-         err("invalid args `paths` for command `read_dropped_files`: command read_dropped_files missing required key paths")},
+         err("invalid args `paths` for command `read_dropped_files`: command read_dropped_files missing "
+             "required key paths")},
         {"app", own, "read_dropped_files", J(R"({"paths":"a.pdf"})"),
-         err("invalid args `paths` for command `read_dropped_files`: invalid type: string \"a.pdf\", expected a sequence")},
+         err("invalid args `paths` for command `read_dropped_files`: invalid type: string \"a.pdf\", "
+             "expected a sequence")},
         {"app", own, "read_dropped_files", J(R"({"paths":["/never/delivered.pdf"]})"), ok("[]")},
         {"app", own, "check_for_update", CommandBody::bytes({}),
-         err("Desktop updater is not configured. Set TESSARKA_UPDATE_PUBKEY before building the desktop app.")},
+         err("Desktop updater is not configured. Set TESSARKA_UPDATE_PUBKEY before building the desktop "
+             "app.")},
         {"app", own, "download_and_install_update", J(R"({"expectedVersion":5})"),
-         err("invalid args `expectedVersion` for command `download_and_install_update`: invalid type: integer `5`, expected a string")},
+         err("invalid args `expectedVersion` for command `download_and_install_update`: invalid type: "
+             "integer `5`, expected a string")},
         {"app", own, "download_and_install_update", J(R"({"expectedVersion":null})"),
-         err("Desktop updater is not configured. Set TESSARKA_UPDATE_PUBKEY before building the desktop app.")},
+         err("Desktop updater is not configured. Set TESSARKA_UPDATE_PUBKEY before building the desktop "
+             "app.")},
     };
     Started s;
     for (const auto& c : cases) {
-        EXPECT_EQ(s.call({.label = c.label, .command = c.command, .body = c.body, .origin = c.origin}), c.expected)
+        EXPECT_EQ(s.call({.label = c.label, .command = c.command, .body = c.body, .origin = c.origin}),
+                  c.expected)
             << c.command << " " << (c.body.is_bytes() ? "<bytes>" : c.body.json_text());
     }
     EXPECT_EQ(s.app->opened_urls(), std::vector<std::string>{"https://example.com/x"});
 
     // A one-pixel red PNG reaches the platform clipboard as RGBA.
     const std::string png =
-        "[137,80,78,71,13,10,26,10,0,0,0,13,73,72,68,82,0,0,0,1,0,0,0,1,8,6,0,0,0,31,21,196,137,0,0,0,13,73,68,65,84,"
+        "[137,80,78,71,13,10,26,10,0,0,0,13,73,72,68,82,0,0,0,1,0,0,0,1,8,6,0,0,0,31,21,196,137,0,0,0,13,73,"
+        "68,65,84,"
         "120,156,99,248,207,192,240,31,0,5,0,1,255,137,153,61,29,0,0,0,0,73,69,78,68,174,66,96,130]";
     EXPECT_EQ(s.call("copy_image_to_clipboard", R"({"imageBytes":)" + png + "}"), ok("null"));
     EXPECT_EQ(s.app->clipboard_images(), (std::vector<platform::RgbaImage>{{1, 1, {255, 0, 0, 255}}}));
@@ -153,8 +178,10 @@ TEST(Dispatcher, KeyedArgumentBindingTexts) {
         EXPECT_EQ(id.ok() ? std::to_string(*id) : id.error(), c.expected);
     }
     // Optional text: absent and null give no value; a raw body is still refused.
-    CommandCall call{.name = "download_and_install_update", .body = CommandBody::json(R"({"expectedVersion":""})")};
-    EXPECT_EQ(CallArgs(call).optional("expectedVersion", json::read_string).value(), std::optional<std::string>(""));
+    CommandCall call{.name = "download_and_install_update",
+                     .body = CommandBody::json(R"({"expectedVersion":""})")};
+    EXPECT_EQ(CallArgs(call).optional("expectedVersion", json::read_string).value(),
+              std::optional<std::string>(""));
     call.body = CommandBody::json("{}");
     EXPECT_EQ(CallArgs(call).optional("expectedVersion", json::read_string).value(), std::nullopt);
     call.body = CommandBody::bytes({});
@@ -223,12 +250,16 @@ TEST(Dispatcher, TaskCommandsAnswerFromAWorkerThread) {
     EXPECT_NE(c.record->thread, std::this_thread::get_id());
 }
 
-void throws_in_body(Shell&, CommandCall&) { throw std::runtime_error("disk on fire"); }
+void throws_in_body(Shell&, CommandCall&) {
+    throw std::runtime_error("disk on fire");
+}
 void answers_then_throws(Shell&, CommandCall& call) {
     call.reply.resolve("1");
     throw std::runtime_error("late");
 }
-void throws_non_standard(Shell&, CommandCall&) { throw 42; }
+void throws_non_standard(Shell&, CommandCall&) {
+    throw 42;
+}
 
 TEST(Dispatcher, EveryCallAnsweredExactlyOnce) {
     Started s;
@@ -238,7 +269,8 @@ TEST(Dispatcher, EveryCallAnsweredExactlyOnce) {
     };
     const Case cases[] = {
         {{"get_tabs", CommandRuns::UiThread, throws_in_body}, err("command get_tabs failed: disk on fire")},
-        {{"read_dropped_files", CommandRuns::Task, throws_in_body}, err("command read_dropped_files failed: disk on fire")},
+        {{"read_dropped_files", CommandRuns::Task, throws_in_body},
+         err("command read_dropped_files failed: disk on fire")},
         {{"get_tabs", CommandRuns::UiThread, answers_then_throws}, ok("1")},
         {{"check_for_update", CommandRuns::Task, answers_then_throws}, ok("1")},
         {{"close_tab", CommandRuns::UiThread, throws_non_standard}, err("command close_tab failed")},

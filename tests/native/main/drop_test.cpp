@@ -86,8 +86,8 @@ TEST_F(DropFixture, ReadsDeliveredRegularFilesAndSkipsTheRest) {
                                         {"link.pdf", "%PDF-1.7 a"},
                                     }));
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "[dnd/read] requested_paths=7 paths=[\"" + a + "\", \"" + folder + "\", \"" + empty + "\", \"" +
-                            missing + "\", \"" + never + "\", \"" + a + "\", \"" + link + "\"]");
+    EXPECT_EQ(lines[0], "[dnd/read] requested_paths=7 paths=[\"" + a + "\", \"" + folder + "\", \"" + empty +
+                            "\", \"" + missing + "\", \"" + never + "\", \"" + a + "\", \"" + link + "\"]");
 }
 
 TEST_F(DropFixture, FailuresEndTheCall) {
@@ -100,7 +100,8 @@ TEST_F(DropFixture, FailuresEndTheCall) {
     };
     const Case cases[] = {
         {{a, bad}, "Invalid dropped file name"},
-        {{a, "/proc/self/mem", a}, "Failed to read dropped file /proc/self/mem: Input/output error (os error 5)"},
+        {{a, "/proc/self/mem", a},
+         "Failed to read dropped file /proc/self/mem: Input/output error (os error 5)"},
     };
     for (const auto& c : cases) {
         auto got = read_dropped_files_inline(c.paths, registry, log);
@@ -120,7 +121,7 @@ TEST_F(DropFixture, EmptyListLogsAndAnswersEmpty) {
 
 // A pool of one thread for blocking work.
 class OneThreadPool {
-public:
+  public:
     OneThreadPool() : thread_([this] { run(); }) {}
     ~OneThreadPool() {
         {
@@ -139,7 +140,7 @@ public:
     }
     std::thread::id id() const { return thread_.get_id(); }
 
-private:
+  private:
     void run() {
         for (;;) {
             std::function<void()> job;
@@ -168,13 +169,17 @@ TEST_F(DropFixture, ReadsRunOnTheBlockingPoolOneAfterAnother) {
     std::promise<Result<std::vector<DroppedFile>>> answer;
     std::thread::id answered_on;
     int posted = 0;
-    read_dropped_files({a, b}, registry, [&](std::function<void()> job) {
-        ++posted;
-        pool.post(std::move(job));
-    }, log, [&](Result<std::vector<DroppedFile>> r) {
-        answered_on = std::this_thread::get_id();
-        answer.set_value(std::move(r));
-    });
+    read_dropped_files(
+        {a, b}, registry,
+        [&](std::function<void()> job) {
+            ++posted;
+            pool.post(std::move(job));
+        },
+        log,
+        [&](Result<std::vector<DroppedFile>> r) {
+            answered_on = std::this_thread::get_id();
+            answer.set_value(std::move(r));
+        });
     auto got = answer.get_future().get();
     ASSERT_TRUE(got.ok());
     EXPECT_EQ(named_contents(got.value()),
@@ -188,11 +193,12 @@ TEST_F(DropFixture, ReadThatNeverRunsAnswersBackgroundTaskFailed) {
     registry.record({a});
     int answers = 0;
     std::string error;
-    read_dropped_files({a}, registry, [](std::function<void()>) { /* the pool is gone: the job is dropped */ }, log,
-                       [&](Result<std::vector<DroppedFile>> r) {
-                           ++answers;
-                           if (!r.ok()) error = r.error();
-                       });
+    read_dropped_files(
+        {a}, registry, [](std::function<void()>) { /* the pool is gone: the job is dropped */ }, log,
+        [&](Result<std::vector<DroppedFile>> r) {
+            ++answers;
+            if (!r.ok()) error = r.error();
+        });
     EXPECT_EQ(answers, 1);
     EXPECT_EQ(error, "Failed to read dropped file " + a + ": background task failed");
 }

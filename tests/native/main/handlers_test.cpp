@@ -15,9 +15,7 @@ using platform::PageLoadEvent;
 using testing::ShellApp;
 
 struct Started : ShellApp {
-    Started() {
-        EXPECT_TRUE(start().ok());
-    }
+    Started() { EXPECT_TRUE(start().ok()); }
     bool tabbar_visible() { return (*shell.tabs.lock())->tabbar_visible; }
 };
 
@@ -114,7 +112,8 @@ TEST(PageLoadHandler, PoisonedStateOrMissingStripSkipsTheWork) {
 TEST(MenuHandler, ToggleDevtoolsAndCheckForUpdates) {
     Started s;
     (void)s.app->simulate_page_listen("app", "tessarka-check-for-updates");
-    for (const char* id : {"Toggle-devtools", "", "check-for-updates ", "toggle-devtools\n", "x"}) s.app->simulate_menu(id);
+    for (const char* id : {"Toggle-devtools", "", "check-for-updates ", "toggle-devtools\n", "x"})
+        s.app->simulate_menu(id);
     EXPECT_FALSE(s.view("tabbar").inspector_open());
     EXPECT_EQ(s.app->emitted().size(), 1u);
 
@@ -127,7 +126,8 @@ TEST(MenuHandler, ToggleDevtoolsAndCheckForUpdates) {
     EXPECT_FALSE(s.view("app").inspector_open());
 
     s.app->simulate_menu("check-for-updates");
-    EXPECT_EQ(s.app->emitted().back(), std::make_pair(std::string("tessarka-check-for-updates"), std::string("null")));
+    EXPECT_EQ(s.app->emitted().back(),
+              std::make_pair(std::string("tessarka-check-for-updates"), std::string("null")));
     EXPECT_EQ(s.view("app").received().back(),
               std::make_pair(std::string("tessarka-check-for-updates"), std::string("null")));
 }
@@ -175,7 +175,8 @@ TEST(RunEventHandler, PoisonedSlotIsSkippedTheOtherStillStops) {
 TEST(ToggleDevtools, EachTargetFlipsByItsOwnState) {
     platform::headless::HeadlessApp app{platform::AppOptions{}};
     (void)app.create_window({.label = "main", .size = {1280, 800}});
-    for (const char* label : {"tabbar", "app", "ext2"}) (void)app.headless_window("main")->add_webview({.label = label});
+    for (const char* label : {"tabbar", "app", "ext2"})
+        (void)app.headless_window("main")->add_webview({.label = label});
     struct {
         platform::headless::HeadlessApp& app;
         std::shared_ptr<platform::WebView> view(const char* label) { return app.webview(label); }

@@ -1,6 +1,5 @@
 // Black-box: tessarka-headless driven by JSON lines, as scripts and benchmarks use it.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -25,8 +24,8 @@ struct Output {
 Output run_harness(const std::string& arguments, const std::string& input, const std::string& prefix = "") {
     TempDir dir;
     write_file(dir / "input", input);
-    const std::string command = prefix + std::string(TESSARKA_BINARY_DIR) + "/tessarka-headless " + arguments +
-                                " < '" + (dir / "input").string() + "' 2>/dev/null";
+    const std::string command = prefix + std::string(TESSARKA_BINARY_DIR) + "/tessarka-headless " +
+                                arguments + " < '" + (dir / "input").string() + "' 2>/dev/null";
     Output out;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return out;
@@ -42,19 +41,29 @@ Output run_harness(const std::string& arguments, const std::string& input, const
 
 TEST(HeadlessHarness, DrivesTheRealDispatcherAndPrintsRepliesAndEvents) {
     TempDir data;
-    const std::string input =
-        R"({"label":"tabbar","command":"get_tabs"})" "\n"
-        R"({"command":"get_tabs ","args":{}})" "\n"
-        R"({"label":"ext2","origin":"https://evil.example/page","command":"get_tabs"})" "\n"
-        R"({"command":"write_frontend_log","args":{"level":"warn","message":" x "}})" "\n"
-        R"({"command":"write_frontend_log","bytes":[1,2]})" "\n"
-        "\n"
-        R"({"command":"read_dropped_files","args":{}})" "\n"
-        R"({"menu":"check-for-updates"})" "\n"
-        R"({"deeplink":"tessarka://callback/logout"})" "\n"
-        R"({"nonsense":1})" "\n";
-    const Output out = run_harness("--data-dir '" + (data / "d").string() + "' -- 'tessarka://callback?code=abc#top'", input);
-    const std::string snapshot = R"({"tabs":[{"id":1,"title":"workspace","url":"/app/search?code=abc#top"}],"activeTabId":1})";
+    const std::string input = R"({"label":"tabbar","command":"get_tabs"})"
+                              "\n"
+                              R"({"command":"get_tabs ","args":{}})"
+                              "\n"
+                              R"({"label":"ext2","origin":"https://evil.example/page","command":"get_tabs"})"
+                              "\n"
+                              R"({"command":"write_frontend_log","args":{"level":"warn","message":" x "}})"
+                              "\n"
+                              R"({"command":"write_frontend_log","bytes":[1,2]})"
+                              "\n"
+                              "\n"
+                              R"({"command":"read_dropped_files","args":{}})"
+                              "\n"
+                              R"({"menu":"check-for-updates"})"
+                              "\n"
+                              R"({"deeplink":"tessarka://callback/logout"})"
+                              "\n"
+                              R"({"nonsense":1})"
+                              "\n";
+    const Output out = run_harness(
+        "--data-dir '" + (data / "d").string() + "' -- 'tessarka://callback?code=abc#top'", input);
+    const std::string snapshot =
+        R"({"tabs":[{"id":1,"title":"workspace","url":"/app/search?code=abc#top"}],"activeTabId":1})";
     const std::vector<std::string> expected = {
         R"({"event":"tabs-changed","payload":)" + snapshot + "}",  // set-up
         R"({"event":"tabs-changed","payload":)" + snapshot + "}",  // get_tabs
@@ -81,8 +90,8 @@ TEST(HeadlessHarness, HelpAndStartUpFailure) {
     EXPECT_TRUE(help.lines[0].starts_with("usage: tessarka-headless")) << help.lines[0];
     std::string all;
     for (const auto& l : help.lines) all += l + "\n";
-    for (const char* format : {R"({"ok":)", R"({"err":)", R"({"event":)", R"("bytes":)", R"({"emit":)", R"({"deeplink":)",
-                               R"({"menu":)", R"({"load":)", "--data-dir"})
+    for (const char* format : {R"({"ok":)", R"({"err":)", R"({"event":)", R"("bytes":)", R"({"emit":)",
+                               R"({"deeplink":)", R"({"menu":)", R"({"load":)", "--data-dir"})
         EXPECT_NE(all.find(format), std::string::npos) << format;
 
     const Output no_data = run_harness("", R"({"command":"get_tabs"})");
@@ -108,10 +117,12 @@ TEST(HeadlessHarness, DeeplyNestedArgumentsGetTheProgramsOwnAnswer) {
         input += R"({"command":"init_account_db","args":{"accountId":"a","x":)" + std::string(arrays, '[') +
                  std::string(arrays, ']') + "}}\n";
     }
-    input += R"({"command":"get_tabs"})" "\n";
+    input += R"({"command":"get_tabs"})"
+             "\n";
     const Output out = run_harness("--data-dir '" + (data / "d").string() + "'", input, "timeout 60 ");
     EXPECT_EQ(out.status, 0);
-    ASSERT_EQ(out.lines.size(), 1 + std::size(cases) + 2);  // set-up event, the answers, get_tabs' event and answer
+    ASSERT_EQ(out.lines.size(),
+              1 + std::size(cases) + 2);  // set-up event, the answers, get_tabs' event and answer
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const std::string& line = out.lines[1 + i];
         if (cases[i].accepted) {
@@ -134,9 +145,13 @@ TEST(HeadlessHarness, AFifoAsTheZoteroDatabaseIsRefused) {
     ASSERT_EQ(::mkfifo(at_home.c_str(), 0600), 0);
     const std::string import =
         R"({"command":"import_zotero_sqlite","args":{"accountId":"a","targetLibraryId":"z","targetLibraryName":"Z")";
-    const std::string input = R"({"command":"init_account_db","args":{"accountId":"a"}})" "\n" + import +
-                              R"(,"zoteroDbPath":")" + given + "\"}}\n" + import + "}}\n" +
-                              R"({"command":"probe_zotero_availability"})" "\n" R"({"command":"get_tabs"})" "\n";
+    const std::string input = R"({"command":"init_account_db","args":{"accountId":"a"}})"
+                              "\n" +
+                              import + R"(,"zoteroDbPath":")" + given + "\"}}\n" + import + "}}\n" +
+                              R"({"command":"probe_zotero_availability"})"
+                              "\n"
+                              R"({"command":"get_tabs"})"
+                              "\n";
     const Output out = run_harness("--data-dir '" + (data / "d").string() + "'", input,
                                    "HOME='" + (data / "home").string() + "' timeout 60 ");
     EXPECT_EQ(out.status, 0);

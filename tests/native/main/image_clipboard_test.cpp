@@ -13,7 +13,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes bytes_of(std::string_view s) { return Bytes(s.begin(), s.end()); }
+Bytes bytes_of(std::string_view s) {
+    return Bytes(s.begin(), s.end());
+}
 
 // A 2 x 1 image: a red pixel and a half-transparent blue one (opaque blue without alpha).
 Bytes encode_with_pixbuf(const char* type, bool alpha) {
@@ -48,8 +50,8 @@ Bytes qoi_image() {
 }
 
 Bytes be32(std::uint32_t v) {
-    return {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
-            static_cast<std::uint8_t>(v)};
+    return {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
+            static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
 }
 
 Bytes farbfeld(std::uint32_t w, std::uint32_t h, const Bytes& samples16) {
@@ -73,19 +75,20 @@ Bytes huge_bmp() {
         b.push_back(static_cast<std::uint8_t>(v >> 8));
     };
     le32(54 + 20000u * 60000u), le32(0), le32(54);
-    le32(40), le32(20000), le32(20000), le16(1), le16(24), le32(0), le32(0), le32(2835), le32(2835), le32(0), le32(0);
+    le32(40), le32(20000), le32(20000), le16(1), le16(24), le32(0), le32(0), le32(2835), le32(2835), le32(0),
+        le32(0);
     b.resize(b.size() + 64, 0);
     return b;
 }
 
 // 1 x 1 GIF whose only palette colour is red.
-const Bytes kGif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 255, 0, 0, 0, 0, 0,
-                    0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, 0x3B};
+const Bytes kGif = {'G', 'I',  'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 255,  0, 0, 0,   0,
+                    0,   0x2C, 0,   0,   0,   0,   1, 0, 1, 0, 0,    2, 2, 0x44, 1, 0, 0x3B};
 
 struct Expect {
     std::uint32_t width = 0, height = 0;
-    Bytes rgba;          // exact pixels, when lossless
-    bool opaque = false; // lossy formats: only check that alpha is 255 everywhere
+    Bytes rgba;           // exact pixels, when lossless
+    bool opaque = false;  // lossy formats: only check that alpha is 255 everywhere
 };
 
 TEST(DecodeImage, DecodedFormats) {
@@ -108,7 +111,9 @@ TEST(DecodeImage, DecodedFormats) {
         {"PPM text", bytes_of("P3\n2 1\n255\n255 0 0  0 0 255\n"), {2, 1, two_px_opaque}},
         {"PBM text", bytes_of("P1\n2 1\n0 1\n"), {2, 1, {255, 255, 255, 255, 0, 0, 0, 255}}},
         {"QOI", qoi_image(), {2, 1, two_px}},
-        {"farbfeld", farbfeld(1, 1, {0xFF, 0xFF, 0x80, 0x00, 0x00, 0x00, 0x7F, 0xFF}), {1, 1, {255, 128, 0, 127}}},
+        {"farbfeld",
+         farbfeld(1, 1, {0xFF, 0xFF, 0x80, 0x00, 0x00, 0x00, 0x7F, 0xFF}),
+         {1, 1, {255, 128, 0, 127}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,13 +145,18 @@ TEST(DecodeImage, RefusedBytes) {
         {"empty", {}, "The image format could not be determined"},
         {"text", bytes_of("hello, clipboard"), "The image format could not be determined"},
         {"short PNG signature", {0x89, 'P', 'N'}, "The image format could not be determined"},
-        {"AVIF", bytes_of(std::string("\0\0\0\x1c" "ftypavif\0\0\0\0", 16)), "The image format AVIF is not supported"},
+        {"AVIF",
+         bytes_of(std::string("\0\0\0\x1c"
+                              "ftypavif\0\0\0\0",
+                              16)),
+         "The image format AVIF is not supported"},
         {"DDS", bytes_of("DDS |...."), "The image format DDS is not supported"},
         {"Radiance HDR", bytes_of("#?RADIANCE\n"), "The image format Radiance HDR is not supported"},
         {"OpenEXR", {0x76, 0x2F, 0x31, 0x01, 2, 0, 0, 0}, "The image format OpenEXR is not supported"},
         {"PAM", bytes_of("P7\nWIDTH 1\n"), "The image format PAM is not supported"},
         {"truncated PNG", truncated_png, ""},
-        {"farbfeld without pixels", farbfeld(2, 2, {}), "Failed to decode the farbfeld image: the pixel data is incomplete"},
+        {"farbfeld without pixels", farbfeld(2, 2, {}),
+         "Failed to decode the farbfeld image: the pixel data is incomplete"},
         {"BMP over the memory limit", huge_bmp(), "Memory limit exceeded"},
         {"farbfeld over the memory limit", farbfeld(20000, 20000, {}), "Memory limit exceeded"},
     };
@@ -182,18 +192,18 @@ TEST(DecodeImage, SignatureOrderDecides) {
 TEST(CopyImageToClipboard, HandsRgbaToTheWriterAndPassesItsError) {
     std::uint32_t w = 0, h = 0;
     Bytes got;
-    auto st = copy_image_to_clipboard(encode_with_pixbuf("png", false), [&](std::uint32_t ww, std::uint32_t hh, Bytes rgba) {
-        w = ww, h = hh, got = std::move(rgba);
-        return Ok();
-    });
+    auto st = copy_image_to_clipboard(encode_with_pixbuf("png", false),
+                                      [&](std::uint32_t ww, std::uint32_t hh, Bytes rgba) {
+                                          w = ww, h = hh, got = std::move(rgba);
+                                          return Ok();
+                                      });
     ASSERT_TRUE(st.ok()) << st.error();
     EXPECT_EQ(w, 2u);
     EXPECT_EQ(h, 1u);
     EXPECT_EQ(got, (Bytes{255, 0, 0, 255, 0, 0, 255, 255}));
 
-    st = copy_image_to_clipboard(kGif, [](std::uint32_t, std::uint32_t, Bytes) -> Status {
-        return Err("clipboard is busy");
-    });
+    st = copy_image_to_clipboard(
+        kGif, [](std::uint32_t, std::uint32_t, Bytes) -> Status { return Err("clipboard is busy"); });
     ASSERT_FALSE(st.ok());
     EXPECT_EQ(st.error(), "clipboard is busy");
 

@@ -1,7 +1,7 @@
 #include "main/log.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,10 +16,12 @@ namespace tessarka {
 namespace {
 
 using namespace std::chrono;
-using testing::TempDir;
 using testing::read_file;
+using testing::TempDir;
 
-system_clock::time_point at(long long micros) { return system_clock::time_point(microseconds(micros)); }
+system_clock::time_point at(long long micros) {
+    return system_clock::time_point(microseconds(micros));
+}
 
 TEST(LogTimestamp, SecondsAndThreeDigitMilliseconds) {
     struct Case {
@@ -27,8 +29,9 @@ TEST(LogTimestamp, SecondsAndThreeDigitMilliseconds) {
         const char* text;
     };
     const Case cases[] = {
-        {12'042'700, "12.042"},       {5'000, "0.005"},        {999'900, "0.999"},
-        {1'700'000'000'123'000, "1700000000.123"}, {0, "0.000"}, {-1'500'000, "0.000"},
+        {12'042'700, "12.042"}, {5'000, "0.005"},
+        {999'900, "0.999"},     {1'700'000'000'123'000, "1700000000.123"},
+        {0, "0.000"},           {-1'500'000, "0.000"},
     };
     for (const auto& c : cases) EXPECT_EQ(format_log_timestamp(at(c.micros)), c.text) << c.micros;
 }
@@ -174,7 +177,8 @@ TEST(RuntimeLog, ContextLinesReachTheProcessLogExceptDebugLines) {
     const auto file = *runtime_log().file();
     route_context_log_to_runtime_log();
     const LogLevel levels[] = {LogLevel::debug, LogLevel::info, LogLevel::warn, LogLevel::error};
-    for (const LogLevel level : levels) context_log_sink()(level, "[embedded] level " + std::to_string(static_cast<int>(level)));
+    for (const LogLevel level : levels)
+        context_log_sink()(level, "[embedded] level " + std::to_string(static_cast<int>(level)));
     set_context_log_sink(&stderr_log_sink);
     const std::string text = read_file(file);
     EXPECT_EQ(text.find("[embedded] level 0"), std::string::npos);

@@ -14,7 +14,9 @@ namespace {
 
 using testing::PooledTabs;
 
-std::string script_for(const char* relative) { return navigation_script(*packaged_app_url(relative)); }
+std::string script_for(const char* relative) {
+    return navigation_script(*packaged_app_url(relative));
+}
 
 TEST(NavigateWorkspace, ShowsTheWorkspaceOnTheRouteAndKeepsTheOtherTabs) {
     PooledTabs t;
@@ -31,7 +33,8 @@ TEST(NavigateWorkspace, ShowsTheWorkspaceOnTheRouteAndKeepsTheOtherTabs) {
     EXPECT_EQ(r.infos.at(1), (TabInfo{1, "workspace", "/app/search?code=1#x"}));
     EXPECT_EQ(r.order, (std::vector<std::uint32_t>{1, 7}));
     EXPECT_EQ(t.shown(), std::vector<std::string>{"app"});
-    const std::vector<std::string> ops(t.window->ops().begin() + static_cast<long>(ops_before), t.window->ops().end());
+    const std::vector<std::string> ops(t.window->ops().begin() + static_cast<long>(ops_before),
+                                       t.window->ops().end());
     EXPECT_EQ(ops, (std::vector<std::string>{"unminimize", "show", "focus"}));
     EXPECT_FALSE(t.window->minimized());
     EXPECT_EQ(t.view("app").evaluated().back(),

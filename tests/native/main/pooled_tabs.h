@@ -24,7 +24,8 @@ struct PooledTabs {
         main = *app.create_window({.label = "main", .size = {1280, 800}});
         window = app.headless_window("main");
         auto tabbar = *main->add_webview({.label = "tabbar", .url = "shell/tabs.html?v=1"});
-        auto workspace = *main->add_webview({.label = "app", .url = "index.html?__tessarka_route=%2Fapp%2Fsearch"});
+        auto workspace =
+            *main->add_webview({.label = "app", .url = "index.html?__tessarka_route=%2Fapp%2Fsearch"});
         auto guard = shell.tabs.lock();
         TabsState& s = **guard;
         s.main_window = main;
@@ -35,7 +36,8 @@ struct PooledTabs {
         s.active_tab_id = 1;
         s.tabbar_visible = true;
         for (std::uint32_t id = 2; id <= 7; ++id) {
-            auto view = *main->add_webview({.label = "ext" + std::to_string(id), .url = "shell/blank.html?v=1"});
+            auto view =
+                *main->add_webview({.label = "ext" + std::to_string(id), .url = "shell/blank.html?v=1"});
             (void)view->hide();
             s.tab_webviews[id] = view;
             s.pooled_tab_ids.push_back(id);
@@ -62,7 +64,9 @@ struct PooledTabs {
         change(**guard);
     }
 
-    platform::headless::HeadlessWebView& view(const std::string& label) { return *app.headless_webview(label); }
+    platform::headless::HeadlessWebView& view(const std::string& label) {
+        return *app.headless_webview(label);
+    }
     std::vector<std::string> shown() const { return shown_tab_views(app); }
     std::vector<std::string> tabs_changed() const { return tabs_changed_payloads(app); }
 };

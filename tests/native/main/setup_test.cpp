@@ -36,7 +36,8 @@ TEST(AppSetup, BuildsWindowViewsTabStateAndFirstSnapshot) {
     const std::string own = "tessarka-app://localhost/";
     EXPECT_EQ(s.view("tabbar").current_url(), own + "shell/tabs.html?v=1700000000000");
     EXPECT_EQ(s.view("app").current_url(), own + "index.html?__tessarka_route=%2Fapp%2Fsearch");
-    for (const auto& label : kPool) EXPECT_EQ(s.view(label).current_url(), own + "shell/blank.html?v=1700000000000");
+    for (const auto& label : kPool)
+        EXPECT_EQ(s.view(label).current_url(), own + "shell/blank.html?v=1700000000000");
 
     EXPECT_EQ(s.view("tabbar").init_scripts(), std::vector<std::string>{std::string(DESKTOP_MARKER_SCRIPT)});
     EXPECT_EQ(s.view("tabbar").bounds(), kStrip);
@@ -64,14 +65,16 @@ TEST(AppSetup, BuildsWindowViewsTabStateAndFirstSnapshot) {
         EXPECT_EQ(t.active_tab_id, 1u);
         ASSERT_EQ(t.tab_webviews.size(), 7u);
         EXPECT_EQ(t.tab_webviews.at(1)->label(), "app");
-        for (std::uint32_t id = 2; id <= 7; ++id) EXPECT_EQ(t.tab_webviews.at(id)->label(), "ext" + std::to_string(id));
+        for (std::uint32_t id = 2; id <= 7; ++id)
+            EXPECT_EQ(t.tab_webviews.at(id)->label(), "ext" + std::to_string(id));
         EXPECT_EQ(t.tab_infos, (std::map<std::uint32_t, TabInfo>{{1, {1, "workspace", "/app/search"}}}));
         EXPECT_TRUE(t.tabbar_visible);
     }
 
     ASSERT_EQ(s.app->emitted().size(), 1u);
     EXPECT_EQ(s.app->emitted()[0].first, "tabs-changed");
-    EXPECT_EQ(s.app->emitted()[0].second, R"({"tabs":[{"id":1,"title":"workspace","url":"/app/search"}],"activeTabId":1})");
+    EXPECT_EQ(s.app->emitted()[0].second,
+              R"({"tabs":[{"id":1,"title":"workspace","url":"/app/search"}],"activeTabId":1})");
     EXPECT_TRUE(std::filesystem::is_directory(testing::shared_data_dir() / "logs"));
 
     // get_tabs right after set-up: null, and one more identical snapshot.
@@ -89,7 +92,8 @@ TEST(AppSetup, MenuTree) {
     EXPECT_EQ(menu.submenus[0].title, "Edit");
     std::vector<MenuRole> roles;
     for (const auto& item : menu.submenus[0].items) roles.push_back(item.role);
-    EXPECT_EQ(roles, (std::vector<MenuRole>{MenuRole::Cut, MenuRole::Copy, MenuRole::Paste, MenuRole::SelectAll}));
+    EXPECT_EQ(roles,
+              (std::vector<MenuRole>{MenuRole::Cut, MenuRole::Copy, MenuRole::Paste, MenuRole::SelectAll}));
     for (const auto& item : menu.submenus[0].items) EXPECT_TRUE(item.text.empty() && item.id.empty());
     EXPECT_EQ(menu.submenus[1].title, "View");
     ASSERT_EQ(menu.submenus[1].items.size(), 1u);
@@ -108,7 +112,8 @@ TEST(AppSetup, LaunchDeepLinkSetsTheInitialRoute) {
     };
     const Case cases[] = {
         {{"tessarka"}, "/app/search", "__tessarka_route=%2Fapp%2Fsearch"},
-        {{"tessarka", "tessarka://callback?code=abc#top"}, "/app/search?code=abc#top",
+        {{"tessarka", "tessarka://callback?code=abc#top"},
+         "/app/search?code=abc#top",
          "__tessarka_route=%2Fapp%2Fsearch%3Fcode%3Dabc%23top"},
         {{"tessarka", "tessarka://callback/logout"}, "/logout", "__tessarka_route=%2Flogout"},
         {{"tessarka", "tessarka://other/logout"}, "/app/search", "__tessarka_route=%2Fapp%2Fsearch"},
@@ -118,7 +123,8 @@ TEST(AppSetup, LaunchDeepLinkSetsTheInitialRoute) {
     for (const auto& c : cases) {
         ShellApp s(c.args);
         ASSERT_TRUE(s.start().ok());
-        EXPECT_EQ(s.view("app").current_url(), "tessarka-app://localhost/index.html?" + c.query) << c.args.back();
+        EXPECT_EQ(s.view("app").current_url(), "tessarka-app://localhost/index.html?" + c.query)
+            << c.args.back();
         EXPECT_EQ((*s.shell.tabs.lock())->tab_infos.at(1).url, c.route) << c.args.back();
     }
 }
@@ -132,7 +138,8 @@ TEST(AppSetup, CacheStampIsZeroBeforeTheEpoch) {
     ShellApp s({"tessarka"}, {.now = system_clock::time_point(std::chrono::hours(-24))});
     ASSERT_TRUE(s.start().ok());
     EXPECT_EQ(s.view("tabbar").current_url(), "tessarka-app://localhost/shell/tabs.html?v=0");
-    for (const auto& label : kPool) EXPECT_EQ(s.view(label).current_url(), "tessarka-app://localhost/shell/blank.html?v=0");
+    for (const auto& label : kPool)
+        EXPECT_EQ(s.view(label).current_url(), "tessarka-app://localhost/shell/blank.html?v=0");
 }
 
 TEST(AppSetup, FatalStepsEndTheStartWithTheirText) {
@@ -142,12 +149,9 @@ TEST(AppSetup, FatalStepsEndTheStartWithTheirText) {
     };
     const std::vector<std::string> before_ext5 = {"tabbar", "app", "ext2", "ext3", "ext4"};
     const Case cases[] = {
-        {"app.app_data_dir", "", {}},
-        {"window.create", "main", {}},
-        {"window.inner_size", "main", {}},
-        {"window.scale_factor", "main", {}},
-        {"webview.add", "tabbar", {}},
-        {"webview.add", "app", {"tabbar"}},
+        {"app.app_data_dir", "", {}},         {"window.create", "main", {}},
+        {"window.inner_size", "main", {}},    {"window.scale_factor", "main", {}},
+        {"webview.add", "tabbar", {}},        {"webview.add", "app", {"tabbar"}},
         {"webview.add", "ext5", before_ext5},
     };
     for (const auto& c : cases) {
@@ -157,7 +161,8 @@ TEST(AppSetup, FatalStepsEndTheStartWithTheirText) {
         ASSERT_FALSE(started.ok()) << c.operation;
         EXPECT_EQ(started.error(), "injected " + c.operation);
         const auto win = s.app->headless_window("main");
-        EXPECT_EQ(win ? win->webview_labels() : std::vector<std::string>{}, c.views_left) << c.operation << " " << c.label;
+        EXPECT_EQ(win ? win->webview_labels() : std::vector<std::string>{}, c.views_left)
+            << c.operation << " " << c.label;
         EXPECT_TRUE(s.app->emitted().empty());
     }
     // ext2..ext4 stay hidden and already belong to the tab state.
@@ -192,7 +197,8 @@ TEST(AppSetup, IgnoredFailuresLetTheStartGoOn) {
         ShellApp s;
         s.app->fail_next(c.operation, "ignored", c.label);
         ASSERT_TRUE(s.start().ok()) << c.operation;
-        for (const auto& label : kPool) EXPECT_EQ(s.view(label).visible(), c.shown_pooled_view == label) << c.operation;
+        for (const auto& label : kPool)
+            EXPECT_EQ(s.view(label).visible(), c.shown_pooled_view == label) << c.operation;
         EXPECT_EQ((*s.shell.tabs.lock())->pooled_tab_ids.size(), 6u);
     }
     ShellApp s;

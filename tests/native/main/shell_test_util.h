@@ -37,11 +37,12 @@ struct ShellApp {
     Shell shell;
     std::unique_ptr<platform::headless::HeadlessApp> app;
 
-    explicit ShellApp(std::vector<std::string> args = {"tessarka"}, platform::headless::HeadlessOptions options = {}) {
+    explicit ShellApp(std::vector<std::string> args = {"tessarka"},
+                      platform::headless::HeadlessOptions options = {}) {
         if (options.app_data_dir.empty()) options.app_data_dir = shared_data_dir();
         shell.set_context(app_context());
-        app = std::make_unique<platform::headless::HeadlessApp>(shell_app_options(shell, std::move(args), "/"),
-                                                                std::move(options));
+        app = std::make_unique<platform::headless::HeadlessApp>(
+            shell_app_options(shell, std::move(args), "/"), std::move(options));
         shell.attach(*app);
     }
     ~ShellApp() {
@@ -58,10 +59,14 @@ struct ShellApp {
         return *pending->answer();
     }
     platform::Answer call(std::string command, std::string body = "{}", std::string label = "app") {
-        return call({.label = std::move(label), .command = std::move(command), .body = platform::CommandBody::json(std::move(body))});
+        return call({.label = std::move(label),
+                     .command = std::move(command),
+                     .body = platform::CommandBody::json(std::move(body))});
     }
 
-    platform::headless::HeadlessWebView& view(std::string_view label) { return *app->headless_webview(label); }
+    platform::headless::HeadlessWebView& view(std::string_view label) {
+        return *app->headless_webview(label);
+    }
     platform::headless::HeadlessWindow& window() { return *app->headless_window("main"); }
     std::size_t emitted_count(std::string_view event) const {
         std::size_t n = 0;

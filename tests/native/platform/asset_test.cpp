@@ -1,9 +1,10 @@
 // The local-file protocol: scope, ranges and what is sent.
+#include "platform/asset.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "platform/asset.h"
 #include "tests/native/temp_dir.h"
 
 namespace tessarka::platform {
@@ -58,14 +59,15 @@ TEST(ByteRanges, ParsedAgainstTheFileSize) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.header.value_or("(none)"));
-        EXPECT_EQ(parse_byte_range(c.header ? std::optional<std::string_view>(*c.header) : std::nullopt, 1000),
-                  c.expected);
+        EXPECT_EQ(
+            parse_byte_range(c.header ? std::optional<std::string_view>(*c.header) : std::nullopt, 1000),
+            c.expected);
     }
     EXPECT_EQ(parse_byte_range("bytes=0-", 0), none);
 }
 
 class AssetServing : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         data = root / "data";
         fs::create_directories(data / "accounts/a1/files");
@@ -116,12 +118,13 @@ TEST_F(AssetServing, HeadersOfARangeAndAnUnknownDataFolder) {
     const std::string path = "/" + asset_url((data / "accounts/a1/files/paper.pdf").string()).substr(18);
     const AssetResponse r = plan_asset_response({path, "bytes=-4", true}, data);
     using Headers = std::vector<std::pair<std::string, std::string>>;
-    EXPECT_EQ(r.headers, (Headers{{"Content-Type", "application/pdf"},
-                                  {"Accept-Ranges", "bytes"},
-                                  {"Access-Control-Allow-Origin", "tessarka-app://localhost"},
-                                  {"Access-Control-Expose-Headers", "Accept-Ranges, Content-Length, Content-Range"},
-                                  {"Content-Range", "bytes 11-14/15"},
-                                  {"Content-Length", "4"}}));
+    EXPECT_EQ(r.headers,
+              (Headers{{"Content-Type", "application/pdf"},
+                       {"Accept-Ranges", "bytes"},
+                       {"Access-Control-Allow-Origin", "tessarka-app://localhost"},
+                       {"Access-Control-Expose-Headers", "Accept-Ranges, Content-Length, Content-Range"},
+                       {"Content-Range", "bytes 11-14/15"},
+                       {"Content-Length", "4"}}));
     const AssetResponse unknown = plan_asset_response({path, std::nullopt, true}, Err("unknown path"));
     EXPECT_EQ(unknown.status, 403);
     EXPECT_EQ(unknown.error, "unknown path");

@@ -27,7 +27,12 @@ TEST(Reply, AnswersOnceFromAnyThreadAndNeverHangs) {
         EXPECT_TRUE(reply.answered());
     }
     { Reply dropped("read_dropped_files", sink); }
-    { Reply moved_from("x", sink); Reply taker = std::move(moved_from); EXPECT_FALSE(moved_from.resolve("1")); taker.reject("e"); }
+    {
+        Reply moved_from("x", sink);
+        Reply taker = std::move(moved_from);
+        EXPECT_FALSE(moved_from.resolve("1"));
+        taker.reject("e");
+    }
     EXPECT_EQ(got, (std::vector<Answer>{{true, "[1]"},
                                         {false, "Command read_dropped_files was dropped without an answer"},
                                         {false, "e"}}));
@@ -47,7 +52,8 @@ struct Fixture {
         AppOptions options;
         options.access_check = admit;
         options.commands = [this](CommandCall& call) {
-            dispatched.push_back(call.name + " " + call.webview_label + " " + call.window_label + " " + call.origin);
+            dispatched.push_back(call.name + " " + call.webview_label + " " + call.window_label + " " +
+                                 call.origin);
             if (call.name == "get_tabs") return call.reply.resolve("null"), true;
             if (call.name == "read_dropped_files") {
                 Reply reply = call.reply;
@@ -59,7 +65,8 @@ struct Fixture {
         };
         app = std::make_unique<HeadlessApp>(std::move(options));
         auto main = *app->create_window({.label = "main"});
-        for (const char* label : {"app", "tabbar", "ext2"}) (void)main->add_webview({.label = label, .url = "index.html"});
+        for (const char* label : {"app", "tabbar", "ext2"})
+            (void)main->add_webview({.label = label, .url = "index.html"});
         app->listen("tessarka-tab-meta", [this](const Event& e) { native_events.push_back(e); });
     }
 };
@@ -74,7 +81,10 @@ TEST(Bridge, CallsAreCheckedThenServedByBuiltinsOrTheDispatcher) {
         {"app", own, "get_tabs", "{}", {true, "null"}},
         {"app", own, "no_such_command", "{}", {false, "Command no_such_command not found"}},
         {"ext2", "https://evil.example", "get_tabs", "{}", {false, "Command get_tabs not allowed by ACL"}},
-        {"ext2", "https://evil.example", "tessarka:event.listen", R"({"event":"tabs-changed","handler":1})",
+        {"ext2",
+         "https://evil.example",
+         "tessarka:event.listen",
+         R"({"event":"tabs-changed","handler":1})",
          {false, "Command tessarka:event.listen not allowed by ACL"}},
         {"stranger", own, "get_tabs", "{}", {false, "Command get_tabs not allowed by ACL"}},
         {"app", own, "tessarka:nothing", "{}", {false, "Command tessarka:nothing not found"}},
@@ -83,19 +93,33 @@ TEST(Bridge, CallsAreCheckedThenServedByBuiltinsOrTheDispatcher) {
         {"tabbar", own, "tessarka:window.is_maximized", "{}", {true, "true"}},
         {"tabbar", own, "tessarka:window.start_dragging", "{}", {true, "null"}},
         {"app", own, "tessarka:event.listen", R"({"event":"tabs-changed","handler":7})", {true, "7"}},
-        {"app", own, "tessarka:event.listen", R"({"event":"bad name!","handler":7})", {false, "invalid event name `bad name!`"}},
-        {"app", own, "tessarka:event.listen", R"({"handler":7})",
-         {false, "invalid args `event` for command `tessarka:event.listen`: command tessarka:event.listen missing required key event"}},
-        {"app", own, "tessarka:event.emit", R"({"event":"tessarka-tab-meta","payload":{"label":"app"}})", {true, "null"}},
+        {"app",
+         own,
+         "tessarka:event.listen",
+         R"({"event":"bad name!","handler":7})",
+         {false, "invalid event name `bad name!`"}},
+        {"app",
+         own,
+         "tessarka:event.listen",
+         R"({"handler":7})",
+         {false,
+          "invalid args `event` for command `tessarka:event.listen`: command tessarka:event.listen missing "
+          "required key event"}},
+        {"app",
+         own,
+         "tessarka:event.emit",
+         R"({"event":"tessarka-tab-meta","payload":{"label":"app"}})",
+         {true, "null"}},
     };
     Fixture f;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command + " from " + c.label + " at " + c.origin);
-        const auto call =
-            f.app->simulate_call({.label = c.label, .command = c.command, .body = CommandBody::json(c.body), .origin = c.origin});
+        const auto call = f.app->simulate_call(
+            {.label = c.label, .command = c.command, .body = CommandBody::json(c.body), .origin = c.origin});
         EXPECT_EQ(call->answer(), c.expected);
     }
-    EXPECT_EQ(f.dispatched, (std::vector<std::string>{"get_tabs app main " + own, "no_such_command app main " + own}))
+    EXPECT_EQ(f.dispatched,
+              (std::vector<std::string>{"get_tabs app main " + own, "no_such_command app main " + own}))
         << "refused calls and built-ins never reach the dispatcher";
     EXPECT_EQ(f.app->headless_window("main")->drags(), 1);
     ASSERT_EQ(f.native_events.size(), 1u);
@@ -105,12 +129,14 @@ TEST(Bridge, CallsAreCheckedThenServedByBuiltinsOrTheDispatcher) {
 
 TEST(Bridge, RawBytesReachTheDispatcherButNotBuiltinsThatNeedArguments) {
     Fixture f;
-    const auto raw = f.app->simulate_call({.label = "app", .command = "get_tabs", .body = CommandBody::bytes({1, 2, 3})});
+    const auto raw =
+        f.app->simulate_call({.label = "app", .command = "get_tabs", .body = CommandBody::bytes({1, 2, 3})});
     EXPECT_EQ(raw->answer(), (Answer{true, "null"}));
-    const auto listen =
-        f.app->simulate_call({.label = "app", .command = "tessarka:event.emit", .body = CommandBody::bytes({1})});
+    const auto listen = f.app->simulate_call(
+        {.label = "app", .command = "tessarka:event.emit", .body = CommandBody::bytes({1})});
     EXPECT_EQ(listen->answer()->value,
-              "invalid args `event` for command `tessarka:event.emit`: command tessarka:event.emit expected a value for "
+              "invalid args `event` for command `tessarka:event.emit`: command tessarka:event.emit expected "
+              "a value for "
               "key event but the IPC call used a bytes payload");
 }
 
@@ -129,7 +155,8 @@ TEST(Bridge, TheOriginComesFromTheViewsCurrentDocument) {
     EXPECT_EQ(f.app->simulate_call({.label = "ext2", .command = "get_tabs"})->answer()->value,
               "Command get_tabs not allowed by ACL");
     f.app->simulate_page_load("ext2", "tessarka-app://localhost/en/feeds-landing", PageLoadEvent::Started);
-    EXPECT_EQ(f.app->simulate_call({.label = "ext2", .command = "get_tabs"})->answer(), (Answer{true, "null"}));
+    EXPECT_EQ(f.app->simulate_call({.label = "ext2", .command = "get_tabs"})->answer(),
+              (Answer{true, "null"}));
 }
 
 TEST(Events, NativeEmitsReachNativeListenersAndOwnOriginPagesOnly) {
@@ -160,7 +187,8 @@ TEST(Events, NativeEmitsReachNativeListenersAndOwnOriginPagesOnly) {
 TEST(Events, EmitsFromWorkersAreDeliveredOnTheUiThread) {
     Fixture f;
     std::thread::id delivered_on;
-    f.app->listen("tessarka-check-for-updates", [&](const Event&) { delivered_on = std::this_thread::get_id(); });
+    f.app->listen("tessarka-check-for-updates",
+                  [&](const Event&) { delivered_on = std::this_thread::get_id(); });
     std::thread([&] { ASSERT_TRUE(f.app->emit("tessarka-check-for-updates", "null").ok()); }).join();
     f.app->pump();
     EXPECT_EQ(delivered_on, std::this_thread::get_id());
@@ -172,7 +200,7 @@ TEST(DeepLinks, LaunchLinksAndLaterHandOvers) {
     EXPECT_EQ(app.deep_links(), (std::vector<std::string>{"TESSARKA://callback?code=abc"}));
     app.on_deep_link([&](const std::vector<std::string>& urls) { notified.push_back(urls); });
     app.hand_over_deep_link({"tessarka", "tessarka://callback/logout", "extra"});  // two arguments: none
-    app.hand_over_deep_link({"tessarka", "https://example.org/"});                  // other scheme: none
+    app.hand_over_deep_link({"tessarka", "https://example.org/"});                 // other scheme: none
     app.hand_over_deep_link({"tessarka", "tessarka://callback/logout"});
     EXPECT_EQ(notified, (std::vector<std::vector<std::string>>{{"tessarka://callback/logout"}}));
     EXPECT_EQ(app.deep_links(), (std::vector<std::string>{"tessarka://callback/logout"}));

@@ -59,7 +59,8 @@ TEST(Paths, DownloadFolderFromUserDirs) {
     const fs::path& home = tmp.path();
     fs::create_directories(home / ".config");
     EXPECT_EQ(downloads_dir_for(nullptr, home.c_str()).value(), home / "Downloads");
-    std::ofstream(home / ".config/user-dirs.dirs") << "# comment\nXDG_DOWNLOAD_DIR=\"$HOME/Telechargements\"\n";
+    std::ofstream(home / ".config/user-dirs.dirs")
+        << "# comment\nXDG_DOWNLOAD_DIR=\"$HOME/Telechargements\"\n";
     EXPECT_EQ(downloads_dir_for(nullptr, home.c_str()).value(), home / "Telechargements");
     EXPECT_EQ(downloads_dir_for(nullptr, nullptr).error(), "unknown path");
 }
@@ -79,10 +80,12 @@ TEST(DeepLinkArgs, OneArgumentOfAConfiguredScheme) {
 }
 
 TEST(Accelerators, Parsed) {
-    EXPECT_EQ(parse_accelerator("CmdOrCtrl+Alt+I").value(), (Accelerator{.control = true, .alt = true, .key = "i"}));
+    EXPECT_EQ(parse_accelerator("CmdOrCtrl+Alt+I").value(),
+              (Accelerator{.control = true, .alt = true, .key = "i"}));
     EXPECT_EQ(parse_accelerator("Shift+F5").value(), (Accelerator{.shift = true, .key = "F5"}));
     EXPECT_EQ(parse_accelerator("Ctrl++").value(), (Accelerator{.control = true, .key = "+"}));
-    EXPECT_EQ(parse_accelerator("Hyper+X").error(), "invalid accelerator `Hyper+X`: unknown modifier `hyper`");
+    EXPECT_EQ(parse_accelerator("Hyper+X").error(),
+              "invalid accelerator `Hyper+X`: unknown modifier `hyper`");
     EXPECT_FALSE(parse_accelerator("Ctrl+").ok());
 }
 

@@ -45,14 +45,15 @@ TEST(RunEvents, ClosingTheLastWindowRequestsExitWhichCanBePrevented) {
     HeadlessApp app({});
     std::vector<std::string> seen;
     bool prevent = true;
-    ASSERT_TRUE(app.start([](App& a) { return a.create_window({.label = "main"}).ok() ? Ok() : Err("no window"); },
-                          [&](App&, RunEvent& e) {
-                              seen.push_back(e.kind() == RunEventKind::Ready           ? "ready"
-                                             : e.kind() == RunEventKind::ExitRequested ? "exit-requested"
-                                                                                        : "exit");
-                              if (prevent) e.prevent_exit();
-                          })
-                    .ok());
+    ASSERT_TRUE(
+        app.start([](App& a) { return a.create_window({.label = "main"}).ok() ? Ok() : Err("no window"); },
+                  [&](App&, RunEvent& e) {
+                      seen.push_back(e.kind() == RunEventKind::Ready           ? "ready"
+                                     : e.kind() == RunEventKind::ExitRequested ? "exit-requested"
+                                                                               : "exit");
+                      if (prevent) e.prevent_exit();
+                  })
+            .ok());
     auto main = app.window("main");
     ASSERT_TRUE(main->close().ok());
     EXPECT_TRUE(app.window("main")) << "a close request is always queued";
@@ -72,7 +73,13 @@ TEST(RunEvents, ASecondInstanceHandsOverWithoutRunningSetup) {
     HeadlessApp app({.args = {"/usr/bin/tessarka", "tessarka://callback?code=1"}, .working_dir = "/tmp"},
                     {.other_instance_running = true});
     bool setup_ran = false;
-    EXPECT_EQ(app.run([&](App&) { setup_ran = true; return Ok(); }, {}), 0);
+    EXPECT_EQ(app.run(
+                  [&](App&) {
+                      setup_ran = true;
+                      return Ok();
+                  },
+                  {}),
+              0);
     EXPECT_FALSE(setup_ran);
     EXPECT_EQ(app.handed_over(), (SecondLaunch{{"/usr/bin/tessarka", "tessarka://callback?code=1"}, "/tmp"}));
 }
@@ -91,22 +98,60 @@ TEST(FailureInjection, TheNextMatchingOperationFailsOnceWithTheGivenText) {
         return [=](HeadlessApp& a) -> Status { return f(*a.webview(label)); };
     };
     const std::vector<Case> cases = {
-        {"window.create", "", [](HeadlessApp& a) -> Status { TSR_TRY(a.create_window({.label = "w2"})); return Ok(); }},
-        {"window.inner_size", "main", [](HeadlessApp& a) -> Status { TSR_TRY(a.window("main")->inner_size()); return Ok(); }},
-        {"window.scale_factor", "", [](HeadlessApp& a) -> Status { TSR_TRY(a.window("main")->scale_factor()); return Ok(); }},
-        {"window.is_maximized", "", [](HeadlessApp& a) -> Status { TSR_TRY(a.window("main")->is_maximized()); return Ok(); }},
+        {"window.create", "",
+         [](HeadlessApp& a) -> Status {
+             TSR_TRY(a.create_window({.label = "w2"}));
+             return Ok();
+         }},
+        {"window.inner_size", "main",
+         [](HeadlessApp& a) -> Status {
+             TSR_TRY(a.window("main")->inner_size());
+             return Ok();
+         }},
+        {"window.scale_factor", "",
+         [](HeadlessApp& a) -> Status {
+             TSR_TRY(a.window("main")->scale_factor());
+             return Ok();
+         }},
+        {"window.is_maximized", "",
+         [](HeadlessApp& a) -> Status {
+             TSR_TRY(a.window("main")->is_maximized());
+             return Ok();
+         }},
         {"window.unminimize", "", [](HeadlessApp& a) { return a.window("main")->unminimize(); }},
         {"window.close", "", [](HeadlessApp& a) { return a.window("main")->close(); }},
-        {"webview.add", "ext5", [](HeadlessApp& a) -> Status { TSR_TRY(a.window("main")->add_webview({.label = "ext5"})); return Ok(); }},
+        {"webview.add", "ext5",
+         [](HeadlessApp& a) -> Status {
+             TSR_TRY(a.window("main")->add_webview({.label = "ext5"}));
+             return Ok();
+         }},
         {"webview.hide", "app", on_view("app", [](WebView& v) { return v.hide(); })},
         {"webview.eval", "", on_view("app", [](WebView& v) { return v.eval("1"); })},
-        {"webview.url", "", on_view("app", [](WebView& v) -> Status { TSR_TRY(v.url()); return Ok(); })},
-        {"webview.is_inspector_open", "", on_view("app", [](WebView& v) -> Status { TSR_TRY(v.is_inspector_open()); return Ok(); })},
+        {"webview.url", "",
+         on_view("app",
+                 [](WebView& v) -> Status {
+                     TSR_TRY(v.url());
+                     return Ok();
+                 })},
+        {"webview.is_inspector_open", "",
+         on_view("app",
+                 [](WebView& v) -> Status {
+                     TSR_TRY(v.is_inspector_open());
+                     return Ok();
+                 })},
         {"app.emit", "", [](HeadlessApp& a) { return a.emit("tabs-changed", "null"); }},
         {"app.run_on_ui", "", [](HeadlessApp& a) { return a.run_on_ui([] {}); }},
         {"app.open_url", "", [](HeadlessApp& a) { return a.open_url("https://example.org/"); }},
-        {"app.app_data_dir", "", [](HeadlessApp& a) -> Status { TSR_TRY(a.app_data_dir()); return Ok(); }},
-        {"app.start_thread", "", [](HeadlessApp& a) -> Status { TSR_TRY(a.start_thread({.name = "ctx"}, [] {})); return Ok(); }},
+        {"app.app_data_dir", "",
+         [](HeadlessApp& a) -> Status {
+             TSR_TRY(a.app_data_dir());
+             return Ok();
+         }},
+        {"app.start_thread", "",
+         [](HeadlessApp& a) -> Status {
+             TSR_TRY(a.start_thread({.name = "ctx"}, [] {}));
+             return Ok();
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.op);

@@ -1,10 +1,11 @@
 // The page API script, run under Node with a recording transport.
+#include "platform/page_api.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
 
-#include "platform/page_api.h"
 #include "support/json_writer.h"
 
 namespace tessarka::platform {
@@ -51,11 +52,14 @@ eval()JS" + json_string_literal(page_api_script("tabbar", "window.recordingTrans
   eval()JS" + json_string_literal(event_delivery_script("tabs-changed", R"({"activeTabId":1})")) +
                                 R"JS();
   window.location = { protocol: "https:", host: "evil.example" };
-  eval()JS" + json_string_literal(event_delivery_script("tabs-changed", "2")) + R"JS();
+  eval()JS" + json_string_literal(event_delivery_script("tabs-changed", "2")) +
+                                R"JS();
   window.location = own;
-  eval()JS" + json_string_literal(event_delivery_script("other", "3")) + R"JS();
+  eval()JS" + json_string_literal(event_delivery_script("other", "3")) +
+                                R"JS();
   unlisten();
-  eval()JS" + json_string_literal(event_delivery_script("tabs-changed", "4")) + R"JS();
+  eval()JS" + json_string_literal(event_delivery_script("tabs-changed", "4")) +
+                                R"JS();
   out.push(JSON.stringify(got));
   await t.event.emit("tessarka-tab-meta", { label: "app" });
   const current = t.window.getCurrent();

@@ -35,7 +35,6 @@ std::string outcome(const Result<std::optional<LocalFileRecord>>& r) {
     return r->has_value() ? (*r)->id : "absent";
 }
 
-
 }  // namespace
 
 TEST(FileLookups, PrimaryFileChoice) {
@@ -196,8 +195,10 @@ TEST(FileWrites, UpsertWritesWholeRowsAndKeepsTheRowsBeforeAFailingOne) {
     tessarka::testing::TempDir dir;
     auto conn = tessarka::testing::open_migrated(dir.path() / "a.sqlite3");
     exec(conn,
-         "INSERT INTO libraries (id, account_id, name, origin, sync_status) VALUES ('lib', 'u1', 'n', 'o', 's');"
-         "INSERT INTO items (id, account_id, library_id, origin, sync_status) VALUES ('i', 'u1', 'lib', 'o', 's')");
+         "INSERT INTO libraries (id, account_id, name, origin, sync_status) VALUES ('lib', 'u1', 'n', 'o', "
+         "'s');"
+         "INSERT INTO items (id, account_id, library_id, origin, sync_status) VALUES ('i', 'u1', 'lib', 'o', "
+         "'s')");
     auto file = [](const char* id, const char* item, const char* role) {
         LocalFileRecord r;
         r.id = id;
@@ -214,7 +215,8 @@ TEST(FileWrites, UpsertWritesWholeRowsAndKeepsTheRowsBeforeAFailingOne) {
     };
     ASSERT_TRUE(repositories::upsert_files(conn, {file("a", "i", "primary_pdf")}).ok());
     // "a" is replaced whole; "b" names no item, so it fails after "a" was written again.
-    auto written = repositories::upsert_files(conn, {file("a", "i", "supplement"), file("b", "missing", "x")});
+    auto written =
+        repositories::upsert_files(conn, {file("a", "i", "supplement"), file("b", "missing", "x")});
     ASSERT_FALSE(written.ok());
     EXPECT_EQ(written.error(), "FOREIGN KEY constraint failed");
     auto a = repositories::get_file(conn, "u1", "a");

@@ -19,7 +19,6 @@ using tessarka::testing::make_library;
 
 namespace {
 
-
 struct ItemsTest : ::testing::Test {
     tessarka::testing::TempDir dir;
     sqlite::Connection conn = tessarka::testing::open_migrated(dir.path() / "t.db");

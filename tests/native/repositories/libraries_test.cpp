@@ -27,7 +27,6 @@ struct LibrariesTest : ::testing::Test {
     }
 };
 
-
 }  // namespace
 
 TEST_F(LibrariesTest, UpsertThenListGivesTheRecordsBack) {

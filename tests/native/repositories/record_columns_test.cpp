@@ -42,9 +42,10 @@ TEST(RecordColumns, EachFieldTableNamesItsTableColumnsInSchemaOrder) {
 TEST(RecordColumns, UpsertReplacesEveryColumnButTheKey) {
     const std::string sql = repositories::upsert_sql("libraries", records::kLibraryFields);
     EXPECT_EQ(sql.rfind("INSERT INTO libraries (id, account_id, server_id, name, ", 0), 0u) << sql;
-    EXPECT_NE(sql.find("VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)\nON CONFLICT(id) DO UPDATE SET\n"
-                       "    account_id = excluded.account_id,\n"),
-              std::string::npos)
+    EXPECT_NE(
+        sql.find("VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)\nON CONFLICT(id) DO UPDATE SET\n"
+                 "    account_id = excluded.account_id,\n"),
+        std::string::npos)
         << sql;
     EXPECT_EQ(sql.find("\n    id = "), std::string::npos) << sql;
     const std::string last = ",\n    raw_server_json = excluded.raw_server_json";

@@ -1,16 +1,15 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "json_scan_tree.h"
 #include "support/json_bind.h"
 #include "support/json_read.h"
 #include "support/json_record_fields.h"
 #include "support/json_scanner.h"
 #include "support/json_value.h"
-
-#include <gtest/gtest.h>
-
-#include "json_scan_tree.h"
-
-#include <functional>
-#include <string>
-#include <vector>
 
 using namespace tessarka::json;
 
@@ -28,12 +27,16 @@ std::string outcome(const tessarka::Result<T>& r, const std::function<std::strin
     return r.ok() ? "ok:" + show(r.value()) : r.error();
 }
 
-std::string show_string(const std::string& s) { return s; }
+std::string show_string(const std::string& s) {
+    return s;
+}
 template <typename T>
 std::string show_number(const T& n) {
     return std::to_string(n);
 }
-std::string show_optional(const std::optional<std::string>& s) { return s ? *s : "<none>"; }
+std::string show_optional(const std::optional<std::string>& s) {
+    return s ? *s : "<none>";
+}
 
 }  // namespace
 
@@ -85,8 +88,10 @@ TEST(JsonArgs, DescribesValuesByTheFormOfTheirLiteral) {
 
 TEST(JsonArgs, RefusesWhatIsNotOneStrictJsonText) {
     const std::vector<std::string> cases = {
-        "", " ", "tru", "[1,]", R"({"a":1,})", "1 2", "01", "+1", ".5", "1.", "NaN", "/*c*/1",
-        "'a'", R"("\ud800")", "\"\xff\"", "\"a\nb\"", "1e400", "{\"a\"}", "[", std::string(129, '['),
+        "",         " ",      "tru",     "[1,]",        R"({"a":1,})",
+        "1 2",      "01",     "+1",      ".5",          "1.",
+        "NaN",      "/*c*/1", "'a'",     R"("\ud800")", "\"\xff\"",
+        "\"a\nb\"", "1e400",  "{\"a\"}", "[",           std::string(129, '['),
     };
     for (const auto& text : cases) {
         EXPECT_FALSE(parse_json(text).ok()) << text;
@@ -113,10 +118,18 @@ TEST(JsonArgs, ObjectsShowEachKeyOnceInByteOrderWithItsLastValue) {
 
 TEST(JsonArgs, TypedReadersAcceptTheirFormAndNameTheMismatch) {
     using Reader = std::function<std::string(const JsonValue&)>;
-    const Reader u32 = [](const JsonValue& v) { return outcome<std::uint32_t>(read_u32(v), show_number<std::uint32_t>); };
-    const Reader u8 = [](const JsonValue& v) { return outcome<std::uint8_t>(read_u8(v), show_number<std::uint8_t>); };
-    const Reader i64 = [](const JsonValue& v) { return outcome<std::int64_t>(read_i64(v), show_number<std::int64_t>); };
-    const Reader u64 = [](const JsonValue& v) { return outcome<std::uint64_t>(read_u64(v), show_number<std::uint64_t>); };
+    const Reader u32 = [](const JsonValue& v) {
+        return outcome<std::uint32_t>(read_u32(v), show_number<std::uint32_t>);
+    };
+    const Reader u8 = [](const JsonValue& v) {
+        return outcome<std::uint8_t>(read_u8(v), show_number<std::uint8_t>);
+    };
+    const Reader i64 = [](const JsonValue& v) {
+        return outcome<std::int64_t>(read_i64(v), show_number<std::int64_t>);
+    };
+    const Reader u64 = [](const JsonValue& v) {
+        return outcome<std::uint64_t>(read_u64(v), show_number<std::uint64_t>);
+    };
     const Reader f64 = [](const JsonValue& v) { return outcome<double>(read_f64(v), format_float); };
     const Reader str = [](const JsonValue& v) { return outcome<std::string>(read_string(v), show_string); };
     const Reader boolean = [](const JsonValue& v) {
@@ -193,7 +206,8 @@ TEST(JsonArgs, TypedReadersAcceptTheirFormAndNameTheMismatch) {
 TEST(JsonArgs, OptionalReadersTakeAbsentAndNullAsNoValue) {
     EXPECT_EQ(outcome<std::optional<std::string>>(read_optional_string(nullptr), show_optional), "ok:<none>");
     JsonValue null_value;
-    EXPECT_EQ(outcome<std::optional<std::string>>(read_optional_string(&null_value), show_optional), "ok:<none>");
+    EXPECT_EQ(outcome<std::optional<std::string>>(read_optional_string(&null_value), show_optional),
+              "ok:<none>");
     JsonValue empty = parse(R"("")");
     EXPECT_EQ(outcome<std::optional<std::string>>(read_optional_string(&empty), show_optional), "ok:");
     JsonValue five = parse("5");
@@ -236,32 +250,42 @@ TEST(JsonArgs, BindsKeyedArgumentsWithTheDispatcherTexts) {
         {"import_zotero_sqlite", "zoteroDbPath", Form::OptionalText, R"({"zoteroDbPath":""})", "ok:"},
         {"import_zotero_sqlite", "zoteroDbPath", Form::OptionalText, "[]", "ok:<none>"},
         {"import_zotero_sqlite", "zoteroDbPath", Form::OptionalText, R"({"zoteroDbPath":5})",
-         "invalid args `zoteroDbPath` for command `import_zotero_sqlite`: invalid type: integer `5`, expected a string"},
+         "invalid args `zoteroDbPath` for command `import_zotero_sqlite`: invalid type: integer `5`, "
+         "expected a string"},
         {"download_and_install_update", "expectedVersion", Form::OptionalText, std::nullopt,
          "invalid args `expectedVersion` for command `download_and_install_update`: command "
-         "download_and_install_update expected a value for key expectedVersion but the IPC call used a bytes payload"},
+         "download_and_install_update expected a value for key expectedVersion but the IPC call used a bytes "
+         "payload"},
         {"copy_image_to_clipboard", "imageBytes", Form::Bytes, R"({"imageBytes":[1,256]})",
-         "invalid args `imageBytes` for command `copy_image_to_clipboard`: invalid value: integer `256`, expected u8"},
+         "invalid args `imageBytes` for command `copy_image_to_clipboard`: invalid value: integer `256`, "
+         "expected u8"},
         {"copy_image_to_clipboard", "imageBytes", Form::Bytes, R"({"imageBytes":"AAA"})",
-         "invalid args `imageBytes` for command `copy_image_to_clipboard`: invalid type: string \"AAA\", expected a sequence"},
+         "invalid args `imageBytes` for command `copy_image_to_clipboard`: invalid type: string \"AAA\", "
+         "expected a sequence"},
         {"copy_image_to_clipboard", "imageBytes", Form::Bytes, R"({"imageBytes":{}})",
-         "invalid args `imageBytes` for command `copy_image_to_clipboard`: invalid type: map, expected a sequence"},
+         "invalid args `imageBytes` for command `copy_image_to_clipboard`: invalid type: map, expected a "
+         "sequence"},
         {"mark_local_items_deleted", "itemOrFileIds", Form::TextArray, R"({"itemOrFileIds":["a",1]})",
-         "invalid args `itemOrFileIds` for command `mark_local_items_deleted`: invalid type: integer `1`, expected a string"},
-        {"mark_local_items_deleted", "itemOrFileIds", Form::TextArray, R"({"itemOrFileIds":["a","b"]})", "ok:2"},
+         "invalid args `itemOrFileIds` for command `mark_local_items_deleted`: invalid type: integer `1`, "
+         "expected a string"},
+        {"mark_local_items_deleted", "itemOrFileIds", Form::TextArray, R"({"itemOrFileIds":["a","b"]})",
+         "ok:2"},
     };
     for (const auto& c : cases) {
         JsonValue parsed = c.body ? parse(*c.body) : JsonValue();
         const ArgsBody body = c.body ? ArgsBody::json(parsed) : ArgsBody::bytes();
         std::string got;
         switch (c.form) {
-            case Form::Text: got = outcome<std::string>(bind_arg(c.command, c.key, body, read_string), show_string); break;
+            case Form::Text:
+                got = outcome<std::string>(bind_arg(c.command, c.key, body, read_string), show_string);
+                break;
             case Form::U32:
-                got = outcome<std::uint32_t>(bind_arg(c.command, c.key, body, read_u32), show_number<std::uint32_t>);
+                got = outcome<std::uint32_t>(bind_arg(c.command, c.key, body, read_u32),
+                                             show_number<std::uint32_t>);
                 break;
             case Form::OptionalText:
-                got = outcome<std::optional<std::string>>(bind_optional_arg(c.command, c.key, body, read_string),
-                                                          show_optional);
+                got = outcome<std::optional<std::string>>(
+                    bind_optional_arg(c.command, c.key, body, read_string), show_optional);
                 break;
             case Form::Bytes: {
                 auto r = bind_arg(c.command, c.key, body, read_u8_array);
@@ -289,16 +313,13 @@ struct Rec {
 };
 
 constexpr std::array<RecordField<Rec>, 5> kRecFields{
-    field<&Rec::id>("id"),
-    field<&Rec::account_id>("accountId"),
-    field<&Rec::note>("note"),
-    field<&Rec::version>("version"),
-    field<&Rec::deleted>("deleted"),
+    field<&Rec::id>("id"),           field<&Rec::account_id>("accountId"), field<&Rec::note>("note"),
+    field<&Rec::version>("version"), field<&Rec::deleted>("deleted"),
 };
 
 std::string show_rec(const Rec& r) {
-    return r.id + "|" + r.account_id + "|" + r.note.value_or("<none>") + "|" + std::to_string(r.version) + "|" +
-           (r.deleted ? "true" : "false");
+    return r.id + "|" + r.account_id + "|" + r.note.value_or("<none>") + "|" + std::to_string(r.version) +
+           "|" + (r.deleted ? "true" : "false");
 }
 
 }  // namespace
@@ -332,12 +353,17 @@ TEST(JsonArgs, DecodesRecordsFromObjectsAndPositionalArrays) {
          "invalid type: floating point `-0.0`, expected i64"},
         {R"({"id":"a","accountId":"u","version":"1","deleted":false})", kLast,
          R"(invalid type: string "1", expected i64)"},
-        {R"({"id":"a","accountId":"u","version":1,"deleted":0})", kLast, "invalid type: integer `0`, expected a boolean"},
-        {R"({"id":"a","accountId":"u","version":1,"deleted":null})", kLast, "invalid type: null, expected a boolean"},
-        {R"({"id":"a","accountId":"u","version":1,"deleted":false,"id":"b"})", kLast, "ok:b|u|<none>|1|false"},
+        {R"({"id":"a","accountId":"u","version":1,"deleted":0})", kLast,
+         "invalid type: integer `0`, expected a boolean"},
+        {R"({"id":"a","accountId":"u","version":1,"deleted":null})", kLast,
+         "invalid type: null, expected a boolean"},
+        {R"({"id":"a","accountId":"u","version":1,"deleted":false,"id":"b"})", kLast,
+         "ok:b|u|<none>|1|false"},
         // The text's view: members in written order, a repeated known key refused.
-        {R"({"id":"a","accountId":"u","version":1,"deleted":false,"id":"b"})", kRefuse, "duplicate field `id`"},
-        {R"({"x":1,"x":2,"id":"a","accountId":"u","version":1,"deleted":false})", kRefuse, "ok:a|u|<none>|1|false"},
+        {R"({"id":"a","accountId":"u","version":1,"deleted":false,"id":"b"})", kRefuse,
+         "duplicate field `id`"},
+        {R"({"x":1,"x":2,"id":"a","accountId":"u","version":1,"deleted":false})", kRefuse,
+         "ok:a|u|<none>|1|false"},
         {R"({"id":null,"accountId":5})", kRefuse, "invalid type: null, expected a string"},
         // Positional form.
         {R"(["a","u",null,1,false])", kLast, "ok:a|u|<none>|1|false"},
@@ -353,7 +379,8 @@ TEST(JsonArgs, DecodesRecordsFromObjectsAndPositionalArrays) {
         {"true", kLast, "invalid type: boolean `true`, expected struct Rec"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(outcome<Rec>(decode_record(parse(c.text), "Rec", kRecFields, c.duplicates), show_rec), c.expected)
+        EXPECT_EQ(outcome<Rec>(decode_record(parse(c.text), "Rec", kRecFields, c.duplicates), show_rec),
+                  c.expected)
             << c.text;
     }
 }
@@ -371,11 +398,13 @@ TEST(JsonArgs, RecordArraysStopAtTheFirstFailingRecord) {
     EXPECT_EQ(read_records(parse("null")).error(), "invalid type: null, expected a sequence");
     JsonValue body = parse(R"({"records":[)" + ok + ",7]}");
     EXPECT_EQ(bind_arg("upsert_local_libraries", "records", ArgsBody::json(body), read_records).error(),
-              "invalid args `records` for command `upsert_local_libraries`: invalid type: integer `7`, expected struct Rec");
+              "invalid args `records` for command `upsert_local_libraries`: invalid type: integer `7`, "
+              "expected struct Rec");
     JsonValue none = parse("{}");
-    EXPECT_EQ(bind_arg("upsert_local_libraries", "records", ArgsBody::json(none), read_records).error(),
-              "invalid args `records` for command `upsert_local_libraries`: command upsert_local_libraries missing "
-              "required key records");
+    EXPECT_EQ(
+        bind_arg("upsert_local_libraries", "records", ArgsBody::json(none), read_records).error(),
+        "invalid args `records` for command `upsert_local_libraries`: command upsert_local_libraries missing "
+        "required key records");
 }
 
 // The one-pass reading takes what parse_json takes, with the same values, and refuses what it
@@ -388,27 +417,76 @@ TEST(JsonArgs, ScannerAgreesWithTheParser) {
     };
     const std::string deep = std::string(128, '[') + std::string(128, ']');
     const std::vector<Case> cases = {
-        {"null", Both}, {"true", Both}, {"false", Both}, {" \t\r\n{} \n", Both}, {"[]", Both},
-        {"0", Both}, {"-0", Both}, {"-0.0", Both}, {"-1", Both}, {"1E+3", Both}, {"2.5e-3", Both},
-        {"18446744073709551615", Both}, {"18446744073709551616", Both}, {"-9223372036854775808", Both},
-        {"-9223372036854775809", Both}, {"123456789012345678901234567890", Both},
-        {"0.30000000000000004", Both}, {"1.7976931348623157e308", Both}, {"2.2250738585072014e-308", Both},
-        {R"("")", Both}, {R"("\"\\\/\b\f\n\r\t")", Both}, {R"("\u0000\u001f\u007F\u00e9\u4E2D")", Both},
-        {R"("\ud83d\ude00 \uD83D\uDE00")", Both}, {"\"\x7f é 中 😀 \xf4\x8f\xbf\xbf\"", Both},
+        {"null", Both},
+        {"true", Both},
+        {"false", Both},
+        {" \t\r\n{} \n", Both},
+        {"[]", Both},
+        {"0", Both},
+        {"-0", Both},
+        {"-0.0", Both},
+        {"-1", Both},
+        {"1E+3", Both},
+        {"2.5e-3", Both},
+        {"18446744073709551615", Both},
+        {"18446744073709551616", Both},
+        {"-9223372036854775808", Both},
+        {"-9223372036854775809", Both},
+        {"123456789012345678901234567890", Both},
+        {"0.30000000000000004", Both},
+        {"1.7976931348623157e308", Both},
+        {"2.2250738585072014e-308", Both},
+        {R"("")", Both},
+        {R"("\"\\\/\b\f\n\r\t")", Both},
+        {R"("\u0000\u001f\u007F\u00e9\u4E2D")", Both},
+        {R"("\ud83d\ude00 \uD83D\uDE00")", Both},
+        {"\"\x7f é 中 😀 \xf4\x8f\xbf\xbf\"", Both},
         // Escapes and multi-byte characters on each side of an eight-byte boundary.
-        {R"("abcdefg\"hijklmno\\pqrstuvw\u00e9xyz")", Both}, {"\"abcdefgé1234567中x\"", Both},
-        {R"({"a":1,"a":[2,{"b":null}],"":"x","é":true})", Both}, {R"([1,"2",[3],{"4":5}])", Both},
+        {R"("abcdefg\"hijklmno\\pqrstuvw\u00e9xyz")", Both},
+        {"\"abcdefgé1234567中x\"", Both},
+        {R"({"a":1,"a":[2,{"b":null}],"":"x","é":true})", Both},
+        {R"([1,"2",[3],{"4":5}])", Both},
         {deep, Both},
-        {"", Neither}, {" ", Neither}, {"[1,]", Neither}, {R"({"a":1,})", Neither}, {"1 2", Neither},
-        {"01", Neither}, {"-", Neither}, {"1.", Neither}, {".5", Neither}, {"+1", Neither}, {"1e", Neither},
-        {"1e+", Neither}, {"NaN", Neither}, {"nul", Neither}, {"truex", Neither}, {"[1 2]", Neither},
-        {R"({"a" 1})", Neither}, {R"({"a"})", Neither}, {R"({1:2})", Neither}, {"[", Neither},
-        {R"("abc)", Neither}, {R"("\ud800")", Neither}, {R"("\udc00")", Neither}, {R"("\ud800\u0041")", Neither},
-        {R"("\ud800\n")", Neither}, {R"("\x")", Neither}, {R"("\u12g4")", Neither}, {"\"a\nb\"", Neither},
-        {"\"\xff\"", Neither}, {"\"\xc0\x80\"", Neither}, {"\"\xed\xa0\x80\"", Neither},
-        {"\"\xf4\x90\x80\x80\"", Neither}, {"\"\xe4\xb8\"", Neither}, {"\"abcdefg\x01\"", Neither},
-        {"1e400", Neither}, {"-1e400", Neither}, {"[" + deep + "]", Neither},
-        {"\xef\xbb\xbf[1]", ParserOnly}, {"1e-400", ParserOnly}, {"5e-324", ParserOnly},
+        {"", Neither},
+        {" ", Neither},
+        {"[1,]", Neither},
+        {R"({"a":1,})", Neither},
+        {"1 2", Neither},
+        {"01", Neither},
+        {"-", Neither},
+        {"1.", Neither},
+        {".5", Neither},
+        {"+1", Neither},
+        {"1e", Neither},
+        {"1e+", Neither},
+        {"NaN", Neither},
+        {"nul", Neither},
+        {"truex", Neither},
+        {"[1 2]", Neither},
+        {R"({"a" 1})", Neither},
+        {R"({"a"})", Neither},
+        {R"({1:2})", Neither},
+        {"[", Neither},
+        {R"("abc)", Neither},
+        {R"("\ud800")", Neither},
+        {R"("\udc00")", Neither},
+        {R"("\ud800\u0041")", Neither},
+        {R"("\ud800\n")", Neither},
+        {R"("\x")", Neither},
+        {R"("\u12g4")", Neither},
+        {"\"a\nb\"", Neither},
+        {"\"\xff\"", Neither},
+        {"\"\xc0\x80\"", Neither},
+        {"\"\xed\xa0\x80\"", Neither},
+        {"\"\xf4\x90\x80\x80\"", Neither},
+        {"\"\xe4\xb8\"", Neither},
+        {"\"abcdefg\x01\"", Neither},
+        {"1e400", Neither},
+        {"-1e400", Neither},
+        {"[" + deep + "]", Neither},
+        {"\xef\xbb\xbf[1]", ParserOnly},
+        {"1e-400", ParserOnly},
+        {"5e-324", ParserOnly},
     };
     for (const auto& c : cases) {
         auto parsed = parse_json(c.text);
@@ -431,9 +509,12 @@ TEST(JsonArgs, ScannedRecordArraysDecodeLikeTheTree) {
     const std::vector<Case> cases = {
         {"[]", true},
         {"[" + ok + "," + ok + "]", true},
-        {R"([{"deleted":true,"ID":{"x":[1,{"y":"\u00e9"}]},"version":-5,"accountId":"","id":"b\"c","note":null}])", true},
-        {R"([{"id":"a","accountId":"u","version":1,"deleted":false,"id":"last","note":"n","note":null}])", true},
-        {R"([{"id":"a","accountId":"u","version":"x","version":2,"deleted":false}])", false},  // the tree takes it
+        {R"([{"deleted":true,"ID":{"x":[1,{"y":"\u00e9"}]},"version":-5,"accountId":"","id":"b\"c","note":null}])",
+         true},
+        {R"([{"id":"a","accountId":"u","version":1,"deleted":false,"id":"last","note":"n","note":null}])",
+         true},
+        {R"([{"id":"a","accountId":"u","version":"x","version":2,"deleted":false}])",
+         false},  // the tree takes it
         {R"([["a","u",null,1,false]])", false},
         {"[" + ok + R"(,{"id":"b"}])", false},
         {"[" + ok + ",null]", false},

@@ -1,11 +1,12 @@
 #include "support/sqlite.h"
-#include "tests/native/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <filesystem>
 #include <string>
+
+#include "tests/native/temp_dir.h"
 
 namespace sq = tessarka::sqlite;
 

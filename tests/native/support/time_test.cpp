@@ -10,7 +10,9 @@ using tessarka::WallTime;
 
 namespace {
 
-WallTime at(sys_days day, nanoseconds since_midnight) { return WallTime(day.time_since_epoch()) + since_midnight; }
+WallTime at(sys_days day, nanoseconds since_midnight) {
+    return WallTime(day.time_since_epoch()) + since_midnight;
+}
 
 }  // namespace
 

@@ -36,10 +36,12 @@ TEST(Unicode, TrimsWhiteSpaceAtBothEndsOnly) {
 }
 
 TEST(Unicode, WhiteSpacePropertyMembers) {
-    const std::vector<char32_t> members = {0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x20, 0x85, 0xA0, 0x1680, 0x2000,
-                                           0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
-    for (char32_t cp : members) EXPECT_TRUE(tessarka::is_white_space(cp)) << std::hex << static_cast<unsigned>(cp);
-    const std::vector<char32_t> others = {0x00, 0x08, 0x0E, 0x1C, 0x1F, 0x21, 0x84, 0xA1, 0x180E,
-                                          0x200B, 0x2027, 0x2030, 0x202E, 0x2060, 0xFEFF, 0x3001};
-    for (char32_t cp : others) EXPECT_FALSE(tessarka::is_white_space(cp)) << std::hex << static_cast<unsigned>(cp);
+    const std::vector<char32_t> members = {0x09,   0x0A,   0x0B,   0x0C,   0x0D,   0x20,   0x85,   0xA0,
+                                           0x1680, 0x2000, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
+    for (char32_t cp : members)
+        EXPECT_TRUE(tessarka::is_white_space(cp)) << std::hex << static_cast<unsigned>(cp);
+    const std::vector<char32_t> others = {0x00,   0x08,   0x0E,   0x1C,   0x1F,   0x21,   0x84,   0xA1,
+                                          0x180E, 0x200B, 0x2027, 0x2030, 0x202E, 0x2060, 0xFEFF, 0x3001};
+    for (char32_t cp : others)
+        EXPECT_FALSE(tessarka::is_white_space(cp)) << std::hex << static_cast<unsigned>(cp);
 }

@@ -23,14 +23,20 @@ TEST(Utf8, MeasuresFaultsAndRepairsEachBadSequenceOnce) {
         {"", true, 0, 0, ""},
         {"plain", true, 0, 0, "plain"},
         {"\xE8\xAE\xBA\xF0\x9F\x98\x80", true, 0, 0, "\xE8\xAE\xBA\xF0\x9F\x98\x80"},
-        {"a\xFF" "b", false, 1, 1, "a" + r + "b"},
-        {"\xC0\xAF", false, 0, 1, r + r},                       // overlong: no first byte
-        {"\xE0\x80\x80", false, 0, 1, r + r + r},               // overlong three-byte form
-        {"\xED\xA0\x80", false, 0, 1, r + r + r},               // surrogate
-        {"\xF4\x90\x80\x80", false, 0, 1, r + r + r + r},       // above U+10FFFF
-        {"\xE2\x82" "x", false, 0, 2, r + "x"},                 // a valid prefix of two bytes
-        {"\xF0\x9F\x98" "x", false, 0, 3, r + "x"},
-        {"ok\xE2\x82", false, 2, 0, "ok" + r},                  // cut off by the end: one U+FFFD
+        {"a\xFF"
+         "b",
+         false, 1, 1, "a" + r + "b"},
+        {"\xC0\xAF", false, 0, 1, r + r},                  // overlong: no first byte
+        {"\xE0\x80\x80", false, 0, 1, r + r + r},          // overlong three-byte form
+        {"\xED\xA0\x80", false, 0, 1, r + r + r},          // surrogate
+        {"\xF4\x90\x80\x80", false, 0, 1, r + r + r + r},  // above U+10FFFF
+        {"\xE2\x82"
+         "x",
+         false, 0, 2, r + "x"},  // a valid prefix of two bytes
+        {"\xF0\x9F\x98"
+         "x",
+         false, 0, 3, r + "x"},
+        {"ok\xE2\x82", false, 2, 0, "ok" + r},  // cut off by the end: one U+FFFD
         {"\xF0\x9F", false, 0, 0, r},
     };
     for (const auto& c : cases) {
@@ -46,7 +52,9 @@ TEST(Utf8, MeasuresFaultsAndRepairsEachBadSequenceOnce) {
 }
 
 TEST(Utf8, CountsAndCutsCodePoints) {
-    const std::string s = "a\xE8\xAE\xBA\xFF" "b";
+    const std::string s =
+        "a\xE8\xAE\xBA\xFF"
+        "b";
     EXPECT_EQ(count_chars(s), 4u);  // the stray byte counts as one
     EXPECT_EQ(first_chars(s, 2), "a\xE8\xAE\xBA");
     EXPECT_EQ(first_chars(s, 3), "a\xE8\xAE\xBA\xFF");

@@ -52,7 +52,9 @@ struct StartScript {
 };
 
 // The address up to its query or fragment.
-std::string without_query(const std::string& address) { return address.substr(0, address.find_first_of("?#")); }
+std::string without_query(const std::string& address) {
+    return address.substr(0, address.find_first_of("?#"));
+}
 
 // The path of the route an address hands its page in `__tessarka_route` (decoded, without its own
 // query or fragment); empty when there is none.
@@ -69,7 +71,8 @@ std::string route_path(const std::string& address) {
     if (at >= address.size()) return {};
     std::string decoded;
     for (std::size_t i = at + key.size(); i < address.size() && address[i] != '&' && address[i] != '#'; ++i) {
-        if (address[i] == '%' && i + 2 < address.size() && std::isxdigit(static_cast<unsigned char>(address[i + 1])) &&
+        if (address[i] == '%' && i + 2 < address.size() &&
+            std::isxdigit(static_cast<unsigned char>(address[i + 1])) &&
             std::isxdigit(static_cast<unsigned char>(address[i + 2]))) {
             decoded.push_back(static_cast<char>(std::stoi(address.substr(i + 1, 2), nullptr, 16)));
             i += 2;
@@ -96,8 +99,10 @@ int main(int argc, char** argv) {
     char cwd[PATH_MAX];
     if (::getcwd(cwd, sizeof cwd) != nullptr) options.working_dir = cwd;
     auto start_script = std::make_shared<StartScript>();
-    if (const char* script = std::getenv("TESSARKA_E2E_APP_SCRIPT"); script != nullptr) start_script->script = script;
-    options.make_app = [start_script](platform::AppOptions app_options) -> Result<std::unique_ptr<platform::App>> {
+    if (const char* script = std::getenv("TESSARKA_E2E_APP_SCRIPT"); script != nullptr)
+        start_script->script = script;
+    options.make_app =
+        [start_script](platform::AppOptions app_options) -> Result<std::unique_ptr<platform::App>> {
         auto page_loads = app_options.on_page_load;
         app_options.on_page_load = [start_script, page_loads](const platform::PageLoad& load) {
             log_navigation(load);

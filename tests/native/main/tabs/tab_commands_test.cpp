@@ -13,10 +13,16 @@ namespace {
 
 using testing::PooledTabs;
 
-Result<std::uint32_t> open(PooledTabs& t, std::string_view url) { return open_tab(t.shell.tabs, t.app, t.main, url); }
-Status close(PooledTabs& t, std::uint32_t id) { return close_tab(t.shell.tabs, t.app, t.main, id); }
+Result<std::uint32_t> open(PooledTabs& t, std::string_view url) {
+    return open_tab(t.shell.tabs, t.app, t.main, url);
+}
+Status close(PooledTabs& t, std::uint32_t id) {
+    return close_tab(t.shell.tabs, t.app, t.main, id);
+}
 
-std::string own(const char* relative) { return *packaged_app_url(relative); }
+std::string own(const char* relative) {
+    return *packaged_app_url(relative);
+}
 
 TEST(OpenTab, TakesPooledViewsFromTheEndUntilThePoolIsEmpty) {
     PooledTabs t;
@@ -33,7 +39,8 @@ TEST(OpenTab, TakesPooledViewsFromTheEndUntilThePoolIsEmpty) {
     EXPECT_EQ(t.shown(), std::vector<std::string>{"ext7"});
     EXPECT_EQ(t.view("ext7").bounds(), (platform::LogicalRect{{0, 44}, {1280, 756}}));
     EXPECT_EQ(t.view("tabbar").bounds(), (platform::LogicalRect{{0, 0}, {1280, 44}}));
-    EXPECT_EQ(t.view("ext7").evaluated(), std::vector<std::string>{navigation_script("https://example.test/1")});
+    EXPECT_EQ(t.view("ext7").evaluated(),
+              std::vector<std::string>{navigation_script("https://example.test/1")});
 
     for (std::uint32_t expected : {6u, 5u, 4u, 3u, 2u}) {
         const auto id = open(t, "https://example.test/" + std::to_string(expected));
@@ -105,9 +112,11 @@ TEST(OpenTab, LoadsAppPathsOnTheOwnOriginAndOutsideAddressesInTheirStandardForm)
          "https://WWW.Example.TEST:443/a/../b#frag", "WWW.Example.TEST"},
         {"https://Site.TEST:443/agents/kestrin?x=\"1\"#f", "https://Site.TEST:443/agents/kestrin?x=\"1\"#f",
          "https://Site.TEST:443/agents/kestrin?x=\"1\"#f", "Site.TEST"},
-        {"http://127.0.0.1:9090/x?next=/agents/literature-matrix", "http://127.0.0.1:9090/x?next=/agents/literature-matrix",
+        {"http://127.0.0.1:9090/x?next=/agents/literature-matrix",
+         "http://127.0.0.1:9090/x?next=/agents/literature-matrix",
          "http://127.0.0.1:9090/x?next=/agents/literature-matrix", "127.0.0.1"},
-        {"https://example.test/a\\b\"c", "https://example.test/a/b%22c", "https://example.test/a\\b\"c", "example.test"},
+        {"https://example.test/a\\b\"c", "https://example.test/a/b%22c", "https://example.test/a\\b\"c",
+         "example.test"},
         {"HTTPS://example.test/x", own("HTTPS://example.test/x"), "HTTPS://example.test/x", "example.test"},
     };
     for (const auto& c : cases) {
@@ -162,8 +171,10 @@ TEST(OpenTab, RefusalsAfterATabIsTakenKeepWhatWasRegistered) {
         const char* error;
     };
     const Case cases[] = {
-        {[](PooledTabs& t) { t.edit([](TabsState& s) { s.tabbar_webview.reset(); }); }, "tabbar not available"},
-        {[](PooledTabs& t) { t.app.fail_next("app.run_on_ui", "the event loop is gone"); }, "the event loop is gone"},
+        {[](PooledTabs& t) { t.edit([](TabsState& s) { s.tabbar_webview.reset(); }); },
+         "tabbar not available"},
+        {[](PooledTabs& t) { t.app.fail_next("app.run_on_ui", "the event loop is gone"); },
+         "the event loop is gone"},
     };
     for (const auto& c : cases) {
         PooledTabs t;
@@ -183,8 +194,8 @@ TEST(OpenTab, FailuresInsideTheViewWorkAreDropped) {
         const char* label;
     };
     const Case cases[] = {
-        {"window.inner_size", ""},   // no placement; still shown and navigated
-        {"webview.eval", "ext7"},    // the navigation itself
+        {"window.inner_size", ""},  // no placement; still shown and navigated
+        {"webview.eval", "ext7"},   // the navigation itself
         {"webview.show", "ext7"},
         {"app.emit", ""},
     };
@@ -229,7 +240,8 @@ TEST(SwitchTab, Refusals) {
     };
     const Case cases[] = {
         {[](PooledTabs& t) { testing::poison(t.shell.tabs); }, "state poisoned", std::nullopt},
-        {[](PooledTabs& t) { t.edit([](TabsState& s) { s.tabbar_webview.reset(); }); }, "tabbar not available", 3},
+        {[](PooledTabs& t) { t.edit([](TabsState& s) { s.tabbar_webview.reset(); }); },
+         "tabbar not available", 3},
         {[](PooledTabs& t) { t.app.fail_next("app.run_on_ui", "gone"); }, "gone", 3},
         {[](PooledTabs& t) { t.app.fail_next("window.scale_factor", "no scale"); }, "no scale", 3},
     };
@@ -268,7 +280,8 @@ TEST(CloseTab, ReturnsPooledViewsAndPicksTheWorkspaceForAClosedActiveTab) {
     };
     for (const auto& c : cases) {
         PooledTabs t;
-        for (int i = 0; i < c.opens; ++i) ASSERT_TRUE(open(t, "https://example.test/" + std::to_string(i)).ok());
+        for (int i = 0; i < c.opens; ++i)
+            ASSERT_TRUE(open(t, "https://example.test/" + std::to_string(i)).ok());
         t.edit([&](TabsState& s) { s.active_tab_id = c.active; });
         const std::size_t events = t.tabs_changed().size();
         const Status st = close(t, c.close);
@@ -288,9 +301,11 @@ TEST(CloseTab, ParksTheViewOnTheBlankPageAndTheNextOpenReusesIt) {
     PooledTabs t;
     ASSERT_EQ(open(t, "https://example.test/a").value_or(0), 7u);
     ASSERT_TRUE(close(t, 7).ok());
-    EXPECT_EQ(t.view("ext7").evaluated().back(), navigation_script("tessarka-app://localhost/shell/blank.html"));
+    EXPECT_EQ(t.view("ext7").evaluated().back(),
+              navigation_script("tessarka-app://localhost/shell/blank.html"));
     EXPECT_FALSE(t.view("ext7").visible());
-    EXPECT_EQ(t.tabs_changed().back(), R"({"tabs":[{"id":1,"title":"workspace","url":"/app/search"}],"activeTabId":1})");
+    EXPECT_EQ(t.tabs_changed().back(),
+              R"({"tabs":[{"id":1,"title":"workspace","url":"/app/search"}],"activeTabId":1})");
     EXPECT_EQ(open(t, "https://example.test/b").value_or(0), 7u);
     EXPECT_EQ(t.record().infos.at(7).url, "https://example.test/b");
 
@@ -320,7 +335,8 @@ TEST(CloseTab, Refusals) {
         {"no workspace view", [](PooledTabs& t) { t.edit([](TabsState& s) { s.tab_webviews.erase(1); }); }, 7,
          "workspace tab missing", true},
         {"refused UI job", [](PooledTabs& t) { t.app.fail_next("app.run_on_ui", "gone"); }, 7, "gone", true},
-        {"layout", [](PooledTabs& t) { t.app.fail_next("window.inner_size", "no size"); }, 7, "no size", true},
+        {"layout", [](PooledTabs& t) { t.app.fail_next("window.inner_size", "no size"); }, 7, "no size",
+         true},
     };
     for (const auto& c : cases) {
         PooledTabs t;

@@ -23,7 +23,8 @@ struct Views {
     Views() {
         (void)app.create_window({.label = "main", .size = {1280, 800}});
         window = app.headless_window("main");
-        for (const char* label : {"tabbar", "app", "ext2", "ext3"}) (void)window->add_webview({.label = label});
+        for (const char* label : {"tabbar", "app", "ext2", "ext3"})
+            (void)window->add_webview({.label = label});
     }
     std::shared_ptr<platform::WebView> view(const char* label) { return app.webview(label); }
     LogicalRect bounds(const char* label) { return app.headless_webview(label)->bounds(); }
@@ -63,19 +64,21 @@ TEST(TabLayout, UnreadableWindowOrUnusableScaleAnswersAnError) {
     EXPECT_EQ(compute_tab_layout(*v.window, true).error(), "no size");
     v.app.fail_next("window.scale_factor", "no scale");
     EXPECT_EQ(compute_tab_layout(*v.window, true).error(), "no scale");
-    for (double s : {0.0, -1.0, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
-                     std::numeric_limits<double>::denorm_min()}) {
+    for (double s : {0.0, -1.0, std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::denorm_min()}) {
         v.window->set_scale_factor(s);
         const auto layout = compute_tab_layout(*v.window, true);
         ASSERT_FALSE(layout.ok()) << s;
-        EXPECT_TRUE(layout.error().starts_with("window `main` reported an unusable scale factor ")) << layout.error();
+        EXPECT_TRUE(layout.error().starts_with("window `main` reported an unusable scale factor "))
+            << layout.error();
     }
 }
 
 TEST(TabLayout, ApplyPlacesStripAndEveryTabViewLeavingTabVisibilityAlone) {
     Views v;
     (void)v.view("ext2")->hide();
-    ASSERT_TRUE(apply_tab_layout(v.app, v.window, v.view("tabbar"), {v.view("app"), v.view("ext2")}, true).ok());
+    ASSERT_TRUE(
+        apply_tab_layout(v.app, v.window, v.view("tabbar"), {v.view("app"), v.view("ext2")}, true).ok());
     EXPECT_EQ(v.bounds("tabbar"), (LogicalRect{{0, 0}, {1280, 44}}));
     EXPECT_EQ(v.bounds("app"), (LogicalRect{{0, 44}, {1280, 756}}));
     EXPECT_EQ(v.bounds("ext2"), (LogicalRect{{0, 44}, {1280, 756}}));
@@ -110,7 +113,8 @@ TEST(TabLayout, SingleViewFailuresAreIgnoredWholeFailuresAnswered) {
     EXPECT_EQ(apply_tab_layout(v.app, v.window, v.view("tabbar"), {ext3}, true).error(), "gone");
     v.app.fail_next("app.run_on_ui", "the event loop is gone");
     v.window->set_inner_size({640, 480});
-    EXPECT_EQ(apply_tab_layout(v.app, v.window, v.view("tabbar"), {ext3}, true).error(), "the event loop is gone");
+    EXPECT_EQ(apply_tab_layout(v.app, v.window, v.view("tabbar"), {ext3}, true).error(),
+              "the event loop is gone");
     EXPECT_EQ(v.bounds("ext3"), (LogicalRect{{0, 44}, {1280, 756}})) << "nothing placed";
 }
 

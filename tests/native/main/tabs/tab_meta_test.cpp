@@ -21,12 +21,25 @@ TEST(ParseTabLabel, MapsTheWorkspaceAndPooledLabels) {
         std::optional<std::uint32_t> id;
     };
     const Case cases[] = {
-        {"app", 1},           {"ext7", 7},         {"ext007", 7},        {"ext+7", 7},
-        {"ext0", 0},          {"ext4294967295", 4294967295u},            {"ext", std::nullopt},
-        {"ext-1", std::nullopt}, {"ext+", std::nullopt}, {"ext4294967296", std::nullopt},
-        {"ext99999999999999999999", std::nullopt},  {"ext7 ", std::nullopt}, {"ext++7", std::nullopt},
-        {"App", std::nullopt}, {" app", std::nullopt}, {"Ext7", std::nullopt}, {"ap", std::nullopt},
-        {"", std::nullopt},    {"tabbar", std::nullopt},
+        {"app", 1},
+        {"ext7", 7},
+        {"ext007", 7},
+        {"ext+7", 7},
+        {"ext0", 0},
+        {"ext4294967295", 4294967295u},
+        {"ext", std::nullopt},
+        {"ext-1", std::nullopt},
+        {"ext+", std::nullopt},
+        {"ext4294967296", std::nullopt},
+        {"ext99999999999999999999", std::nullopt},
+        {"ext7 ", std::nullopt},
+        {"ext++7", std::nullopt},
+        {"App", std::nullopt},
+        {" app", std::nullopt},
+        {"Ext7", std::nullopt},
+        {"ap", std::nullopt},
+        {"", std::nullopt},
+        {"tabbar", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_tab_label(c.label), c.id) << c.label;
 }
@@ -93,10 +106,12 @@ TEST(ReadTabMetaPayload, RefusesEverythingElse) {
 }
 
 TEST(TabInitScripts, BeginWithTheMarkerAndCarryTheLabelAsAJsonString) {
-    EXPECT_EQ(DESKTOP_MARKER_SCRIPT,
-              "\nwindow.isTessarkaDesktop = true;\ntry {\n  var html = document && document.documentElement;\n"
-              "  if (html && html.classList) html.classList.add(\"os-win\");\n} catch (_) {}\n");
-    for (const std::string& script : {app_tab_init_script("a\"b\\\n"), external_tab_init_script("a\"b\\\n")}) {
+    EXPECT_EQ(
+        DESKTOP_MARKER_SCRIPT,
+        "\nwindow.isTessarkaDesktop = true;\ntry {\n  var html = document && document.documentElement;\n"
+        "  if (html && html.classList) html.classList.add(\"os-win\");\n} catch (_) {}\n");
+    for (const std::string& script :
+         {app_tab_init_script("a\"b\\\n"), external_tab_init_script("a\"b\\\n")}) {
         EXPECT_TRUE(script.starts_with(DESKTOP_MARKER_SCRIPT));
         EXPECT_NE(script.find(R"({"label":"a\"b\\\n","event":"tessarka-tab-meta",)"), std::string::npos);
     }
@@ -111,8 +126,8 @@ TEST(TabInitScripts, ReportTitlesAndAddressesInAPage) {
     testing::write_file(dir / "app.js", app_tab_init_script("app"));
     testing::write_file(dir / "ext.js", external_tab_init_script("ext7"));
     const std::string command = std::string("node ") + TESSARKA_SOURCE_DIR +
-                                "/tests/native/main/tabs/fixtures/tab_scripts_check.mjs " + (dir / "app.js").string() +
-                                " " + (dir / "ext.js").string() + " 2>&1";
+                                "/tests/native/main/tabs/fixtures/tab_scripts_check.mjs " +
+                                (dir / "app.js").string() + " " + (dir / "ext.js").string() + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;
@@ -127,31 +142,54 @@ TEST(HandleTabMeta, UpdatesTheReportingTabAndEmitsOnlyOnAChange) {
         const char* name;
         const char* source;  // the emitting web view
         const char* payload;
-        TabInfo tab1, tab7;   // afterwards
+        TabInfo tab1, tab7;  // afterwards
         bool emitted;
     };
     const TabInfo ws{1, "workspace", "/app/search"};
     const TabInfo seven{7, "example.test", "https://example.test/a"};
     const Case cases[] = {
-        {"title and url, trimmed", "ext7", R"({"label":"ext7","title":" Hello ","url":"\u3000https://example.test/b "})",
-         ws, {7, "Hello", "https://example.test/b"}, true},
-        {"a report for another view is dropped", "ext6", R"({"label":"ext7","title":"Hello","url":"/x"})", ws, seven,
-         false},
-        {"an outside label is dropped", "tabbar", R"({"label":"tabbar","title":"x","url":"/x"})", ws, seven, false},
-        {"the same as stored", "ext7", R"({"label":"ext7","title":"example.test","url":"https://example.test/a"})", ws,
+        {"title and url, trimmed",
+         "ext7",
+         R"({"label":"ext7","title":" Hello ","url":"\u3000https://example.test/b "})",
+         ws,
+         {7, "Hello", "https://example.test/b"},
+         true},
+        {"a report for another view is dropped", "ext6", R"({"label":"ext7","title":"Hello","url":"/x"})", ws,
          seven, false},
-        {"blank title falls back on the stored url", "ext7", R"({"label":"ext7","title":" ","url":null})", ws, seven,
+        {"an outside label is dropped", "tabbar", R"({"label":"tabbar","title":"x","url":"/x"})", ws, seven,
          false},
-        {"blank title with a paper address", "ext7", R"({"label":"ext7","title":"\t","url":"/paper/9"})", ws,
-         {7, "Paper", "/paper/9"}, true},
-        {"blank url keeps the stored one", "ext7", R"({"label":"ext7","title":"T","url":"  "})", ws,
-         {7, "T", "https://example.test/a"}, true},
-        {"array form", "ext7", R"(["ext7","From array",null])", ws, {7, "From array", "https://example.test/a"}, true},
-        {"workspace title is kept", "app", R"({"label":"app","title":"Search page","url":"/app/search"})", ws, seven,
+        {"the same as stored", "ext7",
+         R"({"label":"ext7","title":"example.test","url":"https://example.test/a"})", ws, seven, false},
+        {"blank title falls back on the stored url", "ext7", R"({"label":"ext7","title":" ","url":null})", ws,
+         seven, false},
+        {"blank title with a paper address",
+         "ext7",
+         R"({"label":"ext7","title":"\t","url":"/paper/9"})",
+         ws,
+         {7, "Paper", "/paper/9"},
+         true},
+        {"blank url keeps the stored one",
+         "ext7",
+         R"({"label":"ext7","title":"T","url":"  "})",
+         ws,
+         {7, "T", "https://example.test/a"},
+         true},
+        {"array form",
+         "ext7",
+         R"(["ext7","From array",null])",
+         ws,
+         {7, "From array", "https://example.test/a"},
+         true},
+        {"workspace title is kept", "app", R"({"label":"app","title":"Search page","url":"/app/search"})", ws,
+         seven, false},
+        {"workspace url is taken",
+         "app",
+         R"({"label":"app","title":"Search page","url":"/app/library?x=1"})",
+         {1, "workspace", "/app/library?x=1"},
+         seven,
+         true},
+        {"a pooled id without a tab", "ext6", R"({"label":"ext6","title":"New Tab","url":"/x"})", ws, seven,
          false},
-        {"workspace url is taken", "app", R"({"label":"app","title":"Search page","url":"/app/library?x=1"})",
-         {1, "workspace", "/app/library?x=1"}, seven, true},
-        {"a pooled id without a tab", "ext6", R"({"label":"ext6","title":"New Tab","url":"/x"})", ws, seven, false},
         {"duplicate key", "ext7", R"({"label":"ext7","title":"a","title":"b"})", ws, seven, false},
         {"empty payload", "ext7", "", ws, seven, false},
         {"null payload", "ext7", "null", ws, seven, false},

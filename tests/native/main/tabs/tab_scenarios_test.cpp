@@ -29,7 +29,9 @@ struct Desktop : testing::ShellApp {
         return ShellApp::call({.label = label, .command = command, .body = CommandBody::json(args)});
     }
     Answer open(const std::string& url) { return call("app", "open_tab", R"({"url":)" + json(url) + "}"); }
-    Answer close(std::uint32_t id) { return call("tabbar", "close_tab", R"({"tabId":)" + std::to_string(id) + "}"); }
+    Answer close(std::uint32_t id) {
+        return call("tabbar", "close_tab", R"({"tabId":)" + std::to_string(id) + "}");
+    }
     static std::string json(const std::string& text) { return json_string_literal(text); }
 
     std::vector<std::string> shown() const { return testing::shown_tab_views(*app); }
@@ -38,7 +40,9 @@ struct Desktop : testing::ShellApp {
 
 const Answer kNull{true, "null"};
 
-std::string blank_script() { return navigation_script("tessarka-app://localhost/shell/blank.html"); }
+std::string blank_script() {
+    return navigation_script("tessarka-app://localhost/shell/blank.html");
+}
 
 TEST(TabScenario, SixTabsOpenFromThePoolAndASeventhIsRefused) {
     Desktop d;
@@ -73,8 +77,9 @@ TEST(TabScenario, AnAddressAlreadyShownIsReusedAcrossFragmentsBlanksAndTheDevSer
     EXPECT_EQ(d.open("/app/search"), (Answer{true, "1"}));
     EXPECT_EQ(d.view("ext7").evaluated().size(), 1u);
     EXPECT_EQ(d.view("ext6").evaluated(),
-              std::vector<std::string>{navigation_script(
-                  "tessarka-app://localhost/en/scholar-search.html?__tessarka_route=%2Fen%2Fscholar-search%3Fq%3D1")});
+              std::vector<std::string>{
+                  navigation_script("tessarka-app://localhost/en/"
+                                    "scholar-search.html?__tessarka_route=%2Fen%2Fscholar-search%3Fq%3D1")});
     EXPECT_EQ(d.shown(), std::vector<std::string>{"app"});
 }
 
@@ -85,7 +90,8 @@ TEST(TabScenario, ClosingParksTheViewOnTheBlankPageAndReopeningReusesIt) {
     EXPECT_EQ(d.view("ext7").evaluated().back(), blank_script());
     EXPECT_FALSE(d.view("ext7").visible());
     EXPECT_EQ(d.shown(), std::vector<std::string>{"app"});
-    EXPECT_EQ(d.tabs_changed().back(), R"({"tabs":[{"id":1,"title":"workspace","url":"/app/search"}],"activeTabId":1})");
+    EXPECT_EQ(d.tabs_changed().back(),
+              R"({"tabs":[{"id":1,"title":"workspace","url":"/app/search"}],"activeTabId":1})");
 
     EXPECT_EQ(d.close(7), (Answer{false, "Cannot close the last tab"}));
     EXPECT_EQ(d.close(1), (Answer{false, "Cannot close the workspace tab"}));
@@ -138,30 +144,35 @@ TEST(TabScenario, OnlyOwnPagesRetitleTheirOwnTab) {
     EXPECT_EQ(d.open("https://example.test/a"), (Answer{true, "7"}));
     EXPECT_EQ(d.open("/en/scholar-search"), (Answer{true, "6"}));
     d.app->simulate_page_load("ext7", "https://example.test/a", platform::PageLoadEvent::Started);
-    d.app->simulate_page_load("ext6", "tessarka-app://localhost/en/scholar-search.html", platform::PageLoadEvent::Started);
+    d.app->simulate_page_load("ext6", "tessarka-app://localhost/en/scholar-search.html",
+                              platform::PageLoadEvent::Started);
     const std::size_t events = d.tabs_changed().size();
 
     // An outside page cannot emit at all.
-    auto outside = d.app->simulate_page_emit("ext7", "tessarka-tab-meta",
-                                             R"({"label":"ext7","title":"Spoofed","url":"https://evil.test/"})");
+    auto outside = d.app->simulate_page_emit(
+        "ext7", "tessarka-tab-meta", R"({"label":"ext7","title":"Spoofed","url":"https://evil.test/"})");
     EXPECT_EQ(outside->answer(), (Answer{false, "Command tessarka:event.emit not allowed by ACL"}));
     // An own page reporting for another tab is dropped.
-    auto other = d.app->simulate_page_emit("tabbar", "tessarka-tab-meta", R"({"label":"ext6","title":"Spoofed"})");
+    auto other =
+        d.app->simulate_page_emit("tabbar", "tessarka-tab-meta", R"({"label":"ext6","title":"Spoofed"})");
     EXPECT_EQ(other->answer(), kNull);
     EXPECT_EQ(d.tabs_changed().size(), events);
 
     // The own page's report for itself goes through.
-    auto own = d.app->simulate_page_emit("ext6", "tessarka-tab-meta",
-                                         R"({"label":"ext6","title":"Scholar search","url":"tessarka-app://localhost/en/scholar-search.html"})");
+    auto own = d.app->simulate_page_emit(
+        "ext6", "tessarka-tab-meta",
+        R"({"label":"ext6","title":"Scholar search","url":"tessarka-app://localhost/en/scholar-search.html"})");
     EXPECT_EQ(own->answer(), kNull);
     ASSERT_EQ(d.tabs_changed().size(), events + 1);
-    EXPECT_EQ(d.tabs_changed().back(),
-              R"({"tabs":[{"id":1,"title":"workspace","url":"/app/search"},)"
-              R"({"id":7,"title":"example.test","url":"https://example.test/a"},)"
-              R"({"id":6,"title":"Scholar search","url":"tessarka-app://localhost/en/scholar-search.html"}],"activeTabId":6})");
+    EXPECT_EQ(
+        d.tabs_changed().back(),
+        R"({"tabs":[{"id":1,"title":"workspace","url":"/app/search"},)"
+        R"({"id":7,"title":"example.test","url":"https://example.test/a"},)"
+        R"({"id":6,"title":"Scholar search","url":"tessarka-app://localhost/en/scholar-search.html"}],"activeTabId":6})");
 
     // The outside page cannot call the tab commands either.
-    EXPECT_EQ(d.call("ext7", "open_tab", R"({"url":"/x"})"), (Answer{false, "Command open_tab not allowed by ACL"}));
+    EXPECT_EQ(d.call("ext7", "open_tab", R"({"url":"/x"})"),
+              (Answer{false, "Command open_tab not allowed by ACL"}));
 }
 
 TEST(TabScenario, ArgumentsAreBoundBeforeABodyRuns) {
@@ -173,9 +184,12 @@ TEST(TabScenario, ArgumentsAreBoundBeforeABodyRuns) {
     const Case cases[] = {
         {"switch_tab", R"({"tabId":"7"})",
          "invalid args `tabId` for command `switch_tab`: invalid type: string \"7\", expected u32"},
-        {"close_tab", R"({})", "invalid args `tabId` for command `close_tab`: command close_tab missing required key tabId"},
-        {"close_tab", R"({"tabId":-1})", "invalid args `tabId` for command `close_tab`: invalid value: integer `-1`, expected u32"},
-        {"open_tab", R"({"url":7})", "invalid args `url` for command `open_tab`: invalid type: integer `7`, expected a string"},
+        {"close_tab", R"({})",
+         "invalid args `tabId` for command `close_tab`: command close_tab missing required key tabId"},
+        {"close_tab", R"({"tabId":-1})",
+         "invalid args `tabId` for command `close_tab`: invalid value: integer `-1`, expected u32"},
+        {"open_tab", R"({"url":7})",
+         "invalid args `url` for command `open_tab`: invalid type: integer `7`, expected a string"},
         {"open_tab", R"({"url":"  "})", "Empty URL"},
         {"open_tab", R"({"url":"http://"})", "Invalid URL: empty host"},
     };

@@ -54,7 +54,8 @@ TEST(GetTabs, AnswersNothingAndEmitsTheSnapshot) {
         (*g)->active_tab_id = 1;
         (*g)->tab_infos[1] = {1, "workspace", "/app/search"};
     }
-    const std::string payload = R"({"tabs":[{"id":1,"title":"workspace","url":"/app/search"}],"activeTabId":1})";
+    const std::string payload =
+        R"({"tabs":[{"id":1,"title":"workspace","url":"/app/search"}],"activeTabId":1})";
     ASSERT_TRUE(get_tabs(tabs, app).ok());
     ASSERT_EQ(app.emitted().size(), 1u);
     EXPECT_EQ(app.emitted()[0], std::make_pair(std::string("tabs-changed"), payload));

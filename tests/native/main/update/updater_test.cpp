@@ -23,8 +23,8 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using testing::HttpAnswer;
 using testing::HttpsServer;
-using testing::TempDir;
 using testing::read_file;
+using testing::TempDir;
 using testing::write_file;
 
 std::string base64(std::string_view bin) {
@@ -47,12 +47,14 @@ std::string feed(const std::string& version, const std::string& url, const std::
 
 // Keys, certificate, packages and the server are made once for the whole suite.
 class UpdaterTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         dir_ = new TempDir;
         const std::string d = dir_->path().string();
-        run("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=127.0.0.1"
-            " -addext subjectAltName=IP:127.0.0.1 -keyout " + d + "/key.pem -out " + d + "/cert.pem");
+        run("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj "
+            "/CN=127.0.0.1"
+            " -addext subjectAltName=IP:127.0.0.1 -keyout " +
+            d + "/key.pem -out " + d + "/cert.pem");
         run("minisign -G -W -f -p " + d + "/k.pub -s " + d + "/k.key");
         run("minisign -G -W -f -p " + d + "/other.pub -s " + d + "/other.key");
         pubkey_ = new std::string(base64(read_file(d + "/k.pub")));
@@ -84,8 +86,9 @@ protected:
         s.answer("/older.json", {200, feed("0.1.2", s.url("/pkg"), sig)});
         s.answer("/next.json", {200, feed("0.1.19", s.url("/pkg"), sig,
                                           R"("notes":" \n ","pub_date":"2025-01-15T09:05:00Z",)")});
-        s.answer("/dated.json", {200, feed("0.2.0-rc.1", s.url("/pkg"), sig,
-                                           R"("notes":"Fixes","pub_date":"2025-01-15T17:05:00.250+08:00",)")});
+        s.answer("/dated.json",
+                 {200, feed("0.2.0-rc.1", s.url("/pkg"), sig,
+                            R"("notes":"Fixes","pub_date":"2025-01-15T17:05:00.250+08:00",)")});
         s.answer("/nolength.json", {200, feed("0.1.19", s.url("/pkg-nolength"), sig)});
         s.answer("/tampered.json", {200, feed("0.1.19", s.url("/pkg-tampered"), sig)});
         s.answer("/legacy.json", {200, feed("0.1.19", s.url("/pkg"), legacy)});
@@ -170,26 +173,42 @@ TEST_F(UpdaterTest, ConfigureLogsWhatItUsesAndRefusesBadSettings) {
     const std::string preview = k.substr(0, 16) + "\u2026 (152 chars)";
     const std::string conf = "[updater] configuring updater app_version=0.1.18 pubkey=" + preview;
     const Case cases[] = {
-        {"no key", " \n\t", "https://a.test/latest.json", {},
+        {"no key",
+         " \n\t",
+         "https://a.test/latest.json",
+         {},
          "Desktop updater is not configured. Set TESSARKA_UPDATE_PUBKEY before building the desktop app."},
         {"relative endpoint", k, "https://a.test/x.json, latest.json", {conf}, "relative URL without a base"},
-        {"separators only", k, ", ,", {conf, "[updater] endpoints source=custom count=0 raw=, ,"},
+        {"separators only",
+         k,
+         ", ,",
+         {conf, "[updater] endpoints source=custom count=0 raw=, ,"},
          "Updater does not have any endpoints set."},
-        {"http endpoint", k, "http://a.test/latest.json",
+        {"http endpoint",
+         k,
+         "http://a.test/latest.json",
          {conf, "[updater] endpoints source=custom count=1 raw=http://a.test/latest.json",
           "[updater] endpoint[0]=http://a.test/latest.json"},
          "The configured updater endpoint must use a secure protocol like `https`."},
-        {"list with blanks, repeats and a trailing comma", "\n " + k + " \r\n",
+        {"list with blanks, repeats and a trailing comma",
+         "\n " + k + " \r\n",
          "  https://A.test/x.json, https://b.test:443,\nhttps://A.test/x.json ,  ",
-         {conf, "[updater] endpoints source=custom count=3 raw=https://A.test/x.json, https://b.test:443,\nhttps://A.test/x.json ,",
+         {conf,
+          "[updater] endpoints source=custom count=3 raw=https://A.test/x.json, "
+          "https://b.test:443,\nhttps://A.test/x.json ,",
           "[updater] endpoint[0]=https://a.test/x.json", "[updater] endpoint[1]=https://b.test/",
           "[updater] endpoint[2]=https://a.test/x.json", "[updater] updater configured successfully"},
          ""},
-        {"empty list uses the default", k, " \n ",
+        {"empty list uses the default",
+         k,
+         " \n ",
          {conf, "[updater] endpoints source=default count=1 raw=https://default.test/packages/latest.json",
-          "[updater] endpoint[0]=https://default.test/packages/latest.json", "[updater] updater configured successfully"},
+          "[updater] endpoint[0]=https://default.test/packages/latest.json",
+          "[updater] updater configured successfully"},
          ""},
-        {"short key", "abc\n def", "https://a.test/latest.json",
+        {"short key",
+         "abc\n def",
+         "https://a.test/latest.json",
          {"[updater] configuring updater app_version=0.1.18 pubkey=abcdef\u2026 (6 chars)",
           "[updater] endpoints source=custom count=1 raw=https://a.test/latest.json",
           "[updater] endpoint[0]=https://a.test/latest.json"},
@@ -226,7 +245,8 @@ TEST_F(UpdaterTest, SettingsOfTheCompiledConfiguration) {
           "[updater] updater configured successfully"}},
         {"",
          {"[updater] endpoints source=default count=1 raw=" + std::string(kDefaultUpdateEndpoints),
-          "[updater] endpoint[0]=" + std::string(kDefaultUpdateEndpoints), "[updater] updater configured successfully"}},
+          "[updater] endpoint[0]=" + std::string(kDefaultUpdateEndpoints),
+          "[updater] updater configured successfully"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.endpoints_text);
@@ -246,8 +266,9 @@ TEST_F(UpdaterTest, SettingsOfTheCompiledConfiguration) {
     auto unset = configure_updater(compiled_updater_config(compiled_config()), sink());
     if (compiled_config().updater.pubkey.empty()) {
         ASSERT_FALSE(unset.ok());
-        EXPECT_EQ(unset.error(),
-                  "Desktop updater is not configured. Set TESSARKA_UPDATE_PUBKEY before building the desktop app.");
+        EXPECT_EQ(
+            unset.error(),
+            "Desktop updater is not configured. Set TESSARKA_UPDATE_PUBKEY before building the desktop app.");
         EXPECT_TRUE(lines_.empty());
     }
 }
@@ -266,20 +287,29 @@ TEST_F(UpdaterTest, CheckForUpdate) {
         {"newer version",
          url("/next.json"),
          R"({"version":"0.1.19","currentVersion":"0.1.18","body":" \n ","date":"2025-01-15 9:05:00.0 +00:00:00"})",
-         {"[updater] update available current_version=0.1.18 next_version=0.1.19 date=Some(2025-01-15 9:05:00.0 +00:00:00) body_present=false"},
+         {"[updater] update available current_version=0.1.18 next_version=0.1.19 date=Some(2025-01-15 "
+          "9:05:00.0 +00:00:00) body_present=false"},
          ""},
         {"pre-release with offset",
          url("/dated.json"),
          R"({"version":"0.2.0-rc.1","currentVersion":"0.1.18","body":"Fixes","date":"2025-01-15 17:05:00.25 +08:00:00"})",
-         {"[updater] update available current_version=0.1.18 next_version=0.2.0-rc.1 date=Some(2025-01-15 17:05:00.25 +08:00:00) body_present=true"},
+         {"[updater] update available current_version=0.1.18 next_version=0.2.0-rc.1 date=Some(2025-01-15 "
+          "17:05:00.25 +08:00:00) body_present=true"},
          ""},
-        {"no date, first endpoint failing", url("/failing.json") + "," + url("/nolength.json"),
+        {"no date, first endpoint failing",
+         url("/failing.json") + "," + url("/nolength.json"),
          R"({"version":"0.1.19","currentVersion":"0.1.18","body":null,"date":null})",
-         {"[updater] update available current_version=0.1.18 next_version=0.1.19 date=None body_present=false"}, ""},
-        {"non-2xx feed", url("/failing.json"), std::nullopt,
+         {"[updater] update available current_version=0.1.18 next_version=0.1.19 date=None "
+          "body_present=false"},
+         ""},
+        {"non-2xx feed",
+         url("/failing.json"),
+         std::nullopt,
          {"[updater] check_for_update failed: The update feed request answered with HTTP status 503"},
          "The update feed request answered with HTTP status 503"},
-        {"not a release document", url("/broken.json"), std::nullopt,
+        {"not a release document",
+         url("/broken.json"),
+         std::nullopt,
          {"[updater] check_for_update failed: The update feed did not answer a valid release document"},
          "The update feed did not answer a valid release document"},
     };
@@ -288,7 +318,8 @@ TEST_F(UpdaterTest, CheckForUpdate) {
         lines_.clear();
         auto got = check_for_update(config(c.endpoints), sink());
         ASSERT_FALSE(lines_.empty());
-        EXPECT_EQ(lines_[0], "[updater] check_for_update requested current_version=0.1.18 target=linux-x86_64");
+        EXPECT_EQ(lines_[0],
+                  "[updater] check_for_update requested current_version=0.1.18 target=linux-x86_64");
         std::vector<std::string> rest = command_lines();
         rest.erase(rest.begin());
         EXPECT_EQ(rest, c.lines);
@@ -324,14 +355,18 @@ TEST_F(UpdaterTest, ConfigureFailureIsTheAnswerOfBothCommands) {
 }
 
 TEST_F(UpdaterTest, RefusedInstallsLeaveTheExecutableAlone) {
-    const std::string cand = "[updater] install candidate current_version=0.1.18 next_version=0.1.19 date=None target=linux-x86_64";
-    const std::string dated = "[updater] install candidate current_version=0.1.18 next_version=0.1.19 "
-                              "date=Some(2025-01-15 9:05:00.0 +00:00:00) target=linux-x86_64";
+    const std::string cand =
+        "[updater] install candidate current_version=0.1.18 next_version=0.1.19 date=None "
+        "target=linux-x86_64";
+    const std::string dated =
+        "[updater] install candidate current_version=0.1.18 next_version=0.1.19 "
+        "date=Some(2025-01-15 9:05:00.0 +00:00:00) target=linux-x86_64";
     const std::string fin = "[updater] download finished, starting install";
     const std::string failed = "[updater] download_and_install failed: ";
-    const std::string other_key = "The update was signed with another key (key id " + *other_key_id_ + ", expected " +
-                                  *key_id_ + ")";
-    const std::string legacy = "The update signature is in the legacy form; a prehashed signature is required";
+    const std::string other_key =
+        "The update was signed with another key (key id " + *other_key_id_ + ", expected " + *key_id_ + ")";
+    const std::string legacy =
+        "The update signature is in the legacy form; a prehashed signature is required";
     const std::string mismatch = "The update signature does not match the downloaded package";
     struct Case {
         const char* name;
@@ -342,16 +377,28 @@ TEST_F(UpdaterTest, RefusedInstallsLeaveTheExecutableAlone) {
     };
     const Case cases[] = {
         {"no update", "/current.json", std::nullopt, "No update is currently available.", {}},
-        {"version changed", "/next.json", "0.1.18 ",
-         "Update version changed from 0.1.18  to 0.1.19. Please check again before installing.", {dated}},
-        {"version with a leading letter", "/next.json", "v0.1.19",
-         "Update version changed from v0.1.19 to 0.1.19. Please check again before installing.", {dated}},
+        {"version changed",
+         "/next.json",
+         "0.1.18 ",
+         "Update version changed from 0.1.18  to 0.1.19. Please check again before installing.",
+         {dated}},
+        {"version with a leading letter",
+         "/next.json",
+         "v0.1.19",
+         "Update version changed from v0.1.19 to 0.1.19. Please check again before installing.",
+         {dated}},
         {"tampered package", "/tampered.json", "0.1.19", mismatch, {cand, fin, failed + mismatch}},
         {"signature by another key", "/other.json", std::nullopt, other_key, {cand, fin, failed + other_key}},
         {"legacy signature", "/legacy.json", std::nullopt, legacy, {cand, fin, failed + legacy}},
-        {"download answers 404", "/missing-pkg.json", std::nullopt, "The update download answered with HTTP status 404",
+        {"download answers 404",
+         "/missing-pkg.json",
+         std::nullopt,
+         "The update download answered with HTTP status 404",
          {cand, failed + "The update download answered with HTTP status 404"}},
-        {"feed fails", "/failing.json", std::nullopt, "The update feed request answered with HTTP status 503",
+        {"feed fails",
+         "/failing.json",
+         std::nullopt,
+         "The update feed request answered with HTTP status 503",
          {"[updater] pre-install check failed: The update feed request answered with HTTP status 503"}},
     };
     for (const auto& c : cases) {
@@ -402,9 +449,12 @@ TEST_F(UpdaterTest, InstallReplacesTheExecutableRelaunchesAndExits) {
         EXPECT_EQ(exit_status_, 0);
 
         const auto lines = command_lines();
-        EXPECT_EQ(lines[0], "[updater] download_and_install_update requested current_version=0.1.18 expected_version=" +
-                                std::string(c.expected ? "Some(\"0.1.19\")" : "None") + " target=linux-x86_64");
-        EXPECT_THAT(lines[1], HasSubstr("[updater] install candidate current_version=0.1.18 next_version=0.1.19 date="));
+        EXPECT_EQ(lines[0],
+                  "[updater] download_and_install_update requested current_version=0.1.18 expected_version=" +
+                      std::string(c.expected ? "Some(\"0.1.19\")" : "None") + " target=linux-x86_64");
+        EXPECT_THAT(
+            lines[1],
+            HasSubstr("[updater] install candidate current_version=0.1.18 next_version=0.1.19 date="));
         // Progress lines: one per piece, the counter adding up to the package size.
         std::uint64_t total = 0;
         std::size_t i = 2;
@@ -435,7 +485,8 @@ TEST_F(UpdaterTest, InstallStartsTheNewExecutableAfterExit) {
     InstallHooks hooks;
     hooks.executable = exe_;
     EXPECT_EXIT((void)install_update_executable(pkg, hooks), ::testing::ExitedWithCode(0), "");
-    for (int i = 0; i < 250 && !std::filesystem::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 250 && !std::filesystem::exists(marker); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::string expected_args;
     const auto args = current_process_arguments();
     for (std::size_t i = 1; i < args.size(); ++i) expected_args += args[i] + "\n";
@@ -444,8 +495,9 @@ TEST_F(UpdaterTest, InstallStartsTheNewExecutableAfterExit) {
 }
 
 TEST(SemVer, PrecedenceAndParsing) {
-    const char* ordered[] = {"0.1.2", "0.1.18-alpha", "0.1.18-alpha.1", "0.1.18-alpha.beta", "0.1.18-beta.2",
-                             "0.1.18-beta.11", "0.1.18-rc.1", "0.1.18", "0.1.19", "0.2.0", "1.0.0"};
+    const char* ordered[] = {"0.1.2",         "0.1.18-alpha",   "0.1.18-alpha.1", "0.1.18-alpha.beta",
+                             "0.1.18-beta.2", "0.1.18-beta.11", "0.1.18-rc.1",    "0.1.18",
+                             "0.1.19",        "0.2.0",          "1.0.0"};
     for (std::size_t i = 0; i + 1 < std::size(ordered); ++i) {
         const auto a = SemVer::parse(ordered[i]);
         const auto b = SemVer::parse(ordered[i + 1]);
@@ -456,7 +508,8 @@ TEST(SemVer, PrecedenceAndParsing) {
     EXPECT_TRUE(compare_precedence(*SemVer::parse("0.1.18+build.5"), *SemVer::parse("0.1.18")) == 0);
     EXPECT_FALSE(SemVer::parse("0.1.18+build.5")->is_newer_than(*SemVer::parse("0.1.18")));
     EXPECT_EQ(SemVer::parse("1.2.3-rc.1+b7")->to_string(), "1.2.3-rc.1+b7");
-    for (const char* bad : {"", "1.2", "1.2.3.4", "01.2.3", "v1.2.3", "1.2.3-", "1.2.3-01", " 1.2.3", "1.2.x"}) {
+    for (const char* bad :
+         {"", "1.2", "1.2.3.4", "01.2.3", "v1.2.3", "1.2.3-", "1.2.3-01", " 1.2.3", "1.2.x"}) {
         EXPECT_FALSE(SemVer::parse(bad)) << bad;
     }
 }

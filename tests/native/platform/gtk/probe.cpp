@@ -355,11 +355,13 @@ void start_drag_test(Probe& probe) {
         [](gpointer) -> gboolean {
             // Several small moves inside the view: the first ones may go by while the drag
             // protocol is still being set up on a loaded machine, the later ones give "over".
-            const char* argv[] = {"xdotool", "mousemove", "1175", "675", "mousedown", "1", "sleep", "0.2",
-                                  "mousemove", "1160", "660", "sleep", "0.2", "mousemove", "700", "400",
-                                  "sleep", "0.3", "mousemove", "300", "300", "sleep", "0.3", "mousemove",
-                                  "306", "306", "sleep", "0.3", "mousemove", "310", "310", "sleep", "0.3",
-                                  "mousemove", "312", "312", "sleep", "0.4", "mouseup", "1", nullptr};
+            const char* argv[] = {
+                "xdotool",   "mousemove", "1175",      "675",     "mousedown", "1",         "sleep",
+                "0.2",       "mousemove", "1160",      "660",     "sleep",     "0.2",       "mousemove",
+                "700",       "400",       "sleep",     "0.3",     "mousemove", "300",       "300",
+                "sleep",     "0.3",       "mousemove", "306",     "306",       "sleep",     "0.3",
+                "mousemove", "310",       "310",       "sleep",   "0.3",       "mousemove", "312",
+                "312",       "sleep",     "0.4",       "mouseup", "1",         nullptr};
             GError* error = nullptr;
             if (!g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
                                nullptr, nullptr, &error)) {
@@ -559,7 +561,8 @@ int run_bridge(Probe& probe) {
                         "(function () {"
                         "  function save(text) {"
                         "    var a = document.createElement('a');"
-                        "    a.href = URL.createObjectURL(new Blob([text], { type: 'text/markdown;charset=utf-8' }));"
+                        "    a.href = URL.createObjectURL(new Blob([text], { type: "
+                        "'text/markdown;charset=utf-8' }));"
                         "    a.download = 'probe-review.md';"
                         "    document.body.appendChild(a); a.click(); a.remove();"
                         "  }"
@@ -747,9 +750,10 @@ int run_loads(Probe& probe) {
         std::string detail;
         for (const auto& n : notices) detail += n + "; ";
         const std::string& before = notices.size() >= 2 ? notices[notices.size() - 2] : notices.back();
-        probe.cases.report("load-started-address",
-                           before.rfind("started ", 0) == 0 && before.find("/bench.html?landed=1") != std::string::npos,
-                           detail);
+        probe.cases.report(
+            "load-started-address",
+            before.rfind("started ", 0) == 0 && before.find("/bench.html?landed=1") != std::string::npos,
+            detail);
         probe.finish_soon();
     };
     gtk::GtkApp app(std::move(options));
@@ -759,7 +763,8 @@ int run_loads(Probe& probe) {
             auto win = a.create_window({.label = "main", .title = "probe", .size = {300, 200}});
             if (!win.ok()) return Err(win.error());
             probe.main = *win;
-            TSR_TRY((*win)->add_webview({.label = "app", .url = "leave.html", .bounds = {{0, 0}, {300, 200}}}));
+            TSR_TRY(
+                (*win)->add_webview({.label = "app", .url = "leave.html", .bounds = {{0, 0}, {300, 200}}}));
             arm_timeout(probe, std::stoi(arg_value(probe.args, "--timeout-ms", "60000")));
             return Ok();
         },
@@ -844,6 +849,7 @@ int main(int argc, char** argv) {
     if (probe.scenario == "instance") return run_instance(probe);
     if (probe.scenario == "loads") return run_loads(probe);
     if (probe.scenario == "bench-start" || probe.scenario == "bench-bridge") return run_bench(probe);
-    std::fprintf(stderr, "usage: %s bridge|storage|instance|loads|bench-start|bench-bridge [options]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s bridge|storage|instance|loads|bench-start|bench-bridge [options]\n",
+                 argv[0]);
     return 2;
 }

@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 using tessarka::testing::TempDir;
 
 std::string name_of(const TempFileWriter& w, std::string_view random = "a1B2c3") {
-    return ".incoming-" + std::to_string(w.pid) + "-" + std::to_string(w.start) + "-" + std::string(random) + ".part";
+    return ".incoming-" + std::to_string(w.pid) + "-" + std::to_string(w.start) + "-" + std::string(random) +
+           ".part";
 }
 
 // The writer this process puts in its own names.
@@ -89,11 +90,11 @@ TEST(StaleTempFiles, TheSweepRemovesOnlyFilesOfEndedWriters) {
         bool stays;
     };
     const std::vector<Entry> files = {
-        {name_of(self), true},                                // this process writes it
-        {name_of({self.pid, self.start + 1}), false},         // an earlier process with this id
-        {name_of({ended, self.start}), false},                // its writer has ended
+        {name_of(self), true},                         // this process writes it
+        {name_of({self.pid, self.start + 1}), false},  // an earlier process with this id
+        {name_of({ended, self.start}), false},         // its writer has ended
         {name_of({ended, 0}, "zzzzzz"), false},
-        {".incoming-Ab12Cd.part", true},                      // no writer in the name: left alone
+        {".incoming-Ab12Cd.part", true},  // no writer in the name: left alone
         {managed, true},
         {"notes.txt", true},
     };

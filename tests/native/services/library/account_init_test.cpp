@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
-#include <sqlite3.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -128,7 +128,6 @@ TEST(InitAccountDb, RemovesTheTemporaryCopiesOfAKilledBatch) {
     EXPECT_EQ(temp_files(files_dir), std::vector<std::string>());
     expect_managed_files_intact(files_dir, 2);
 }
-
 
 WallTime at_seconds(std::int64_t s, std::int64_t ms = 0) {
     return WallTime(std::chrono::seconds(s) + std::chrono::milliseconds(ms));
@@ -307,8 +306,8 @@ TEST_F(AccountDbTest, NewerSchemaGetsNoPageIndex) {
     }
     ASSERT_TRUE(init_account_db(app, "u1").ok());
     auto conn = db::open_account_db(app, "u1");
-    EXPECT_EQ(count(*conn, "SELECT count(*) FROM sqlite_master WHERE name = 'idx_items_account_library_page'"),
-              0);
+    EXPECT_EQ(
+        count(*conn, "SELECT count(*) FROM sqlite_master WHERE name = 'idx_items_account_library_page'"), 0);
 }
 
 TEST_F(AccountDbTest, PageAndCountStatementsUseThePageIndexWithoutSorting) {

@@ -1,17 +1,16 @@
 #include "services/zotero_import/availability.h"
 
-#include <atomic>
-#include <map>
-#include <thread>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <atomic>
+#include <map>
+#include <thread>
 
 #include "support/time.h"
 #include "tests/native/services/zotero_import/test_support.h"
@@ -33,7 +32,7 @@ struct PeerScript {
 };
 
 class LoopbackPeer {
-public:
+  public:
     explicit LoopbackPeer(PeerScript script, bool listening = true) {
         fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in addr{};
@@ -58,7 +57,7 @@ public:
         return request_;
     }
 
-private:
+  private:
     static bool wait(int fd, short events, std::chrono::milliseconds limit) {
         pollfd p{fd, events, 0};
         return ::poll(&p, 1, static_cast<int>(limit.count())) > 0;
@@ -81,7 +80,8 @@ private:
         // Stay until the hold ends or the client has closed its side.
         const auto until = std::chrono::steady_clock::now() + script.hold;
         while (std::chrono::steady_clock::now() < until) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
             if (!wait(conn, POLLIN, left)) break;
             if (::recv(conn, buf, sizeof buf, 0) <= 0) break;
         }
@@ -204,7 +204,10 @@ TEST(ZoteroDbDiscovery, SearchesTheCandidatesInOrder) {
         {"home candidate", {c1}, {{"HOME", home.string()}}, c1},
         {"home with trailing slash", {c1}, {{"HOME", home.string() + "/"}}, c1},
         {"mac-style candidate", {c2}, {{"HOME", home.string()}}, c2},
-        {"first candidate wins over appdata", {c1, c3}, {{"HOME", home.string()}, {"APPDATA", appdata.string()}}, c1},
+        {"first candidate wins over appdata",
+         {c1, c3},
+         {{"HOME", home.string()}, {"APPDATA", appdata.string()}},
+         c1},
         {"appdata when home has none", {c3}, {{"HOME", home.string()}, {"APPDATA", appdata.string()}}, c3},
         {"appdata alone", {c3}, {{"APPDATA", appdata.string()}}, c3},
         {"home unset", {c1}, {{"APPDATA", appdata.string()}}, std::nullopt},
@@ -223,7 +226,8 @@ TEST(ZoteroDbDiscovery, SearchesTheCandidatesInOrder) {
         } else {
             ASSERT_FALSE(found.ok()) << c.name;
             EXPECT_EQ(found.error(), "unable to locate Zotero database automatically") << c.name;
-            EXPECT_EQ(log.lines(), std::vector<std::string>{"[zotero-import] auto_discovery_failed for zotero.sqlite"})
+            EXPECT_EQ(log.lines(),
+                      std::vector<std::string>{"[zotero-import] auto_discovery_failed for zotero.sqlite"})
                 << c.name;
         }
     }
@@ -274,11 +278,11 @@ TEST(ZoteroDbDiscovery, GivenPathIsOnlyConfirmed) {
         } else {
             ASSERT_FALSE(found.ok()) << c.given;
             EXPECT_EQ(found.error(), "provided Zotero database path does not exist");
-            EXPECT_EQ(log.lines(), std::vector<std::string>{"[zotero-import] provided_db_path_missing path=" + c.given});
+            EXPECT_EQ(log.lines(),
+                      std::vector<std::string>{"[zotero-import] provided_db_path_missing path=" + c.given});
         }
     }
 }
-
 
 TEST(ZoteroProbe, AnswersBothChecks) {
     TempDir tmp;
@@ -297,17 +301,27 @@ TEST(ZoteroProbe, AnswersBothChecks) {
         std::size_t log_lines;
     };
     const Case cases[] = {
-        {"nothing", refusing.port(), {}, t0,
+        {"nothing",
+         refusing.port(),
+         {},
+         t0,
          R"({"isRunning":false,"hasDatabase":false,"isAvailable":false,"resolvedDbPath":null,)"
          R"("lastCheckedAt":"2025-03-04T05:06:07+00:00"})",
          1},
-        {"connector only", running.port(), {{"HOME", (tmp.path() / "none").string()}}, t0 + 504216300,
+        {"connector only",
+         running.port(),
+         {{"HOME", (tmp.path() / "none").string()}},
+         t0 + 504216300,
          R"({"isRunning":true,"hasDatabase":false,"isAvailable":true,"resolvedDbPath":null,)"
          R"("lastCheckedAt":"2025-03-04T05:06:07.504216300+00:00"})",
          1},
-        {"database only", refusing.port(), {{"APPDATA", appdata.string()}}, t0 + 5000000,
+        {"database only",
+         refusing.port(),
+         {{"APPDATA", appdata.string()}},
+         t0 + 5000000,
          R"({"isRunning":false,"hasDatabase":true,"isAvailable":true,"resolvedDbPath":")" +
-             (appdata / "Zotero" / "zotero.sqlite").string() + R"(","lastCheckedAt":"2025-03-04T05:06:07.005+00:00"})",
+             (appdata / "Zotero" / "zotero.sqlite").string() +
+             R"(","lastCheckedAt":"2025-03-04T05:06:07.005+00:00"})",
          0},
     };
     for (const auto& c : cases) {
@@ -319,7 +333,8 @@ TEST(ZoteroProbe, AnswersBothChecks) {
         const auto availability = probe_zotero_availability(log.sink(), options);
         EXPECT_EQ(to_json(availability), c.json) << c.name;
         EXPECT_EQ(log.lines().size(), c.log_lines) << c.name;
-        for (const auto& line : log.lines()) EXPECT_EQ(line, "[zotero-import] auto_discovery_failed for zotero.sqlite");
+        for (const auto& line : log.lines())
+            EXPECT_EQ(line, "[zotero-import] auto_discovery_failed for zotero.sqlite");
     }
 }
 
@@ -342,9 +357,10 @@ TEST(ZoteroProbe, AFifoAtTheDefaultPathDoesNotBlock) {
 
 TEST(ZoteroProbe, JsonEscapesThePath) {
     ZoteroAvailability a{false, true, true, "C:\\Users\\\"q\"\n", "2025-01-01T00:00:00.000001+00:00"};
-    EXPECT_EQ(to_json(a),
-              R"({"isRunning":false,"hasDatabase":true,"isAvailable":true,"resolvedDbPath":"C:\\Users\\\"q\"\n",)"
-              R"("lastCheckedAt":"2025-01-01T00:00:00.000001+00:00"})");
+    EXPECT_EQ(
+        to_json(a),
+        R"({"isRunning":false,"hasDatabase":true,"isAvailable":true,"resolvedDbPath":"C:\\Users\\\"q\"\n",)"
+        R"("lastCheckedAt":"2025-01-01T00:00:00.000001+00:00"})");
 }
 
 }  // namespace

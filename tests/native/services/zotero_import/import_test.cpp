@@ -413,7 +413,8 @@ TEST_F(ImportTest, FailedStagesAnswerTheirTextsAndLeaveWhatTheyWrote) {
         {"folder in place of the database", "", folder, kAccount, "disk I/O error: " + folder,
          "stage_failed stage=open_zotero_db_read_only error=disk I/O error: " + folder, nothing},
         // Opening a FIFO would wait for a writer: it is refused before anything opens it.
-        {"FIFO in place of the database", "", fifo, kAccount, "Zotero database is not a regular file: " + fifo,
+        {"FIFO in place of the database", "", fifo, kAccount,
+         "Zotero database is not a regular file: " + fifo,
          "stage_failed stage=open_zotero_db_read_only error=Zotero database is not a regular file: " + fifo,
          nothing},
         {"FIFO in place of the journal", "", fifo_journal_db, kAccount,
@@ -495,10 +496,12 @@ TEST_F(ImportTest, AFifoAtTheDefaultPathIsRefused) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     ZoteroImportOptions options;
     options.env = [&](const char* name) {
-        return std::string_view(name) == "HOME" ? std::optional<std::string>(home.path().string()) : std::nullopt;
+        return std::string_view(name) == "HOME" ? std::optional<std::string>(home.path().string())
+                                                : std::nullopt;
     };
     LogLines log;
-    auto result = import_zotero_database(app(), kAccount, kLibrary, kLibraryName, std::nullopt, log.sink(), options);
+    auto result =
+        import_zotero_database(app(), kAccount, kLibrary, kLibraryName, std::nullopt, log.sink(), options);
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), "Zotero database is not a regular file: " + fifo.string());
     EXPECT_EQ(count("SELECT COUNT(*) FROM libraries"), 0);

@@ -45,7 +45,8 @@ struct Library {
 };
 
 std::ostream& operator<<(std::ostream& out, const Library& l) {
-    out << "items=" << l.items << " files=" << l.files << " jobs=" << l.jobs << " flag=" << l.flag << " store=[";
+    out << "items=" << l.items << " files=" << l.files << " jobs=" << l.jobs << " flag=" << l.flag
+        << " store=[";
     for (const auto& name : l.store) out << name << " ";
     return out << "]";
 }
@@ -59,7 +60,8 @@ class Account {
     Result<ZoteroImportResult> import(const LogSink& log) const {
         ZoteroImportOptions options;
         options.env = [](const char*) { return std::optional<std::string>(); };
-        return import_zotero_database(app(), kAccount, "lib-1", "My Zotero", bench_db().string(), log, options);
+        return import_zotero_database(app(), kAccount, "lib-1", "My Zotero", bench_db().string(), log,
+                                      options);
     }
 
     Library library() const {
@@ -75,8 +77,10 @@ class Account {
         l.items = count("SELECT COUNT(*) FROM items");
         l.files = count("SELECT COUNT(*) FROM item_files");
         l.jobs = count("SELECT COUNT(*) FROM zotero_import_jobs WHERE status = 'completed'");
-        l.flag = count("SELECT COUNT(*) FROM app_meta WHERE key = 'initial_sync_completed' AND value = 'true'");
-        for (const auto& e : fs::directory_iterator(files_dir())) l.store.insert(e.path().filename().string());
+        l.flag =
+            count("SELECT COUNT(*) FROM app_meta WHERE key = 'initial_sync_completed' AND value = 'true'");
+        for (const auto& e : fs::directory_iterator(files_dir()))
+            l.store.insert(e.path().filename().string());
         return l;
     }
 

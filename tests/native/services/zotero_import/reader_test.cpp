@@ -1,16 +1,17 @@
 #include "services/zotero_import/reader.h"
 
-#include <ostream>
-
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include "tests/native/services/zotero_import/test_support.h"
 
 namespace tessarka::zotero {
 
 void PrintTo(const ZoteroItem& item, std::ostream* os) {
-    *os << "{" << item.item_id << " lib " << item.library_id << " " << item.key << " " << item.item_type << " added "
-        << item.date_added.value_or("<none>") << " modified " << item.date_modified.value_or("<none>") << " fields {";
+    *os << "{" << item.item_id << " lib " << item.library_id << " " << item.key << " " << item.item_type
+        << " added " << item.date_added.value_or("<none>") << " modified "
+        << item.date_modified.value_or("<none>") << " fields {";
     for (const auto& [k, v] : item.fields) *os << k << "=" << v << ";";
     *os << "} authors [";
     for (const auto& a : item.authors) *os << a << ";";
@@ -27,9 +28,13 @@ namespace fs = std::filesystem;
 using testing::LogLines;
 using testing::TempDir;
 
-const fs::path& fixtures() { return testing::case_fixtures(); }
+const fs::path& fixtures() {
+    return testing::case_fixtures();
+}
 
-fs::path main_db() { return fixtures() / "main" / "zotero.sqlite"; }
+fs::path main_db() {
+    return fixtures() / "main" / "zotero.sqlite";
+}
 
 sqlite::Connection open_or_die(const fs::path& path) {
     auto conn = open_zotero_db_read_only(path);
@@ -40,10 +45,17 @@ sqlite::Connection open_or_die(const fs::path& path) {
     return std::move(conn).value();
 }
 
-ZoteroItem item(std::int64_t id, std::string key, std::string type, std::unordered_map<std::string, std::string> fields,
-                std::vector<std::string> authors, std::optional<std::string> added = std::nullopt,
+ZoteroItem item(std::int64_t id, std::string key, std::string type,
+                std::unordered_map<std::string, std::string> fields, std::vector<std::string> authors,
+                std::optional<std::string> added = std::nullopt,
                 std::optional<std::string> modified = std::nullopt) {
-    return ZoteroItem{id, 1, std::move(key), std::move(type), std::move(added), std::move(modified), std::move(fields),
+    return ZoteroItem{id,
+                      1,
+                      std::move(key),
+                      std::move(type),
+                      std::move(added),
+                      std::move(modified),
+                      std::move(fields),
                       std::move(authors)};
 }
 
@@ -64,8 +76,8 @@ TEST(ZoteroReader, LoadsTheRegularItemsOfTheUserLibrary) {
         {2, item(2, "BBBB2222", "book", {{"title", "  Spaced Title  "}, {"date", "March 2021"}},
                  {"Grace Hopper", "Turing"})},
         // "Author" is not "author".
-        {3, item(3, "CCCC3333", "journalArticle", {{"date", "12345"}, {"DOI", "10.1/no-title"}}, {"Bob Smith"},
-                 "2022-01-01 00:00:00")},
+        {3, item(3, "CCCC3333", "journalArticle", {{"date", "12345"}, {"DOI", "10.1/no-title"}},
+                 {"Bob Smith"}, "2022-01-01 00:00:00")},
         // Creators with blank names only.
         {4, item(4, "DDDD4444", "conferencePaper", {{"title", "   "}, {"date", "n.d."}}, {})},
         {9, item(9, "IIII9999", "preprint", {{"title", "Only title"}, {"date", "99"}}, {})},
@@ -101,13 +113,15 @@ TEST(ZoteroReader, LoadsStoredPdfsAndSkipsMissingOrEscapingFiles) {
     };
     EXPECT_EQ(*list, expected);
     EXPECT_EQ((storage / "ATTACH17" / "").native().back(), '/');
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{
-                               "[zotero-import] skip_attachment key=ATTACH10 filename=missing.pdf reason=file_missing "
-                               "path=" + (storage / "ATTACH10" / "missing.pdf").string(),
-                               "[zotero-import] skip_attachment key=.. filename=evil.pdf reason=unsafe_path",
-                               "[zotero-import] skip_attachment key=ATTACH24 filename=/etc/passwd reason=unsafe_path",
-                               "[zotero-import] skip_attachment key=ATTACH29 filename=sub/../../x.pdf reason=unsafe_path",
-                           }));
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{
+                  "[zotero-import] skip_attachment key=ATTACH10 filename=missing.pdf reason=file_missing "
+                  "path=" +
+                      (storage / "ATTACH10" / "missing.pdf").string(),
+                  "[zotero-import] skip_attachment key=.. filename=evil.pdf reason=unsafe_path",
+                  "[zotero-import] skip_attachment key=ATTACH24 filename=/etc/passwd reason=unsafe_path",
+                  "[zotero-import] skip_attachment key=ATTACH29 filename=sub/../../x.pdf reason=unsafe_path",
+              }));
 
     const auto index = index_attachments_by_parent(std::move(*list));
     EXPECT_EQ(index.size(), 8u);
@@ -168,7 +182,8 @@ TEST(ZoteroReader, FailuresAnswerTheirTexts) {
         {"missing file", missing, Open, "unable to open database file: " + missing.string()},
         {"NUL in the path", fs::path(std::string("zotero\0.sqlite", 14)), Open,
          "Zotero database path contains a NUL character"},
-        {"path not valid UTF-8", fs::path("zot\xff.sqlite"), Open, "Zotero database path is not valid UTF-8: zot\xef\xbf\xbd.sqlite"},
+        {"path not valid UTF-8", fs::path("zot\xff.sqlite"), Open,
+         "Zotero database path is not valid UTF-8: zot\xef\xbf\xbd.sqlite"},
         {"not a database", fixtures() / "not_a_db" / "zotero.sqlite", Items, "file is not a database"},
         {"no Zotero tables", fixtures() / "no_tables" / "zotero.sqlite", Items, "no such table: items"},
         {"number as a field value", fixtures() / "number_value" / "zotero.sqlite", Items,
@@ -182,7 +197,8 @@ TEST(ZoteroReader, FailuresAnswerTheirTexts) {
         auto conn = open_zotero_db_read_only(c.db);
         if (c.failing_step == Open) {
             ASSERT_FALSE(conn.ok()) << c.name;
-            EXPECT_EQ(conn.error().substr(0, c.error_prefix.size()), c.error_prefix) << c.name << ": " << conn.error();
+            EXPECT_EQ(conn.error().substr(0, c.error_prefix.size()), c.error_prefix)
+                << c.name << ": " << conn.error();
             continue;
         }
         ASSERT_TRUE(conn.ok()) << c.name << ": " << conn.error();
