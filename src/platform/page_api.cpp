@@ -28,13 +28,17 @@ std::string page_api_script(std::string_view webview_label, std::string_view tra
     return out;
 }
 
-std::string event_delivery_script(std::string_view event, std::string_view payload_json) {
-    JsonWriter config;
-    config.begin_object()
+JsonWriter& begin_own_origin_config(JsonWriter& config) {
+    return config.begin_object()
         .key("protocol")
         .string(std::string(kOwnScheme) + ":")
         .key("host")
         .string("localhost");
+}
+
+std::string event_delivery_script(std::string_view event, std::string_view payload_json) {
+    JsonWriter config;
+    begin_own_origin_config(config);
     config.key("event").string(event).key("payload").raw(payload_json).end_object();
     std::string out;
     out.reserve(scripts::event_delivery_js.size() + config.text().size() + 3);

@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/json_writer.h"
+
 namespace tessarka::platform {
 
 std::string page_api_script(std::string_view webview_label, std::string_view transport_expression);
@@ -28,5 +30,9 @@ std::string page_api_script(std::string_view webview_label, std::string_view tra
 // The script a backend evaluates in a web view to deliver one event to the document's listeners;
 // it does nothing in a document that is not on the own origin. `payload_json` must be valid JSON.
 std::string event_delivery_script(std::string_view event, std::string_view payload_json);
+
+// Opens a script's config object with the own origin's "protocol" ("tessarka-app:") and "host",
+// which the scripts compare with `location` before they act.
+JsonWriter& begin_own_origin_config(JsonWriter& config);
 
 }  // namespace tessarka::platform

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/geometry.h"
@@ -40,13 +41,41 @@ HandleState handle_state(bool app_alive, bool on_ui_thread, bool closed);
 Status handle_error(HandleState state, std::string_view kind, const std::string& label,
                     std::string_view operation);
 
-// The public operations check the handle (and a backend's injected failure "webview.<operation>")
-// and then call the backend's `do_…` hook.
-class WebView {
+// What window and web-view handles share: each public operation first checks the handle (its
+// backend's state, then the backend's injected failure "<prefix>.<operation>") and only then calls
+// the backend's `do_…` hook, so every backend answers with the same texts.
+class Handle {
   public:
-    virtual ~WebView() = default;
+    virtual ~Handle() = default;
 
     virtual const std::string& label() const = 0;
+
+  protected:
+    // `kind` names the handle in error texts ("web view"); `prefix` its injected failures ("webview").
+    Handle(std::string_view kind, std::string_view prefix) : kind_(kind), prefix_(prefix) {}
+
+    // The handle's error (or the backend's injected one) for `operation`, else what `run` answers.
+    template <typename Run>
+    auto checked(std::string_view operation, Run run) const -> decltype(run()) {
+        Status usable = check(operation);
+        if (!usable.ok()) return Err(std::move(usable).error());
+        return run();
+    }
+    Status check(std::string_view operation) const;
+
+    virtual HandleState state() const = 0;
+    virtual Status injected_failure(std::string_view /*operation*/, std::string_view /*label*/) const {
+        return Ok();
+    }
+
+  private:
+    std::string_view kind_;
+    std::string_view prefix_;
+};
+
+// A page view inside a window (see the top of this file).
+class WebView : public Handle {
+  public:
     virtual const std::string& window_label() const = 0;
 
     // Hidden views keep running (loading, timers, script evaluation).
@@ -82,20 +111,10 @@ class WebView {
         return checked("close_inspector", [this] { return do_close_inspector(); });
     }
 
-  private:
-    // The handle's error (or the backend's injected one) for `operation`, else what `run` answers.
-    template <typename Run>
-    auto checked(std::string_view operation, Run run) const -> decltype(run()) {
-        Status usable = check(operation);
-        if (!usable.ok()) return Err(std::move(usable).error());
-        return run();
-    }
-    Status check(std::string_view operation) const;
-    virtual HandleState state() const = 0;
-    virtual Status injected_failure(std::string_view /*operation*/, std::string_view /*label*/) const {
-        return Ok();
-    }
+  protected:
+    WebView() : Handle("web view", "webview") {}
 
+  private:
     virtual Status do_show() = 0;
     virtual Status do_hide() = 0;
     virtual Status do_set_position(LogicalPosition position) = 0;

@@ -24,19 +24,12 @@ Status handle_error(HandleState state, std::string_view kind, const std::string&
     return Ok();
 }
 
-// ---- WebView
-
-Status WebView::check(std::string_view operation) const {
-    TSR_TRY(handle_error(state(), "web view", label(), operation));
-    return injected_failure("webview." + std::string(operation), label());
+Status Handle::check(std::string_view operation) const {
+    TSR_TRY(handle_error(state(), kind_, label(), operation));
+    return injected_failure(std::string(prefix_) + "." + std::string(operation), label());
 }
 
 // ---- Window
-
-Status Window::check(std::string_view operation) const {
-    TSR_TRY(handle_error(state(), "window", label(), operation));
-    return injected_failure("window." + std::string(operation), label());
-}
 
 Result<std::shared_ptr<WebView>> Window::add_webview(const WebViewOptions& options) {
     TSR_TRY(handle_error(state(), "window", label(), "add"));

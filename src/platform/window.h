@@ -44,12 +44,8 @@ using WindowEventHandler = std::function<void(const WindowEvent&)>;
 
 // The public operations check the handle (and a backend's injected failure "window.<operation>")
 // and then call the backend's `do_…` hook.
-class Window {
+class Window : public Handle {
   public:
-    virtual ~Window() = default;
-
-    virtual const std::string& label() const = 0;
-
     Result<PhysicalSize> inner_size() const {
         return checked("inner_size", [this] { return do_inner_size(); });
     }
@@ -94,19 +90,10 @@ class Window {
     // Adds a child web view; labels are unique across the application.
     Result<std::shared_ptr<WebView>> add_webview(const WebViewOptions& options);
 
+  protected:
+    Window() : Handle("window", "window") {}
+
   private:
-    // The handle's error (or the backend's injected one) for `operation`, else what `run` answers.
-    template <typename Run>
-    auto checked(std::string_view operation, Run run) const -> decltype(run()) {
-        Status usable = check(operation);
-        if (!usable.ok()) return Err(std::move(usable).error());
-        return run();
-    }
-    Status check(std::string_view operation) const;
-    virtual HandleState state() const = 0;
-    virtual Status injected_failure(std::string_view /*operation*/, std::string_view /*label*/) const {
-        return Ok();
-    }
     virtual bool webview_exists(std::string_view label) const = 0;
 
     virtual Result<PhysicalSize> do_inner_size() const = 0;

@@ -6,6 +6,7 @@
 #include "platform/gtk/scripts/message_transport.js.h"
 #include "platform/gtk/scripts/own_cookie.js.h"
 #include "platform/origin.h"
+#include "platform/page_api.h"
 #include "support/json_writer.h"
 
 namespace tessarka::platform::gtk {
@@ -37,12 +38,7 @@ std::string message_transport_script(std::string_view key) {
 
 std::string own_cookie_script() {
     JsonWriter config;
-    config.begin_object()
-        .key("protocol")
-        .string(std::string(kOwnScheme) + ":")
-        .key("host")
-        .string("localhost");
-    config.end_object();
+    begin_own_origin_config(config).end_object();
     return call(scripts::own_cookie_js, config) + ";";
 }
 
