@@ -2,8 +2,7 @@
 // client into (a) a no-op handler, (b) the reproduction chat and (c) the agent conversation, in the
 // same run. The stream arrives in 1 KB reads (a stream as it is written) and in 16 KB reads (a
 // recorded run read back at once), each read in a task of its own as from a socket, so both
-// chats batch their updates as they do on the page: the reproduction chat once per read, the agent
-// conversation once per timer turn. Each chat builds the messages the page shows after every
+// chats batch their updates as they do on the page: once per timer turn. Each chat builds the messages the page shows after every
 // update; drawing them is not part of the figure. Reports the fastest of several runs.
 import fs from 'node:fs';
 import path from 'node:path';
@@ -99,7 +98,8 @@ const consumers = {
       onTaskUpdate: () => {},
       onDone: () => {},
     });
-    await new Promise((resolve) => queueMicrotask(resolve));
+    // The last batch lands in the timer turn already queued; this one runs after it.
+    await new Promise((resolve) => setTimeout(resolve, 0));
     return { updates, messages: shown.length };
   },
   'agent conversation': async () => {

@@ -148,6 +148,7 @@ describe('merging', () => {
   test.each([
     ['in order', [[echo('a', NOW), echo('b', NOW + 1)], [echo('c', NOW + 2)]]],
     ['out of order and equal times', [[echo('a', NOW + 5), echo('b', NOW + 1)], [{ ...echo('c', NOW + 1), id: 'c' }, echo('d', NOW - 3)], [echo('a', NOW + 5)]]],
+    ['several late ones of one time in one batch', [[echo('a', NOW + 10), echo('b', NOW + 20)], [{ ...echo('c', NOW + 5), id: 'c' }, { ...echo('d', NOW + 5), id: 'd' }, echo('e', NOW + 15), echo('f', NOW + 25), { ...echo('g', NOW + 10), id: 'g' }]]],
     ['typed, then echoed later', [[local('hi', NOW)], [echo('x', NOW + 1)], [echo('hi', NOW + 2_000), echo('hi', NOW + 3_000)]]],
   ] as [string, ChatMessage[][]][])('batches %s', (_name, batches) => {
     let list: ChatMessage[] = [];

@@ -27,8 +27,9 @@ const isEndRecord = (entry: unknown) =>
   Boolean(entry) && typeof (entry as ActivityEntry).message === 'string' && (entry as ActivityEntry).type === 'message' && /^\[(DONE|PENDING)\]/.test((entry as ActivityEntry).message!);
 
 /**
- * Appends entries in batches: every entry of one read of the stream lands in one state update, so
- * a long stream does not copy the whole list once per entry.
+ * Appends entries in batches: every entry that arrives before the next timer turn (one read of the
+ * stream, or all the reads that came in together) lands in one state update, so a long stream does
+ * not copy the whole list once per entry, nor once per read when reads come faster than turns.
  */
 export function batchedAppender<T>(apply: (batch: T[]) => void) {
   let buffer: T[] = [];
@@ -37,12 +38,12 @@ export function batchedAppender<T>(apply: (batch: T[]) => void) {
     buffer.push(entry);
     if (scheduled) return;
     scheduled = true;
-    queueMicrotask(() => {
+    setTimeout(() => {
       scheduled = false;
       const batch = buffer;
       buffer = [];
       apply(batch);
-    });
+    }, 0);
   };
 }
 
