@@ -23,9 +23,11 @@ web: deps
 $(BUILD)/build.ninja: CMakeLists.txt
 	cmake -S . -B $(BUILD) $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARKA_WERROR=ON $(CMAKE_ARGS)
 
+# The sanitizer tree builds what ctest runs: no GTK programs (they need a display and run from the
+# normal tree), so no second build of the journey pages either.
 $(ASAN_BUILD)/build.ninja: CMakeLists.txt
 	cmake -S . -B $(ASAN_BUILD) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DTESSARKA_SANITIZE=ON -DTESSARKA_WERROR=ON \
-	  -DTESSARKA_WITH_BENCH=OFF $(CMAKE_ARGS)
+	  -DTESSARKA_WITH_BENCH=OFF -DTESSARKA_WITH_GTK=OFF $(CMAKE_ARGS)
 
 native: web $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)

@@ -38,11 +38,11 @@ try {
 
   await test('a recorded workflow shows its panels, the resumed search results and a file preview', async () => {
     const { page, problems } = await openPage('/app/agent/wf-agent-search');
-    await page.getByRole('tab', { name: 'Search Results', selected: true }).waitFor({ timeout: 15_000 });
+    await page.getByRole('tab', { name: 'Search Results', selected: true }).waitFor({ timeout: 30_000 });
     assertEqual(await tabNames(page, '.tsr-agent-main'), ['Chatbox', 'File Browser'], 'left tabs');
     assertEqual(await tabNames(page, '.tsr-agent-artifacts'), ['Features', 'Research Plan', 'Search Results'], 'right tabs');
     const results = page.locator('.tsr-search-results');
-    await results.getByText('Equivariant Message Passing').waitFor({ timeout: 10_000 });
+    await results.getByText('Equivariant Message Passing').waitFor({ timeout: 30_000 });
     assertEqual(
       await results.locator('.tsr-verifier-item__title').allTextContents(),
       ['Equivariant Message Passing', 'Graph Attention Networks', 'Molecular Graph Transformers'],
@@ -52,11 +52,11 @@ try {
     await shot(page, 'search-results');
 
     await page.getByRole('tab', { name: 'Research Plan' }).click();
-    await page.getByRole('heading', { name: 'Search plan' }).waitFor({ timeout: 5_000 });
+    await page.getByRole('heading', { name: 'Search plan' }).waitFor({ timeout: 40_000 });
     await page.getByRole('tab', { name: 'File Browser' }).click();
-    await page.locator('.tsr-file-tree').getByText('plan.md').click({ timeout: 10_000 });
-    await page.getByRole('tab', { name: 'Preview', selected: true }).waitFor({ timeout: 5_000 });
-    await page.getByRole('heading', { name: 'Plan file' }).waitFor({ timeout: 10_000 });
+    await page.locator('.tsr-file-tree').getByText('plan.md').click({ timeout: 30_000 });
+    await page.getByRole('tab', { name: 'Preview', selected: true }).waitFor({ timeout: 40_000 });
+    await page.getByRole('heading', { name: 'Plan file' }).waitFor({ timeout: 30_000 });
     await shot(page, 'preview');
     assert(problems.length === 0, problems.join('\n'));
     await page.close();
@@ -64,10 +64,10 @@ try {
 
   await test('the owner of a GPU server sees its SSH command and a masked password, never the password itself', async () => {
     const { page, problems } = await openPage('/app/agent/wf-agent-gpu');
-    await page.getByRole('tab', { name: 'GPU Server', selected: true }).waitFor({ timeout: 15_000 });
-    await page.getByText('ssh -p 30022 root@gpu.example.org').waitFor({ timeout: 5_000 });
+    await page.getByRole('tab', { name: 'GPU Server', selected: true }).waitFor({ timeout: 30_000 });
+    await page.getByText('ssh -p 30022 root@gpu.example.org').waitFor({ timeout: 40_000 });
     assertEqual(await page.getByLabel('Password', { exact: true }).textContent(), '••••••••', 'shown password');
-    await page.locator('.tsr-ssh-console').getByText('nvidia-smi').waitFor({ timeout: 10_000 });
+    await page.locator('.tsr-ssh-console').getByText('nvidia-smi').waitFor({ timeout: 30_000 });
     assert(!(await page.content()).includes('agent-root-pw-9'), 'the root password reached the page');
     await shot(page, 'gpu');
     assert(problems.length === 0, problems.join('\n'));
@@ -76,13 +76,13 @@ try {
 
   await test('in a narrow window the right-hand tabs join the left group', async () => {
     const { page, problems } = await openPage('/app/agent/wf-agent-search', { width: 600 });
-    await page.getByRole('tab', { name: 'Search Results', selected: true }).waitFor({ timeout: 15_000 });
+    await page.getByRole('tab', { name: 'Search Results', selected: true }).waitFor({ timeout: 30_000 });
     assert((await page.locator('.tsr-agent-artifacts').count()) === 0, 'a second tab group is shown');
     assertEqual(await tabNames(page, '.tsr-agent-main'), ['Chatbox', 'File Browser', 'Features', 'Research Plan', 'Search Results'], 'tabs');
-    await page.locator('.tsr-search-results').getByText('Graph Attention Networks').waitFor({ timeout: 10_000 });
+    await page.locator('.tsr-search-results').getByText('Graph Attention Networks').waitFor({ timeout: 30_000 });
     await shot(page, 'narrow');
     await page.getByRole('tab', { name: 'Chatbox' }).click();
-    await page.getByRole('tab', { name: 'Chatbox', selected: true }).waitFor({ timeout: 5_000 });
+    await page.getByRole('tab', { name: 'Chatbox', selected: true }).waitFor({ timeout: 40_000 });
     await shot(page, 'narrow-chat');
     assert(problems.length === 0, problems.join('\n'));
     await page.close();
@@ -90,7 +90,7 @@ try {
 
   await test('in Chinese the workspace speaks Chinese', async () => {
     const { page, problems } = await openPage('/app/agent/wf-agent-gpu', { lang: 'zh' });
-    await page.getByRole('tab', { name: 'GPU 服务器', selected: true }).waitFor({ timeout: 15_000 });
+    await page.getByRole('tab', { name: 'GPU 服务器', selected: true }).waitFor({ timeout: 30_000 });
     assertEqual(await tabNames(page, '.tsr-agent-main'), ['对话', '文件浏览'], 'left tabs');
     assertEqual(await tabNames(page, '.tsr-agent-artifacts'), ['功能', '研究方案', 'GPU 服务器'], 'right tabs');
     await page.getByText('GPU 实例控制台').waitFor();
@@ -98,11 +98,11 @@ try {
     await page.getByRole('tab', { name: '功能' }).click();
     await shot(page, 'zh-features');
     await page.getByRole('tab', { name: '文件浏览' }).click();
-    await page.locator('.tsr-file-tree').waitFor({ timeout: 10_000 });
+    await page.locator('.tsr-file-tree').waitFor({ timeout: 30_000 });
     await shot(page, 'zh-files');
     const search = await openPage('/app/agent/wf-agent-search', { lang: 'zh' });
-    await search.page.getByRole('tab', { name: '检索结果', selected: true }).waitFor({ timeout: 15_000 });
-    await search.page.locator('.tsr-search-results .tsr-verifier-item').first().waitFor({ timeout: 10_000 });
+    await search.page.getByRole('tab', { name: '检索结果', selected: true }).waitFor({ timeout: 30_000 });
+    await search.page.locator('.tsr-search-results .tsr-verifier-item').first().waitFor({ timeout: 30_000 });
     await shot(search.page, 'zh-search');
     assert(problems.length === 0 && search.problems.length === 0, [...problems, ...search.problems].join('\n'));
     await search.page.close();

@@ -167,8 +167,9 @@ export const RECORDING_BRIDGE = `
   };
 `;
 
-// Polls `check` (sync or async) until it holds; throws `message` after `timeoutMs`.
-export async function until(check, message, timeoutMs = 10_000, everyMs = 50) {
+// Polls `check` (sync or async) until it holds; throws `message` after `timeoutMs` (generous: a
+// loaded machine runs the suites side by side, and a check that holds returns at once).
+export async function until(check, message, timeoutMs = 30_000, everyMs = 50) {
   const end = Date.now() + timeoutMs;
   for (;;) {
     if (await check()) return;

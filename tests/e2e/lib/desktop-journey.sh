@@ -14,6 +14,8 @@
 #   journey_program_start [deep link] / journey_program_stop
 #   journey_requests PATH                 # the stand-in's recorded requests to PATH, JSON lines
 #   journey_wait SECONDS COMMAND...       # polls COMMAND every 0.5 s until it succeeds
+#   journey_settle [SECONDS]              # waits until the screen stops changing (before a click
+#                                         # or a screenshot; never a fixed pause)
 #   journey_click X Y; journey_shot NAME  # a click on the screen; a screenshot into $JOURNEY_SHOTS
 #                                         # (<build>/desktop-journeys, or $JOURNEY_SHOTS_DIR when set)
 #   journey_program_log                   # the program's own log files and its standard streams
@@ -24,7 +26,7 @@ JOURNEY_PORT=18080
 journey_under_xvfb() {
   local script=$1 build=$2
   if [ -z "${TESSARKA_UNDER_XVFB:-}" ]; then
-    exec env TESSARKA_UNDER_XVFB=1 NO_AT_BRIDGE=1 timeout 300 dbus-run-session -- \
+    exec env TESSARKA_UNDER_XVFB=1 NO_AT_BRIDGE=1 timeout 1200 dbus-run-session -- \
       xvfb-run -a -s "-screen 0 1280x800x24" "$script" "$build" 2>/dev/null
   fi
 }
@@ -41,6 +43,9 @@ journey_setup() {
   export XDG_CACHE_HOME="$JOURNEY_TMP/cache" XDG_RUNTIME_DIR="$JOURNEY_TMP/run"
   mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
+  # A blinking caret would keep the screen from ever settling (journey_settle).
+  mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
+  printf '[Settings]\ngtk-cursor-blink=false\n' >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
   unset WAYLAND_DISPLAY BROWSER
   JOURNEY_DATA="$XDG_DATA_HOME/com.corvane.search.prod"
   : >"$JOURNEY_SERVICE_LOG"
@@ -128,15 +133,33 @@ journey_program_stop() {
 
 journey_requests() { grep -F "\"path\":\"$1\"" "$JOURNEY_SERVICE_LOG" 2>/dev/null; }
 
+# The limit is stretched by JOURNEY_WAIT_SCALE (3 unless set): a loaded machine runs several
+# suites side by side, and a condition that holds ends the wait at once anyway.
 journey_wait() {
   local seconds=$1
   shift
-  local tries=$((seconds * 2))
-  for _ in $(seq 1 "$tries"); do
+  local end=$((SECONDS + seconds * ${JOURNEY_WAIT_SCALE:-3}))
+  while :; do
     "$@" >/dev/null 2>&1 && return 0
+    [ "$SECONDS" -lt "$end" ] || return 1
     sleep 0.5
   done
-  return 1
+}
+
+# Waits until the screen has stopped changing: two captures in a row are the same (the text caret
+# does not blink here, see journey_setup). Used before a click or a screenshot in place of a fixed
+# pause; a screen that keeps moving (a spinner) ends the wait after SECONDS (15 unless given) with
+# a note on standard error, and the journey goes on.
+journey_settle() {
+  local seconds=${1:-15} last="" now end
+  end=$((SECONDS + seconds))
+  while [ "$SECONDS" -lt "$end" ]; do
+    now=$(xwd -root -silent 2>/dev/null | md5sum)
+    [ -n "$last" ] && [ "$now" = "$last" ] && return 0
+    last=$now
+    sleep 0.3
+  done
+  echo "journey_settle: the screen kept changing for ${seconds}s" >&2
 }
 
 journey_click() { xdotool mousemove "$1" "$2" click 1; }

@@ -88,14 +88,14 @@ try {
     await page.goto(`${origin}/app/library`, { waitUntil: 'load' });
     await page.getByText('Sign in to Create Your Own Library.').waitFor();
     await page.locator('.login-layout').getByRole('button', { name: 'Sign In', exact: true }).click();
-    await page.waitForFunction(() => localStorage.getItem('tsr_user_data') !== null, null, { timeout: 20_000 });
+    await page.waitForFunction(() => localStorage.getItem('tsr_user_data') !== null, null, { timeout: 40_000 });
     await page.goto(`${origin}/app/library`, { waitUntil: 'load' });
-    await page.locator('.ant-table-row').first().waitFor({ timeout: 20_000 });
+    await page.locator('.ant-table-row').first().waitFor({ timeout: 40_000 });
     const listsBefore = requestsTo('GET', /^\/api\/v1\/kb\/libraries\/items$/).length;
 
     await page.getByRole('button', { name: 'Add' }).click();
     await page.locator('[data-testid="upload-input-header-add-file"]').setInputFiles(pdfs);
-    await page.getByRole('status', { name: 'Uploads' }).waitFor({ timeout: 20_000 });
+    await page.getByRole('status', { name: 'Uploads' }).waitFor({ timeout: 40_000 });
     await page.waitForFunction(() => !document.querySelector('.tsr-upload-indicator'), null, { timeout: 60_000 });
     await untilLogged(() => requestsTo('GET', /^\/api\/v1\/kb\/libraries\/items$/).length > listsBefore, 'the list reloaded');
     assertEqual(requestsTo('PUT', /^\/api\/v1\/oss-put\/uploads\/u-42\//).length, 2, 'object-store puts');

@@ -50,14 +50,14 @@ try {
   // Asks the question on the question page and waits for the recorded answer.
   async function askAndAnswer(page) {
     const box = page.getByPlaceholder('Type your question...');
-    await box.waitFor({ timeout: 10_000 });
-    await page.getByText('Your Library (12 papers with full text)').waitFor({ timeout: 10_000 });
+    await box.waitFor({ timeout: 30_000 });
+    await page.getByText('Your Library (12 papers with full text)').waitFor({ timeout: 30_000 });
     await shot(page, 'question');
     await box.fill(QUESTION);
     await page.getByRole('button', { name: 'Send' }).click();
-    await page.waitForURL(`**/app/scholar-qa/${SESSION}`, { timeout: 10_000 });
-    await page.locator('.tsr-qa-answer strong', { hasText: 'Multi-head' }).waitFor({ timeout: 10_000 });
-    await page.getByText('Thinking for 3 seconds').waitFor({ timeout: 5_000 });
+    await page.waitForURL(`**/app/scholar-qa/${SESSION}`, { timeout: 30_000 });
+    await page.locator('.tsr-qa-answer strong', { hasText: 'Multi-head' }).waitFor({ timeout: 30_000 });
+    await page.getByText('Thinking for 3 seconds').waitFor({ timeout: 40_000 });
   }
 
   const expectedReader = (pathname) =>
@@ -66,7 +66,7 @@ try {
   await test('a question opens its session and the recorded answer arrives with thinking, evidence and anchors', async () => {
     const { page, problems } = await openPage('/app/scholar-qa');
     await askAndAnswer(page);
-    await page.getByRole('heading', { name: QUESTION }).waitFor({ timeout: 5_000 });
+    await page.getByRole('heading', { name: QUESTION }).waitFor({ timeout: 40_000 });
     const cards = page.locator('.tsr-evidence-card');
     assert((await cards.count()) === 2, `evidence cards: ${await cards.count()}`);
     assert((await cards.first().locator('header').textContent()).includes('Graph Attention Networks'), 'the card names the paper read');
@@ -89,10 +89,10 @@ try {
     const { page, problems } = await openPage('/app/scholar-qa');
     await askAndAnswer(page);
     await page.locator('.tsr-qa-answer a.quote-anchor-link[href="#2"]').click();
-    await page.waitForFunction(() => document.getElementById('2')?.classList.contains('is-flashing'), null, { timeout: 5_000 });
+    await page.waitForFunction(() => document.getElementById('2')?.classList.contains('is-flashing'), null, { timeout: 40_000 });
     assert(new URL(page.url()).hash === '#2', `hash: ${page.url()}`);
     const [popup] = await Promise.all([
-      page.waitForEvent('popup', { timeout: 10_000 }),
+      page.waitForEvent('popup', { timeout: 30_000 }),
       page.locator('.tsr-evidence-card').first().getByRole('button', { name: 'Open in PDF reader' }).click(),
     ]);
     const opened = new URL(popup.url());
@@ -106,7 +106,7 @@ try {
     const { page, problems } = await openPage('/app/scholar-qa', { desktop: true });
     await askAndAnswer(page);
     await page.locator('.tsr-evidence-card').first().getByRole('button', { name: 'Open in PDF reader' }).click();
-    await page.waitForFunction(() => window.__bridgeCalls.some((call) => call.name === 'open_tab'), null, { timeout: 5_000 });
+    await page.waitForFunction(() => window.__bridgeCalls.some((call) => call.name === 'open_tab'), null, { timeout: 40_000 });
     const calls = await page.evaluate(() => window.__bridgeCalls.filter((call) => call.name === 'open_tab'));
     const url = new URL(calls[0].args.url, origin);
     assert(url.pathname + url.search === expectedReader(`/app/scholar-qa/${SESSION}`), `tab address: ${calls[0].args.url}`);
@@ -116,8 +116,8 @@ try {
 
   await test('the question page in Chinese', async () => {
     const { page } = await openPage('/app/scholar-qa', { lang: 'zh' });
-    await page.getByText('开始向你的知识库提问吧。', { exact: false }).waitFor({ timeout: 10_000 });
-    await page.getByPlaceholder('输入你的问题...').waitFor({ timeout: 5_000 });
+    await page.getByText('开始向你的知识库提问吧。', { exact: false }).waitFor({ timeout: 30_000 });
+    await page.getByPlaceholder('输入你的问题...').waitFor({ timeout: 40_000 });
     await shot(page, 'question-zh');
     await page.close();
   });

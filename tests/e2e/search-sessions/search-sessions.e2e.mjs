@@ -42,7 +42,7 @@ try {
 
   await test('rename, delete the open session and clear all from the sidebar', async () => {
     const { page, problems, close } = await openPage(`/app/search/${DEEP}`);
-    await row(page, QUICK).waitFor({ timeout: 15_000 });
+    await row(page, QUICK).waitFor({ timeout: 30_000 });
     await shot(page, 'sessions-list');
 
     await row(page, QUICK).getByRole('button', { name: 'Session actions' }).click();
@@ -50,7 +50,7 @@ try {
     const rename = page.getByRole('dialog', { name: 'Rename This Search' });
     await rename.getByRole('textbox').fill('Circuits, renamed');
     await rename.getByRole('button', { name: 'Confirm' }).click();
-    await row(page, QUICK).getByText('Circuits, renamed').waitFor({ timeout: 5_000 });
+    await row(page, QUICK).getByText('Circuits, renamed').waitFor({ timeout: 40_000 });
     assert(JSON.stringify(logged('/search/sessions/rename')) === JSON.stringify([{ session_id: QUICK, name: 'Circuits, renamed' }]), 'rename request');
 
     await row(page, DEEP).getByRole('button', { name: 'Session actions' }).click();
@@ -60,7 +60,7 @@ try {
     await shot(page, 'sessions-delete');
     listFixture = 'search-sessions-list-after-delete';
     await remove.getByRole('button', { name: 'Confirm' }).click();
-    await page.waitForURL(`${origin}/app/search`, { timeout: 5_000 });
+    await page.waitForURL(`${origin}/app/search`, { timeout: 40_000 });
     await until(async () => (await row(page, DEEP).count()) === 0, 'the deleted session leaves the list');
     assert(JSON.stringify(logged('/search/sessions/delete')) === JSON.stringify([{ session_id: DEEP }]), 'delete request');
 
@@ -81,7 +81,7 @@ try {
     const { page, problems, close } = await openPage('/app/shared/share-9f2c', { signedIn: false });
     // The verified papers' list (the working-flow panel names the same papers in its steps).
     const verified = page.locator('.tsr-verifier-item');
-    await verified.getByText('Verify paper ver-1').waitFor({ timeout: 15_000 });
+    await verified.getByText('Verify paper ver-1').waitFor({ timeout: 30_000 });
     assert((await page.getByRole('button', { name: 'Like', exact: true }).count()) === 0, 'no like on a shared page');
     assert((await verified.getByText('Verify paper ver-2').count()) === 0, 'a "no" verdict is not listed');
     await shot(page, 'shared-signed-out');

@@ -51,16 +51,16 @@ try {
   await test('a typed question on "/app/search" reaches its session page and runs to its end', async () => {
     const { page, problems } = await openPage('/app/search');
     const box = page.getByRole('textbox', { name: 'Search question' });
-    await box.waitFor({ timeout: 10_000 });
+    await box.waitFor({ timeout: 30_000 });
     await shot(page, 'entry-en');
     await box.fill('graph neural networks for molecules');
     await box.press('Enter');
-    await page.waitForURL(`**/app/search/${DEEP}**`, { timeout: 10_000 });
-    await page.waitForSelector('[data-task-status="2"]', { timeout: 10_000 });
+    await page.waitForURL(`**/app/search/${DEEP}**`, { timeout: 30_000 });
+    await page.waitForSelector('[data-task-status="2"]', { timeout: 30_000 });
     assert(!page.url().includes('q='), `the question stays in the address: ${page.url()}`);
     // The step bar sums up the ended run; its panel lists every step as done.
     const bar = page.locator('.tsr-step-bar-text');
-    await bar.waitFor({ timeout: 5_000 });
+    await bar.waitFor({ timeout: 40_000 });
     assert((await bar.textContent()) === 'Searching & Validating: Verify paper ver-2', `step bar: ${await bar.textContent()}`);
     await page.getByRole('button', { name: 'Zoom' }).click();
     const steps = page.locator('.tsr-step-bar-list li');
@@ -70,7 +70,7 @@ try {
     assert(titles[0] === 'Understanding Questions', `first step: ${titles[0]}`);
     assert(titles.includes('Analysing Questions: Verify paper ver-1'), `steps: ${titles.join(' | ')}`);
     // The verified papers, as a list and as a table.
-    await page.locator('.tsr-verifier-item[data-run-id="ver-1"]').waitFor({ timeout: 5_000 });
+    await page.locator('.tsr-verifier-item[data-run-id="ver-1"]').waitFor({ timeout: 40_000 });
     // The signed-in entry screen asked for the feed preferences: sources, the user's settings, preset tags.
     for (const feedPath of ['/api/v1/aifeed/paper/sources', '/api/v1/aifeed/user/config', '/api/v1/search/tags']) {
       assert(log.some((entry) => entry.path === feedPath), `the entry screen did not ask for ${feedPath}`);
@@ -78,12 +78,12 @@ try {
     await shot(page, 'session-deep');
     await page.getByRole('button', { name: 'Table', exact: true }).click();
     // The table shows what the list shows: the one paper that passed (ver-2's verdict is "No").
-    await page.locator('.tsr-search-table .tsr-table-title').first().waitFor({ timeout: 5_000 });
+    await page.locator('.tsr-search-table .tsr-table-title').first().waitFor({ timeout: 40_000 });
     const tableTitles = await page.locator('.tsr-search-table .tsr-table-title').allTextContents();
     assert(tableTitles.length === 1 && tableTitles[0].includes('Verify paper ver-1'), `table rows: ${tableTitles.join(' | ')}`);
     await shot(page, 'session-deep-table');
     await page.getByRole('button', { name: 'List', exact: true }).click();
-    await page.locator('.tsr-verifier-item').first().waitFor({ timeout: 5_000 });
+    await page.locator('.tsr-verifier-item').first().waitFor({ timeout: 40_000 });
     const asked = log.filter((entry) => entry.path === '/api/v1/search/completions');
     assert(asked.length === 1, `expected one question, got ${asked.length}`);
     assert(JSON.parse(asked[0].body).message === 'graph neural networks for molecules', 'the question text');
@@ -99,19 +99,19 @@ try {
     const before = log.length;
     const { page, problems } = await openPage('/app/search');
     const box = page.getByRole('textbox', { name: 'Search question' });
-    await box.waitFor({ timeout: 10_000 });
+    await box.waitFor({ timeout: 30_000 });
     await box.fill('graph neural networks for molecules');
     await box.press('Enter');
-    await page.waitForURL(`**/app/search/${DEEP}**`, { timeout: 10_000 });
-    await page.waitForSelector('[data-task-status="2"]', { timeout: 10_000 });
-    await page.locator('.tsr-verifier-item[data-run-id="ver-2"]').waitFor({ timeout: 5_000 });
+    await page.waitForURL(`**/app/search/${DEEP}**`, { timeout: 30_000 });
+    await page.waitForSelector('[data-task-status="2"]', { timeout: 30_000 });
+    await page.locator('.tsr-verifier-item[data-run-id="ver-2"]').waitFor({ timeout: 40_000 });
 
     // The streamed answer in the workflow dialog: one icon per kept number, in the markers' order.
     await page.getByRole('button', { name: 'Zoom' }).click();
     await page.getByRole('button', { name: 'Advanced Search' }).click();
     const workflow = page.getByRole('dialog', { name: 'Advanced Search' });
     const icons = workflow.locator('.referenceIcon');
-    await icons.first().waitFor({ timeout: 5_000 });
+    await icons.first().waitFor({ timeout: 40_000 });
     const numbers = await icons.evaluateAll((all) => all.map((icon) => `${icon.getAttribute('data-reference-id')}:${icon.className}`));
     assertEqual(numbers, ['1:referenceIcon', '2:referenceIcon', '3:referenceIcon citationIcon'], 'reference icons');
     assert((await workflow.textContent()).includes('Message passing networks predict molecular properties'), 'the answer text');
@@ -121,34 +121,34 @@ try {
     await shot(page, 'session-cited-workflow');
 
     await workflow.getByRole('button', { name: 'Close' }).click();
-    await workflow.waitFor({ state: 'hidden', timeout: 5_000 });
+    await workflow.waitFor({ state: 'hidden', timeout: 40_000 });
 
     // "AI Survey" after the end with 2 perfect papers asks first; confirming opens the review.
     const survey = page.getByRole('button', { name: 'AI Survey' });
     assert(await survey.isEnabled(), '"AI Survey" is enabled with perfect papers');
     await survey.click();
     const ask = page.getByRole('dialog').filter({ hasText: 'Few results found. Recommend refining keywords. Generate anyway?' });
-    await ask.waitFor({ timeout: 5_000 });
+    await ask.waitFor({ timeout: 40_000 });
     await shot(page, 'session-cited-survey-ask');
     sessionFixture = 'survey-session-new';
     const [review] = await Promise.all([
-      context.waitForEvent('page', { timeout: 10_000 }),
+      context.waitForEvent('page', { timeout: 30_000 }),
       ask.getByRole('button', { name: 'Yes, Generate Now' }).click(),
     ]);
-    await review.waitForURL('**/app/survey/2/d7e8f9a0-1b2c-4d3e-8f4a-5b6c7d8e9f01', { timeout: 10_000 });
+    await review.waitForURL('**/app/survey/2/d7e8f9a0-1b2c-4d3e-8f4a-5b6c7d8e9f01', { timeout: 30_000 });
     await review.close();
     const created = log.slice(before).filter((entry) => entry.path === '/api/v1/search/session/new').map((entry) => JSON.parse(entry.body));
     assert(
       created.some((body) => body.category === 'survey' && body.search_session_id === DEEP),
       `review session request: ${JSON.stringify(created)}`,
     );
-    await ask.waitFor({ state: 'hidden', timeout: 5_000 });
+    await ask.waitFor({ state: 'hidden', timeout: 40_000 });
 
     // The share link from the toolbar.
     await page.getByRole('button', { name: 'Share', exact: true }).click();
     const link = page.getByRole('dialog', { name: 'Share Link' }).getByRole('textbox', { name: 'Share Link' });
     await page.waitForFunction(() => document.querySelector('input[aria-label="Share Link"]')?.value.includes('/app/shared/'), null, {
-      timeout: 5_000,
+      timeout: 40_000,
     });
     assert((await link.inputValue()).includes('/app/shared/share-9f2c'), `share link: ${await link.inputValue()}`);
     await shot(page, 'session-cited-share');
@@ -164,7 +164,7 @@ try {
     const editor = page.getByRole('dialog', { name: 'Edit Query' });
     await editor.getByRole('textbox').fill('GNN molecular property benchmarks');
     await editor.getByRole('button', { name: 'OK' }).click();
-    await workflow.getByText('# GNN molecular property benchmarks').waitFor({ timeout: 5_000 });
+    await workflow.getByText('# GNN molecular property benchmarks').waitFor({ timeout: 40_000 });
     await reSearch.click();
     await until(
       () => log.slice(before).filter((entry) => entry.path === '/api/v1/search/completions').length === 2,
@@ -186,7 +186,7 @@ try {
 
   await test('the entry screen in Chinese', async () => {
     const { page } = await openPage('/app/search', { lang: 'zh' });
-    await page.getByText('今天想读哪篇论文').waitFor({ timeout: 10_000 });
+    await page.getByText('今天想读哪篇论文').waitFor({ timeout: 30_000 });
     await shot(page, 'entry-zh');
     await page.close();
   });
@@ -194,13 +194,13 @@ try {
   await test('a quick-search session lists, pages, likes and dislikes', async () => {
     const { page, problems } = await openPage(`/app/search/${QUICK}`);
     const items = page.locator('.tsr-quick-item');
-    await items.first().waitFor({ timeout: 10_000 });
+    await items.first().waitFor({ timeout: 30_000 });
     assert((await items.count()) === 20, `first page: ${await items.count()}`);
     const unsafe = page.getByRole('link', { name: '<b>Unsafe</b> link result' });
     assert((await unsafe.getAttribute('href')) === '#', 'a javascript: link is not followed');
     await shot(page, 'quick-page-1');
     await page.locator('#quick-search-container').evaluate((el) => el.scrollTo(0, el.scrollHeight));
-    await page.getByText('No more data').waitFor({ timeout: 10_000 });
+    await page.getByText('No more data').waitFor({ timeout: 30_000 });
     assert((await items.count()) === 35, `after the second page: ${await items.count()}`);
     const first = items.first();
     await first.getByRole('button', { name: 'Like', exact: true }).click();

@@ -2,7 +2,7 @@
 // Screenshots go to $SHELL_SCREENSHOTS (default: a temporary folder) for a look in both languages.
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { assert, launchPersistent, screenshots, shutDown, startStandIn, storeSignIn, suite, suiteArgs, tempFolder } from '../lib/browser.mjs';
+import { assert, launchPersistent, screenshots, shutDown, startStandIn, storeSignIn, suite, suiteArgs, tempFolder, until } from '../lib/browser.mjs';
 
 const { repo } = suiteArgs(import.meta.url);
 
@@ -67,7 +67,7 @@ try {
     await page.setViewportSize({ width, height: 800 });
     if (lang) await page.addInitScript((code) => localStorage.setItem('tsr_lang', JSON.stringify({ value: code })), lang);
     await page.goto(`${origin}${address}`, { waitUntil: 'load' });
-    await page.waitForFunction(() => document.getElementById('root')?.childElementCount > 0, null, { timeout: 15_000 });
+    await page.waitForFunction(() => document.getElementById('root')?.childElementCount > 0, null, { timeout: 30_000 });
     return page;
   }
 
@@ -192,7 +192,7 @@ try {
         }
       }, lang ?? null);
       await page.goto(`${origin}/base/index.html?__tessarka_route=%2Flogout`, { waitUntil: 'load' });
-      await page.waitForURL((u) => u.pathname === expected, { timeout: 15_000 });
+      await page.waitForURL((u) => u.pathname === expected, { timeout: 30_000 });
       assert((await page.evaluate(() => localStorage.getItem('tsr_user_data'))) === null, 'stored user removed');
       await page.close();
     });
@@ -221,7 +221,7 @@ try {
     );
     await page.goto(`${origin}/app/library`, { waitUntil: 'load' });
     const avatar = page.locator('.sidebar-bottom .avatar-trigger');
-    await avatar.waitFor({ timeout: 15_000 });
+    await avatar.waitFor({ timeout: 30_000 });
 
     // The avatar opens the user menu with its entries.
     await avatar.click();
@@ -243,13 +243,13 @@ try {
 
     // The bell opens the notification drawer with the stand-in's notices.
     await page.getByRole('button', { name: 'Notifications' }).first().click();
-    await page.getByText('Notice 1', { exact: true }).waitFor({ timeout: 10_000 });
+    await page.getByText('Notice 1', { exact: true }).waitFor({ timeout: 30_000 });
     await shot(page, 'signed-in-notifications');
     await page.keyboard.press('Escape');
 
     // "Trash" in the sidebar's library section leads to the trash page.
     await page.locator('.web-sidebar').getByText('Trash', { exact: true }).click();
-    await page.waitForURL((u) => u.pathname === '/app/library/trash', { timeout: 10_000 });
+    await page.waitForURL((u) => u.pathname === '/app/library/trash', { timeout: 30_000 });
     await shot(page, 'signed-in-trash');
     await page.close();
   });
@@ -291,7 +291,24 @@ try {
       await (await chooser).setFiles({ name: 'two.png', mimeType: 'image/png', buffer: picture });
       const stage = page.locator('.image-cropper canvas');
       await stage.waitFor();
-      await page.waitForTimeout(300);
+      // The picture is drawn (the canvas gets its stage size) and the dialog's opening animation has
+      // ended: the canvas's box stays the same over a few frames.
+      await stage.evaluate(
+        (canvas) =>
+          new Promise((resolve) => {
+            let last = '';
+            let same = 0;
+            const check = () => {
+              const r = canvas.getBoundingClientRect();
+              const now = [r.x, r.y, r.width, r.height].join();
+              same = canvas.style.width !== '' && now === last ? same + 1 : 0;
+              last = now;
+              if (same >= 5) resolve();
+              else requestAnimationFrame(check);
+            };
+            requestAnimationFrame(check);
+          }),
+      );
       const box = await stage.boundingBox();
       const centre = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
       await page.mouse.move(centre.x, centre.y);
@@ -300,8 +317,11 @@ try {
       await page.mouse.move(centre.x + dragBy, centre.y, { steps: 8 });
       await page.mouse.up();
       await shot(page, `cropper-drag-${dragBy > 0 ? 'right' : 'left'}`);
+      const before = uploads.length;
       await page.getByRole('button', { name: 'Confirm' }).last().click();
       await stage.waitFor({ state: 'detached' });
+      // The upload goes out after the dialog closes.
+      await until(() => uploads.length > before, `an upload after crop ${before + 1}`, 30_000);
     };
     await crop(2000);
     await crop(-2000);

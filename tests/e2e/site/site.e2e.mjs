@@ -35,7 +35,7 @@ try {
   }
 
   const workspaceRendered = (page) =>
-    page.waitForSelector('#root .tsr-new-search', { timeout: 10_000 });
+    page.waitForSelector('#root .tsr-new-search', { timeout: 30_000 });
 
   await test('"/zh/scholar-search" stores Chinese and replaces itself with the workspace search', async () => {
     const plain = await openPage('/app/search');
@@ -44,7 +44,7 @@ try {
     await plain.page.close();
 
     const { page } = await openPage('/zh/scholar-search');
-    await page.waitForURL(`${origin}/app/search`, { timeout: 10_000 });
+    await page.waitForURL(`${origin}/app/search`, { timeout: 30_000 });
     await workspaceRendered(page);
     const facts = await page.evaluate(() => ({
       length: history.length,
@@ -58,7 +58,7 @@ try {
 
   await test('"/home" always stores English; "/" stores nothing', async () => {
     const { page } = await openPage('/home');
-    await page.waitForURL(`${origin}/app/search`, { timeout: 10_000 });
+    await page.waitForURL(`${origin}/app/search`, { timeout: 30_000 });
     assertEqual(await page.evaluate(() => localStorage.getItem('tsr_lang')), '{"value":"en"}', 'stored language');
     await page.evaluate(() => localStorage.clear());
     // The site's root document is the workspace's: only its data twin ships.
@@ -74,8 +74,8 @@ try {
     const inline = page.locator('.site-language-inline');
     await inline.waitFor();
     await inline.getByRole('button', { name: '中文' }).click();
-    await page.waitForURL(`${origin}/zh/feeds-landing?x=1`, { timeout: 10_000 });
-    await page.getByRole('heading', { level: 1, name: /让 AI 追踪真正重要的研究/ }).waitFor({ timeout: 10_000 });
+    await page.waitForURL(`${origin}/zh/feeds-landing?x=1`, { timeout: 30_000 });
+    await page.getByRole('heading', { level: 1, name: /让 AI 追踪真正重要的研究/ }).waitFor({ timeout: 30_000 });
     const facts = await page.evaluate(() => ({
       lang: document.documentElement.lang,
       stored: localStorage.getItem('tsr_lang'),
@@ -91,7 +91,7 @@ try {
   await test('"Get Started" loads the workspace in the same view', async () => {
     const { page } = await openPage('/en/feeds-landing');
     await page.getByRole('button', { name: 'Get Started' }).click();
-    await page.waitForURL((url) => url.pathname.startsWith('/app/'), { timeout: 10_000 });
+    await page.waitForURL((url) => url.pathname.startsWith('/app/'), { timeout: 30_000 });
     await workspaceRendered(page);
     await page.close();
   });
@@ -100,13 +100,13 @@ try {
     const before = log.length;
     const route = encodeURIComponent('/en/paper?vyd=12');
     const { page, problems } = await openPage(`/en/paper.html?__tessarka_route=${route}`);
-    await page.getByRole('heading', { level: 1, name: 'Sparse Attention for Long-Document Retrieval' }).waitFor({ timeout: 10_000 });
+    await page.getByRole('heading', { level: 1, name: 'Sparse Attention for Long-Document Retrieval' }).waitFor({ timeout: 30_000 });
     assertEqual(await page.evaluate(() => location.pathname + location.search), '/en/paper?vyd=12', 'address');
     const opened = log.slice(before).filter((entry) => entry.path === '/api/v1/community/paper/read-page/open');
     assertEqual(opened.map((entry) => JSON.parse(entry.body)), [{ verify_id: 12, source: 'feed' }], 'request');
-    await page.getByRole('link', { name: 'Attention Is All You Need' }).waitFor({ timeout: 10_000 });
+    await page.getByRole('link', { name: 'Attention Is All You Need' }).waitFor({ timeout: 30_000 });
     await page.getByRole('tab', { name: 'Citations' }).click();
-    await page.getByText('Retrieval at Scale with Sparse Readers').waitFor({ timeout: 10_000 });
+    await page.getByText('Retrieval at Scale with Sparse Readers').waitFor({ timeout: 30_000 });
     await shot(page, 'tsr-site-paper-en', { fullPage: true });
     assertEqual(problems, [], 'problems');
     await page.close();
@@ -117,9 +117,9 @@ try {
     await page.route('**/api/v1/search/paper/cite', (route) =>
       route.continue({ headers: { ...route.request().headers(), 'x-fixture': 'search-paper-cite' } }),
     );
-    await page.getByText('Cited By: 37').waitFor({ timeout: 10_000 });
+    await page.getByText('Cited By: 37').waitFor({ timeout: 30_000 });
     await page.getByRole('button', { name: 'Cite' }).click();
-    await page.getByRole('dialog').getByText('APA').waitFor({ timeout: 10_000 });
+    await page.getByRole('dialog').getByText('APA').waitFor({ timeout: 30_000 });
     await shot(page, 'tsr-site-paper-cite');
     assertEqual(problems, [], 'problems');
     await page.close();
@@ -131,7 +131,7 @@ try {
       route.continue({ headers: { ...route.request().headers(), 'x-fixture': 'site-paper-open-error' } }),
     );
     await page.goto(`${origin}/zh/paper?pid=7`);
-    await page.getByText('论文加载失败').waitFor({ timeout: 10_000 });
+    await page.getByText('论文加载失败').waitFor({ timeout: 30_000 });
     await page.getByText('Paper not found').waitFor();
     await page.close();
   });

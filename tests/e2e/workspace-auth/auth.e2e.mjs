@@ -1,7 +1,7 @@
 // Sign-in through the stand-in provider, the boot's refresh, a forged return, and the desktop
 // update flow with an injected page API, in headless Chromium against the loopback stand-in.
 import path from 'node:path';
-import { assert, assertEqual, launchPersistent, shutDown, startStandIn, suite, suiteArgs, tempFolder } from '../lib/browser.mjs';
+import { assert, assertEqual, launchPersistent, shutDown, startStandIn, suite, suiteArgs, tempFolder, until } from '../lib/browser.mjs';
 
 const { repo } = suiteArgs(import.meta.url);
 
@@ -47,7 +47,7 @@ try {
   page.on('console', (message) => consoleLines.push(message.text()));
   // The search entry screen, as the route table renders it for "/app/search".
   const SCREENS = { NewScholarSearch: '.tsr-new-search' };
-  const screenShown = (name) => page.waitForSelector(SCREENS[name] ?? `[data-screen="${name}"]`, { timeout: 10_000 });
+  const screenShown = (name) => page.waitForSelector(SCREENS[name] ?? `[data-screen="${name}"]`, { timeout: 30_000 });
 
   await test('a visitor start at a legacy address lands on the search page as a visitor', async () => {
     await page.goto(`${origin}/app/ai-feeds?x=1`);
@@ -60,7 +60,7 @@ try {
 
   await test('Sign In goes through the provider and back; the code is exchanged once', async () => {
     await page.getByRole('button', { name: 'Sign In' }).click();
-    await page.waitForFunction(() => localStorage.getItem('tsr_user_data') !== null, null, { timeout: 10_000 });
+    await page.waitForFunction(() => localStorage.getItem('tsr_user_data') !== null, null, { timeout: 30_000 });
     await page.waitForFunction(() => !location.search.includes('code='));
     const [authorize] = requestsTo('/oidc/auth');
     const sent = new URLSearchParams(authorize.query);
@@ -78,6 +78,8 @@ try {
     const before = requestsTo('/api/v1/auth/user/refresh').length;
     await page.reload();
     await screenShown('NewScholarSearch');
+    await until(() => requestsTo('/api/v1/auth/user/refresh').length > before, 'a refresh after the reload', 30_000);
+    // A second refresh would follow the first at once: give it the time to show up.
     await page.waitForTimeout(300);
     assertEqual(requestsTo('/api/v1/auth/user/refresh').length - before, 1, 'refreshes');
     const body = JSON.parse(requestsTo('/api/v1/auth/user/refresh').at(-1).body);
@@ -104,13 +106,13 @@ try {
     const desktop = await context.newPage();
     await desktop.addInitScript(FAKE_BRIDGE);
     await desktop.goto(`${origin}/app/search`);
-    await desktop.getByText('Version 0.2.0 is available').waitFor({ timeout: 10_000 });
+    await desktop.getByText('Version 0.2.0 is available').waitFor({ timeout: 30_000 });
     await desktop.getByRole('button', { name: 'Confirm' }).click();
     await desktop.waitForFunction(() => window.__bridgeCalls.some((c) => c.name === 'download_and_install_update'));
     const install = await desktop.evaluate(() => window.__bridgeCalls.find((c) => c.name === 'download_and_install_update').args);
     assertEqual(install, { expectedVersion: '0.2.0' }, 'install arguments');
     await desktop.evaluate(() => window.__emitDesktop('tessarka-check-for-updates'));
-    await desktop.getByText("You're already on the latest version.").waitFor({ timeout: 10_000 });
+    await desktop.getByText("You're already on the latest version.").waitFor({ timeout: 30_000 });
     await desktop.close();
   });
 } catch (error) {

@@ -23,7 +23,7 @@ try {
     page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
     if (desktop) await page.addInitScript(FAKE_BRIDGE);
     await page.goto(`${origin}${address}`, { waitUntil: 'load' });
-    await page.waitForFunction(() => document.getElementById('root')?.childElementCount > 0, null, { timeout: 10_000 });
+    await page.waitForFunction(() => document.getElementById('root')?.childElementCount > 0, null, { timeout: 30_000 });
     return { page, problems };
   }
 

@@ -170,7 +170,9 @@ TEST_F(UpdaterTest, ConfigureLogsWhatItUsesAndRefusesBadSettings) {
         std::string error;  // empty: configured
     };
     const std::string k = *pubkey_;
-    const std::string preview = k.substr(0, 16) + "\u2026 (152 chars)";
+    // The key file's comment carries the key id without leading zeros, so the length of the
+    // generated key's text varies from run to run: the count comes from the text itself.
+    const std::string preview = k.substr(0, 16) + "\u2026 (" + std::to_string(k.size()) + " chars)";
     const std::string conf = "[updater] configuring updater app_version=0.1.18 pubkey=" + preview;
     const Case cases[] = {
         {"no key",
