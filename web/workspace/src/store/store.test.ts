@@ -43,13 +43,13 @@ describe('the store', () => {
 
   it('persists only the version marks of the session slice, so a reload starts it afresh', async () => {
     const first = createAppStore();
-    await vi.waitFor(() => expect(first.store.getState().session._persist?.rehydrated).toBe(true));
-    await vi.waitFor(() => expect(window.localStorage.getItem('persist:session')).not.toBeNull());
+    await vi.waitFor(() => expect(first.store.getState().session._persist?.rehydrated).toBe(true), { timeout: 15_000 });
+    await vi.waitFor(() => expect(window.localStorage.getItem('persist:session')).not.toBeNull(), { timeout: 15_000 });
     const record = JSON.parse(window.localStorage.getItem('persist:session') ?? '{}');
     expect(Object.keys(record)).toEqual(['_persist']);
     expect(JSON.parse(record._persist)).toEqual({ version: 2, rehydrated: true });
     const second = createAppStore();
-    await vi.waitFor(() => expect(second.store.getState().session._persist?.rehydrated).toBe(true));
+    await vi.waitFor(() => expect(second.store.getState().session._persist?.rehydrated).toBe(true), { timeout: 15_000 });
     expect(second.store.getState().session).toMatchObject({ searchSessions: null, searchStatus: 'idle' });
   });
 

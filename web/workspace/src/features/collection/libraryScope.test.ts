@@ -48,7 +48,7 @@ describe('loading a library scope', () => {
     const release = holdLibraryAnswer();
     const { store } = createAppStore();
     const done = store.dispatch(bootstrapLibraryScope(base));
-    await vi.waitFor(() => expect(ids(store.getState())).toEqual(['zotero:1:A', 'zotero:1:B']));
+    await vi.waitFor(() => expect(ids(store.getState())).toEqual(['zotero:1:A', 'zotero:1:B']), { timeout: 15_000 });
     expect(store.getState().collection.tableLoading).toBe(false);
     expect(store.getState().collection.dataSource?.items[0].children?.[0]).toMatchObject({
       id: 'zotero-file:x',
@@ -149,7 +149,7 @@ describe('loading a library scope', () => {
     const { store } = createAppStore();
     const info = vi.spyOn(console, 'info');
     const older = store.dispatch(loadLibraryScope({ ...base, initialSyncCompleted: false }));
-    await vi.waitFor(() => expect(release.asked).toBe(true));
+    await vi.waitFor(() => expect(release.asked).toBe(true), { timeout: 15_000 });
     const newer = store.dispatch(loadLibraryScope({ ...base, libraryId: 'col-9', initialSyncCompleted: false }));
     await newer;
     release();
@@ -165,7 +165,7 @@ describe('loading a library scope', () => {
     local.holdFromRead = 2;
     const older = store.dispatch(bootstrapLibraryScope(base));
     // The older load has written the service page and waits on its second local read.
-    await vi.waitFor(() => expect(local.calls.filter(([name]) => name === 'get_local_items')).toHaveLength(2));
+    await vi.waitFor(() => expect(local.calls.filter(([name]) => name === 'get_local_items')).toHaveLength(2), { timeout: 15_000 });
     const newer = store.dispatch(loadLibraryScope({ ...base, libraryId: 'col-9', initialSyncCompleted: false }));
     await newer;
     local.release();

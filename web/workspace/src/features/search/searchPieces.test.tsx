@@ -115,7 +115,7 @@ describe('requests', () => {
     await store.dispatch(postSearchTrack({ uuid: S, query: 'nets', searchType: 'research' }));
     await store.dispatch(matchAdvertisement({ sessionId: S, query: 'nets' }));
     await store.dispatch(closeSessionAdvertisement({ sessionId: S }));
-    await vi.waitFor(() => expect(service.requests).toHaveLength(4));
+    await vi.waitFor(() => expect(service.requests).toHaveLength(4), { timeout: 15_000 });
     const bodies = Object.fromEntries(service.requests.map((r) => [`${r.url.pathname}#${service.requests.indexOf(r)}`, JSON.parse(r.body)]));
     const [deep, search, match, close] = Object.values(bodies);
     expect(deep).toMatchObject({

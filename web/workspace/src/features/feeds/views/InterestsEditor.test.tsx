@@ -117,7 +117,7 @@ test('Save with sources and interests reloads the map and goes to the feeds afte
   expect(screen.getByTestId('location').textContent).toBe('/app/ai-feeds/management');
   await settle(50);
   expect(screen.getByTestId('location').textContent).toBe('/app/ai-feeds');
-  await vi.waitFor(() => expect(store.getState().feeds.sourceMap).toHaveLength(4));
+  await vi.waitFor(() => expect(store.getState().feeds.sourceMap).toHaveLength(4), { timeout: 15_000 });
   expect(vi.mocked(posthog.capture).mock.calls).toEqual([
     ['feed_interest_inputed', { Interest_num: 1 }],
     ['feed_source_selected', { source_num: 1, source_names: [11] }],

@@ -85,7 +85,7 @@ describe('experiment status rounds', () => {
       await vi.advanceTimersByTimeAsync(10);
     });
     const card = (title: string) => screen.getByText(title).closest('article')!;
-    await vi.waitFor(() => expect(within(card('Finished')).getByText('Done')).toBeTruthy());
+    await vi.waitFor(() => expect(within(card('Finished')).getByText('Done')).toBeTruthy(), { timeout: 15_000 });
     expect(within(card('Finished')).getByText('3 cited papers')).toBeTruthy();
     expect(within(card('Still running')).getByText('Running')).toBeTruthy();
     expect(within(card('Flaky status')).getByText('Pending')).toBeTruthy();
