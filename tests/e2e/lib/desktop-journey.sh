@@ -17,7 +17,7 @@
 #   journey_settle [SECONDS]              # waits until the screen stops changing (before a click
 #                                         # or a screenshot; never a fixed pause)
 #   journey_click X Y; journey_shot NAME  # a click on the screen; a screenshot into $JOURNEY_SHOTS
-#                                         # (<build>/desktop-journeys, or $JOURNEY_SHOTS_DIR when set)
+#                                         # (<build>/desktop-journeys/<suite>, or $JOURNEY_SHOTS_DIR/<suite>)
 #   journey_program_log                   # the program's own log files and its standard streams
 # The e2e pages are built by CMake (target tessarka_e2e) from web/dist; the port is 18080.
 
@@ -35,7 +35,8 @@ journey_setup() {
   local build=$1
   JOURNEY_PROGRAM="$build/tests/native/main/gtk/tessarka_e2e"
   JOURNEY_TMP=$(mktemp -d)
-  JOURNEY_SHOTS="${JOURNEY_SHOTS_DIR:-$build/desktop-journeys}"
+  # One folder per suite: the suites run side by side, and some compare their own screenshots.
+  JOURNEY_SHOTS="${JOURNEY_SHOTS_DIR:-$build/desktop-journeys}/$(basename "$(dirname "$0")")"
   JOURNEY_SERVICE_LOG="$JOURNEY_TMP/service.jsonl"
   JOURNEY_OUT="$JOURNEY_TMP/program.out"
   mkdir -p "$JOURNEY_SHOTS"
