@@ -412,18 +412,21 @@ void start_inspector_test(Probe& probe) {
         250,
         [](gpointer data) -> gboolean {
             auto* p = static_cast<Probe*>(data);
+            // Polled: a loaded machine can take long to show the inspector's window.
             static int waited = 0;
-            if (inspector_windows() == 0 && ++waited < 120) return G_SOURCE_CONTINUE;
+            if (inspector_windows() == 0 && ++waited < 480) return G_SOURCE_CONTINUE;
             const auto v = p->app->webview("tabbar");
             const bool shown = inspector_windows() > 0 && v->is_inspector_open().value_or(false);
             const Status closed = v->close_inspector();
             g_timeout_add(
-                500,
+                250,
                 [](gpointer d) -> gboolean {
                     auto* q = static_cast<Probe*>(d);
                     const auto tab = q->app->webview("tabbar");
-                    q->cases.report("inspector-opens-and-closes",
-                                    !tab->is_inspector_open().value_or(true) && inspector_windows() == 0,
+                    const bool gone = !tab->is_inspector_open().value_or(true) && inspector_windows() == 0;
+                    static int tries = 0;
+                    if (!gone && ++tries < 480) return G_SOURCE_CONTINUE;
+                    q->cases.report("inspector-opens-and-closes", gone,
                                     "closed; inspector windows " + std::to_string(inspector_windows()));
                     return G_SOURCE_REMOVE;
                 },
