@@ -32,7 +32,8 @@ ReplyObject::~ReplyObject() {
         return;
     }
     if (post_) {
-        const Status queued = post_([release = std::move(release_), ui = ui_thread_] { release_on(ui, release); });
+        const Status queued =
+            post_([release = std::move(release_), ui = ui_thread_] { release_on(ui, release); });
         if (queued.ok()) return;
     }
     // The loop is gone: nothing may touch the engine from here, so the references stay held.
