@@ -4,9 +4,12 @@
 
 #include <array>
 #include <cstring>
+#include <list>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
+#include <unordered_map>
 
 #include "context/log_sink.h"
 #include "support/utf8.h"
@@ -47,12 +50,71 @@ std::optional<std::vector<std::uint8_t>> decompress(const EmbeddedEntry& e, std:
     return out;
 }
 
+// Files already decompressed, so that a file asked for again costs one copy instead of a
+// brotli pass (the pages ask for the same scripts on every load of a view). Bounded by
+// kDecompressedCacheBudget bytes: the least recently used files make room; a file larger than
+// the budget is never kept. Shared by every table of the process and safe from any thread.
+class DecompressedCache {
+  public:
+    using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+    // A kept file is known by its compressed stream (where it lies and how long it is), which
+    // the generated tables keep in read-only data for the whole run.
+    Bytes find(const EmbeddedEntry& e) {
+        std::lock_guard lock(mutex_);
+        const auto it = index_.find(e.value);
+        if (it == index_.end() || it->second->stream_len != e.value_len) return nullptr;
+        order_.splice(order_.begin(), order_, it->second);
+        return it->second->bytes;
+    }
+
+    void keep(const EmbeddedEntry& e, Bytes bytes) {
+        if (bytes->size() > kDecompressedCacheBudget) return;
+        std::lock_guard lock(mutex_);
+        if (index_.contains(e.value)) return;
+        while (!order_.empty() && held_ + bytes->size() > kDecompressedCacheBudget) {
+            held_ -= order_.back().bytes->size();
+            index_.erase(order_.back().stream);
+            order_.pop_back();
+        }
+        held_ += bytes->size();
+        order_.push_front(Kept{e.value, e.value_len, std::move(bytes)});
+        index_.emplace(e.value, order_.begin());
+    }
+
+  private:
+    struct Kept {
+        const unsigned char* stream;
+        std::size_t stream_len;
+        Bytes bytes;
+    };
+    using Order = std::list<Kept>;
+    std::mutex mutex_;
+    Order order_;  // most recently used first
+    std::unordered_map<const unsigned char*, Order::iterator> index_;
+    std::size_t held_ = 0;
+};
+
+DecompressedCache& decompressed_cache() {
+    static DecompressedCache cache;
+    return cache;
+}
+
+// The decompressed bytes of an entry, from the cache when they are there.
+std::optional<std::vector<std::uint8_t>> decompressed(const EmbeddedEntry& e, std::size_t raw_size) {
+    DecompressedCache& cache = decompressed_cache();
+    if (const auto kept = cache.find(e); kept && kept->size() == raw_size) return *kept;
+    auto bytes = decompress(e, raw_size);
+    if (bytes) cache.keep(e, std::make_shared<const std::vector<std::uint8_t>>(*bytes));
+    return bytes;
+}
+
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> EmbeddedFileTable::get(std::string_view key) const {
     const EmbeddedEntry* e = find(key);
     if (!e) return std::nullopt;
-    return decompress(*e, data_->raw_sizes[static_cast<std::size_t>(e - data_->entries)]);
+    return decompressed(*e, data_->raw_sizes[static_cast<std::size_t>(e - data_->entries)]);
 }
 
 namespace {
@@ -179,7 +241,7 @@ Result<ServedFile> EmbeddedFileTable::serve(std::string_view path) const {
 
     for (std::size_t c = 0; c < candidates.size(); ++c) {
         if (const EmbeddedEntry* e = find(candidates[c])) {
-            auto bytes = decompress(*e, data_->raw_sizes[static_cast<std::size_t>(e - data_->entries)]);
+            auto bytes = decompressed(*e, data_->raw_sizes[static_cast<std::size_t>(e - data_->entries)]);
             if (bytes) {
                 const std::string_view stored(e->key, e->key_len);
                 const std::string_view type = content_type_for(stored, *bytes);

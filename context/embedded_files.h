@@ -7,7 +7,9 @@
 // Declare it where you use it:
 //     namespace tessarka::embedded { extern const EmbeddedFileData name; }
 //
-// Everything here is read-only and may be used from any thread at once.
+// Everything here may be used from any thread at once. Decompressed files are kept in one
+// process-wide cache of at most kDecompressedCacheBudget bytes, so serving a file again costs a
+// copy of its bytes rather than a decompression.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +23,9 @@
 #include "support/result.h"
 
 namespace tessarka {
+
+// The most bytes of decompressed files kept for later requests.
+inline constexpr std::size_t kDecompressedCacheBudget = 32u << 20;
 
 // The answer to a request for the own origin.
 struct ServedFile {
@@ -39,7 +44,8 @@ class EmbeddedFileTable {
     // comparison; never allocates.
     const EmbeddedEntry* find(std::string_view key) const noexcept;
 
-    // The decompressed bytes of the file with exactly this key, in a new buffer on every call.
+    // The decompressed bytes of the file with exactly this key, in a new buffer on every call
+    // (copied from the cache when the file was decompressed before).
     // A missing key and a stream that does not decompress to its recorded size both give
     // nullopt.
     std::optional<std::vector<std::uint8_t>> get(std::string_view key) const;

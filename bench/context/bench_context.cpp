@@ -1,8 +1,8 @@
 // Serving pages from the embedded table, beside a plain memcpy of the same bytes.
 //
 // operator new is replaced to count allocations: "news" is the number of operator new calls
-// per iteration. A lookup must show 0; serving a file shows 1 (the answer's buffer). The brotli
-// decoder keeps its state in malloc'd memory, which this count does not see.
+// per iteration. A lookup must show 0; serving a file shows 1 (the answer's buffer, copied from
+// the decompressed file the table keeps after the first request).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -133,7 +133,8 @@ void BM_MemcpyScript1MiB(benchmark::State& state) {
 BENCHMARK(BM_MemcpyScript1MiB);
 
 // glibc hands large blocks back to the kernel on free, so every call above pays page faults
-// for a fresh answer buffer and a fresh decoder window (costly on this virtual machine). A
+// for a fresh answer buffer (costly on this virtual machine; the file itself is decompressed
+// once and then copied from the table's cache). A
 // long-running process whose allocator keeps its heap sees the figures below instead; they run
 // last because the setting stays for the rest of the process.
 void BM_ServeScript1MiBRetainedHeap(benchmark::State& state) {

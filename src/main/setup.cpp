@@ -30,6 +30,14 @@ std::string cache_stamp(std::chrono::system_clock::time_point now) {
     return std::to_string(ms > 0 ? ms : 0);
 }
 
+// The background colours of the pages the views show first (the pages' own CSS), so that a view
+// that has not painted yet shows its page's colour, never black: the tab strip
+// (shell/tabs.css), the workspace document (no background of its own: the engine's white) and
+// the blank page of the pooled tab views (shell/blank.html), which the window shares.
+constexpr platform::Rgba kTabStripBackground{15, 17, 21, 255};
+constexpr platform::Rgba kWorkspaceBackground{255, 255, 255, 255};
+constexpr platform::Rgba kBlankPageBackground{11, 15, 20, 255};
+
 Status app_setup(Shell& shell, platform::App& app) {
     shell.attach(app);
 
@@ -54,7 +62,7 @@ Status app_setup(Shell& shell, platform::App& app) {
                                                              .title = "Tessarka",
                                                              .size = {1280, 800},
                                                              .decorations = false,
-                                                             .background = {11, 15, 20, 255}});
+                                                             .background = kBlankPageBackground});
     if (!created.ok()) return Err(std::move(created).error());
     std::shared_ptr<platform::Window> window = std::move(created).value();
 
@@ -72,14 +80,16 @@ Status app_setup(Shell& shell, platform::App& app) {
     auto tabbar = window->add_webview({.label = "tabbar",
                                        .url = tabs_page,
                                        .init_scripts = {std::string(DESKTOP_MARKER_SCRIPT)},
-                                       .bounds = layout->tabbar_rect()});
+                                       .bounds = layout->tabbar_rect(),
+                                       .background = kTabStripBackground});
     if (!tabbar.ok()) return Err(std::move(tabbar).error());
 
     // 9. Workspace.
     auto workspace = window->add_webview({.label = "app",
                                           .url = workspace_page,
                                           .init_scripts = {app_tab_init_script("app")},
-                                          .bounds = layout->content_rect()});
+                                          .bounds = layout->content_rect(),
+                                          .background = kWorkspaceBackground});
     if (!workspace.ok()) return Err(std::move(workspace).error());
 
     // 10. Tab state.
@@ -103,7 +113,8 @@ Status app_setup(Shell& shell, platform::App& app) {
         auto view = window->add_webview({.label = label,
                                          .url = blank_page,
                                          .init_scripts = {external_tab_init_script(label)},
-                                         .bounds = layout->content_rect()});
+                                         .bounds = layout->content_rect(),
+                                         .background = kBlankPageBackground});
         if (!view.ok()) return Err(std::move(view).error());
         (void)hide_pooled_webview(app, *view);
         auto guard = shell.tabs.lock();

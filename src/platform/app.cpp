@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/guarded.h"
+#include "support/json_value.h"
 
 namespace tessarka::platform {
 namespace {
@@ -22,6 +23,11 @@ Result<json> builtin_args(const CommandCall& call, std::string_view first_key) {
         return Err(args_error(call, first_key,
                               "command " + call.name + " expected a value for key " + std::string(first_key) +
                                   " but the IPC call used a bytes payload"));
+    // The arguments hold the page's payload one level down; a deeper payload would meet the
+    // recursive serialisation below, so it is refused before it is read.
+    if (tessarka::json::nests_deeper_than(call.body.json_text(), tessarka::json::kMaxDepth + 1))
+        return Err(
+            args_error(call, call.name == kCmdEventEmit ? "payload" : first_key, "recursion limit exceeded"));
     json args = json::parse(call.body.json_text(), nullptr, false);
     if (args.is_discarded()) return Err(args_error(call, first_key, "invalid JSON"));
     return args;
@@ -180,6 +186,8 @@ void App::unlisten(ListenerId id) {
 Status App::emit(std::string_view event, std::string_view payload_json) {
     if (!is_valid_event_name(event)) return Err("invalid event name `" + std::string(event) + "`");
     if (!json::accept(payload_json)) return Err("invalid event payload for `" + std::string(event) + "`");
+    if (tessarka::json::nests_deeper_than(payload_json, tessarka::json::kMaxDepth))
+        return Err("invalid event payload for `" + std::string(event) + "`: recursion limit exceeded");
     TSR_TRY(injected_failure("app.emit", event));
     std::string name(event);
     std::string payload(payload_json);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,10 @@ struct WebViewOptions {
     std::string url;  // absolute, or relative to the own origin (see own_url)
     std::vector<std::string> init_scripts;
     LogicalRect bounds;  // position and size inside the window, logical pixels
+    // What the view shows where its page has not painted yet (before the first paint, and
+    // wherever the page leaves transparent): the page's own background colour. Empty: the
+    // window's background.
+    std::optional<Rgba> background;
 };
 
 enum class PageLoadEvent { Started, Finished };

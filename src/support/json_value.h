@@ -145,6 +145,11 @@ class JsonValue::SortedMembers {
 // The deepest nesting of arrays and objects that parse_json and the one-pass reader accept.
 inline constexpr std::size_t kMaxDepth = 128;
 
+// Whether a text nests arrays and objects deeper than `limit`, judged by its brackets outside
+// strings in one pass without recursion (the text need not be valid JSON; a text that is not is
+// refused elsewhere). Lets a caller refuse a deep text before a recursive walk meets it.
+bool nests_deeper_than(std::string_view text, std::size_t limit);
+
 // Parses one JSON text. Nesting deeper than kMaxDepth arrays/objects is refused ("recursion limit
 // exceeded") so that no later walk over the tree can exhaust the stack.
 Result<JsonValue> parse_json(std::string_view text);

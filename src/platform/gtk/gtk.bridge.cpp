@@ -18,6 +18,7 @@
 #include <cstdio>
 
 #include "platform/gtk/gtk.internal.h"
+#include "platform/reply_object.h"
 #include "support/uuid.h"
 
 namespace tessarka::platform::gtk {
@@ -30,22 +31,29 @@ struct BridgeLink {
 };
 
 // One call waiting for its answer: the reply and the JavaScript context the answer is made in,
-// both references of the UI thread (a late answer after the loop ended lets them go unreleased,
-// as the process is ending anyway).
+// both references of the UI thread. The last copy of a call's reply may end on a worker thread,
+// so their release goes through a ReplyObject, which always lets them go on the UI thread.
 struct PendingMessage {
     WebKitScriptMessageReply* reply = nullptr;
     JSCContext* context = nullptr;
-    std::weak_ptr<Core> core;
+    std::unique_ptr<ReplyObject> hold;
 
-    PendingMessage() = default;
+    PendingMessage(WebKitScriptMessageReply* r, JSCContext* c, const std::shared_ptr<Core>& core)
+        : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {
+        std::weak_ptr<Core> weak = core;
+        hold = std::make_unique<ReplyObject>(
+            [r = reply, c = context] {
+                webkit_script_message_reply_unref(r);
+                g_object_unref(c);
+            },
+            core->ui_thread,
+            [weak](std::function<void()> job) {
+                const auto alive = weak.lock();
+                return alive ? alive->post(std::move(job)) : Status(event_loop_gone());
+            });
+    }
     PendingMessage(const PendingMessage&) = delete;
     PendingMessage& operator=(const PendingMessage&) = delete;
-    ~PendingMessage() {
-        const auto c = core.lock();
-        if (!c || !c->on_ui()) return;
-        if (reply) webkit_script_message_reply_unref(reply);
-        if (context) g_object_unref(context);
-    }
 };
 
 void return_text(WebKitScriptMessageReply* reply, JSCContext* context, const std::string& text) {
@@ -126,10 +134,7 @@ gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* message, WebKitS
     std::string body = string_at(message, 2);
     call.body = CommandBody::json(body.empty() ? "{}" : std::move(body));
 
-    auto pending = std::make_shared<PendingMessage>();
-    pending->reply = webkit_script_message_reply_ref(reply);
-    pending->context = JSC_CONTEXT(g_object_ref(context));
-    pending->core = core;
+    auto pending = std::make_shared<PendingMessage>(reply, context, core);
     std::weak_ptr<Core> weak = core;
     call.reply = Reply(call.name, [pending, weak](Answer answer) {
         const auto c = weak.lock();

@@ -7,6 +7,7 @@
 
 #include "platform/asset.h"
 #include "platform/gtk/gtk.internal.h"
+#include "platform/reply_object.h"
 
 // A stream that ends after a fixed number of bytes of another stream: the body of a byte range.
 // Only the blocking read is given; GIO runs it on its worker threads for WebKit's async reads.
@@ -195,20 +196,25 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
 // ---- tessarka-ipc://localhost/bytes/<command>: the command bridge for raw bodies
 
 // One bridge request waiting for its answer. The request object is a GObject of the UI thread:
-// it is answered and released there (a late answer after the loop ended lets it go unreleased,
-// as the process is ending anyway).
+// it is answered there, and released there through a ReplyObject, whichever thread lets the last
+// copy of the call's reply go.
 struct PendingRequest {
     WebKitURISchemeRequest* request = nullptr;  // our reference
     std::string origin_header;
-    std::weak_ptr<Core> core;
+    std::unique_ptr<ReplyObject> hold;
 
-    PendingRequest() = default;
+    PendingRequest(WebKitURISchemeRequest* r, std::string origin, const std::shared_ptr<Core>& core)
+        : request(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(r))), origin_header(std::move(origin)) {
+        std::weak_ptr<Core> weak = core;
+        hold = std::make_unique<ReplyObject>([r = request] { g_object_unref(r); }, core->ui_thread,
+                                             [weak](std::function<void()> job) {
+                                                 const auto alive = weak.lock();
+                                                 return alive ? alive->post(std::move(job))
+                                                              : Status(event_loop_gone());
+                                             });
+    }
     PendingRequest(const PendingRequest&) = delete;
     PendingRequest& operator=(const PendingRequest&) = delete;
-    ~PendingRequest() {
-        const auto c = core.lock();
-        if (request && c && c->on_ui()) g_object_unref(request);
-    }
 };
 
 Headers bridge_headers(const std::string& origin_header) {
@@ -290,10 +296,7 @@ void serve_bridge(WebKitURISchemeRequest* request, gpointer data) {
     std::string body = read_body(request);
     call.body = CommandBody::bytes(std::vector<std::uint8_t>(body.begin(), body.end()));
 
-    auto pending = std::make_shared<PendingRequest>();
-    pending->request = WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request));
-    pending->origin_header = origin_header;
-    pending->core = core;
+    auto pending = std::make_shared<PendingRequest>(request, origin_header, core);
     std::weak_ptr<Core> weak = core;
     call.reply = Reply(call.name, [pending, weak](Answer answer) {
         const auto c = weak.lock();

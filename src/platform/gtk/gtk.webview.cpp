@@ -181,7 +181,8 @@ Result<std::shared_ptr<NativeWebView>> make_webview(const std::shared_ptr<Core>&
     const GObjectPtr<WebKitWebView> sunk(WEBKIT_WEB_VIEW(g_object_ref_sink(object)));
     WebKitWebView* widget = sunk.get();
 
-    const Rgba& bg = window.background();
+    // Until the page paints, the view shows the page's own background colour.
+    const Rgba bg = options.background.value_or(window.background());
     const GdkRGBA colour{bg.r / 255.0, bg.g / 255.0, bg.b / 255.0, bg.a / 255.0};
     webkit_web_view_set_background_color(widget, &colour);
 

@@ -93,14 +93,19 @@ NativeWindow::NativeWindow(std::weak_ptr<Core> core, const WindowOptions& option
     gtk_window_set_default_size(window_, width, height);
 
     const GObjectPtr<GtkCssProvider> css(gtk_css_provider_new());
-    const std::string rule = "window { background-color: rgba(" + std::to_string(background_.r) + "," +
-                             std::to_string(background_.g) + "," + std::to_string(background_.b) + "," +
-                             std::to_string(background_.a / 255.0) + "); }";
+    // The window and the layout that holds the views both paint the background, so no part of
+    // the window is ever drawn black before the views have painted.
+    const std::string colour = "rgba(" + std::to_string(background_.r) + "," + std::to_string(background_.g) +
+                               "," + std::to_string(background_.b) + "," +
+                               std::to_string(background_.a / 255.0) + ")";
+    const std::string rule = "window, layout { background-color: " + colour + "; }";
     gtk_css_provider_load_from_data(css.get(), rule.c_str(), -1, nullptr);
     gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window_)),
                                    GTK_STYLE_PROVIDER(css.get()), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 
     layout_ = GTK_LAYOUT(gtk_layout_new(nullptr, nullptr));
+    gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(layout_)),
+                                   GTK_STYLE_PROVIDER(css.get()), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(layout_));
 
     g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);

@@ -1,5 +1,6 @@
 #include "platform/headless/headless.h"
 
+#include "platform/reply_object.h"
 #include "support/json_writer.h"
 
 namespace tessarka::platform::headless {
@@ -246,7 +247,14 @@ std::shared_ptr<PendingCall> HeadlessApp::simulate_call(SimulatedCall sim) {
     call.origin = !sim.origin.empty() ? sim.origin : view ? origin_of(view->url_) : std::string(kOwnOrigin);
     call.page_url = sim.page_url;
     std::weak_ptr<Core> weak = core_;
-    call.reply = Reply(sim.command, [pending, weak](Answer answer) {
+    // The stand-in of the engine's reply object: held by the reply's sink, so that it goes when
+    // the last copy of the reply goes, and released on the UI thread as the real one must be.
+    auto engine_reply =
+        std::make_shared<ReplyObject>(nullptr, core_->ui_thread, [weak](std::function<void()> job) {
+            const auto core = weak.lock();
+            return core ? core->post(std::move(job)) : Status(event_loop_gone());
+        });
+    call.reply = Reply(sim.command, [pending, weak, engine_reply](Answer answer) {
         pending->set(std::move(answer));
         if (const auto core = weak.lock()) core->notify();
     });

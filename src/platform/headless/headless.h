@@ -62,7 +62,8 @@ struct Core {
 
 class HeadlessWebView final : public WebView {
   public:
-    HeadlessWebView(std::weak_ptr<Core> core, const WebViewOptions& options, std::string window_label);
+    HeadlessWebView(std::weak_ptr<Core> core, const WebViewOptions& options, std::string window_label,
+                    Rgba window_background);
 
     const std::string& label() const override { return label_; }
     const std::string& window_label() const override { return window_label_; }
@@ -70,6 +71,8 @@ class HeadlessWebView final : public WebView {
     // ---- records
     const std::string& current_url() const { return url_; }
     LogicalRect bounds() const { return bounds_; }
+    // The colour the view shows before its page paints.
+    Rgba background() const { return background_; }
     bool visible() const { return visible_; }
     bool inspector_open() const { return inspector_open_; }
     bool closed() const { return closed_; }
@@ -113,6 +116,7 @@ class HeadlessWebView final : public WebView {
     std::string window_label_;
     std::string url_;
     LogicalRect bounds_;
+    Rgba background_;
     bool visible_ = true;
     bool inspector_open_ = false;
     bool closed_ = false;

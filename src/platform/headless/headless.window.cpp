@@ -65,12 +65,13 @@ void Core::close_window(const std::string& label) {
 // ---- HeadlessWebView
 
 HeadlessWebView::HeadlessWebView(std::weak_ptr<Core> core, const WebViewOptions& options,
-                                 std::string window_label)
+                                 std::string window_label, Rgba window_background)
     : core_(std::move(core)),
       label_(options.label),
       window_label_(std::move(window_label)),
       url_(own_url(options.url)),
       bounds_(options.bounds),
+      background_(options.background.value_or(window_background)),
       init_scripts_(options.init_scripts) {}
 
 // ---- HeadlessWindow
@@ -98,7 +99,7 @@ Status HeadlessWindow::do_close() {
 
 Result<std::shared_ptr<WebView>> HeadlessWindow::do_add_webview(const WebViewOptions& options) {
     const auto core = core_.lock();
-    auto view = std::make_shared<HeadlessWebView>(core_, options, options_.label);
+    auto view = std::make_shared<HeadlessWebView>(core_, options, options_.label, options_.background);
     core->webviews.emplace(options.label, view);
     children_.push_back(options.label);
     return std::shared_ptr<WebView>(view);

@@ -132,9 +132,12 @@ TEST_F(EmbeddedFiles, EveryFileComesBackByteForByte) {
         if (!f.is_regular_file()) continue;
         const std::string key = "/" + fs::relative(f.path(), root).generic_string();
         on_disk.insert(key);
-        auto got = site.get(key);
-        ASSERT_TRUE(got.has_value()) << key;
-        EXPECT_EQ(*got, read_disk(f.path())) << key;
+        // The second time from the kept copy of the first.
+        for (int pass = 0; pass < 2; ++pass) {
+            auto got = site.get(key);
+            ASSERT_TRUE(got.has_value()) << key;
+            EXPECT_EQ(*got, read_disk(f.path())) << key << " pass " << pass;
+        }
     }
     std::set<std::string> in_table;
     for (const auto& e : site.entries()) in_table.emplace(e.key, e.key_len);

@@ -52,6 +52,12 @@ TEST(AppSetup, BuildsWindowViewsTabStateAndFirstSnapshot) {
         EXPECT_EQ(s.view(label).bounds(), kContent) << label;
         EXPECT_FALSE(s.view(label).visible()) << label;
     }
+    // Before its first paint each view shows the background of the page it loads, never black:
+    // the strip's dark grey, the workspace's white, the blank page's near-black blue.
+    EXPECT_EQ(s.view("tabbar").background(), (platform::Rgba{15, 17, 21, 255}));
+    EXPECT_EQ(s.view("app").background(), (platform::Rgba{255, 255, 255, 255}));
+    for (const auto& label : kPool)
+        EXPECT_EQ(s.view(label).background(), (platform::Rgba{11, 15, 20, 255})) << label;
     EXPECT_TRUE(s.window().has_event_handler());
 
     {

@@ -1,9 +1,12 @@
 // The command bridge: reply-once, access check, built-ins, the dispatcher hook and events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "platform/headless/headless.h"
+#include "platform/reply_object.h"
+#include "support/json_value.h"
 
 namespace tessarka::platform {
 namespace {
@@ -58,6 +61,16 @@ struct Fixture {
             if (call.name == "read_dropped_files") {
                 Reply reply = call.reply;
                 app->runtime().spawn([reply] { reply.resolve("[]"); });
+                return true;
+            }
+            // The worker takes the only copy of the reply: it answers (or lets it go unanswered)
+            // and is the last to hold it.
+            if (call.name == "answer_on_worker") {
+                app->runtime().spawn([reply = std::move(call.reply)] { reply.resolve("[]"); });
+                return true;
+            }
+            if (call.name == "drop_on_worker") {
+                app->runtime().spawn([reply = std::move(call.reply)] { (void)reply; });
                 return true;
             }
             if (call.name == "drop_it") return true;  // never answers
@@ -147,6 +160,61 @@ TEST(Bridge, TaskRepliesArriveFromWorkersAndUnansweredCallsAreRejected) {
     EXPECT_EQ(task->answer(), (Answer{true, "[]"}));
     const auto dropped = f.app->simulate_call({.label = "app", .command = "drop_it"});
     EXPECT_EQ(dropped->answer(), (Answer{false, "Command drop_it was dropped without an answer"}));
+}
+
+// A worker that answers, or lets the call go, often holds the last copy of its reply; the
+// engine's reply object it keeps alive must still be released, and on the UI thread.
+TEST(Bridge, ReplyObjectsOfWorkerAnsweredCallsAreReleasedOnTheUiThread) {
+    Fixture f;
+    const auto live_before = live_reply_objects();
+    const auto off_ui_before = reply_objects_released_off_ui();
+    std::vector<std::shared_ptr<PendingCall>> calls;
+    for (int i = 0; i < 10000; ++i)
+        calls.push_back(f.app->simulate_call(
+            {.label = "app", .command = i % 10 == 9 ? "drop_on_worker" : "answer_on_worker"}));
+    ASSERT_TRUE(f.app->pump_until([&] {
+        return std::all_of(calls.begin(), calls.end(), [](const auto& c) { return c->answered(); }) &&
+               live_reply_objects() == live_before;
+    })) << live_reply_objects() - live_before
+        << " reply objects still held";
+    EXPECT_EQ(reply_objects_released_off_ui(), off_ui_before);
+    EXPECT_EQ(calls[0]->answer(), (Answer{true, "[]"}));
+    EXPECT_EQ(calls[9]->answer(), (Answer{false, "Command drop_on_worker was dropped without an answer"}));
+}
+
+// Payloads are re-serialised on their way to the listeners: nesting is bounded by the JSON
+// reader's limit, and a deeper payload is refused with a text, whatever its depth.
+TEST(Events, PageEmitsDeeperThanTheNestingLimitAreRefused) {
+    const auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const std::string refused =
+        "invalid args `payload` for command `tessarka:event.emit`: recursion limit exceeded";
+    struct Case {
+        std::size_t depth;
+        bool delivered;
+    };
+    for (const Case c : {Case{1, true}, Case{json::kMaxDepth, true}, Case{json::kMaxDepth + 1, false},
+                         Case{100000, false}}) {
+        SCOPED_TRACE(c.depth);
+        Fixture f;
+        const auto emitted = f.app->simulate_page_emit("app", "tessarka-tab-meta", nested(c.depth));
+        if (c.delivered) {
+            EXPECT_EQ(emitted->answer(), (Answer{true, "null"}));
+            ASSERT_EQ(f.native_events.size(), 1u);
+            EXPECT_EQ(f.native_events[0].payload, nested(c.depth));
+        } else {
+            EXPECT_EQ(emitted->answer(), (Answer{false, refused}));
+            EXPECT_TRUE(f.native_events.empty());
+        }
+    }
+    // A string holding brackets is no nesting.
+    Fixture f;
+    const std::string text = "\"" + nested(200) + "\\\"[\"";
+    EXPECT_EQ(f.app->simulate_page_emit("app", "tessarka-tab-meta", text)->answer(), (Answer{true, "null"}));
+
+    // A native emit is held to the same limit.
+    EXPECT_TRUE(f.app->emit("tessarka-tab-meta", nested(json::kMaxDepth)).ok());
+    EXPECT_EQ(f.app->emit("tessarka-tab-meta", nested(100000)).error(),
+              "invalid event payload for `tessarka-tab-meta`: recursion limit exceeded");
 }
 
 TEST(Bridge, TheOriginComesFromTheViewsCurrentDocument) {

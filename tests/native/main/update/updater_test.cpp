@@ -62,9 +62,12 @@ class UpdaterTest : public ::testing::Test {
         other_key_id_ = new std::string(
             minisign_key_id_text(parse_minisign_public_key(base64(read_file(d + "/other.pub")))->key_id));
 
-        // The new executable: a script that records the arguments it was started with.
-        package_ = new std::string("#!/bin/sh\nprintf '%s\\n' \"$@\" > " + d + "/relaunched.tmp && mv " + d +
-                                   "/relaunched.tmp " + d + "/relaunched.txt\n");
+        // The new executable: a script that records the arguments it was started with, one line
+        // each (so that no arguments at all, as in a run of this binary without options, leave an
+        // empty record: `printf '%s\n'` alone would still print one empty line).
+        package_ =
+            new std::string("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " + d +
+                            "/relaunched.tmp && mv " + d + "/relaunched.tmp " + d + "/relaunched.txt\n");
         package_->append(3000, '#');  // several pieces on the wire
         package_->append("\n");
         write_file(d + "/pkg", *package_);

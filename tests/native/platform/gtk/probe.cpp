@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -35,6 +36,7 @@
 #include "platform/gtk/gtk.h"
 #include "platform/page_api.h"
 #include "platform/paths.h"
+#include "platform/reply_object.h"
 #include "probe_support/probe_cases.h"
 
 namespace tessarka::embedded {
@@ -236,6 +238,20 @@ AppOptions base_options(Probe& probe, std::string identifier) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 reply.resolve("\"later\"");
             });
+        } else if (call.name == "worker_answer") {
+            // The worker holds the only copy of the reply and lets it go after the UI thread has
+            // answered the page, so the engine's reply object outlives every other reference.
+            probe.app->runtime().spawn([reply = std::move(call.reply), app = probe.app]() mutable {
+                reply.resolve("1");
+                auto answered = std::make_shared<std::promise<void>>();
+                auto after = answered->get_future();
+                if (app->run_on_ui([answered] { answered->set_value(); }).ok()) after.wait();
+                reply = Reply();
+            });
+        } else if (call.name == "reply_objects") {
+            // This call's own reply object is held while it is answered.
+            call.reply.resolve(
+                json{{"live", live_reply_objects() - 1}, {"offUi", reply_objects_released_off_ui()}}.dump());
         } else if (call.name == "listening") {
             ++probe.listening;
             call.reply.resolve("null");
@@ -777,6 +793,29 @@ int run_loads(Probe& probe) {
     return rc == 0 && probe.cases.failed() == 0 ? 0 : 1;
 }
 
+int run_replies(Probe& probe) {
+    probe.cases.expect({"worker-replies-released"});
+    probe.cases.on_change = [&probe] {
+        if (probe.cases.all_done()) probe.finish_soon();
+    };
+    gtk::GtkApp app(base_options(probe, "com.corvane.search.probe-replies"));
+    probe.app = &app;
+    const int rc = app.run(
+        [&](App& a) -> Status {
+            auto win = a.create_window({.label = "main", .title = "probe", .size = {300, 200}});
+            if (!win.ok()) return Err(win.error());
+            probe.main = *win;
+            TSR_TRY(
+                (*win)->add_webview({.label = "app", .url = "replies.html", .bounds = {{0, 0}, {300, 200}}}));
+            arm_timeout(probe, std::stoi(arg_value(probe.args, "--timeout-ms", "60000")));
+            return Ok();
+        },
+        {});
+    probe.main.reset();
+    print_line({{"exit", rc}});
+    return rc == 0 && probe.cases.failed() == 0 ? 0 : 1;
+}
+
 int run_bench(Probe& probe) {
     const bool bridge = probe.scenario == "bench-bridge";
     gtk::GtkApp app(base_options(probe, "com.corvane.search.probe-bench"));
@@ -851,8 +890,10 @@ int main(int argc, char** argv) {
     if (probe.scenario == "storage") return run_storage(probe);
     if (probe.scenario == "instance") return run_instance(probe);
     if (probe.scenario == "loads") return run_loads(probe);
+    if (probe.scenario == "replies") return run_replies(probe);
     if (probe.scenario == "bench-start" || probe.scenario == "bench-bridge") return run_bench(probe);
-    std::fprintf(stderr, "usage: %s bridge|storage|instance|loads|bench-start|bench-bridge [options]\n",
+    std::fprintf(stderr,
+                 "usage: %s bridge|storage|instance|loads|replies|bench-start|bench-bridge [options]\n",
                  argv[0]);
     return 2;
 }
