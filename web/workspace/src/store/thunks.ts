@@ -18,6 +18,7 @@ import { communityThunks } from '../features/community/communityThunks';
 import { kDocsThunks } from '../features/kDocs/kDocsSlice';
 import { libraryThunks } from '../features/library/librarySlice';
 import { librarySurveyThunks, surveyThunks } from '../features/survey/surveyThunks';
+import { trashThunks } from '../features/trash/trashSlice';
 
 export const thunks = {
   user: userThunks,
@@ -40,7 +41,7 @@ export const thunks = {
   librarySurvey: librarySurveyThunks,
   discovery: discoveryThunks,
   projects: projectsThunks,
-  trash: {},
+  trash: trashThunks,
   aiFeeds: aiFeedsThunks,
   ad: adThunks,
   loadLibraryScope,

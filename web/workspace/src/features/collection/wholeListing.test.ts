@@ -61,10 +61,10 @@ describe('a whole library listing', () => {
   it.each(cases)('lists every item once: sort $sortBy $sortOrder, search $searchParams, $pageSize a page', (over) => {
     const expected = [...SERVICE, ...LOCAL_ONLY].filter((item) => matchesSearch(item, over.searchParams)).map((item) => item.id);
     const first = servicePage({ ...over, page: 1 });
-    const pages = Array.from({ length: first.total_pages }, (_v, index) =>
+    const pages = Array.from({ length: first.total_pages ?? 1 }, (_v, index) =>
       completeListing(servicePage({ ...over, page: index + 1 }), LOCAL_ONLY, { ...over, page: index + 1 }),
     );
-    const listed = pages.flatMap((page) => page.items.map((item) => item.id));
+    const listed = pages.flatMap((page) => page.items.map((item) => String(item.id)));
     expect([...listed].sort()).toEqual([...expected].sort());
     // Every page tells the same total: the service's items and the local-only ones.
     for (const page of pages) expect(page.total).toBe(expected.length);
