@@ -91,6 +91,23 @@ describe('the library screen', () => {
   });
 });
 
+describe('a review of a collection', () => {
+  it('with nothing checked takes the collection rows, fetched without touching the table', async () => {
+    const user = userEvent.setup();
+    service.answerWithFixture('project-survey-session');
+    const open = vi.spyOn(window, 'open').mockReturnValue(null);
+    const store = renderLibrary(createSignedInStore(), '/app/library/col-9');
+    await waitFor(() => expect(rowTitles()).toHaveLength(1), slow);
+    const shown = store.getState().collection.dataSource;
+    await user.click(screen.getByRole('button', { name: /Literature Review/ }));
+    await waitFor(() => expect(open).toHaveBeenCalledWith('/app/library/survey/ss-new', '_blank'), slow);
+    const fetches = service.requests.filter((request) => request.url.pathname === '/api/v1/kb/collections/col-9/items');
+    expect(fetches).toHaveLength(2);
+    expect(JSON.parse(window.localStorage.getItem('libraryToSurveyId') ?? '[]')).toEqual(['srv-3']);
+    expect(store.getState().collection.dataSource).toBe(shown);
+  });
+});
+
 describe('the library in a narrow window', () => {
   const wide = window.innerWidth;
   afterEach(() => {
