@@ -1,5 +1,4 @@
-// The registry through which components start asynchronous work, by group. Groups whose feature
-// is not built yet are empty until that feature adds its thunks.
+// The registry through which components start asynchronous work, by group.
 import { commonThunks } from '../features/common/commonThunks';
 import { localDbThunks } from '../features/localDb/localDbSlice';
 import { userThunks } from '../features/user/userSlice';
@@ -18,6 +17,10 @@ import { communityThunks } from '../features/community/communityThunks';
 import { kDocsThunks } from '../features/kDocs/kDocsSlice';
 import { libraryThunks } from '../features/library/librarySlice';
 import { librarySurveyThunks, surveyThunks } from '../features/survey/surveyThunks';
+import { trashThunks } from '../features/trash/trashSlice';
+import { pdfThunks } from '../features/pdf/pdfThunks';
+import { ossThunks } from '../features/oss/ossThunks';
+import { quickReadThunks } from '../features/quickRead/quickReadSlice';
 
 export const thunks = {
   user: userThunks,
@@ -28,19 +31,19 @@ export const thunks = {
   feeds: feedsThunks,
   library: libraryThunks,
   localDb: localDbThunks,
-  pdf: {},
+  pdf: pdfThunks,
   community: communityThunks,
   quick: quickSearchThunks,
-  quickRead: {},
+  quickRead: quickReadThunks,
   track: trackThunks,
-  oss: {},
+  oss: ossThunks,
   collection: collectionThunks,
   survey: surveyThunks,
   common: commonThunks,
   librarySurvey: librarySurveyThunks,
   discovery: discoveryThunks,
   projects: projectsThunks,
-  trash: {},
+  trash: trashThunks,
   aiFeeds: aiFeedsThunks,
   ad: adThunks,
   loadLibraryScope,

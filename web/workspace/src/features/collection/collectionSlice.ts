@@ -2,9 +2,10 @@
 // and the item detail and delete that also reach the local store in the desktop.
 import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
-import { collectionService, libraryService, trashService } from '../../api';
+import { collectionService, libraryService } from '../../api';
 import { isDesktopRuntime } from '../../desktop';
 import { getLocalItemDetail, markLocalItemsDeleted, type LocalItemDetail } from '../localDb/localDbSlice';
+import { rememberLocalDeletion } from '../trash/trashSlice';
 import {
   buildDetailResponseFromLocal,
   isLocalEntityId,
@@ -139,18 +140,6 @@ export const importToCollection = serviceThunk<{ collection_id: string; metadata
   (body) => collectionService.importToCollection(body),
 );
 
-export const getTrashItems = serviceThunk<{ page: number; page_size: number }, CollectionItemsPage>(
-  'collection/getTrashItems',
-  '获取回收站失败',
-  (query) => trashService.getTrashItems(query),
-);
-
-export const getTrashCollections = serviceThunk<{ page: number; page_size: number }, CollectionItemsPage>(
-  'collection/getTrashCollections',
-  '获取回收站失败',
-  (query) => trashService.getTrashCollections(query),
-);
-
 export const restoreItems = serviceThunk<{ item_ids: string[] }>('collection/restoreItems', '恢复失败', (body) =>
   collectionService.restoreItems(body),
 );
@@ -212,6 +201,8 @@ export const deleteItem = createAsyncThunk<Record<string, never>, { item_ids: st
       if (isDesktopRuntime() && accountId && item_ids.length > 0) {
         const marked = await dispatch(markLocalItemsDeleted({ accountId, itemOrFileIds: item_ids }));
         if (markLocalItemsDeleted.rejected.match(marked)) throw marked.payload;
+        // The service does not know imported items: the Trash screen lists them from here.
+        await dispatch(rememberLocalDeletion({ accountId, ids: item_ids.filter(isLocalEntityId) }));
       }
       return {};
     } catch (error) {
@@ -293,8 +284,6 @@ export const collectionThunks = {
   batchMoveItems,
   importPdfToCollection,
   importToCollection,
-  getTrashItems,
-  getTrashCollections,
   restoreItems,
   restoreCollections,
   getIndexCount,

@@ -70,26 +70,53 @@ describe('loading a library scope', () => {
   });
 
   it.each([
-    ['page 2', { page: 2 }, false],
-    ['a page size of 50', { pageSize: 50 }, true],
-    ['a search', { searchParams: { keyword: 'x' } }, false],
-    ['a silent load', { silent: true }, true],
-    ['no initial sync', { initialSyncCompleted: false }, true],
-    ['not local-first', { localFirst: false }, true],
-  ] as [string, Partial<LoadLibraryScopeOptions>, boolean][])(
-    '%s reads nothing locally and takes the service page',
-    async (_name, over, writes) => {
+    ['page 2', { page: 2 }, false, ['srv-1', 'srv-2'], true],
+    ['a page size of 50', { pageSize: 50 }, true, ['zotero:1:A', 'srv-1', 'srv-2'], true],
+    ['a search the imported item does not answer', { searchParams: { keyword: 'x' } }, false, ['srv-1', 'srv-2'], true],
+    ['a search the imported item answers', { searchParams: { keyword: 'TITLE' } }, false, ['zotero:1:A', 'srv-1', 'srv-2'], true],
+    ['a silent load', { silent: true }, true, ['srv-1', 'srv-2'], false],
+    ['no initial sync', { initialSyncCompleted: false }, true, ['srv-1', 'srv-2'], false],
+    ['not local-first', { localFirst: false }, true, ['zotero:1:A', 'srv-1', 'srv-2'], true],
+  ] as [string, Partial<LoadLibraryScopeOptions>, boolean, string[], boolean][])(
+    '%s takes the service page, with the items only this machine has',
+    async (_name, over, writes, shownIds, readsLocal) => {
       const local = installFakeLocalStore([localItem('zotero:1:A')]);
       const { store } = createAppStore();
       const page = await store.dispatch(loadLibraryScope({ ...base, ...over }));
-      expect(page?.items.map((row) => row.id)).toEqual(['srv-1', 'srv-2']);
-      expect(local.calls.some(([name]) => name === 'get_local_items')).toBe(false);
+      const matching = shownIds.includes('zotero:1:A') || over.page === 2 ? 1 : 0;
+      expect(page?.items.map((row) => row.id)).toEqual(over.page === 2 ? ['srv-1', 'srv-2'] : shownIds);
+      // The service page alone is read for a silent load or before the initial import.
+      const reads = local.calls.filter(([name]) => name === 'get_local_items');
+      expect(reads.length > 0).toBe(readsLocal);
+      // No local-first page is read: only the whole scope, for its local-only items.
+      for (const [, args] of reads) expect(args).toMatchObject({ page: 1, pageSize: 1000 });
       expect(local.calls.some(([name]) => name === 'upsert_local_items')).toBe(writes);
-      expect(ids(store.getState())).toEqual(over.silent ? null : ['srv-1', 'srv-2']);
+      expect(ids(store.getState())).toEqual(over.silent ? null : page?.items.map((row) => row.id));
+      if (!over.silent) expect(store.getState().collection.collectionPagination.total).toBe(2 + (readsLocal ? matching : 0));
       const query = service.lastRequest().url.searchParams;
       expect(query.get('page')).toBe(String(over.page ?? 1));
     },
   );
+
+  it('a sort by title keeps the imported items, merged into the service rows by title', async () => {
+    installFakeLocalStore([
+      localItem('zotero:1:A', { title: 'Computing Machinery and Intelligence' }),
+      localItem('zotero:1:B', { title: 'Zettelkasten notes' }),
+      localItem('srv-9', { origin: 'server', serverId: 'srv-9', title: 'A service copy', syncStatus: 'synced' }),
+    ]);
+    const { store } = createAppStore();
+    const page = await store.dispatch(loadLibraryScope({ ...base, localFirst: false, sortBy: 'title', sortOrder: 'asc' }));
+    const query = service.lastRequest().url.searchParams;
+    expect([query.get('sort_by'), query.get('sort_order'), query.get('page'), query.get('page_size')]).toEqual(['title', 'asc', '1', '100']);
+    expect(page?.items.map((row) => row.title)).toEqual([
+      'Attention Is All You Need',
+      'Computing Machinery and Intelligence',
+      'Deep Residual Learning',
+      'Zettelkasten notes',
+    ]);
+    expect(page?.items[1]).toMatchObject({ source_origin: 'local_import' });
+    expect(store.getState().collection.collectionPagination).toMatchObject({ page: 1, total: 4 });
+  });
 
   it('a local-only load never asks the service; with an empty store the table ends empty', async () => {
     installFakeLocalStore([]);

@@ -14,6 +14,7 @@ import {
   normalizeItemsResponse,
   type CollectionItemsPage,
 } from './localRecords';
+import { completeListing, isLocalOnlyRecord, type ListingQuery } from './wholeListing';
 
 type AppDispatch = ThunkDispatch<unknown, unknown, UnknownAction> & Dispatch;
 type GetState = () => unknown;
@@ -66,6 +67,36 @@ export async function loadLocalLibraryScope({
     total,
     total_pages: Math.max(1, Math.ceil(total / pageSize)),
   });
+}
+
+/** How many local records one read of the local-only items asks for. */
+const LOCAL_ONLY_READ_SIZE = 1000;
+
+/**
+ * The rows of every item of the scope that only this machine knows (no service id), in the local
+ * store's order; empty outside the desktop or when the read fails.
+ */
+export async function loadLocalOnlyRows({
+  dispatch,
+  accountId,
+  libraryId,
+}: {
+  dispatch: AppDispatch;
+  accountId: string | null;
+  libraryId?: string | null;
+}): Promise<CollectionItemsPage['items']> {
+  const rows: CollectionItemsPage['items'] = [];
+  for (let page = 1; ; page += 1) {
+    const action = await dispatch(
+      getLocalItems({ accountId: accountId ?? '', libraryId: getScopeLibraryId(libraryId), page, pageSize: LOCAL_ONLY_READ_SIZE }),
+    );
+    const answer = action.payload as LocalItemsPage | null | undefined;
+    if (!getLocalItems.fulfilled.match(action) || !answer || !Array.isArray(answer.items) || answer.items.length === 0) break;
+    const files = Array.isArray(answer.files) ? answer.files : [];
+    rows.push(...answer.items.filter(isLocalOnlyRecord).map((record) => buildCollectionItemFromLocal(record, files)));
+    if (page * LOCAL_ONLY_READ_SIZE >= (Number(answer.total) || 0)) break;
+  }
+  return rows.length ? normalizeItemsResponse({ items: rows, page: 1, page_size: rows.length, total: rows.length, total_pages: 1 }).items : rows;
 }
 
 export async function persistLibraryScopeToLocal({
@@ -139,6 +170,16 @@ export const loadLibraryScope =
       console.info('[library-scope] ignored-stale-scope', { scopeKey, requestKey, activeScopeKey, activeRequestKey });
     };
 
+    const listing: ListingQuery = { page, pageSize, searchParams, sortBy, sortOrder };
+    // The listing stays whole: local-only items join what is shown. A page read from the local
+    // store already counts them; it needs the rest only when it does not hold them all.
+    const makeWhole = async (shown: CollectionItemsPage, fromLocal: boolean): Promise<CollectionItemsPage> => {
+      if (!initialSyncCompleted || !accountId) return shown;
+      const complete = fromLocal && (Number(shown.total) || 0) <= shown.items.length;
+      const localOnly = complete ? [] : await loadLocalOnlyRows({ dispatch, accountId, libraryId });
+      return completeListing(shown, localOnly, listing, fromLocal);
+    };
+
     console.info('[library-scope] start', {
       scopeKey,
       requestKey,
@@ -165,7 +206,8 @@ export const loadLibraryScope =
     const isLocalFirst = !silent && localFirst && initialSyncCompleted && !searchParams && page === 1 && pageSize === 100;
 
     if (isLocalFirst) {
-      const local = await loadLocalLibraryScope({ dispatch, accountId, libraryId, page, pageSize });
+      const read = await loadLocalLibraryScope({ dispatch, accountId, libraryId, page, pageSize });
+      const local = read && isActive() ? await makeWhole(read, true) : read;
       let shown = false;
       if (local && isActive()) {
         showPage(dispatch, local);
@@ -219,7 +261,8 @@ export const loadLibraryScope =
         return undefined;
       }
       if (isLocalFirst) {
-        const local = await loadLocalLibraryScope({ dispatch, accountId, libraryId, page, pageSize });
+        const read = await loadLocalLibraryScope({ dispatch, accountId, libraryId, page, pageSize });
+        const local = read ? await makeWhole(read, true) : read;
         if (!isActive()) {
           logStale();
           return undefined;
@@ -229,8 +272,13 @@ export const loadLibraryScope =
           return local;
         }
       }
-      showPage(dispatch, next, answer);
-      return next;
+      const whole = await makeWhole(next, false);
+      if (!isActive()) {
+        logStale();
+        return undefined;
+      }
+      showPage(dispatch, whole);
+      return whole;
     }
 
     if (!silent) dispatch(collectionActions.setTableLoading(false));

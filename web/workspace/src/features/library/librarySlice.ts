@@ -1,21 +1,167 @@
-// The remote library; its screens fill in the state. The library thunk group holds the
-// indexed-paper count that the library chat and the Q&A pages ask for.
-import { createSlice } from '@reduxjs/toolkit';
+// The remote library beside the item table: the user's libraries, and the reader's comments
+// (annotations), inks and note of each item, kept by item id as the service last answered them.
+// Its thunk group also holds the reading-status update and the indexed-paper count.
+import { createAsyncThunk, createSlice } from '@reduxjs/toolkit';
 
+import { libraryService } from '../../api';
 import { getIndexCount } from '../collection/collectionSlice';
 
-export type LibraryState = Record<string, unknown>;
+type Rec = Record<string, unknown>;
+type RejectText = { rejectValue: string };
 
-const initialState: LibraryState = {};
+export interface LibraryState {
+  libraries: Rec[] | null;
+  /** Annotations by item id. */
+  comments: Record<string, Rec[]>;
+  /** Inks by item id. */
+  inks: Record<string, Rec[]>;
+  /** The note of each item, by item id. */
+  notes: Record<string, unknown>;
+  indexedCount: number | null;
+}
+
+const initialState: LibraryState = { libraries: null, comments: {}, inks: {}, notes: {}, indexedCount: null };
+
+const messageOf = (error: unknown, fallback: string): string =>
+  error instanceof Error && error.message ? error.message : fallback;
+
+function serviceThunk<Arg, Result = unknown>(type: string, fallback: string, call: (arg: Arg) => Promise<unknown>) {
+  return createAsyncThunk<Result, Arg, RejectText>(type, async (arg, { rejectWithValue }) => {
+    try {
+      return (await call(arg)) as Result;
+    } catch (error) {
+      return rejectWithValue(messageOf(error, fallback));
+    }
+  });
+}
+
+const listOf = (answer: unknown): Rec[] => {
+  const list = Array.isArray(answer) ? answer : (answer as { items?: unknown; list?: unknown } | null)?.items ?? (answer as { list?: unknown } | null)?.list;
+  return Array.isArray(list) ? (list as Rec[]) : [];
+};
+
+export const getLibraries = serviceThunk<Rec | undefined, unknown>('library/getLibraries', '获取知识库失败', (params) =>
+  libraryService.getLibraries(params as never),
+);
+export const createLibrary = serviceThunk<Rec, Rec>('library/createLibrary', '创建知识库失败', (record) => libraryService.createLibrary(record));
+export const updateLibrary = serviceThunk<Rec & { knowledge_base_id: string }, Rec>('library/updateLibrary', '更新知识库失败', (record) =>
+  libraryService.updateLibrary(record),
+);
+export const delLibrary = serviceThunk<Rec & { knowledge_base_id: string }>('library/delLibrary', '删除知识库失败', (record) =>
+  libraryService.delLibrary(record),
+);
+
+export const getPDFComments = serviceThunk<string, unknown>('library/getPDFComments', '获取批注失败', (itemId) =>
+  libraryService.getPDFComments(itemId),
+);
+export const postPDFComment = serviceThunk<Rec & { itemId: string; annotationID?: string }, Rec>(
+  'library/postPDFComment',
+  '保存批注失败',
+  (record) => libraryService.postPDFComment(record),
+);
+export const deletePDFComment = serviceThunk<{ itemId: string; annotationId: string }>('library/deletePDFComment', '删除批注失败', ({ itemId, annotationId }) =>
+  libraryService.deletePDFComment(itemId, annotationId),
+);
+
+export const getPDFInks = serviceThunk<string, unknown>('library/getPDFInks', '获取笔迹失败', (itemId) => libraryService.getPDFInks(itemId));
+export const postPDFInk = serviceThunk<Rec & { itemId: string; inkId?: string }, Rec>('library/postPDFInk', '保存笔迹失败', (record) =>
+  libraryService.postPDFInk(record),
+);
+export const deletePDFInk = serviceThunk<{ itemId: string; inkId: string }>('library/deletePDFInk', '删除笔迹失败', ({ itemId, inkId }) =>
+  libraryService.deletePDFInk(itemId, inkId),
+);
+
+export const getPDFNote = serviceThunk<string, unknown>('library/getPDFNote', '获取笔记失败', (itemId) => libraryService.getPDFNote(itemId));
+export const postPDFNote = serviceThunk<{ itemId: string; note: unknown }, unknown>('library/postPDFNote', '保存笔记失败', ({ itemId, note }) =>
+  libraryService.postPDFNote(itemId, note),
+);
+
+export const batchUpdateStatus = serviceThunk<Rec, unknown>('library/batchUpdateStatus', '更新状态失败', (record) =>
+  libraryService.batchUpdateStatus(record),
+);
+
+const idOf = (row: Rec) => String(row.id ?? row.annotationID ?? row.inkId ?? '');
 
 export const librarySlice = createSlice({
   name: 'library',
   initialState,
   reducers: {},
+  extraReducers: (builder) => {
+    builder
+      .addCase(getLibraries.fulfilled, (state, action) => {
+        state.libraries = listOf(action.payload);
+      })
+      .addCase(getPDFComments.fulfilled, (state, action) => {
+        state.comments[action.meta.arg] = listOf(action.payload);
+      })
+      .addCase(postPDFComment.fulfilled, (state, action) => {
+        const { itemId } = action.meta.arg;
+        const saved = action.payload;
+        if (!saved || typeof saved !== 'object') return;
+        const list = state.comments[itemId] ?? [];
+        const at = list.findIndex((row) => idOf(row) === idOf(saved));
+        state.comments[itemId] = at >= 0 ? list.map((row, i) => (i === at ? saved : row)) : [...list, saved];
+      })
+      .addCase(deletePDFComment.fulfilled, (state, action) => {
+        const { itemId, annotationId } = action.meta.arg;
+        state.comments[itemId] = (state.comments[itemId] ?? []).filter((row) => idOf(row) !== annotationId);
+      })
+      .addCase(getPDFInks.fulfilled, (state, action) => {
+        state.inks[action.meta.arg] = listOf(action.payload);
+      })
+      .addCase(postPDFInk.fulfilled, (state, action) => {
+        const { itemId } = action.meta.arg;
+        const saved = action.payload;
+        if (!saved || typeof saved !== 'object') return;
+        const list = state.inks[itemId] ?? [];
+        const at = list.findIndex((row) => idOf(row) === idOf(saved));
+        state.inks[itemId] = at >= 0 ? list.map((row, i) => (i === at ? saved : row)) : [...list, saved];
+      })
+      .addCase(deletePDFInk.fulfilled, (state, action) => {
+        const { itemId, inkId } = action.meta.arg;
+        state.inks[itemId] = (state.inks[itemId] ?? []).filter((row) => idOf(row) !== inkId);
+      })
+      .addCase(getPDFNote.fulfilled, (state, action) => {
+        state.notes[action.meta.arg] = (action.payload as { note?: unknown } | null)?.note ?? null;
+      })
+      .addCase(postPDFNote.fulfilled, (state, action) => {
+        state.notes[action.meta.arg.itemId] = action.meta.arg.note;
+      })
+      .addCase(getIndexCount.fulfilled, (state, action) => {
+        state.indexedCount = typeof action.payload?.indexed_count === 'number' ? action.payload.indexed_count : null;
+      });
+  },
 });
+
+interface WithLibrary {
+  library: LibraryState;
+}
+
+export const librarySelectors = {
+  getLibraries: (state: WithLibrary) => state.library.libraries,
+  getComments: (state: WithLibrary, itemId: string) => state.library.comments[itemId] ?? [],
+  getInks: (state: WithLibrary, itemId: string) => state.library.inks[itemId] ?? [],
+  getNote: (state: WithLibrary, itemId: string) => state.library.notes[itemId] ?? null,
+  getIndexedCount: (state: WithLibrary) => state.library.indexedCount,
+};
 
 export const libraryActions = librarySlice.actions;
 export const libraryReducer = librarySlice.reducer;
 
 export { getIndexCount };
-export const libraryThunks = { getIndexCount };
+export const libraryThunks = {
+  getLibraries,
+  createLibrary,
+  updateLibrary,
+  delLibrary,
+  getPDFComments,
+  postPDFComment,
+  deletePDFComment,
+  getPDFInks,
+  postPDFInk,
+  deletePDFInk,
+  getPDFNote,
+  postPDFNote,
+  batchUpdateStatus,
+  getIndexCount,
+};

@@ -64,6 +64,26 @@ describe('the Zotero import controls', () => {
     expect(service.requests).toHaveLength(0);
   });
 
+  it('the import starts only after its progress message has been painted', async () => {
+    const calls: string[] = [];
+    installFakeBridge(async (name) => {
+      calls.push(name);
+      return name === 'import_zotero_sqlite' ? { importedCount: 0, failedCount: 0, skippedCount: 0 } : null;
+    });
+    const frames: FrameRequestCallback[] = [];
+    vi.spyOn(window, 'requestAnimationFrame').mockImplementation((callback) => frames.push(callback));
+    const store = createSignedInStore();
+    const message = messages();
+    const running = runZoteroImport({ accountId: 'u1', collections: [], dispatch: store.dispatch, getState: store.getState, message });
+    await vi.waitFor(() => expect(frames).toHaveLength(1));
+    expect(message.loading).toHaveBeenCalledOnce();
+    expect(calls).not.toContain('import_zotero_sqlite');
+    frames[0](performance.now());
+    await running;
+    expect(calls[0]).toBe('import_zotero_sqlite');
+    expect(message.success).toHaveBeenCalledWith({ content: 'Imported 0 item(s) from Zotero', key: 'zotero-import' });
+  });
+
   it.each([
     ['a command failure', () => { throw 'zotero database not found'; }, 'zotero database not found'],
     ['no result', () => null, 'Import Zotero failed'],

@@ -44,6 +44,25 @@ export function zoteroImportResultText({ importedCount, failedCount, skippedCoun
   return text;
 }
 
+/**
+ * Resolves once the current state of the page has been painted. The import command holds the
+ * program's event loop until it returns, so a message shown just before it must reach the screen
+ * first, or the user sees nothing while it runs. Hidden pages paint nothing: they go on at once.
+ */
+export function afterNextPaint(): Promise<void> {
+  if (typeof requestAnimationFrame !== 'function' || document.visibilityState === 'hidden') return Promise.resolve();
+  return new Promise((resolve) => {
+    const done = () => {
+      document.removeEventListener('visibilitychange', done);
+      resolve();
+    };
+    // The frame callback runs before the paint; the task queued from it runs after it.
+    requestAnimationFrame(() => setTimeout(done, 0));
+    // A page hidden meanwhile paints no frame: it is not waited for.
+    document.addEventListener('visibilitychange', done);
+  });
+}
+
 export interface ImportMessages {
   loading: (options: { content: string; key: string; duration: number }) => unknown;
   success: (options: { content: string; key: string }) => unknown;
@@ -74,6 +93,7 @@ export async function runZoteroImport({
   }
   const { targetLibraryId, targetLibraryName } = zoteroImportTarget(libraryId, collections);
   message.loading({ content: 'Importing from Zotero...', key: ZOTERO_IMPORT_MESSAGE_KEY, duration: 0 });
+  await afterNextPaint();
   const result = await dispatch(importZoteroSqlite({ accountId, targetLibraryId, targetLibraryName }));
   if (importZoteroSqlite.fulfilled.match(result) && result.payload) {
     message.success({ content: zoteroImportResultText(result.payload), key: ZOTERO_IMPORT_MESSAGE_KEY });

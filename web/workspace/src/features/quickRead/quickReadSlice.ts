@@ -1,15 +1,103 @@
-// Quick-read views of a paper; the reader fills in the state.
-import { createSlice } from '@reduxjs/toolkit';
+// Quick-read views of a paper: its read page (opened or looked up), and the papers it cites and
+// that cite it, as the service last answered them for the paper shown.
+import { createAsyncThunk, createSlice } from '@reduxjs/toolkit';
 
-export type QuickReadState = Record<string, unknown>;
+import { quickReadService } from '../../api';
 
-const initialState: QuickReadState = {};
+type Rec = Record<string, unknown>;
+type RejectText = { rejectValue: string };
+
+export interface QuickReadState {
+  page: Rec | null;
+  references: Rec[];
+  citedBy: Rec[];
+  loading: boolean;
+  error: string | null;
+}
+
+const initialState: QuickReadState = { page: null, references: [], citedBy: [], loading: false, error: null };
+
+const messageOf = (error: unknown, fallback: string): string =>
+  error instanceof Error && error.message ? error.message : fallback;
+
+function serviceThunk<Result>(type: string, fallback: string, call: (record: Rec) => Promise<unknown>) {
+  return createAsyncThunk<Result, Rec, RejectText>(type, async (record, { rejectWithValue }) => {
+    try {
+      return (await call(record)) as Result;
+    } catch (error) {
+      return rejectWithValue(messageOf(error, fallback));
+    }
+  });
+}
+
+export const createQuickReadPage = serviceThunk<Rec>('quickRead/createQuickReadPage', '打开速读页面失败', (record) =>
+  quickReadService.createQuickReadPage(record),
+);
+export const getQuickReadPageInfo = serviceThunk<Rec>('quickRead/getQuickReadPageInfo', '获取速读页面失败', (record) =>
+  quickReadService.getQuickReadPageInfo(record),
+);
+export const fetchQuickReadPaperReferences = serviceThunk<unknown>('quickRead/fetchQuickReadPaperReferences', '获取参考文献失败', (record) =>
+  quickReadService.fetchQuickReadPaperReferences(record),
+);
+export const fetchQuickReadPaperCitedBy = serviceThunk<unknown>('quickRead/fetchQuickReadPaperCitedBy', '获取引用文献失败', (record) =>
+  quickReadService.fetchQuickReadPaperCitedBy(record),
+);
+
+const listOf = (answer: unknown): Rec[] => {
+  const list = Array.isArray(answer) ? answer : ((answer as { list?: unknown; items?: unknown } | null)?.list ?? (answer as { items?: unknown } | null)?.items);
+  return Array.isArray(list) ? (list as Rec[]) : [];
+};
 
 export const quickReadSlice = createSlice({
   name: 'quickRead',
   initialState,
-  reducers: {},
+  reducers: {
+    clear: () => initialState,
+  },
+  extraReducers: (builder) => {
+    for (const thunk of [createQuickReadPage, getQuickReadPageInfo]) {
+      builder
+        .addCase(thunk.pending, (state) => {
+          state.loading = true;
+          state.error = null;
+        })
+        .addCase(thunk.fulfilled, (state, action) => {
+          state.loading = false;
+          state.page = action.payload && typeof action.payload === 'object' ? action.payload : null;
+        })
+        .addCase(thunk.rejected, (state, action) => {
+          state.loading = false;
+          state.error = action.payload ?? null;
+        });
+    }
+    builder
+      .addCase(fetchQuickReadPaperReferences.fulfilled, (state, action) => {
+        state.references = listOf(action.payload);
+      })
+      .addCase(fetchQuickReadPaperCitedBy.fulfilled, (state, action) => {
+        state.citedBy = listOf(action.payload);
+      });
+  },
 });
+
+interface WithQuickRead {
+  quickRead: QuickReadState;
+}
+
+export const quickReadSelectors = {
+  getPage: (state: WithQuickRead) => state.quickRead.page,
+  getReferences: (state: WithQuickRead) => state.quickRead.references,
+  getCitedBy: (state: WithQuickRead) => state.quickRead.citedBy,
+  getLoading: (state: WithQuickRead) => state.quickRead.loading,
+  getError: (state: WithQuickRead) => state.quickRead.error,
+};
 
 export const quickReadActions = quickReadSlice.actions;
 export const quickReadReducer = quickReadSlice.reducer;
+
+export const quickReadThunks = {
+  createQuickReadPage,
+  getQuickReadPageInfo,
+  fetchQuickReadPaperReferences,
+  fetchQuickReadPaperCitedBy,
+};

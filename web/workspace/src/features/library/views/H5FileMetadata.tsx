@@ -1,12 +1,14 @@
 // An item's details in a drawer: the service's detail, or the local one for imported items.
-import { Descriptions, Drawer, Spin, Typography } from 'antd';
+import { ArrowLeftOutlined, FilePdfOutlined } from '@ant-design/icons';
+import { Button, Descriptions, Drawer, List, Spin, Typography } from 'antd';
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { useParams } from 'react-router-dom';
+import { useLocation, useNavigate, useParams } from 'react-router-dom';
 
+import { FILE_METADATA_OWNER_KEY, STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
 import { useAppDispatch } from '../../../store/hooks';
 import { getItemDetail } from '../../collection/collectionSlice';
-import { isLocalEntityId, type CollectionItemDetail } from '../../collection/localRecords';
+import { isLocalEntityId, type CollectionItem, type CollectionItemDetail } from '../../collection/localRecords';
 import { useAccountId } from '../hooks/useAccountId';
 
 const text = (value: unknown) => (value === null || value === undefined ? '' : String(value));
@@ -59,16 +61,74 @@ function useItemDetail(itemId: string | null | undefined, accountId: string | nu
 const DetailBody = ({ detail, error }: { detail: CollectionItemDetail | null; error: string | null }) =>
   detail ? <MetadataBar detail={detail} /> : error ? <Typography.Text type="danger">{error}</Typography.Text> : <Spin />;
 
+/** The row of an id in the tree handed over by the narrow list, at any depth. */
+export function findInTree(rows: unknown, id: string): CollectionItem | null {
+  if (!Array.isArray(rows)) return null;
+  for (const row of rows as CollectionItem[]) {
+    if (String(row?.id) === id) return row;
+    const below = findInTree(row?.children, id);
+    if (below) return below;
+  }
+  return null;
+}
+
+/**
+ * The narrow list's rows, kept while this page is up: it marks itself their owner when it mounts,
+ * and when it goes it removes them with the mark, after the current turn, unless a newer page has
+ * taken them over meanwhile.
+ */
+function useHandedOverRows(): unknown {
+  const [rows] = useState(() => StorageTTL.get(STORAGE_KEYS.FILE_METADATA));
+  useEffect(() => {
+    const mark = `${Date.now()}_${Math.random().toString(36).slice(2)}`;
+    StorageTTL.set(FILE_METADATA_OWNER_KEY, mark);
+    return () => {
+      window.setTimeout(() => {
+        if (StorageTTL.get(FILE_METADATA_OWNER_KEY) !== mark) return;
+        StorageTTL.remove(STORAGE_KEYS.FILE_METADATA);
+        StorageTTL.remove(FILE_METADATA_OWNER_KEY);
+      }, 0);
+    };
+  }, []);
+  return rows;
+}
+
 /** The details page of the route "/app/library/metadata/:fileId". */
 export function H5FileMetadata() {
   const { t } = useTranslation();
-  const { fileId } = useParams();
+  const { fileId = '' } = useParams();
+  const navigate = useNavigate();
+  const { pathname } = useLocation();
   const accountId = useAccountId();
   const state = useItemDetail(fileId, accountId);
+  const row = findInTree(useHandedOverRows(), fileId);
+  const attachments = (row?.children ?? []).filter((child) => child.item_type === 'attachment');
   return (
     <section className="tsr-file-metadata">
-      <Typography.Title level={4}>{t('library.metadata')}</Typography.Title>
+      <Button type="text" icon={<ArrowLeftOutlined />} onClick={() => navigate(-1)}>
+        {t('library.backToLibrary')}
+      </Button>
+      <Typography.Title level={4}>{row?.title ? String(row.title) : t('library.metadata')}</Typography.Title>
       <DetailBody {...state} />
+      {attachments.length > 0 ? (
+        <List<CollectionItem>
+          header={t('library.attachments')}
+          dataSource={attachments}
+          renderItem={(child) => (
+            <List.Item>
+              <Button
+                type="link"
+                icon={<FilePdfOutlined />}
+                onClick={() =>
+                  navigate(`/app/library/files/${encodeURIComponent(String(child.id))}?f=${encodeURIComponent(pathname)}`)
+                }
+              >
+                {String(child.title ?? '')}
+              </Button>
+            </List.Item>
+          )}
+        />
+      ) : null}
     </section>
   );
 }

@@ -118,8 +118,28 @@ export function LibraryHeader({ accountId, libraryId, title, selectedIds, onSear
     reloadAfterChange();
   };
 
+  // Nothing checked in a collection: the review takes the collection's rows, fetched without
+  // touching the table.
+  const surveyIds = async (): Promise<string[]> => {
+    if (selectedIds.length > 0 || !libraryId) return selectedIds;
+    const page = await dispatch(
+      loadLibraryScope({
+        accountId,
+        libraryId,
+        page: 1,
+        pageSize: 100,
+        searchParams: null,
+        silent: true,
+        localFirst: false,
+        initialSyncCompleted: !!status?.initialSyncCompleted,
+        onUnauthorized: () => dispatch(collectionActions.setRefresh(false)),
+      }),
+    );
+    return (page?.items ?? []).filter((row) => !row.parent_item_id).map((row) => String(row.id));
+  };
+
   const startSurvey = async () => {
-    const uuid = await toSurvey(selectedIds);
+    const uuid = await toSurvey(await surveyIds());
     if (!uuid) message.error(t('collection.toSurveyFailed'));
   };
 
@@ -161,7 +181,7 @@ export function LibraryHeader({ accountId, libraryId, title, selectedIds, onSear
         </Dropdown>
         <Button
           icon={<FileSearchOutlined />}
-          disabled={selectedIds.length === 0}
+          disabled={selectedIds.length === 0 && !libraryId}
           loading={surveyLoading}
           onClick={() => void startSurvey()}
         >

@@ -21,11 +21,8 @@ import { LoginLayout } from '../../../shell/layouts/LoginLayout';
 import { ItemDetailDrawer } from './H5FileMetadata';
 import { LibraryHeader } from './LibraryHeader';
 import { LibraryLocale } from './LibraryLocale';
-
-const authorsText = (authors: unknown) =>
-  Array.isArray(authors)
-    ? authors.map((author) => (typeof author === 'string' ? author : ((author as { name?: string })?.name ?? ''))).filter(Boolean).join(', ')
-    : '';
+import { NarrowLibraryList, authorsText } from './NarrowLibraryList';
+import { useIsMobileLayout } from '../../../shell/layouts/useIsMobileLayout';
 
 /** Rows as the table takes them: an empty child list would still draw an expander. */
 const tableRows = (rows: CollectionItem[]): CollectionItem[] =>
@@ -73,6 +70,7 @@ function LibraryTable({ accountId }: { accountId: string }) {
   const [selectedIds, setSelectedIds] = useState<string[]>([]);
   const [detailId, setDetailId] = useState<string | null>(null);
   const query = useRef<Query>({ searchParams: null });
+  const narrow = useIsMobileLayout();
 
   const onUnauthorized = useCallback(() => dispatch(collectionActions.setRefresh(false)), [dispatch]);
 
@@ -149,6 +147,8 @@ function LibraryTable({ accountId }: { accountId: string }) {
       dataIndex: 'title',
       key: 'title',
       sorter: true,
+      // The title keeps room of its own beside the fixed columns, and wraps inside it.
+      width: 320,
       render: (title: unknown, row) => (
         <Space size={4}>
           <span>{String(title ?? '')}</span>
@@ -206,32 +206,43 @@ function LibraryTable({ accountId }: { accountId: string }) {
 
   return (
     <section className="tsr-my-library">
-      <LibraryHeader
-        accountId={accountId}
-        libraryId={libraryId}
-        title={collectionName ?? (libraryId ? '' : t('collection.myLibrary'))}
-        selectedIds={selectedIds}
-        onSearch={onSearch}
-        onReload={() => void refresh()}
-      />
-      <Table<CollectionItem>
-        rowKey={(row) => String(row.id)}
-        size="middle"
-        loading={loading}
-        columns={columns}
-        dataSource={tableRows(dataSource?.items ?? [])}
-        locale={{ emptyText: t('collection.empty') }}
-        rowSelection={{ selectedRowKeys: selectedIds, onChange: (keys) => setSelectedIds(keys.map(String)), checkStrictly: true }}
-        expandable={{ childrenColumnName: 'children' }}
-        onChange={onTableChange}
-        pagination={{
-          current: pagination?.page ?? 1,
-          pageSize: pagination?.page_size ?? 100,
-          total: pagination?.total ?? 0,
-          showSizeChanger: true,
-          pageSizeOptions: [20, 50, 100],
-        }}
-      />
+      {narrow ? (
+        <NarrowLibraryList
+          title={collectionName ?? (libraryId ? '' : t('collection.myLibrary'))}
+          rows={tableRows(dataSource?.items ?? [])}
+          loading={loading}
+        />
+      ) : (
+        <>
+          <LibraryHeader
+            accountId={accountId}
+            libraryId={libraryId}
+            title={collectionName ?? (libraryId ? '' : t('collection.myLibrary'))}
+            selectedIds={selectedIds}
+            onSearch={onSearch}
+            onReload={() => void refresh()}
+          />
+          <Table<CollectionItem>
+            rowKey={(row) => String(row.id)}
+            size="middle"
+            loading={loading}
+            columns={columns}
+            dataSource={tableRows(dataSource?.items ?? [])}
+            locale={{ emptyText: t('collection.empty') }}
+            rowSelection={{ selectedRowKeys: selectedIds, onChange: (keys) => setSelectedIds(keys.map(String)), checkStrictly: true }}
+            expandable={{ childrenColumnName: 'children' }}
+            onChange={onTableChange}
+            pagination={{
+              current: pagination?.page ?? 1,
+              pageSize: pagination?.page_size ?? 100,
+              total: pagination?.total ?? 0,
+              showSizeChanger: true,
+              pageSizeOptions: [20, 50, 100],
+            }}
+            scroll={{ x: 900 }}
+          />
+        </>
+      )}
       <ItemDetailDrawer itemId={detailId} accountId={accountId} onClose={() => setDetailId(null)} />
     </section>
   );

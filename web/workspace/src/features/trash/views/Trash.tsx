@@ -4,9 +4,10 @@ import dayjs from 'dayjs';
 import { useCallback, useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { useAppDispatch } from '../../../store/hooks';
-import { getTrashCollections, getTrashItems, restoreCollections, restoreItems } from '../../collection/collectionSlice';
-import type { CollectionItemsPage } from '../../collection/localRecords';
+import { useAppDispatch, useAppSelector } from '../../../store/hooks';
+import { restoreCollections, restoreItems } from '../../collection/collectionSlice';
+import type { CollectionItem } from '../../collection/localRecords';
+import { getLocalTrashItems, getTrashCollections, getTrashItems, restoreLocalItems, trashSelectors } from '../trashSlice';
 import { LoginLayout } from '../../../shell/layouts/LoginLayout';
 import { useAccountId } from '../../library/hooks/useAccountId';
 import { LibraryLocale } from '../../library/views/LibraryLocale';
@@ -20,33 +21,36 @@ export function Trash() {
   if (!accountId) return <LoginLayout />;
   return (
     <LibraryLocale>
-      <TrashTables />
+      <TrashTables accountId={accountId} />
     </LibraryLocale>
   );
 }
 
-function TrashTables() {
+function TrashTables({ accountId }: { accountId: string }) {
   const { t } = useTranslation();
   const { message } = AntApp.useApp();
   const dispatch = useAppDispatch();
   const [kind, setKind] = useState<Kind>('items');
   const [page, setPage] = useState(1);
-  const [data, setData] = useState<CollectionItemsPage | null>(null);
-  const [loading, setLoading] = useState(false);
+  const serviceItems = useAppSelector(trashSelectors.getItems);
+  const serviceCollections = useAppSelector(trashSelectors.getCollections);
+  const loading = useAppSelector(trashSelectors.getLoading);
+  // Imported items deleted on this machine: the service's trash does not hold them.
+  const [localRows, setLocalRows] = useState<CollectionItem[]>([]);
   const [selected, setSelected] = useState<string[]>([]);
+  const data = kind === 'items' ? serviceItems : serviceCollections;
+  const localIds = new Set(localRows.map((row) => String(row.id)));
+  const rows: CollectionItem[] = kind === 'items' && page === 1 ? [...localRows, ...(data?.items ?? [])] : (data?.items ?? []);
 
   const load = useCallback(async () => {
-    setLoading(true);
     const query = { page, page_size: PAGE_SIZE };
-    const action = kind === 'items' ? await dispatch(getTrashItems(query)) : await dispatch(getTrashCollections(query));
-    setLoading(false);
-    if ('error' in action) {
-      message.error(String(action.payload ?? ''));
-      setData(null);
-    } else {
-      setData(action.payload as CollectionItemsPage);
+    if (kind === 'items') {
+      const local = await dispatch(getLocalTrashItems(accountId));
+      setLocalRows(getLocalTrashItems.fulfilled.match(local) ? local.payload : []);
     }
-  }, [dispatch, kind, page, message]);
+    const action = kind === 'items' ? await dispatch(getTrashItems(query)) : await dispatch(getTrashCollections(query));
+    if ('error' in action) message.error(String(action.payload ?? ''));
+  }, [dispatch, kind, page, message, accountId]);
 
   useEffect(() => {
     setSelected([]);
@@ -54,13 +58,24 @@ function TrashTables() {
   }, [load]);
 
   const restore = async () => {
-    const action =
-      kind === 'items'
-        ? await dispatch(restoreItems({ item_ids: selected }))
-        : await dispatch(restoreCollections({ collection_ids: selected }));
-    if ('error' in action) {
-      message.error(String(action.payload ?? ''));
-      return;
+    const local = kind === 'items' ? selected.filter((id) => localIds.has(id)) : [];
+    const remote = selected.filter((id) => !local.includes(id));
+    if (local.length) {
+      const action = await dispatch(restoreLocalItems({ accountId, ids: local }));
+      if ('error' in action) {
+        message.error(String(action.payload ?? ''));
+        return;
+      }
+    }
+    if (remote.length) {
+      const action =
+        kind === 'items'
+          ? await dispatch(restoreItems({ item_ids: remote }))
+          : await dispatch(restoreCollections({ collection_ids: remote }));
+      if ('error' in action) {
+        message.error(String(action.payload ?? ''));
+        return;
+      }
     }
     message.success(t('library.restored'));
     setSelected([]);
@@ -89,7 +104,7 @@ function TrashTables() {
       <Table
         rowKey={(row) => String(row.id)}
         loading={loading}
-        dataSource={data?.items ?? []}
+        dataSource={rows}
         rowSelection={{ selectedRowKeys: selected, onChange: (keys) => setSelected(keys.map(String)) }}
         columns={[
           {
@@ -104,7 +119,7 @@ function TrashTables() {
             render: (date: unknown) => (typeof date === 'string' && date ? dayjs(date).format('YYYY-MM-DD HH:mm') : ''),
           },
         ]}
-        pagination={{ current: page, pageSize: PAGE_SIZE, total: data?.total ?? 0, onChange: setPage, showSizeChanger: false }}
+        pagination={{ current: page, pageSize: PAGE_SIZE, total: (data?.total ?? 0) + (kind === 'items' ? localRows.length : 0), onChange: setPage, showSizeChanger: false }}
       />
     </section>
   );

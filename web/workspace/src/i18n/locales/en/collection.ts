@@ -1,5 +1,6 @@
 export const collection = {
   signInToCreateYourOwnLibrary: 'Sign in to Create Your Own Library.',
+  openNavigation: 'Open navigation',
   trash: 'Trash',
   addAttachment: 'Add',
   addFile: 'Upload PDF',

@@ -7,6 +7,8 @@ export const library = {
   restored: 'Restored',
   deletedAt: 'Deleted',
   name: 'Name',
+  backToLibrary: 'Back to library',
+  attachments: 'Attachments',
   metadata: 'Details',
   publication: 'Publication',
   publisher: 'Publisher',

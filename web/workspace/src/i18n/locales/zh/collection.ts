@@ -1,5 +1,6 @@
 export const collection = {
   signInToCreateYourOwnLibrary: '请先登录以创建分类',
+  openNavigation: '打开导航',
   trash: '回收站',
   addAttachment: '添加',
   addFile: '上传 PDF',

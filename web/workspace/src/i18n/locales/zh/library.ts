@@ -7,6 +7,8 @@ export const library = {
   restored: '已恢复',
   deletedAt: '删除时间',
   name: '名称',
+  backToLibrary: '返回知识库',
+  attachments: '附件',
   metadata: '详情',
   publication: '出版物',
   publisher: '出版社',

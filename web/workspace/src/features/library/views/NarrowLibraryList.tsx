@@ -1,0 +1,62 @@
+// The library in a narrow window: a bar with the navigation button and the library's name, then
+// one entry per item (title, authors) in place of the table. An entry opens the item's details
+// page; the list's rows go along under `tsr_file_metadata` so that page shows them at once.
+import { MenuOutlined } from '@ant-design/icons';
+import { Button, List, Spin, Tag, Typography } from 'antd';
+import { useTranslation } from 'react-i18next';
+import { useNavigate } from 'react-router-dom';
+
+import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
+import { OPEN_MOBILE_RECENT_EVENT } from '../../../shell/layouts/SideBarLayout';
+import type { CollectionItem } from '../../collection/localRecords';
+
+export const authorsText = (authors: unknown) =>
+  Array.isArray(authors)
+    ? authors
+        .map((author) => (typeof author === 'string' ? author : ((author as { name?: string })?.name ?? '')))
+        .filter(Boolean)
+        .join(', ')
+    : '';
+
+export function NarrowLibraryList({ title, rows, loading }: { title: string; rows: CollectionItem[]; loading: boolean }) {
+  const { t } = useTranslation();
+  const navigate = useNavigate();
+
+  const open = (row: CollectionItem) => {
+    StorageTTL.set(STORAGE_KEYS.FILE_METADATA, rows);
+    navigate(`/app/library/metadata/${encodeURIComponent(String(row.id))}`);
+  };
+
+  return (
+    <div className="tsr-narrow-library">
+      <div className="tsr-narrow-library__bar">
+        <Button
+          type="text"
+          aria-label={t('collection.openNavigation')}
+          icon={<MenuOutlined />}
+          onClick={() => window.dispatchEvent(new CustomEvent(OPEN_MOBILE_RECENT_EVENT))}
+        />
+        <Typography.Title level={4} className="tsr-narrow-library__title">
+          {title}
+        </Typography.Title>
+      </div>
+      <Spin spinning={loading}>
+        <List<CollectionItem>
+          dataSource={rows}
+          locale={{ emptyText: loading ? ' ' : t('collection.empty') }}
+          renderItem={(row) => (
+            <List.Item className="tsr-narrow-library__item">
+              <button type="button" className="tsr-narrow-library__open" onClick={() => open(row)}>
+                <span className="tsr-narrow-library__item-title">
+                  {String(row.title ?? '')}
+                  {row.source_origin === 'local_import' && !row.parent_item_id ? <Tag color="blue">Zotero</Tag> : null}
+                </span>
+                <span className="tsr-narrow-library__item-authors">{authorsText(row.authors)}</span>
+              </button>
+            </List.Item>
+          )}
+        />
+      </Spin>
+    </div>
+  );
+}
