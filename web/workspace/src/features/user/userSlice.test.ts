@@ -21,12 +21,14 @@ describe('userCallback', () => {
     const { store } = createAppStore();
     const before = Date.now();
     await store.dispatch(userThunks.userCallback({ code: 'c-1', redirect_uri: 'tessarka://callback', visitor_id: 'v-7f3c' }));
+    const after = Date.now();
     const query = service.lastRequest().url.searchParams;
     expect(Object.fromEntries(query)).toEqual({ code: 'c-1', redirect_uri: 'tessarka://callback', visitor_id: 'v-7f3c' });
     expect(StorageTTL.get(STORAGE_KEYS.USER_DATA)).toEqual(callbackAnswer);
     const expires = StorageTTL.getExpiresAt(STORAGE_KEYS.REFRESH_TOKEN)!;
+    // Set at some moment during the call, however long a loaded machine makes it.
     expect(expires - before).toBeGreaterThanOrEqual(1_209_600_000 - 10_000 - 5);
-    expect(expires - before).toBeLessThanOrEqual(1_209_600_000 - 10_000 + 1_000);
+    expect(expires - after).toBeLessThanOrEqual(1_209_600_000 - 10_000 + 5);
     expect(getCookie('token')).toBe(callbackAnswer.token);
     expect(getCookie('tsrc_user_registered_login')).toBe('true');
     const { user } = store.getState().user;
