@@ -97,7 +97,8 @@ export function jsonToMermaid(tree: TreeNode | null | undefined): string {
 
   const label = (node: Placed) => {
     if (!node.leaf) {
-      const style = `display:inline-block;width:${widthAt(node.depth)}ch;text-align:left;white-space:normal;word-break:break-all;line-height:1.25;`;
+      // Lines break between words; only a word wider than the label is cut.
+      const style = `display:inline-block;width:${widthAt(node.depth)}ch;text-align:left;white-space:normal;overflow-wrap:anywhere;line-height:1.25;`;
       return `<div style='${style}'>${node.title}</div>`;
     }
     const lines = node.title
@@ -126,7 +127,10 @@ export function jsonToMermaid(tree: TreeNode | null | undefined): string {
 
 const BRACKETS = /^[\s[\]()（）【】]+|[\s[\]()（）【】]+$/g;
 
-/** Each group of sibling leaves becomes one leaf listing them, papers written as "[id]". */
+/**
+ * Each group of sibling leaves becomes one leaf listing them. A leaf naming a paper keeps its text
+ * (the authors the reader clicks), with the paper's marker written as "[id]".
+ */
 export function simplifiedMermaidJson(tree: TreeNode | null | undefined, papers: SurveyPaper[] = []): TreeNode | null {
   if (!tree || typeof tree !== 'object') return null;
   const lineOf = (leaf: TreeNode) => {
@@ -135,7 +139,10 @@ export function simplifiedMermaidJson(tree: TreeNode | null | undefined, papers:
       const id = String(p?.id ?? '').trim();
       return id !== '' && title.includes(id);
     });
-    return paper ? `[${String(paper.id).trim().replace(BRACKETS, '')}]` : title;
+    if (!paper) return title;
+    const marker = `[${String(paper.id).trim().replace(BRACKETS, '')}]`;
+    const line = title.replace(String(paper.id).trim(), marker).replace(/\s+/g, ' ').trim();
+    return line || marker;
   };
   const fold = (node: TreeNode): TreeNode => {
     const kids = childrenOf(node);

@@ -78,6 +78,17 @@ describe('review page', () => {
     expect(menu.getByText('Menu')).toBeTruthy();
     expect(menu.getByText('2.1')).toBeTruthy();
     expect(menu.getByText('4.')).toBeTruthy();
+    // Each item's number shows once, and markup in a title shows as its plain text.
+    const items = Array.from(container.querySelectorAll('#surveyMenuWrapper .survey-menu-item')).map((e) => e.textContent);
+    expect(items).toEqual([
+      'Abstract',
+      '1. Introduction',
+      '2. Message passing',
+      '2.1 Spectral methods',
+      '2.2 Spatial methods',
+      '3. Benchmarks & data',
+      '4. Summary',
+    ]);
 
     const references = container.querySelectorAll('.reference-item');
     expect(references).toHaveLength(3);
