@@ -204,16 +204,5 @@ export function mermaidLevels(text: string): { levels: Map<string, number>; leav
   return { levels, leaves };
 }
 
-const DIGITS = '[0-9０-９]+';
-const MARKER = new RegExp(
-  `（\\s*(${DIGITS})\\s*）|\\(\\s*(${DIGITS})\\s*\\)|\\[\\s*(${DIGITS})\\s*\\]|&#40;\\s*(${DIGITS})\\s*&#41;|&lpar;\\s*(${DIGITS})\\s*&rpar;`,
-  'g',
-);
-
-/** Citation markers in rendered HTML become clickable "[N]" spans. */
-export function replaceMd(html: string): string {
-  return String(html ?? '').replace(MARKER, (_all, a, b, c, d, e) => {
-    const n = a ?? b ?? c ?? d ?? e;
-    return `<span style="color: #0079FF; cursor: pointer;">[${n}]</span>`;
-  });
-}
+/** Citation markers in rendered HTML become clickable "[N]" spans (the one rewrite the text helpers own). */
+export { replaceMd } from '../../utils/json';
