@@ -9,18 +9,27 @@ export function safeJsonParse<T = unknown>(text: unknown): T | null {
   }
 }
 
-/** The JSON value inside a model's markdown answer (a fenced block, or the whole text). */
-export function extractJsonFromMarkdown<T = unknown>(text: unknown): T | null {
+export interface ExtractJsonOptions {
+  /**
+   * The step views' reading: an unfenced text may hold its JSON with escape sequences written out
+   * (backslash-n, backslash-quote, backslash-t), which become the characters; fences are the plain
+   * "```" + line break and "```json" forms only.
+   */
+  unescape?: boolean;
+}
+
+/** The JSON value inside a model's markdown answer (a fenced block, or the whole text); null when none. */
+export function extractJsonFromMarkdown<T = unknown>(text: unknown, options: ExtractJsonOptions = {}): T | null {
   if (typeof text !== 'string') return null;
+  const { unescape = false } = options;
   try {
     const jsonFence = /```json\s*\n([\s\S]*?)```/.exec(text);
     if (jsonFence) return JSON.parse(jsonFence[1].trim()) as T;
-    const anyFence = /```[ \t]*\n([\s\S]*?)```/.exec(text);
+    const anyFence = (unescape ? /```\n([\s\S]*?)```/ : /```[ \t]*\n([\s\S]*?)```/).exec(text);
     if (anyFence) return JSON.parse(anyFence[1].trim()) as T;
-    const stripped = text
-      .replace(/^\s*```(?:json)?/, '')
-      .replace(/```\s*$/, '')
-      .trim();
+    let stripped = text.replace(unescape ? /^\s*```json/ : /^\s*```(?:json)?/, '').replace(/```\s*$/, '');
+    if (unescape) stripped = stripped.replace(/\\n/g, '\n').replace(/\\"/g, '"').replace(/\\t/g, '\t');
+    stripped = stripped.trim();
     return JSON.parse(stripped || text) as T;
   } catch {
     return null;

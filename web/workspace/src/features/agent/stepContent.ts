@@ -1,25 +1,10 @@
 // Parsing the contents of single ended steps: JSON inside markdown fences, library chunks grouped
 // by title, and the plain text of web results.
+import { extractJsonFromMarkdown as extractJson } from '../../utils/json';
 
 /** The JSON value a step wrote, fenced or bare, with its escape sequences turned into characters; undefined on failure. */
 export function extractJsonFromMarkdown(text: unknown): unknown {
-  if (typeof text !== 'string') return undefined;
-  try {
-    const jsonFence = /```json\s*\n([\s\S]*?)```/.exec(text);
-    if (jsonFence) return JSON.parse(jsonFence[1].trim());
-    const fence = /```\n([\s\S]*?)```/.exec(text);
-    if (fence) return JSON.parse(fence[1].trim());
-    const stripped = text
-      .replace(/^\s*```json/, '')
-      .replace(/```\s*$/, '')
-      .replace(/\\n/g, '\n')
-      .replace(/\\"/g, '"')
-      .replace(/\\t/g, '\t')
-      .trim();
-    return JSON.parse(stripped || text);
-  } catch {
-    return undefined;
-  }
+  return extractJson(text, { unescape: true }) ?? undefined;
 }
 
 /** A JSON text parsed, an object taken as it is; undefined when neither. */

@@ -80,18 +80,23 @@ describe('the library chat slice', () => {
     expect(libraryChatSelectors.getJobCounts(view(done))).toEqual({ total: 1, completed: 1, current: 1 });
   });
 
-  it('a repeated history import changes nothing', () => {
+  it('a repeated history import of several rounds changes nothing', () => {
     const item = (event: string, run_id: string, content: string, parent_id?: string) => ({
       metadata: { event, run_id, parent_id, session_uuid: S, session_id: 42, data: { content } },
     });
-    const history = libraryChatActions.addHistoryMessages({
-      messages: [[item('onAgentStart', 'h0', ''), item('onAgentStream', 'h1', 'answer', 'h0'), item('onAgentEnd', 'h0', '')]],
-    });
-    const once = run(history);
-    const twice = libraryChatReducer(once, libraryChatActions.addHistoryMessages({ messages: [[item('onAgentStream', 'h1', 'answer', 'h0')]] }));
-    expect(twice.chatSessions[S].rounds).toHaveLength(1);
-    expect(twice.chatSessions[S].rounds[0].id).toMatch(/_history$/);
-    expect(libraryChatSelectors.getCurrentRoundChildren(view(twice))[0].stream?.data?.content).toBe('answer');
+    const round = (root: string, answer: string) => [
+      item('onAgentStart', root, ''),
+      item('onAgentStream', `${root}-s`, answer, root),
+      item('onAgentEnd', root, ''),
+    ];
+    const history = () => libraryChatActions.addHistoryMessages({ messages: [[...round('h0', 'first'), ...round('h1', 'second'), ...round('h2', 'third')]] });
+    const once = run(history());
+    expect(once.chatSessions[S].rounds).toHaveLength(3);
+    const twice = libraryChatReducer(once, history());
+    expect(twice).toEqual(once);
+    expect(twice.chatSessions[S].rounds).toHaveLength(3);
+    expect(twice.chatSessions[S].rounds.every((r) => /_history$/.test(r.id))).toBe(true);
+    expect(libraryChatSelectors.getCurrentRoundChildren(view(twice))[0].stream?.data?.content).toBe('third');
     expect(twice.chatSessions[S].rounds[0].rootNode.start?.session_id).toBe('42');
   });
 

@@ -207,9 +207,9 @@ export const libraryChatSlice = createSlice({
             const record = { ...recordFromHistory(item), session_uuid: key };
             const slot = kindOf(record);
             const session = sessionFor(state, key);
-            const round = currentRound(session);
-            const known = slot && round ? findNode(round.rootNode, String(record.run_id ?? '')) : undefined;
-            if (slot && known?.[slot]) continue;
+            // A record any round already holds (an import of the same history again) is skipped.
+            const runId = String(record.run_id ?? '');
+            if (slot && session.rounds.some((round) => findNode(round.rootNode, runId)?.[slot])) continue;
             applyRecord(state, record, 'history');
           }
         }

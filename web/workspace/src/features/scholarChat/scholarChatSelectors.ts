@@ -77,12 +77,22 @@ interface RoundViews {
   latest: (state: WithScholar) => ScholarMessage | null;
 }
 
+// The memoised views of the rounds in use; the least recently used go beyond this many, so a long
+// day of questions does not keep every round's views alive.
+export const ROUND_VIEW_CACHE_LIMIT = 64;
 const roundViewCache = new Map<string, RoundViews>();
+
+/** How many rounds have memoised views now (for tests). */
+export const roundViewCacheSize = () => roundViewCache.size;
 
 function roundViews(sessionId: string | null | undefined, roundId: string | null | undefined): RoundViews {
   const key = `${sessionId ?? ''}\u0000${roundId ?? ''}`;
   let views = roundViewCache.get(key);
-  if (!views) {
+  if (views) {
+    // Most recently used last.
+    roundViewCache.delete(key);
+    roundViewCache.set(key, views);
+  } else {
     const messages = (state: WithScholar) => getRoundMessages(state, sessionId, roundId) ?? EMPTY_LIST;
     views = {
       messages,
@@ -90,6 +100,7 @@ function roundViews(sessionId: string | null | undefined, roundId: string | null
       latest: createSelector([messages], (list) => list[list.length - 1] ?? null),
     };
     roundViewCache.set(key, views);
+    while (roundViewCache.size > ROUND_VIEW_CACHE_LIMIT) roundViewCache.delete(roundViewCache.keys().next().value as string);
   }
   return views;
 }

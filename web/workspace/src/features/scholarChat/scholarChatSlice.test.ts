@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
-import { scholarChatSelectors, scholarSelectors } from './scholarChatSelectors';
+import { ROUND_VIEW_CACHE_LIMIT, roundViewCacheSize, scholarChatSelectors, scholarSelectors } from './scholarChatSelectors';
 import { scholarChatActions, scholarChatReducer, type ScholarChatState } from './scholarChatSlice';
 import { collectTaskContents, ScholarTaskName as T, type ScholarMessage } from './scholarMessages';
 import {
@@ -199,5 +199,16 @@ describe('round views', () => {
     expect(scholarSelectors.getCurrentLatestInRound(view(state))?.data?.metadata).toEqual({ name: T.LOOP_END, round: 'q1' });
     expect(scholarSelectors.getRoundMessagesBySessionIdAndRoundId(view(state), S, 'none')).toEqual([]);
     expect(scholarChatSelectors.getRoundMessagesBySessionIdAndRoundId(view(state), S, 'none')).toBeNull();
+  });
+
+  it('keeps memoised views for a bounded number of rounds, the one in use among them', () => {
+    const state = build();
+    const status = scholarSelectors.getRoundStatusMessagesBySessionIdAndRoundId(view(state), S, 'q1');
+    for (let i = 0; i < ROUND_VIEW_CACHE_LIMIT * 3; i += 1) {
+      scholarSelectors.getRoundStatusMessagesBySessionIdAndRoundId(view(state), S, `other-${i}`);
+      // The round on screen is asked for between the others and keeps its views.
+      expect(scholarSelectors.getRoundStatusMessagesBySessionIdAndRoundId(view(state), S, 'q1')).toBe(status);
+    }
+    expect(roundViewCacheSize()).toBeLessThanOrEqual(ROUND_VIEW_CACHE_LIMIT);
   });
 });

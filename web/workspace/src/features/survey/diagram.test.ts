@@ -50,8 +50,16 @@ describe('jsonToMermaid', () => {
   });
 });
 
+describe('inner labels', () => {
+  it('break between words, never inside one that fits', () => {
+    const text = jsonToMermaid({ title: 'Graph networks', children: [{ title: 'Spectral methods', children: [{ title: 'x' }] }] });
+    expect(text).toContain('overflow-wrap:anywhere');
+    expect(text).not.toContain('break-all');
+  });
+});
+
 describe('simplifiedMermaidJson', () => {
-  it('folds sibling leaves into one leaf listing the papers', () => {
+  it('folds sibling leaves into one leaf listing the papers, each line keeping its authors', () => {
     const papers = [{ id: '[3]' }, { id: '（5）' }];
     const tree = {
       title: 'r',
@@ -62,7 +70,7 @@ describe('simplifiedMermaidJson', () => {
     };
     const out = simplifiedMermaidJson(tree, papers)!;
     expect(out.children).toEqual([
-      { title: 'group', children: [{ title: '[3]\n[5]\nno paper', children: [] }] },
+      { title: 'group', children: [{ title: 'Smith el al. [3]\nLee [5] 2020\nno paper', children: [] }] },
       { title: 'lonely', children: [] },
     ]);
   });

@@ -97,7 +97,8 @@ export function jsonToMermaid(tree: TreeNode | null | undefined): string {
 
   const label = (node: Placed) => {
     if (!node.leaf) {
-      const style = `display:inline-block;width:${widthAt(node.depth)}ch;text-align:left;white-space:normal;word-break:break-all;line-height:1.25;`;
+      // Lines break between words; only a word wider than the label is cut.
+      const style = `display:inline-block;width:${widthAt(node.depth)}ch;text-align:left;white-space:normal;overflow-wrap:anywhere;line-height:1.25;`;
       return `<div style='${style}'>${node.title}</div>`;
     }
     const lines = node.title
@@ -126,7 +127,10 @@ export function jsonToMermaid(tree: TreeNode | null | undefined): string {
 
 const BRACKETS = /^[\s[\]()（）【】]+|[\s[\]()（）【】]+$/g;
 
-/** Each group of sibling leaves becomes one leaf listing them, papers written as "[id]". */
+/**
+ * Each group of sibling leaves becomes one leaf listing them. A leaf naming a paper keeps its text
+ * (the authors the reader clicks), with the paper's marker written as "[id]".
+ */
 export function simplifiedMermaidJson(tree: TreeNode | null | undefined, papers: SurveyPaper[] = []): TreeNode | null {
   if (!tree || typeof tree !== 'object') return null;
   const lineOf = (leaf: TreeNode) => {
@@ -135,7 +139,10 @@ export function simplifiedMermaidJson(tree: TreeNode | null | undefined, papers:
       const id = String(p?.id ?? '').trim();
       return id !== '' && title.includes(id);
     });
-    return paper ? `[${String(paper.id).trim().replace(BRACKETS, '')}]` : title;
+    if (!paper) return title;
+    const marker = `[${String(paper.id).trim().replace(BRACKETS, '')}]`;
+    const line = title.replace(String(paper.id).trim(), marker).replace(/\s+/g, ' ').trim();
+    return line || marker;
   };
   const fold = (node: TreeNode): TreeNode => {
     const kids = childrenOf(node);
@@ -197,16 +204,5 @@ export function mermaidLevels(text: string): { levels: Map<string, number>; leav
   return { levels, leaves };
 }
 
-const DIGITS = '[0-9０-９]+';
-const MARKER = new RegExp(
-  `（\\s*(${DIGITS})\\s*）|\\(\\s*(${DIGITS})\\s*\\)|\\[\\s*(${DIGITS})\\s*\\]|&#40;\\s*(${DIGITS})\\s*&#41;|&lpar;\\s*(${DIGITS})\\s*&rpar;`,
-  'g',
-);
-
-/** Citation markers in rendered HTML become clickable "[N]" spans. */
-export function replaceMd(html: string): string {
-  return String(html ?? '').replace(MARKER, (_all, a, b, c, d, e) => {
-    const n = a ?? b ?? c ?? d ?? e;
-    return `<span style="color: #0079FF; cursor: pointer;">[${n}]</span>`;
-  });
-}
+/** Citation markers in rendered HTML become clickable "[N]" spans (the one rewrite the text helpers own). */
+export { replaceMd } from '../../utils/json';

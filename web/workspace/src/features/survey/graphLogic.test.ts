@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
 
 import { TaskStatus } from '../chat/eventTree';
-import { generateAction, nextHidden, panelView, previewStep, type PanelInputs, type PreviewInputs } from './graphLogic';
+import type { TreeNode } from './surveyContent';
+import { generateAction, nextHidden, panelView, previewStep, shownTaxonomyTree, type PanelInputs, type PreviewInputs } from './graphLogic';
 
 describe('panel show and hide', () => {
   it.each([
@@ -86,5 +87,23 @@ describe('automatic preview', () => {
     ['nothing without a review session', { reviewSessionId: '' }, null],
   ])('%s', (_label, change, step) => {
     expect(previewStep({ ...idle, ...change })).toBe(step);
+  });
+});
+
+describe('the drawn taxonomy', () => {
+  it('is the first root, re-linked by parent with levels', () => {
+    const tree = shownTaxonomyTree([
+      { id: 'r', title: 'Root', children: [{ title: 'A', children: [{ title: 'a1', children: [] }] }, { title: 'B' }] },
+      { id: 'other', title: 'Second root', children: [] },
+    ])!;
+    expect(tree.title).toBe('Root');
+    expect(tree.level).toBe(0);
+    const [a, b] = tree.children as TreeNode[];
+    expect([a.title, a.parent_id, a.level, b.title, b.parent_id]).toEqual(['A', 'r', 1, 'B', 'r']);
+    expect((a.children as TreeNode[])[0]).toMatchObject({ title: 'a1', parent_id: a.id, level: 2 });
+  });
+
+  it.each([[null], [undefined], [[]], ['text']])('is nothing for %j', (tree) => {
+    expect(shownTaxonomyTree(tree)).toBeNull();
   });
 });

@@ -1,6 +1,8 @@
 // The review panel's decisions, as plain functions: when it shows, what it shows, what the
 // generate button does, and which automatic preview step runs.
+import { list2Tree, tree2List, type TreeNode as LinkedNode } from '../../utils/tree';
 import { TaskStatus, type TaskStatusValue } from '../chat/eventTree';
+import type { TreeNode } from './surveyContent';
 
 /** A count below 1 hides the panel, above 1 shows it, exactly 1 changes nothing; a user's close wins. */
 export function nextHidden(hidden: boolean, closedByUser: boolean, verifiedCount: number): boolean {
@@ -73,4 +75,14 @@ export function previewStep(p: PreviewInputs): PreviewStep {
     return p.verifiedCount < 5 || p.previewRequested || !p.searchRunId ? null : 'preview';
   }
   return p.historyLoaded ? null : 'history';
+}
+
+/**
+ * The mind map the panel draws: the taxonomy tree (one root or a list of them) re-linked by parent,
+ * so every node carries its parent and level; the first root is drawn.
+ */
+export function shownTaxonomyTree(tree: unknown): TreeNode | null {
+  const roots = (Array.isArray(tree) ? tree : [tree]).filter((node): node is LinkedNode => !!node && typeof node === 'object');
+  if (roots.length === 0) return null;
+  return (list2Tree(tree2List(roots))[0] as TreeNode | undefined) ?? null;
 }

@@ -1,7 +1,7 @@
 // Literature reviews over library papers: the sidebar's list of library review sessions.
 import { createSlice } from '@reduxjs/toolkit';
 
-import { fetchSessions, type SessionRecord } from '../session/sessionSlice';
+import { deleteSession, editSession, fetchSessions, type SessionRecord } from '../session/sessionSlice';
 import { librarySurveyThunks } from './surveyThunks';
 
 export interface LibrarySurveyState {
@@ -40,6 +40,17 @@ export const librarySurveySlice = createSlice({
       })
       .addCase(fetchSessions.rejected, (state, action) => {
         if (isLibrarySurveyList(action.meta.arg)) state.librarySurveyStatus = 'error';
+      })
+      // The row menu's rename and delete act on library sessions; the list follows at once.
+      .addCase(editSession.fulfilled, (state, action) => {
+        if (!action.meta.arg.isLibraryChat) return;
+        for (const session of state.librarySurveySessions) {
+          if (session.uuid === action.payload.sessionId) session.name = action.payload.title;
+        }
+      })
+      .addCase(deleteSession.fulfilled, (state, action) => {
+        if (!action.meta.arg.isLibraryChat) return;
+        state.librarySurveySessions = state.librarySurveySessions.filter((session) => session.uuid !== action.payload);
       });
   },
 });

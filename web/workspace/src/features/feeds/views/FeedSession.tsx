@@ -1,10 +1,13 @@
-// The sidebar's feeds list: a header with the management entry and the subscribed sources.
+// The sidebar's feeds list: a header with the management entry and the subscribed sources, loaded
+// when the list appears (the feeds routes) for a registered user.
 import { SettingOutlined } from '@ant-design/icons';
-import { Button } from 'antd';
+import { Button, Spin } from 'antd';
+import { useCallback, useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 
-import { useAppSelector } from '../../../store/hooks';
+import { useAppDispatch, useAppSelector } from '../../../store/hooks';
+import { fetchFeedUserRss } from '../feedsSlice';
 import { signInLogto } from '../../user/signIn';
 import { userSelectors } from '../../user/userSlice';
 import { feedsSelectors } from '../feedsSelectors';
@@ -14,8 +17,32 @@ export function FeedSession() {
   const { t } = useTranslation();
   const navigate = useNavigate();
   const registered = useAppSelector(userSelectors.isRegisteredLogin);
+  const dispatch = useAppDispatch();
   const sourceMap = useAppSelector(feedsSelectors.sourceMap);
+  const [load, setLoad] = useState<'idle' | 'loading' | 'failed'>('idle');
+
+  const fetchSources = useCallback(async () => {
+    setLoad('loading');
+    const result = await dispatch(fetchFeedUserRss());
+    setLoad(fetchFeedUserRss.fulfilled.match(result) ? 'idle' : 'failed');
+  }, [dispatch]);
+
+  useEffect(() => {
+    if (registered) void fetchSources();
+  }, [registered, fetchSources]);
+
   const empty = (!sourceMap && !registered) || (Array.isArray(sourceMap) && sourceMap.length === 0);
+  let body = empty ? <p className="tsr-feed-session-empty">{t('feeds.noData')}</p> : <SourceGroup />;
+  if (registered && !sourceMap && load === 'loading') body = <Spin size="small" aria-busy="true" />;
+  if (registered && !sourceMap && load === 'failed')
+    body = (
+      <div className="tsr-feed-session-failed" role="alert">
+        <span>{t('errors.loadFailed')}</span>
+        <Button size="small" onClick={() => void fetchSources()}>
+          {t('feeds.retry')}
+        </Button>
+      </div>
+    );
   return (
     <nav className="tsr-feed-session">
       <header>
@@ -27,7 +54,7 @@ export function FeedSession() {
           onClick={() => (registered ? navigate('/app/ai-feeds/management') : signInLogto())}
         />
       </header>
-      {empty ? <p className="tsr-feed-session-empty">{t('feeds.noData')}</p> : <SourceGroup />}
+      {body}
     </nav>
   );
 }

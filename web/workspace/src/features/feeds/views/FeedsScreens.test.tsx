@@ -1,9 +1,9 @@
-import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { vi } from 'vitest';
 
+import { pickFixture } from '../../../test/pickFixture';
 import { useServiceFixtures } from '../../../test/service';
 import { renderPage } from '../../../test/renderPage';
-import { fetchFeedUserRss } from '../feedsSlice';
 import { FeedSession } from './FeedSession';
 import { Feeds } from './Feeds';
 import { FeedsManagement } from './FeedsManagement';
@@ -41,12 +41,10 @@ test('a chip toggles its source, saves the whole selection and reloads the user 
   expect(screen.getByText('Nature')).toBeTruthy();
 });
 
-test('the sidebar lists a three-part source by its third part under its first part, and filters by it', async () => {
+test('the sidebar loads the sources on arrival, lists a three-part source by its third part under its first part, and filters by it', async () => {
   const { store } = renderPage(<FeedSession />, { user: USER });
-  await act(async () => {
-    await store.dispatch(fetchFeedUserRss());
-  });
-  const group = screen.getByRole('button', { name: /Computer Science/ }).parentElement!;
+  const group = (await screen.findByRole('button', { name: /Computer Science/ })).parentElement!;
+  expect(service.requests.filter((r) => r.url.pathname.endsWith('/feed/user_rss'))).toHaveLength(1);
   expect(within(group).getByText('cs.AI')).toBeTruthy();
   expect(within(group).getByText('cs.CL')).toBeTruthy();
   fireEvent.click(screen.getByText('cs.AI'));
@@ -54,6 +52,16 @@ test('the sidebar lists a three-part source by its third part under its first pa
   fireEvent.click(screen.getByText('cs.AI'));
   expect(store.getState().feeds.filters.source).toEqual({});
   expect(screen.getByRole('button', { name: 'Manage feeds' })).toBeTruthy();
+});
+
+test('a failed load of the sources says so and loads again on Retry', async () => {
+  pickFixture(service, 'feed-user-rss-failed', { once: true });
+  renderPage(<FeedSession />, { user: USER });
+  const alert = await screen.findByRole('alert');
+  expect(alert.textContent).toContain('Failed to load');
+  fireEvent.click(within(alert).getByRole('button', { name: 'Retry' }));
+  expect(await screen.findByRole('button', { name: /Computer Science/ })).toBeTruthy();
+  expect(screen.queryByRole('alert')).toBeNull();
 });
 
 test('"No Data" stands for a signed-out user without a map', () => {

@@ -1,4 +1,6 @@
-// Loads one agent workflow and, while it is still going, asks for it again every 5 s.
+// Loads one agent workflow and, while it is still going, asks for it again every 5 s. `retry` loads
+// it from scratch (the screens start over); `refresh` asks again while the shown workflow stays, so
+// its conversation and chosen tabs stay as they are.
 import { useCallback, useEffect, useRef, useState } from 'react';
 
 import { inspirationService, type InspirationWorkflow } from '../../../api/services';
@@ -22,12 +24,19 @@ export function useInspirationWorkflow(id: string | undefined) {
   const [loading, setLoading] = useState(false);
   const [failure, setFailure] = useState<'notFound' | 'failed' | null>(null);
   const [attempt, setAttempt] = useState(0);
+  const [refreshes, setRefreshes] = useState(0);
   const current = useRef(id);
   current.current = id;
+  const loaded = useRef('');
 
   useEffect(() => {
-    setWorkflow(null);
-    setFailure(null);
+    const key = `${id ?? ''}\n${attempt}`;
+    const fresh = loaded.current !== key;
+    loaded.current = key;
+    if (fresh) {
+      setWorkflow(null);
+      setFailure(null);
+    }
     if (!id) return;
     let timer: ReturnType<typeof setTimeout> | undefined;
     let stopped = false;
@@ -47,13 +56,14 @@ export function useInspirationWorkflow(id: string | undefined) {
         if (!silent && !stopped) setLoading(false);
       }
     };
-    void fetchOnce(false);
+    void fetchOnce(!fresh);
     return () => {
       stopped = true;
       if (timer) clearTimeout(timer);
     };
-  }, [id, attempt]);
+  }, [id, attempt, refreshes]);
 
   const retry = useCallback(() => setAttempt((value) => value + 1), []);
-  return { workflow, loading, failure, retry };
+  const refresh = useCallback(() => setRefreshes((value) => value + 1), []);
+  return { workflow, loading, failure, retry, refresh };
 }

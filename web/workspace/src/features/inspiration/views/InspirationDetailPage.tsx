@@ -18,7 +18,7 @@ export function InspirationDetailPage() {
   const location = useLocation();
   const navState = (location.state ?? {}) as { taskId?: string; title?: string };
   const userId = useAppSelector((state) => state.user.user?.user_id);
-  const { workflow, loading, failure, retry } = useInspirationWorkflow(id);
+  const { workflow, loading, failure, retry, refresh } = useInspirationWorkflow(id);
   const announced = useRef<{ title?: string; status?: unknown }>({});
 
   const isOwner = !!workflow && userId !== undefined && userId !== null && String(workflow.ownerUserId) === String(userId);
@@ -59,7 +59,7 @@ export function InspirationDetailPage() {
           shared={workflow.shared}
           isOwner={isOwner}
           onResumed={retry}
-          onRefresh={retry}
+          onRefresh={refresh}
         />
       ) : (
         <h1>{title}</h1>

@@ -14,6 +14,7 @@ import { fetchChatHistory } from '../../chat/chatThunks';
 import { useAccountId } from '../../library/hooks/useAccountId';
 import { toSessionUuid } from '../../session/sessionSelectors';
 import { setChatSessionId } from '../../session/sessionSlice';
+import { preventZeroWidthCharacters } from '../../../utils/input';
 import { LIBRARY_CHAT_MODE, LIBRARY_CHAT_ROUTE, useLibraryChat } from '../hooks/useLibraryChat';
 import { libraryChatActions, type HistoryItem } from '../libraryChatSlice';
 import './AppChat.css';
@@ -35,6 +36,16 @@ function LibraryChatPage() {
   const { send, stop, running } = useLibraryChat(sessionId);
   const [text, setText] = useState('');
   const loadedFor = useRef<string | null>(null);
+  const inputBox = useRef<HTMLDivElement>(null);
+
+  // Control characters never reach the question: typed or inserted ones are refused before input.
+  useEffect(() => {
+    const field = inputBox.current?.querySelector('textarea');
+    if (!field) return;
+    const guard = (event: Event) => void preventZeroWidthCharacters(event as InputEvent);
+    field.addEventListener('beforeinput', guard);
+    return () => field.removeEventListener('beforeinput', guard);
+  }, []);
 
   // The route's session becomes the open chat session; a session this page has not seen yet
   // gets its stored rounds from the service once.
@@ -74,7 +85,7 @@ function LibraryChatPage() {
       <div className="tsr-app-chat__main">
         {sessionId ? null : <h2 className="tsr-app-chat__hello">{t('aiChat.hello')}</h2>}
         <ChatMain type={LIBRARY_CHAT_ROUTE} className="tsr-app-chat__answers" />
-        <div className="tsr-app-chat__input">
+        <div className="tsr-app-chat__input" ref={inputBox}>
           <Input.TextArea
             value={text}
             autoSize={{ minRows: 1, maxRows: 8 }}

@@ -92,6 +92,17 @@ describe('the library chat page', () => {
     expect(libraryChatSelectors.getTaskStart(store.getState())).toBe(false);
   });
 
+  it.each([
+    ['a control character is refused', 'a\u0007b', true],
+    ['a zero-width-free text is let through', 'attention\tand\nmore', false],
+  ])('the question box guards its input: %s', (_name, data, refused) => {
+    renderChat(createSignedInStore(), '/app/chat');
+    const field = screen.getByRole('textbox', { name: 'Type your question...' });
+    const event = new InputEvent('beforeinput', { data, inputType: 'insertText', cancelable: true, bubbles: true });
+    field.dispatchEvent(event);
+    expect(event.defaultPrevented).toBe(refused);
+  });
+
   it('a refused session sends nothing', async () => {
     service.answerWithFixture('library-chat-session-new-failed');
     const store = createSignedInStore();

@@ -155,4 +155,16 @@ describe('surveys', () => {
       collection_id: 'c-surveys',
     });
   });
+
+  test('a double click on a card\'s delete sends one DELETE, busy until the list is back', async () => {
+    renderPage(<Surveys collectionId="c-surveys" paperRows={[]} />);
+    await screen.findByText('Attention survey');
+    const remove = screen.getByRole('button', { name: 'Delete survey' });
+    fireEvent.click(remove);
+    fireEvent.click(remove);
+    await waitFor(() => expect(screen.getByRole('button', { name: 'Delete survey' }).getAttribute('aria-busy')).toBe('true'));
+    await waitFor(() => expect(calls('GET', '/kb/project/c-surveys/surveys')).toHaveLength(2));
+    await waitFor(() => expect(screen.getByRole('button', { name: 'Delete survey' }).getAttribute('aria-busy')).toBeNull());
+    expect(calls('DELETE', '/kb/library/runs/s1/remove')).toHaveLength(1);
+  });
 });

@@ -2,7 +2,7 @@
 import { DeleteOutlined } from '@ant-design/icons';
 import { Button, Spin, message } from 'antd';
 import dayjs from 'dayjs';
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { librarySurveyService, projectsService, sessionService } from '../../../api/services';
@@ -35,6 +35,9 @@ export function Surveys({ collectionId, paperRows }: { collectionId: string; pap
   const [surveys, setSurveys] = useState<SurveyRecord[]>([]);
   const [loading, setLoading] = useState(false);
   const [generating, setGenerating] = useState(false);
+  // Cards whose delete is under way: a second click on one sends nothing more.
+  const [deleting, setDeleting] = useState<ReadonlySet<string>>(new Set());
+  const deletingNow = useRef(new Set<string>());
 
   const load = useCallback(async () => {
     if (!collectionId) return;
@@ -92,11 +95,17 @@ export function Surveys({ collectionId, paperRows }: { collectionId: string; pap
   };
 
   const remove = async (survey: SurveyRecord) => {
+    if (deletingNow.current.has(survey.id)) return;
+    deletingNow.current.add(survey.id);
+    setDeleting(new Set(deletingNow.current));
     try {
       await projectsService.projectDeleteSurvey(survey.id);
       await load();
     } catch (error) {
       console.error(error);
+    } finally {
+      deletingNow.current.delete(survey.id);
+      setDeleting(new Set(deletingNow.current));
     }
   };
 
@@ -125,6 +134,8 @@ export function Surveys({ collectionId, paperRows }: { collectionId: string; pap
               <Button
                 type="text"
                 icon={<DeleteOutlined />}
+                loading={deleting.has(survey.id)}
+                aria-busy={deleting.has(survey.id) || undefined}
                 aria-label={t('projects.deleteSurvey')}
                 onClick={(event) => {
                   event.stopPropagation();

@@ -8,7 +8,7 @@ import { useLocation, useNavigate } from 'react-router-dom';
 import { EVENT_BUS_KEY } from '../../../lib/eventBus';
 import { useAppDispatch } from '../../../store/hooks';
 import { clearAllSessions, fetchSessions, sessionActions } from '../sessionSlice';
-import { clearCategoriesFor, isChatSessionPath, landingAfterClear } from './sessionPaths';
+import { actsOnLibrarySessions, clearCategoriesFor, isChatSessionPath, landingAfterClear } from './sessionPaths';
 import { useBusDialog } from './useBusDialog';
 
 export function ClearAllModal(props: ModalProps) {
@@ -23,10 +23,10 @@ export function ClearAllModal(props: ModalProps) {
   const confirm = async () => {
     setOpen(false);
     const category = clearCategoriesFor(pathname);
-    const isLibraryChat = isChatSessionPath(pathname);
+    const isLibraryChat = actsOnLibrarySessions(pathname);
     await dispatch(clearAllSessions({ category, isLibraryChat }));
     await dispatch(fetchSessions({ team_id: '', category, isLibraryChat, page_size: 2000 }));
-    dispatch(isLibraryChat ? sessionActions.setChatSessionId(null) : sessionActions.setSearchSessionId(null));
+    dispatch(isChatSessionPath(pathname) ? sessionActions.setChatSessionId(null) : sessionActions.setSearchSessionId(null));
     navigate(landingAfterClear(pathname));
   };
 

@@ -10,12 +10,12 @@ import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { checkIsAppChat } from '../../../utils/events';
 import { deleteSession, sessionActions, type SessionRecord } from '../sessionSlice';
 import { toSessionUuid } from '../sessionSelectors';
-import { isChatSessionPath } from './sessionPaths';
+import { actsOnLibrarySessions, isLibrarySurveyPath } from './sessionPaths';
 import { useBusDialog } from './useBusDialog';
 
 /** The session id the route shows: the segment after "/app/search/" or "/app/chat/". */
 export function routeSessionId(pathname: string): string | null {
-  const match = /^\/app\/(?:search|chat|scholar-qa|survey)\/([^/?#]+)/.exec(pathname);
+  const match = /^\/app\/(?:search|chat|scholar-qa|survey|library\/survey)\/([^/?#]+)/.exec(pathname);
   return match ? toSessionUuid(decodeURIComponent(match[1])) : null;
 }
 
@@ -38,10 +38,10 @@ export function DelSessionModal(props: ModalProps) {
     const chatPath = checkIsAppChat(pathname);
     const openId = routeSessionId(pathname) ?? (chatPath ? session.chat_session_id : session.search_session_id);
     if (uuid && uuid === openId) {
-      navigate(chatPath ? '/app/chat' : '/app/search');
+      navigate(chatPath ? '/app/chat' : isLibrarySurveyPath(pathname) ? '/app/library/survey' : '/app/search');
       dispatch(chatPath ? sessionActions.setChatSessionId(null) : sessionActions.setSearchSessionId(null));
     }
-    void dispatch(deleteSession({ sessionId: uuid, isLibraryChat: isChatSessionPath(pathname) }));
+    void dispatch(deleteSession({ sessionId: uuid, isLibraryChat: actsOnLibrarySessions(pathname) }));
   };
 
   return (

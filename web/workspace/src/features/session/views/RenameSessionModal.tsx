@@ -7,7 +7,7 @@ import { useLocation } from 'react-router-dom';
 import { EVENT_BUS_KEY } from '../../../lib/eventBus';
 import { useAppDispatch } from '../../../store/hooks';
 import { editSession, type SessionRecord } from '../sessionSlice';
-import { isChatSessionPath } from './sessionPaths';
+import { actsOnLibrarySessions } from './sessionPaths';
 import { useBusDialog } from './useBusDialog';
 
 export function RenameSessionModal(props: ModalProps) {
@@ -26,7 +26,7 @@ export function RenameSessionModal(props: ModalProps) {
 
   const confirm = () => {
     setOpen(false);
-    void dispatch(editSession({ title: text, sessionId: uuid, isLibraryChat: isChatSessionPath(pathname) }));
+    void dispatch(editSession({ title: text, sessionId: uuid, isLibraryChat: actsOnLibrarySessions(pathname) }));
   };
 
   return (

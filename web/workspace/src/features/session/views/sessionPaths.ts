@@ -3,13 +3,23 @@ import { checkIsAppChat, checkIsScholarQA } from '../../../utils/events';
 
 export const isChatSessionPath = (path: string): boolean => checkIsAppChat(path) || checkIsScholarQA(path);
 
+/** The library's review pages: their list holds library review sessions, kept with the chat sessions. */
+export const isLibrarySurveyPath = (path: string): boolean => path.startsWith('/app/library/survey');
+
+/** Whether the dialogs act on the library's sessions (chats and library reviews) rather than searches. */
+export const actsOnLibrarySessions = (path: string): boolean => isChatSessionPath(path) || isLibrarySurveyPath(path);
+
 /** Categories the clear-all dialog clears and reloads. */
-export const clearCategoriesFor = (path: string): string[] =>
-  isChatSessionPath(path) ? ['chat'] : ['search', 'quick_search', 'onboarding', 'survey'];
+export function clearCategoriesFor(path: string): string[] {
+  if (isChatSessionPath(path)) return ['chat'];
+  if (isLibrarySurveyPath(path)) return ['survey'];
+  return ['search', 'quick_search', 'onboarding', 'survey'];
+}
 
 /** Where the clear-all dialog lands afterwards. */
 export function landingAfterClear(path: string): string {
   if (checkIsScholarQA(path)) return '/app/scholar-qa';
+  if (isLibrarySurveyPath(path)) return '/app/library/survey';
   if (checkIsAppChat(path)) return '/app/chat';
   return '/app/search';
 }

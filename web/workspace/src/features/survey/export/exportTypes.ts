@@ -17,11 +17,19 @@ export const SURVEY_CLASSES = {
   referenceItemLink: 'reference-item-link',
   headerTitle: 'survey-header-title',
   headerLang: 'survey-header-lang',
+  headerActions: 'survey-header-actions',
 } as const;
 
 export type SurveyClassNames = typeof SURVEY_CLASSES;
 
 export const MENU_ID = 'surveyMenuWrapper';
 export const MERMAID_CONTAINER_SELECTOR = '[id="mermaid-container"]';
+
+/** The page's controls (language switch, export and share buttons): never part of an exported file. */
+export function removeControls(copy: HTMLElement): void {
+  copy.querySelector(`#${MENU_ID}`)?.remove();
+  for (const element of Array.from(copy.querySelectorAll(`.${SURVEY_CLASSES.headerLang}, .${SURVEY_CLASSES.headerActions}`)))
+    element.remove();
+}
 
 export const exportFileName = (title: string, extension: string) => `${title}-survey.${extension}`;

@@ -4,7 +4,7 @@
 import { saveAs } from 'file-saver';
 import htmlDocxUrl from 'html-docx-js/dist/html-docx.js?url';
 
-import { MENU_ID, SURVEY_CLASSES, exportFileName, type SurveyClassNames } from './exportTypes';
+import { SURVEY_CLASSES, exportFileName, removeControls, type SurveyClassNames } from './exportTypes';
 import { replaceMermaidSvgWithImg } from './svgImage';
 
 const WORD_FONT = "'Segoe UI', 'Helvetica Neue', Arial, 'PingFang SC', 'Microsoft YaHei', sans-serif";
@@ -74,7 +74,7 @@ export async function buildWordHtml({
   classNames = SURVEY_CLASSES,
 }: ExportWordOptions): Promise<string> {
   const copy = sourceDom.cloneNode(true) as HTMLElement;
-  copy.querySelector(`#${MENU_ID}`)?.remove();
+  removeControls(copy);
   await replaceMermaidSvgWithImg(copy, realSourceDom);
   for (const item of Array.from(copy.querySelectorAll(`.${classNames.referenceItem}`))) {
     const p = copy.ownerDocument.createElement('p');

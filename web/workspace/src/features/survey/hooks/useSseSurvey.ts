@@ -5,7 +5,7 @@ import { librarySurveyService, searchSurveyService } from '../../../api/services
 import { useAppDispatch } from '../../../store/hooks';
 import { captureEvent } from '../../search/analytics';
 import { fetchSessions, SEARCH_LIST_CATEGORIES } from '../../session/sessionSlice';
-import { handleSurveyPayload, isLibrarySurveyPath, storedLibraryItemIds } from '../surveyStream';
+import { handleSurveyPayload, isLibrarySurveyPath, LIBRARY_TO_SURVEY_KEY, storedLibraryItemIds } from '../surveyStream';
 import { librarySurveyThunks } from '../surveyThunks';
 import { useSurveyStreamRun, type SurveyStreamOptions } from './useSurveyStreamRun';
 
@@ -63,13 +63,17 @@ export function useSseSurvey(options: SurveyStreamOptions = {}) {
             captureEvent(`${name}_finished`, { search_session_id: searchSessionId(), pathname: pathname() });
         },
       };
-      await run(steps, (callbacks) =>
-        service.surveyCompletion(surveyRunBody(params, library), {
+      await run(steps, (callbacks) => {
+        const body = surveyRunBody(params, library);
+        // The library's hand-over of chosen items belongs to this run alone: it goes once the run is
+        // sent, so a run that fails or is closed half-way never hands its items to the next review.
+        if (library) localStorage.removeItem(LIBRARY_TO_SURVEY_KEY);
+        return service.surveyCompletion(body, {
           headers: { 'x-billing': 'ai_survey' },
           onMessage: (payload) => handleSurveyPayload(dispatch, payload),
           ...callbacks,
-        }),
-      );
+        });
+      });
     },
     [dispatch, run, store],
   );

@@ -10,7 +10,7 @@ import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { chatSelectors } from '../../chat/chatSelectors';
 import { chatActions, fetchChatHistory, type HistoryItem } from '../../chat/chatSlice';
 import { createChat, fetchSessions, getSessionInfo } from '../../session/sessionSlice';
-import { generateAction, nextHidden, panelView, previewStep } from '../graphLogic';
+import { generateAction, nextHidden, panelView, previewStep, shownTaxonomyTree } from '../graphLogic';
 import { useSseSurvey } from '../hooks/useSseSurvey';
 import { useSseSurveyHistory } from '../hooks/useSseSurveyHistory';
 import { surveyChatActions } from '../surveyChatSlice';
@@ -197,7 +197,7 @@ export function GraphContent({ hideClose, showAll, hideLine, miniSize }: GraphPr
   const taxonomy = useMemo(() => taxonomyOfRound(reviewRound), [reviewRound]);
   const reviewText = useMemo(() => surveyTextOfRound(reviewRound), [reviewRound]);
   const hasError = useMemo(() => roundHasAgentError(reviewRound), [reviewRound]);
-  const tree = taxonomy?.taxonomy_tree ?? null;
+  const tree = useMemo(() => shownTaxonomyTree(taxonomy?.taxonomy_tree), [taxonomy]);
   const papers = taxonomy?.top_papers;
 
   useEffect(() => {

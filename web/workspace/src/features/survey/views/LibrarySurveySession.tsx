@@ -1,6 +1,8 @@
 // The sidebar list of the user's library reviews; a click opens the review (or the search it is).
-import { ClockCircleOutlined, FileTextOutlined, SearchOutlined, ThunderboltOutlined } from '@ant-design/icons';
-import { Button, Tooltip } from 'antd';
+// Each row has the rename/delete menu and the header clears the whole list; the three dialogs are
+// mounted here, since no other list is on the library review pages.
+import { ClockCircleOutlined, FileTextOutlined, MoreOutlined, SearchOutlined, ThunderboltOutlined } from '@ant-design/icons';
+import { Button, Typography } from 'antd';
 import { useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
@@ -10,6 +12,10 @@ import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { processSessionTitle } from '../../../utils/text';
 import { fetchSessions, setSearchSessionId, type SessionRecord } from '../../session/sessionSlice';
+import { ClearAllModal } from '../../session/views/ClearAllModal';
+import { DelSessionModal } from '../../session/views/DelSessionModal';
+import { RenameSessionModal } from '../../session/views/RenameSessionModal';
+import { SessionOperatePopover } from '../../session/views/SessionOperatePopover';
 import { userSelectors } from '../../user/userSlice';
 import './survey.css';
 
@@ -24,19 +30,30 @@ function SessionIcon({ category }: { category?: string }) {
   return <SearchOutlined aria-hidden="true" />;
 }
 
-export function LibrarySurveySession({ showHeader = true, compact = false }: LibrarySurveySessionProps = {}) {
+export function LibrarySurveySession(props: LibrarySurveySessionProps = {}) {
+  return (
+    <>
+      <LibrarySurveyList {...props} />
+      <RenameSessionModal />
+      <DelSessionModal />
+      <ClearAllModal />
+    </>
+  );
+}
+
+function LibrarySurveyList({ showHeader = true, compact = false }: LibrarySurveySessionProps) {
   const { t } = useTranslation();
   const dispatch = useAppDispatch();
   const navigate = useNavigate();
   const signedIn = useAppSelector(userSelectors.isRegisteredLogin);
-  const teamId = useAppSelector((state) => (state as { team?: { currentTeam?: { id?: unknown } } }).team?.currentTeam?.id);
+  const teamId = useAppSelector((state) => state.team.currentTeamId);
   const { librarySurveySessions, librarySurveyStatus } = useAppSelector((state) => state.librarySurvey);
   const selected = useAppSelector((state) => state.session.search_session_id);
 
   useEffect(() => {
     if (!signedIn) return;
     void dispatch(
-      fetchSessions({ ...(teamId !== undefined ? { team_id: teamId } : {}), category: ['survey'], isLibraryChat: true, page_size: 2000 }),
+      fetchSessions({ team_id: teamId, category: ['survey'], isLibraryChat: true, page_size: 2000 }),
     );
   }, [dispatch, signedIn, teamId]);
 
@@ -82,7 +99,7 @@ export function LibrarySurveySession({ showHeader = true, compact = false }: Lib
         {list.map((session) => {
           const title = processSessionTitle(session.name ?? session.title, session.category);
           return (
-            <li key={session.uuid}>
+            <li key={session.uuid} className="survey-history-item">
               <button
                 type="button"
                 className={['survey-history-row', session.uuid === selected ? 'selected' : ''].filter(Boolean).join(' ')}
@@ -90,10 +107,19 @@ export function LibrarySurveySession({ showHeader = true, compact = false }: Lib
                 onClick={() => open(session)}
               >
                 <SessionIcon category={session.category} />
-                <Tooltip title={title}>
-                  <span className="survey-history-title">{title}</span>
-                </Tooltip>
+                <Typography.Text className="survey-history-title" ellipsis={{ tooltip: title }}>
+                  {title}
+                </Typography.Text>
               </button>
+              <SessionOperatePopover item={session}>
+                <Button
+                  type="text"
+                  size="small"
+                  className="survey-history-more"
+                  icon={<MoreOutlined />}
+                  aria-label={t('search.sessionActions')}
+                />
+              </SessionOperatePopover>
             </li>
           );
         })}

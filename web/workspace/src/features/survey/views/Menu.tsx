@@ -20,6 +20,15 @@ export interface MenuItemProps {
 
 const stripNumbering = (text: string) => text.replace(/^\s*[\d.．。]+\s*/, '').trim();
 
+/**
+ * The outline's text for a title: taxonomy titles often carry their own number ("2.1 Spectral
+ * methods"), which the item's path already shows, and may hold markup, shown as its plain text.
+ */
+export const outlineText = (title: string, hasPath: boolean): string => {
+  const plain = title.replace(/<\/?[A-Za-z][^<>]*>/g, '').replace(/\s+/g, ' ').trim();
+  return hasPath ? stripNumbering(plain) || plain : plain;
+};
+
 export function MenuItem({ level, path, title, children = [], onPick }: MenuItemProps) {
   return (
     <>
@@ -34,7 +43,7 @@ export function MenuItem({ level, path, title, children = [], onPick }: MenuItem
         }}
       >
         {path && <span className="survey-menu-path">{path} </span>}
-        <span>{title}</span>
+        <span>{outlineText(title, !!path)}</span>
       </div>
       {children.map((child) => (
         <MenuItem key={`${child.path}-${child.key}`} level={child.level} path={child.path} title={child.title} children={child.children} onPick={onPick} />

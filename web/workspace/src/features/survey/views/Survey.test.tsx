@@ -1,10 +1,11 @@
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { http, HttpResponse } from 'msw';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import i18n from '../../../i18n';
 import { pickFixture } from '../../../test/pickFixture';
 import { renderPage } from '../../../test/renderPage';
-import { useServiceFixtures } from '../../../test/service';
+import { SERVICE_BASE, useServiceFixtures } from '../../../test/service';
 import { Survey } from './Survey';
 
 // The diagram library needs a real layout; here it draws one node of the recorded taxonomy.
@@ -77,6 +78,17 @@ describe('review page', () => {
     expect(menu.getByText('Menu')).toBeTruthy();
     expect(menu.getByText('2.1')).toBeTruthy();
     expect(menu.getByText('4.')).toBeTruthy();
+    // Each item's number shows once, and markup in a title shows as its plain text.
+    const items = Array.from(container.querySelectorAll('#surveyMenuWrapper .survey-menu-item')).map((e) => e.textContent);
+    expect(items).toEqual([
+      'Abstract',
+      '1. Introduction',
+      '2. Message passing',
+      '2.1 Spectral methods',
+      '2.2 Spatial methods',
+      '3. Benchmarks & data',
+      '4. Summary',
+    ]);
 
     const references = container.querySelectorAll('.reference-item');
     expect(references).toHaveLength(3);
@@ -147,5 +159,30 @@ describe('review page', () => {
     const start = service.requests.find((r) => r.url.pathname.endsWith('/kb/survey/v2/library'))!;
     expect(JSON.parse(start.body).item_ids).toEqual(['i1', 'i2']);
     await waitFor(() => expect(localStorage.getItem('libraryToSurveyId')).toBeNull());
+  });
+
+  it('a library review forgets the stored item ids as soon as its run is sent, not when it ends', async () => {
+    const L = 'f9a0b1c2-3d4e-4f5a-8b6c-7d8e9f0a1b23';
+    localStorage.setItem('libraryToSurveyId', JSON.stringify(['i1', 'i2']));
+    pickFixture(service, 'library-survey-runs-none');
+    // The run's stream opens and then stays open, as a run the user leaves half-way.
+    let sent = '';
+    service.server.use(
+      http.post(`${SERVICE_BASE}/api/v1/kb/survey/v2/library`, async ({ request }) => {
+        sent = await request.text();
+        const stream = new ReadableStream({
+          start(controller) {
+            controller.enqueue(new TextEncoder().encode(`data: [PENDING]:{"uuid": "${L}", "run_id": "lib-root", "category": "survey"}\n\n`));
+          },
+        });
+        return new HttpResponse(stream, { headers: { 'content-type': 'text/event-stream' } });
+      }),
+    );
+    window.history.replaceState(null, '', `/app/library/survey/${L}`);
+    const view = renderPage(<Survey />, { path: `/app/library/survey/${L}`, route: '/app/library/survey/:uuid', user: USER });
+    await waitFor(() => expect(sent).not.toBe(''));
+    expect(JSON.parse(sent).item_ids).toEqual(['i1', 'i2']);
+    expect(localStorage.getItem('libraryToSurveyId')).toBeNull();
+    view.unmount();
   });
 });

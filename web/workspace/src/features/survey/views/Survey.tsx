@@ -157,7 +157,6 @@ function SurveyPage() {
               g.runRequested = true;
               survey
                 .sendRequest({ ...params, posthogEventType: library ? 'libarayToSurvey' : 'survey', lang: params.lang ?? language })
-                .then(() => localStorage.removeItem(LIBRARY_TO_SURVEY_KEY))
                 .catch(() => {
                   g.runRequested = false;
                 });

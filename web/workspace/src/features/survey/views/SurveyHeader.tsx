@@ -5,7 +5,7 @@ import { useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { Loading } from '../../../components/Loading';
-import { ExportType, EXPORT_ITEM_LIST, SURVEY_CLASSES, type ExportTypeValue } from '../export/exportTypes';
+import { ExportType, EXPORT_ITEM_LIST, SURVEY_CLASSES, exportFileName, type ExportTypeValue } from '../export/exportTypes';
 import { MENU_LANGUAGES } from '../surveyContent';
 
 export interface SurveyHeaderProps {
@@ -42,22 +42,28 @@ export function SurveyHeader({
     setExportType(key);
     const page = exportDomRef.current;
     const name = (title ?? '').trim();
+    // The file goes to the downloads folder without a dialog: say so, with its name.
+    const saved = (extension: string) =>
+      void toast.success(t('survey.exportSaved', { name: exportFileName(name, extension) }));
     if (key === ExportType.MARKDOWN) {
       if (!page) return;
       const { exportMarkdown } = await import('../export/exportMarkdown');
       exportMarkdown(page, name);
+      saved('md');
       return;
     }
     try {
       if (key === ExportType.PDF) {
         const { exportPdf } = await import('../export/exportPdf');
         await exportPdf(page, name);
+        saved('pdf');
       } else {
         if (!page) throw new Error('导出内容为空');
         const copy = page.cloneNode(true) as HTMLElement;
         for (const element of Array.from(copy.querySelectorAll(`.${SURVEY_CLASSES.headerLang}`))) element.remove();
         const { exportWord, wordFileName } = await import('../export/exportWord');
         await exportWord({ sourceDom: copy, realSourceDom: page, fileName: wordFileName(name) });
+        saved('docx');
       }
     } catch (error) {
       console.error(key === ExportType.PDF ? 'pdf export failed:' : 'word export failed:', error);

@@ -91,6 +91,7 @@ export function useDocumentUploads() {
   }, []);
 
   const documentUrls = rows.flatMap((row) => (row.state === 'done' && row.url ? [row.url] : []));
-  const jobIds = rows.flatMap((row) => (row.state === 'done' && row.jobId ? [row.jobId] : []));
-  return { rows, addFiles, remove, clear, documentUrls, jobIds };
+  // A converting upload's job travels with the file's address, as the service pairs them.
+  const jobs = rows.flatMap((row) => (row.state === 'done' && row.jobId ? [{ url: row.url ?? '', jobId: row.jobId }] : []));
+  return { rows, addFiles, remove, clear, documentUrls, jobs };
 }

@@ -53,7 +53,7 @@ export function TavrixPage() {
     try {
       const record: Record<string, unknown> = { type: 'tavrix', title: trimmed };
       if (uploads.documentUrls.length > 0) record.documentUrls = uploads.documentUrls;
-      if (uploads.jobIds.length > 0) record.quorinrsJobIds = uploads.jobIds;
+      if (uploads.jobs.length > 0) record.quorinrsJobIds = uploads.jobs;
       record.userPrompt = buildUserPrompt(instructions, i18n.language);
       const created = (await tavrixService.createWorkflow(record)) as { workflowId: string };
       const projectId = query.get('collection_id');

@@ -53,7 +53,7 @@ describe('create page', () => {
       type: 'tavrix',
       title: 'R&D + eval',
       documentUrls: ['https://files.example.org/ref.pdf'],
-      quorinrsJobIds: ['job-1'],
+      quorinrsJobIds: [{ url: 'https://files.example.org/ref.pdf', jobId: 'job-1' }],
       userPrompt: 'use a&b + c\n      **所有回复内容请使用英文**',
     });
     expect(bodyOf('POST', '/kb/project/experiment/create')).toEqual({ experiment_id: 'wf-tx-plan', project_id: 'p 1', title: 'R&D + eval' });

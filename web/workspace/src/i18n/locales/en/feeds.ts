@@ -24,4 +24,5 @@ export const feeds = {
   list: 'List',
   manageFeeds: 'Manage feeds',
   noData: 'No Data',
+  retry: 'Retry',
 };

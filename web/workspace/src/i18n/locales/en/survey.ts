@@ -29,4 +29,5 @@ export const survey = {
   close: 'Close',
   language: 'Review language',
   export: 'Export',
+  exportSaved: 'Saved {{name}} to your Downloads folder',
 };

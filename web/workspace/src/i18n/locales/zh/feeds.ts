@@ -24,4 +24,5 @@ export const feeds = {
   list: '列表',
   manageFeeds: '管理订阅',
   noData: '暂无数据',
+  retry: '重试',
 };

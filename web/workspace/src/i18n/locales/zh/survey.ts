@@ -29,4 +29,5 @@ export const survey = {
   close: '关闭',
   language: '综述语言',
   export: '导出',
+  exportSaved: '已将 {{name}} 保存到“下载”文件夹',
 };

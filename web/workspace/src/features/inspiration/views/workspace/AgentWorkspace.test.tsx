@@ -1,9 +1,12 @@
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { http } from 'msw';
 import { vi } from 'vitest';
+
+import { fixtureByName } from '../../../../../../../tests/fixtures/service/fixtures.mjs';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../../lib/eventBus';
 import { renderPage } from '../../../../test/renderPage';
-import { useServiceFixtures } from '../../../../test/service';
+import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../../../test/service';
 import { InspirationDetailPage } from '../InspirationDetailPage';
 import { Features } from './Features';
 
@@ -67,13 +70,36 @@ test('Resume posts the run task, announces the workflow and reloads it', async (
   }
 });
 
-test('Share turns sharing on and copies the page address', async () => {
+test('Share turns sharing on, copies the page address and refreshes without starting the workspace over', async () => {
   detail(OWNER);
-  fireEvent.click(await screen.findByRole('button', { name: 'Share' }));
+  const planTab = await screen.findByRole('tab', { name: 'Research Plan' });
+  fireEvent.click(planTab);
+  await waitFor(() => expect(planTab.getAttribute('aria-selected')).toBe('true'));
+  const workspace = document.querySelector('.tsr-agent-workspace');
+  expect(workspace).not.toBeNull();
+  // The refresh's answer is held back until the workspace has been looked at while it is pending.
+  let release = () => {};
+  const held = new Promise<void>((resolve) => (release = resolve));
+  let refreshes = 0;
+  service.server.use(
+    http.get(`${SERVICE_BASE}/api/v1/paperbypass/workflows/wf-agent-gpu`, async () => {
+      refreshes += 1;
+      await held;
+      return fixtureResponse(fixtureByName('agent-detail-gpu'));
+    }),
+  );
+  fireEvent.click(screen.getByRole('button', { name: 'Share' }));
   await waitFor(() => expect(calls('PATCH', '/sharing')).toHaveLength(1));
   expect(JSON.parse(calls('PATCH', '/sharing')[0].body)).toEqual({ shared: true });
   await waitFor(() => expect(copied).toEqual([`${window.location.origin}${window.location.pathname}`]));
+  await waitFor(() => expect(refreshes).toBe(1));
+  expect(document.querySelector('.tsr-agent-workspace')).toBe(workspace);
+  release();
   expect(await screen.findByRole('button', { name: 'Unshare' })).toBeTruthy();
+  // The tab the user chose and the conversation stay mounted.
+  expect(document.querySelector('.tsr-agent-workspace')).toBe(workspace);
+  expect(screen.getByRole('tab', { name: 'Research Plan' })).toBe(planTab);
+  expect(planTab.getAttribute('aria-selected')).toBe('true');
 });
 
 // Top-level folders open after a load; deeper ones wait for a click.
