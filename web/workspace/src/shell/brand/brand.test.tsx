@@ -144,6 +144,27 @@ describe('institutions', () => {
     ['javascript:alert(1)', `${origin}/app/search`],
   ])('return address %s → %s', (candidate, expected) => expect(safeRedirectUri(candidate, origin)).toBe(expected));
 
+  const desktop = 'tessarka-app://localhost';
+  it.each([
+    [null, `${desktop}/app/search`],
+    [`${desktop}/app/library?x=1`, `${desktop}/app/library?x=1`],
+    ['tessarka-app://elsewhere/app/library', `${desktop}/app/search`],
+    ['https://localhost/app/library', `${desktop}/app/search`],
+  ])('on the desktop origin, return address %s → %s', (candidate, expected) => expect(safeRedirectUri(candidate, desktop)).toBe(expected));
+
+  it.each([
+    ['', 'tessarka-app://localhost/app/search'],
+    ['?app_redirect_uri=tessarka-app%3A%2F%2Flocalhost%2Fapp%2Flibrary', 'tessarka-app://localhost/app/library'],
+  ])('on the desktop scheme (origin "null") the page returns to the app itself (%s)', async (search, expected) => {
+    vi.stubGlobal('fetch', fetcherFor('organizations-ok'));
+    const assign = vi.fn();
+    vi.stubGlobal('location', { ...window.location, assign, protocol: 'tessarka-app:', host: 'localhost', origin: 'null', search });
+    renderShell(<InstitutionPage />, { path: '/institution' });
+    fireEvent.change(screen.getByRole('textbox', { name: 'Input institution name' }), { target: { value: 'donghu' } });
+    fireEvent.click(await screen.findByRole('button', { name: /东湖大学/ }));
+    expect(new URL(assign.mock.calls[0][0], 'https://id.example.test').searchParams.get('redirect_uri')).toBe(expected);
+  });
+
   it('the authorisation address carries the keys in order, the whole return address, then the state', () => {
     vi.stubEnv('VITE_LOGTO_ENDPOINT', 'https://id.example.test');
     vi.stubEnv('VITE_LOGTO_CLIENT_ID', 'client-1');
