@@ -50,9 +50,11 @@ export function InstitutionPage() {
           <div className="institution-page__none">
             <img src={NO_INSTITUTION_IMG} alt="" className="institution-page__state" />
             <p>{t('common.institutionNotFound')}</p>
-            <p>
-              {t('common.contactUs')} {brand.supportEmail}
-            </p>
+            {brand.supportEmail.trim() !== '' && (
+              <p>
+                {t('common.contactUs')} {brand.supportEmail}
+              </p>
+            )}
           </div>
         ) : (
           <ul className="institution-page__list">
