@@ -1,7 +1,8 @@
 // Search journeys in headless Chromium against the built workspace and the stand-in service:
 // a typed question on "/app/search" reaches its session page and runs to its end; a run with a cited
 // answer and two perfect papers offers its citations, the review launch, the share link and a
-// Re-Search of an edited task; a quick-search session lists, pages, likes and dislikes.
+// Re-Search of an edited task; a verified paper added to the library keeps its library mark; a
+// quick-search session lists, pages, likes and dislikes.
 //
 //   node search.e2e.mjs [repo] [--dist DIR] [--shots DIR]
 import { assert, assertEqual, launchPersistent, screenshots, shutDown, signedInToken, startStandIn, storeSignIn, suite, suiteArgs, tempFolder, until } from '../lib/browser.mjs';
@@ -87,6 +88,33 @@ try {
     const asked = log.filter((entry) => entry.path === '/api/v1/search/completions');
     assert(asked.length === 1, `expected one question, got ${asked.length}`);
     assert(JSON.parse(asked[0].body).message === 'graph neural networks for molecules', 'the question text');
+    assert(problems.length === 0, problems.join('\n'));
+    await page.close();
+  });
+
+  await test('a verified paper added to the library carries the library mark, also after a reload', async () => {
+    const { page, problems } = await openPage(`/app/search/${DEEP}`);
+    const card = page.locator('.tsr-verifier-item[data-run-id="ver-1"]');
+    await card.waitFor({ timeout: 10_000 });
+    const before = log.length;
+    await card.getByRole('button', { name: 'Add to Library' }).click();
+    const dialog = page.getByRole('dialog', { name: 'Add to Library' });
+    await dialog.getByRole('combobox').click();
+    await page.getByTitle('Graphs').click();
+    await dialog.getByRole('button', { name: 'Confirm' }).click();
+    await card.getByRole('button', { name: 'In Library' }).waitFor({ timeout: 10_000 });
+    await until(() => log.slice(before).some((entry) => entry.path === '/api/v1/search/message/vote'), 'the library mark is sent', 10_000);
+    const marks = log.slice(before).filter((entry) => entry.path === '/api/v1/search/message/vote').map((entry) => JSON.parse(entry.body));
+    assertEqual(marks.length, 1, 'one request for the mark');
+    assertEqual(marks[0].attr, 'in_library', 'the mark is the library mark');
+    assertEqual(marks[0].vote, 1, 'the mark value');
+    assertEqual(await card.getByRole('button', { name: 'Like', exact: true }).getAttribute('aria-pressed'), 'false', 'the paper is not liked');
+    await shot(page, 'session-deep-in-library');
+    // The service keeps the mark: the history answered after a reload carries it.
+    historyFixture = 'search-history-in-library';
+    await page.reload({ waitUntil: 'load' });
+    await page.locator('.tsr-verifier-item[data-run-id="ver-1"]').getByRole('button', { name: 'In Library' }).waitFor({ timeout: 10_000 });
+    historyFixture = 'search-history';
     assert(problems.length === 0, problems.join('\n'));
     await page.close();
   });
@@ -206,7 +234,7 @@ try {
     await first.getByRole('button', { name: 'Like', exact: true }).click();
     await page.waitForFunction(() => document.querySelector('.tsr-quick-item button[aria-pressed="true"]'));
     await first.getByRole('button', { name: 'Dislike', exact: true }).click();
-    await page.getByRole('dialog').getByRole('button', { name: 'Confirm' }).click();
+    await page.getByRole('dialog').getByRole('button', { name: 'I Agree' }).click();
     await page.waitForFunction(
       () => document.querySelectorAll('.tsr-quick-item')[0].querySelectorAll('button[aria-pressed="true"]')[0]?.textContent === 'Dislike',
     );

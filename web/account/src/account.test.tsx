@@ -6,6 +6,7 @@ import { Provider } from 'react-redux';
 import { MemoryRouter } from 'react-router-dom';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
+import * as brand from '@workspace/config/brand';
 import { STORAGE_KEYS, StorageTTL } from '@workspace/lib/storage';
 import { makeStore, registeredUser, type ShellState } from '@workspace/shell/testing/renderShell';
 
@@ -91,6 +92,19 @@ describe('account pages', () => {
     vi.spyOn(console, 'error').mockImplementation(() => undefined);
     renderAt(path);
     expect(screen.getByText(text, { normalizer: (s) => s })).toBeInTheDocument();
+  });
+});
+
+describe('the contact page and the support address', () => {
+  it.each([
+    ['', null],
+    ['help@tessarka.example', 'mailto:help@tessarka.example'],
+  ])('support address "%s": mail link %s', (supportEmail, href) => {
+    const config = brand.getCurrentBrandConfig();
+    vi.spyOn(brand, 'getCurrentBrandConfig').mockReturnValue({ ...config, supportEmail });
+    renderAt('/contact-us');
+    const main = document.querySelector('.contact-page__main')!;
+    expect(main.querySelector('a[href^="mailto:"]')?.getAttribute('href') ?? null).toBe(href);
   });
 });
 

@@ -9,6 +9,8 @@ import './account.css';
 export function ContactPage() {
   const { t } = useTranslation();
   const brand = getCurrentBrandConfig();
+  // A build without a support address shows no mail link (an empty one would open a blank mail).
+  const supportEmail = brand.supportEmail.trim();
   return (
     <div className="contact-page">
       <header className="contact-page__header">
@@ -18,7 +20,7 @@ export function ContactPage() {
       </header>
       <main className="contact-page__main">
         <h1>{t('common.contactUsObj.title')}</h1>
-        <a href={`mailto:${brand.supportEmail}`}>{brand.supportEmail}</a>
+        {supportEmail && <a href={`mailto:${supportEmail}`}>{supportEmail}</a>}
         <p>{t('footer.copyright')}</p>
         <div className="contact-page__links">
           <a href="/privacy-policy" onClick={(event) => openNew(event, '/privacy-policy')}>

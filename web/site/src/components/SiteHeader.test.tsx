@@ -2,6 +2,7 @@ import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { getCookie } from '@workspace/lib/storage';
+import { generateUrlHash, writeAvatarCache } from '@workspace/shell/profile/avatarCache';
 
 import { SiteHeader } from './SiteHeader';
 import { SiteProviders } from './SiteProviders';
@@ -52,5 +53,15 @@ describe('the site header', () => {
     const { container } = renderHeader('/en/feeds-landing');
     await waitFor(() => expect(container.querySelector('.site-avatar')).not.toBeNull());
     expect(screen.queryByRole('button', { name: 'Sign In' })).toBeNull();
+  });
+
+  it("shows the signed-in user's own picture", async () => {
+    const picture = 'https://cdn.example.test/ada.png';
+    const drawn = 'data:image/png;base64,QURB';
+    writeAvatarCache(generateUrlHash(picture), drawn);
+    const token = `e30.${btoa(JSON.stringify({ sub: 'u-1', name: 'Ada', picture })).replace(/=+$/, '')}.sig`;
+    window.localStorage.setItem('tsr_user_data', JSON.stringify({ value: { token, email: 'ada@example.org' } }));
+    const { container } = renderHeader('/en/feeds-landing');
+    await waitFor(() => expect(container.querySelector('.site-avatar img')?.getAttribute('src')).toBe(drawn));
   });
 });

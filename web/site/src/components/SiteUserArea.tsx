@@ -13,6 +13,7 @@ import { useNarrow } from './useNarrow';
 
 export function SiteUserArea() {
   const registered = useSelector(userSelectors.isRegisteredLogin);
+  const avatar = useSelector(userSelectors.userAvatar);
   const narrow = useNarrow();
   const [open, setOpen] = useState(false);
   if (!registered) return <AuthButtons />;
@@ -26,7 +27,7 @@ export function SiteUserArea() {
       content={<UserMenu onMenuClick={() => setOpen(false)} showLanguageSwitch={narrow} />}
     >
       <span className="site-avatar" style={{ cursor: 'pointer' }}>
-        <AvatarImage />
+        <AvatarImage src={avatar} />
       </span>
     </Popover>
   );

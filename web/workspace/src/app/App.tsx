@@ -17,12 +17,11 @@ import { getAnalyticsClient } from '../lib/analytics';
 import { NotFoundPage } from '../shell/brand/NotFound';
 import { useAppSelector } from '../store/hooks';
 import { getOsFontFamily } from '../utils/page';
+import { pageOrigin } from '../utils/url';
 import { useAppInitialization, useTokenRefreshTimer } from './hooks/useAppInitialization';
 import { useRouteRedirect } from './routeRedirect';
 import { AppRoutes, routes } from './routes';
 
-/** The page's own origin as scheme "//" host (the desktop's location.origin reads "null"). */
-export const pageOrigin = () => `${window.location.protocol}//${window.location.host}`;
 
 export function useCanonical(): void {
   const { pathname, search } = useLocation();

@@ -1,4 +1,4 @@
-import '../../i18n';
+import i18n from '../../i18n';
 
 import { configure, act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { Provider } from 'react-redux';
@@ -123,6 +123,25 @@ describe('the result list', () => {
     expect(store.getState().quickSearch.searchSession![Q].page).toEqual({ page: 2, page_size: 20 });
   });
 
+  it('after a failed page, reaching the end again asks again', async () => {
+    let refused = 0;
+    answerWith(service, 'search/quick-search', (body) => {
+      if (body.page === 1) return 'quick-search-page-1';
+      refused += 1;
+      return refused === 1 ? 'quick-search-refused' : 'quick-search-page-2';
+    });
+    mount(Q);
+    await screen.findByRole('link', { name: TITLE_1 });
+    act(() => reachEnd());
+    await waitFor(() => expect(refused).toBe(1));
+    // The failed page changes nothing: the first page stays, and the loader goes.
+    await waitFor(() => expect(screen.queryByText('Loading...')).toBeNull());
+    expect(document.querySelectorAll('article')).toHaveLength(20);
+    act(() => reachEnd());
+    await waitFor(() => expect(document.querySelectorAll('article')).toHaveLength(35));
+    expect(pages().map((p) => p.page)).toEqual([1, 2, 2]);
+  });
+
   it('an unsafe link goes nowhere and service text stays text', async () => {
     mount(Q);
     const link = await screen.findByRole('link', { name: '<b>Unsafe</b> link result' });
@@ -141,7 +160,10 @@ describe('the result list', () => {
     fireEvent.click(liked.getByRole('button', { name: 'Like' }));
     expect(liked.getByRole('button', { name: 'Like' }).getAttribute('aria-pressed')).toBe('false');
     fireEvent.click(row.getByRole('button', { name: 'Dislike' }));
-    fireEvent.click(await screen.findByRole('button', { name: 'Cancel' }));
+    // The same confirmation as the verified papers' dislike.
+    const asked = await screen.findByRole('dialog');
+    expect(asked.textContent).toContain(i18n.t('search.searchInputTool.issueReportDescriptionSingle'));
+    fireEvent.click(within(asked).getByRole('button', { name: 'Think Again' }));
     await waitFor(() => expect(votes()).toHaveLength(2));
     expect(votes()).toEqual([
       { attr: 'vote', serp_id: 'q-1', session_id: Q, vote: 1 },
@@ -149,7 +171,7 @@ describe('the result list', () => {
     ]);
     fireEvent.click(row.getByRole('button', { name: 'Dislike' }));
     const dialog = await screen.findByRole('dialog');
-    fireEvent.click(within(dialog).getByRole('button', { name: 'Confirm' }));
+    fireEvent.click(within(dialog).getByRole('button', { name: 'I Agree' }));
     await waitFor(() => expect(votes()).toHaveLength(3));
     expect(votes()[2].vote).toBe(-1);
     expect(row.getByRole('button', { name: 'Dislike' }).getAttribute('aria-pressed')).toBe('true');

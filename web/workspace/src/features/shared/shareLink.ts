@@ -1,6 +1,7 @@
 // Share links: a search share opens the shared page with the share tracking parameters; a review
 // share opens the public site's review page.
 import { getSharedUtmRaw, getSiteUrl } from '../../config/env';
+import { pageOrigin } from '../../utils/url';
 
 /** The link with the share tracking parameters set on its query (same names replaced). */
 export function withUtm(link: string, tracking: string = getSharedUtmRaw()): string {
@@ -22,7 +23,6 @@ export interface ShareLinkInput {
   base?: string;
 }
 
-const pageOrigin = () => (typeof window === 'undefined' ? '' : `${window.location.protocol}//${window.location.host}`);
 
 /** The link the dialog shows, or null without a share result. */
 export function shareLinkOf({ shareType, shareResult, currentLang, base }: ShareLinkInput): string | null {

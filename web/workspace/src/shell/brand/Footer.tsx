@@ -6,8 +6,6 @@ import { getCurrentBrandConfig } from '../../config/brand';
 import { Logo } from './Logo';
 import './brand.css';
 
-export const faqHref = (language: string) => (language === 'en' ? '/en/faq' : '/zh/faq');
-
 export const footerFeatures = (locale: string) => [
   { key: 'scholar-search', label: 'footer.features.scholarSearch', address: `/${locale}/scholar-search?f=nav` },
   { key: 'ai-feeds', label: 'footer.features.aiFeeds', address: '/app/ai-feeds' },
@@ -22,6 +20,9 @@ export function Footer({ locale, className, ...rest }: FooterProps) {
   const { t, i18n } = useTranslation();
   const brand = getCurrentBrandConfig();
   const language = i18n.language;
+  // The contact column is the support address alone: a build without one shows no column. (There
+  // is no FAQ page in this build, so the links name none.)
+  const supportEmail = brand.supportEmail.trim();
   const links = (
     <div className="site-footer__links">
       <a href="/privacy-policy" target="_blank" rel="noopener noreferrer">
@@ -29,9 +30,6 @@ export function Footer({ locale, className, ...rest }: FooterProps) {
       </a>
       <a href="/terms-of-service" target="_blank" rel="noopener noreferrer">
         {t('footer.termsOfService')}
-      </a>
-      <a href={faqHref(language)} target="_blank" rel="noopener noreferrer">
-        {t('footer.faq')}
       </a>
     </div>
   );
@@ -54,10 +52,12 @@ export function Footer({ locale, className, ...rest }: FooterProps) {
             </button>
           ))}
         </div>
-        <div className="site-footer__contact">
-          <h4>{t('footer.contact.title')}</h4>
-          <a href={`mailto:${brand.supportEmail}`}>{brand.supportEmail}</a>
-        </div>
+        {supportEmail && (
+          <div className="site-footer__contact">
+            <h4>{t('footer.contact.title')}</h4>
+            <a href={`mailto:${supportEmail}`}>{supportEmail}</a>
+          </div>
+        )}
       </div>
       <div className="site-footer__narrow">
         <p className="site-footer__legal">{t('footer.copyright')}</p>

@@ -3,6 +3,7 @@ import { useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { getCurrentBrandConfig } from '../../config/brand';
+import { pageOrigin } from '../../utils/url';
 import { LanguageSwitch } from '../header/LanguageSwitch';
 import { fetchInstitutions, institutionAuthorizeUrl, matchInstitutions, mockInstitutions, safeRedirectUri, type Institution } from './institutions';
 import { SvgLogo } from './Logo';
@@ -28,7 +29,7 @@ export function InstitutionPage() {
 
   const matches = useMemo(() => matchInstitutions(institutions, query), [institutions, query]);
   const open = (institution: Institution) => {
-    const redirect = safeRedirectUri(new URLSearchParams(window.location.search).get('app_redirect_uri'), window.location.origin);
+    const redirect = safeRedirectUri(new URLSearchParams(window.location.search).get('app_redirect_uri'), pageOrigin());
     window.location.assign(institutionAuthorizeUrl(institution, redirect));
   };
 
@@ -49,9 +50,11 @@ export function InstitutionPage() {
           <div className="institution-page__none">
             <img src={NO_INSTITUTION_IMG} alt="" className="institution-page__state" />
             <p>{t('common.institutionNotFound')}</p>
-            <p>
-              {t('common.contactUs')} {brand.supportEmail}
-            </p>
+            {brand.supportEmail.trim() !== '' && (
+              <p>
+                {t('common.contactUs')} {brand.supportEmail}
+              </p>
+            )}
           </div>
         ) : (
           <ul className="institution-page__list">

@@ -3,6 +3,7 @@ import '../testing/polyfills';
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
+import * as brand from '../../config/brand';
 import { fixtureResponse } from '../../test/service';
 import i18n from '../../i18n';
 import { StorageTTL } from '../../lib/storage';
@@ -52,20 +53,31 @@ describe('Logo', () => {
 
 describe('Footer', () => {
   it.each([
-    ['en', undefined, '/en/faq', '/en/scholar-search?f=nav', 'Zudiver Oduzav'],
-    ['zh', undefined, '/zh/faq', '/zh/scholar-search?f=nav', '搜索'],
-    ['en', 'zh', '/en/faq', '/zh/scholar-search?f=nav', 'Zudiver Oduzav'],
-  ])('language %s, locale %s', async (language, locale, faq, search, label) => {
+    ['en', undefined, '/en/scholar-search?f=nav', 'Zudiver Oduzav'],
+    ['zh', undefined, '/zh/scholar-search?f=nav', '搜索'],
+    ['en', 'zh', '/zh/scholar-search?f=nav', 'Zudiver Oduzav'],
+  ])('language %s, locale %s', async (language, locale, search, label) => {
     await i18n.changeLanguage(language);
     const open = vi.spyOn(window, 'open').mockReturnValue(null);
     renderShell(<Footer locale={locale} className="extra" />);
     expect(document.querySelector('footer')).toHaveClass('site-footer', 'extra');
-    const faqLinks = screen.getAllByRole('link', { name: language === 'en' ? 'FAQ' : '常见问题' });
-    expect(faqLinks[0]).toHaveAttribute('href', faq);
-    expect(faqLinks[0]).toHaveAttribute('target', '_blank');
-    expect(faqLinks[0]).toHaveAttribute('rel', 'noopener noreferrer');
+    // The build has no FAQ page: no link leads to the not-found page.
+    expect(screen.queryAllByRole('link', { name: language === 'en' ? 'FAQ' : '常见问题' })).toEqual([]);
+    expect(screen.getAllByRole('link', { name: language === 'en' ? 'Privacy Policy' : i18n.t('footer.privacyPolicy') })[0]).toHaveAttribute('href', '/privacy-policy');
     fireEvent.click(screen.getByRole('button', { name: label }));
     expect(open).toHaveBeenCalledWith(search, '_self');
+  });
+
+  it.each([
+    ['', null],
+    ['help@tessarka.example', 'mailto:help@tessarka.example'],
+  ])('support address "%s": the contact column links %s', (supportEmail, href) => {
+    const config = brand.getCurrentBrandConfig();
+    vi.spyOn(brand, 'getCurrentBrandConfig').mockReturnValue({ ...config, supportEmail });
+    const { container } = renderShell(<Footer />);
+    expect(container.querySelector('.site-footer__contact')?.querySelector('a')?.getAttribute('href') ?? null).toBe(href);
+    expect(screen.queryByText('Contact Us', { selector: 'h4' }) !== null).toBe(href !== null);
+    expect(container.querySelector('a[href="mailto:"]')).toBeNull();
   });
 });
 
@@ -143,6 +155,27 @@ describe('institutions', () => {
     ['/app/library', `${origin}/app/search`],
     ['javascript:alert(1)', `${origin}/app/search`],
   ])('return address %s → %s', (candidate, expected) => expect(safeRedirectUri(candidate, origin)).toBe(expected));
+
+  const desktop = 'tessarka-app://localhost';
+  it.each([
+    [null, `${desktop}/app/search`],
+    [`${desktop}/app/library?x=1`, `${desktop}/app/library?x=1`],
+    ['tessarka-app://elsewhere/app/library', `${desktop}/app/search`],
+    ['https://localhost/app/library', `${desktop}/app/search`],
+  ])('on the desktop origin, return address %s → %s', (candidate, expected) => expect(safeRedirectUri(candidate, desktop)).toBe(expected));
+
+  it.each([
+    ['', 'tessarka-app://localhost/app/search'],
+    ['?app_redirect_uri=tessarka-app%3A%2F%2Flocalhost%2Fapp%2Flibrary', 'tessarka-app://localhost/app/library'],
+  ])('on the desktop scheme (origin "null") the page returns to the app itself (%s)', async (search, expected) => {
+    vi.stubGlobal('fetch', fetcherFor('organizations-ok'));
+    const assign = vi.fn();
+    vi.stubGlobal('location', { ...window.location, assign, protocol: 'tessarka-app:', host: 'localhost', origin: 'null', search });
+    renderShell(<InstitutionPage />, { path: '/institution' });
+    fireEvent.change(screen.getByRole('textbox', { name: 'Input institution name' }), { target: { value: 'donghu' } });
+    fireEvent.click(await screen.findByRole('button', { name: /东湖大学/ }));
+    expect(new URL(assign.mock.calls[0][0], 'https://id.example.test').searchParams.get('redirect_uri')).toBe(expected);
+  });
 
   it('the authorisation address carries the keys in order, the whole return address, then the state', () => {
     vi.stubEnv('VITE_LOGTO_ENDPOINT', 'https://id.example.test');

@@ -2,6 +2,7 @@
 // provider's authorisation address.
 import { getDesktopDeepLinkScheme, getLogtoClientId, getLogtoEndpoint, getOssUrl } from '../../config/env';
 import { StorageTTL } from '../../lib/storage';
+import { schemeAndHost } from '../../utils/url';
 import { getAuthGatewayBase } from './shellSettings';
 
 export interface Institution {
@@ -89,7 +90,8 @@ export function safeRedirectUri(candidate: string | null, origin: string): strin
   if (!candidate) return fallback;
   try {
     const url = new URL(candidate);
-    if (url.origin === origin && /^https?:$/.test(url.protocol)) return candidate;
+    // Scheme and host, not `url.origin`: that reads "null" for the desktop's own scheme.
+    if (schemeAndHost(url) === origin) return candidate;
     if (url.protocol === `${getDesktopDeepLinkScheme()}:` && url.host === 'callback') return candidate;
   } catch {
     // Not an absolute address.

@@ -23,7 +23,7 @@ export interface UserMenuProps {
 }
 
 async function openFeedback(target: string) {
-  // Without a usable form address the entry stays listed and does nothing.
+  // The entry is listed only with a usable form address; this guards the address once more.
   if (!isHttpUrl(target)) return;
   if (isDesktopRuntime()) {
     try {

@@ -101,9 +101,9 @@ describe('user menu', () => {
     expect(screen.getByText('Grace Hopp...')).toBeInTheDocument();
     expect(screen.getByText('-')).toBeInTheDocument();
     expect(screen.queryByText('Check for Updates')).toBeNull();
+    // This build supplies no feedback form: the entry is not shown.
     expect(Array.from(document.querySelectorAll('.user-menu__entry')).map((entry) => entry.textContent)).toEqual([
       'My Account›',
-      'Feedback›',
       'Contact Us›',
       'Sign Out›',
     ]);
@@ -137,9 +137,13 @@ describe('user menu', () => {
     expect(await screen.findByText('My Profile', { selector: 'h3' })).toBeInTheDocument();
   });
 
+  it.each(['', ' ', 'javascript:alert(1)'])('feedback address "%s": no entry', (address) => {
+    vi.stubEnv('VITE_FEEDBACK_URL', address);
+    renderShell(<UserMenu />, { state: registeredUser() });
+    expect(screen.queryByText('Feedback')).toBeNull();
+  });
+
   it.each([
-    ['', false, []],
-    ['javascript:alert(1)', false, []],
     ['https://forms.example.test/f', false, [['https://forms.example.test/f', '_blank']]],
     ['https://forms.example.test/f', true, []],
   ])('feedback address "%s" (desktop %s)', async (address, desktop, windowOpens) => {

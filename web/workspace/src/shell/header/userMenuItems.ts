@@ -12,20 +12,25 @@ export interface UserMenuItem {
   visible: 'always';
 }
 
-export const userMenuItems = (): UserMenuItem[] => [
-  { id: 'my-account', i18nKey: 'userMenu.actions.myAccount', action: 'modal', target: '/user', visible: 'always' },
-  {
-    id: 'feedback',
-    i18nKey: 'userMenu.profile.feedback',
-    action: 'route',
-    target: getFeedbackUrl(),
-    targetIsSearch: true,
-    targetIsFeedback: true,
-    visible: 'always',
-  },
-  { id: 'contact-us', i18nKey: 'common.contactUsObj.title', action: 'route', target: '/contact-us', targetIsSearch: false, visible: 'always' },
-  { id: 'sign-out', i18nKey: 'userMenu.actions.signOut', action: 'logout', danger: true, visible: 'always' },
-];
+/** The menu's entries; "Feedback" only when the build supplies a usable form address. */
+export const userMenuItems = (): UserMenuItem[] => {
+  const feedback = getFeedbackUrl();
+  const items: UserMenuItem[] = [
+    { id: 'my-account', i18nKey: 'userMenu.actions.myAccount', action: 'modal', target: '/user', visible: 'always' },
+    {
+      id: 'feedback',
+      i18nKey: 'userMenu.profile.feedback',
+      action: 'route',
+      target: feedback,
+      targetIsSearch: true,
+      targetIsFeedback: true,
+      visible: 'always',
+    },
+    { id: 'contact-us', i18nKey: 'common.contactUsObj.title', action: 'route', target: '/contact-us', targetIsSearch: false, visible: 'always' },
+    { id: 'sign-out', i18nKey: 'userMenu.actions.signOut', action: 'logout', danger: true, visible: 'always' },
+  ];
+  return feedback ? items : items.filter((item) => item.id !== 'feedback');
+};
 
 /**
  * A route entry's page load: the location is set when exactly one of "the current path is a search

@@ -121,12 +121,15 @@ describe('sign-in prompts', () => {
     ['Sign Up', false],
   ])('"%s": covers the page and forgets the last query: %s', async (label, covers) => {
     const signInSpy = vi.spyOn(signIn, 'signInLogto').mockResolvedValue();
-    const signUpSpy = vi.spyOn(signIn, 'signUpLogto').mockResolvedValue();
+    // Sign-up runs for real up to the provider's page, so nothing on its way may drop the query.
+    const signUpSpy = vi.spyOn(signIn, 'signUpLogto');
+    const opened = vi.spyOn(window, 'open').mockReturnValue(null);
     StorageTTL.set(STORAGE_KEYS.LAST_SEARCH, 'graph neural networks');
     renderShell(<AuthButtons />);
     fireEvent.click(screen.getByRole('button', { name: label }));
     await waitFor(() => expect((covers ? signInSpy : signUpSpy)).toHaveBeenCalledTimes(1));
     expect((covers ? signUpSpy : signInSpy)).not.toHaveBeenCalled();
+    if (!covers) await waitFor(() => expect(String(opened.mock.calls[0]?.[0])).toContain('first_screen=register'));
     expect(!!document.getElementById(AUTH_OVERLAY_ID)).toBe(covers);
     expect(StorageTTL.get(STORAGE_KEYS.LAST_SEARCH)).toBe(covers ? null : 'graph neural networks');
   });

@@ -58,9 +58,12 @@ export function MyProfile() {
   const narrow = useIsMobileLayout();
   const [tab, setTab] = useState<ProfileTab>('baseInfo');
   const title = tab === 'accountSettings' ? t('userMenu.profile.accountSettingsTitle') : t('userMenu.profile.baseInfoTitle');
+  // Deleting an account is asked for by e-mail: without a support address in the build the tab
+  // would hold nothing, so it is not offered.
+  const canAskDeletion = getCurrentBrandConfig().supportEmail.trim() !== '';
   const tabs: { key: ProfileTab; icon: JSX.Element; label: string }[] = [
     { key: 'baseInfo', icon: <IdcardOutlined />, label: t('userMenu.profile.menuBaseInfo') },
-    { key: 'accountSettings', icon: <UserOutlined />, label: t('userMenu.profile.menAccount') },
+    ...(canAskDeletion ? [{ key: 'accountSettings' as const, icon: <UserOutlined />, label: t('userMenu.profile.menAccount') }] : []),
   ];
   return (
     <Modal

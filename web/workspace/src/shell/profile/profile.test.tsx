@@ -3,7 +3,10 @@ import '../testing/polyfills';
 import { act, fireEvent, renderHook, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
+import * as brand from '../../config/brand';
+import { userActions } from '../../features/user/userSlice';
 import { useServiceFixtures } from '../../test/service';
+import { MyProfile } from './MyProfile';
 import i18n from '../../i18n';
 import { answerWith, registeredUser, renderShell } from '../testing/renderShell';
 import {
@@ -258,5 +261,26 @@ describe('AvatarNameField rename', () => {
     await waitFor(() => expect(service.requests).toHaveLength(1));
     expect(screen.getByRole('textbox')).toBeInTheDocument();
     expect(store.getState().user.user).toMatchObject({ preferred_username: 'Ada Lovelace' });
+  });
+});
+
+describe('the profile dialog and the support address', () => {
+  it.each([
+    ['', 1],
+    ['help@tessarka.example', 2],
+  ])('support address "%s": %i tab(s)', async (supportEmail, count) => {
+    const config = brand.getCurrentBrandConfig();
+    vi.spyOn(brand, 'getCurrentBrandConfig').mockReturnValue({ ...config, supportEmail });
+    const { store } = renderShell(<MyProfile />, { state: registeredUser() });
+    act(() => {
+      store.dispatch(userActions.showProfile());
+    });
+    const shown = await screen.findAllByRole('tab');
+    const labels = [i18n.t('userMenu.profile.menuBaseInfo'), i18n.t('userMenu.profile.menAccount')].slice(0, count);
+    expect(shown.map((tab) => tab.textContent?.trim())).toEqual(labels);
+    if (!supportEmail) return;
+    fireEvent.click(shown[1]);
+    const mail = await screen.findByRole('link', { name: supportEmail });
+    expect(mail).toHaveAttribute('href', `mailto:${supportEmail}`);
   });
 });

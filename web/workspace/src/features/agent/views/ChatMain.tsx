@@ -13,6 +13,7 @@ import { TaskStatus } from '../../chat/eventTree';
 import { useSearchMessage } from '../../search/hooks/useSearchMessage';
 import { toSessionUuid } from '../../session/sessionSelectors';
 import { VerifierList } from '../../verifier/views/VerifierList';
+import { useLibraryEmpty } from '../hooks/useLibraryEmpty';
 import { LLM } from './LLM';
 import { StreamingContainer } from './StreamingContainer';
 import '../agent.css';
@@ -30,6 +31,7 @@ export function ChatMain({ type, className }: { type: ChatMainType; className?: 
   const sessionId = uuid ? toSessionUuid(uuid) : null;
   const isLibraryChat = pathname.includes('/app/chat');
   const taskStatus = useAppSelector(chatSelectors.getTaskStatus);
+  const libraryEmpty = useLibraryEmpty(isLibraryChat);
   const { searchMore, refreshSessionMessage } = useSearchMessage();
   const [footer, setFooter] = useState<Footer>('hidden');
   const lastTop = useRef(0);
@@ -72,7 +74,7 @@ export function ChatMain({ type, className }: { type: ChatMainType; className?: 
         </Button>
       </div>
     ) : null;
-  const content = showsResults ? <VerifierList>{footerElement}</VerifierList> : <LLM type={type} />;
+  const content = showsResults ? <VerifierList>{footerElement}</VerifierList> : <LLM type={type} libraryEmpty={libraryEmpty} />;
 
   if (isLibraryChat) {
     return (

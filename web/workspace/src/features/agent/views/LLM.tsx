@@ -63,7 +63,7 @@ const EMPTY_ROUNDS: SearchRound[] = [];
 
 export interface LLMProps {
   type: string;
-  /** Set by the library chat when the reader's library is known to be empty. */
+  /** Whether the reader's library is known to be empty (shown on the library chat route only). */
   libraryEmpty?: boolean;
 }
 

@@ -1,3 +1,4 @@
+import { configureStore, type Middleware } from '@reduxjs/toolkit';
 import { act, configure, fireEvent, render, renderHook, screen, waitFor } from '@testing-library/react';
 import { Route, Routes, useLocation } from 'react-router-dom';
 import { afterEach, describe, expect, it, vi } from 'vitest';
@@ -6,6 +7,7 @@ import i18n from '../../../i18n';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { useLocationSync } from '../../../shell/layouts/SideBarLayout';
 import { pageFrame } from '../../../test/pageFrame';
+import { rootReducer } from '../../../store/createAppStore';
 import { useServiceFixtures } from '../../../test/service';
 import { createSignedInStore } from '../../collection/testLocalStore';
 import { useLibraryChat } from '../hooks/useLibraryChat';
@@ -121,6 +123,39 @@ describe('the library chat page', () => {
     expect(JSON.parse(requestsTo('/kb/chat/history')[0].body)).toEqual({ session_id: SESSION, page: 1, page_size: 20 });
     expect(rounds(store)[0].id).toMatch(/history$/);
     expect(store.getState().session.chat_session_id).toBe(SESSION);
+  });
+});
+
+describe('the empty-library tip', () => {
+  it.each([
+    ['an empty library', 'scholar-indexed-count-empty', true],
+    ['a library with papers', 'indexed-count', false],
+    ['a count that failed', 'indexed-count-failed', false],
+  ])('%s: shown %s', async (_name, fixture, shown) => {
+    service.answerWithFixture(fixture);
+    // The store records when the count's request has settled, so an absent tip is a decided one.
+    const settled: string[] = [];
+    const recorder: Middleware = () => (next) => (action) => {
+      const type = String((action as { type?: unknown }).type ?? '');
+      if (type.startsWith('collection/getIndexCount/') && !type.endsWith('/pending')) settled.push(type);
+      return next(action);
+    };
+    const store = configureStore({
+      reducer: rootReducer,
+      preloadedState: { user: { user: { user_id: 'u1', team_id: 't1' }, visitor: null, showProfile: false } } as never,
+      middleware: (getDefault) => getDefault({ serializableCheck: false }).concat(recorder),
+    }) as unknown as Store;
+    renderChat(store, '/app/chat');
+    await waitFor(() => expect(settled).toHaveLength(1));
+    expect(requestsTo('/kb/libraries/indexed_count')).toHaveLength(1);
+    const tip = () => screen.queryByText(/Your library is empty/);
+    if (shown) {
+      expect(await screen.findByRole('link', { name: 'My Library' })).toHaveAttribute('href', '/app/library');
+      expect(tip()).not.toBeNull();
+    } else {
+      await act(async () => undefined);
+      expect(tip()).toBeNull();
+    }
   });
 });
 

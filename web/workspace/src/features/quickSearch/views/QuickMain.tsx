@@ -1,6 +1,6 @@
 // The result list of a quick-search session, one page after another as the user scrolls.
 import { Skeleton, Spin } from 'antd';
-import { useRef } from 'react';
+import { useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import InfiniteScroll from 'react-infinite-scroll-component';
 
@@ -20,6 +20,9 @@ export function QuickMain() {
   const sessionId = useAppSelector(sessionSelectors.currentSessionId) ?? '';
   const title = useAppSelector(sessionSelectors.sessionTitle) ?? '';
   const shownAt = useRef(Date.now());
+  // The list asks for the next page once per change of its length; a page that failed changes
+  // nothing, so each failure counts as a change too and reaching the end again asks again.
+  const [failures, setFailures] = useState(0);
 
   if (!results) {
     return (
@@ -29,11 +32,14 @@ export function QuickMain() {
     );
   }
   const hasMore = page * page_size <= results.length;
-  const next = () => void dispatch(search({ session_id: sessionId, query: title, page: page + 1, page_size: 20 }));
+  const next = () =>
+    void dispatch(search({ session_id: sessionId, query: title, page: page + 1, page_size: 20 })).then((result) => {
+      if (search.rejected.match(result)) setFailures((count) => count + 1);
+    });
   return (
     <div id="quick-search-container" className="tsr-quick-main">
       <InfiniteScroll
-        dataLength={results.length}
+        dataLength={results.length + failures}
         next={next}
         hasMore={hasMore}
         scrollableTarget="quick-search-container"

@@ -161,7 +161,7 @@ export function Tool({ data, idx, startLoadTime }: ToolProps) {
       <UnLikeModal
         open={confirming}
         onCancel={() => setConfirming(false)}
-        onConfirm={() => {
+        onOk={() => {
           setConfirming(false);
           sendVote(VOTE_VALUES.DISLIKE);
         }}

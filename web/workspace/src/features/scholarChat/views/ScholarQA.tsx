@@ -3,6 +3,7 @@ import './scholarQa.css';
 import { useCallback, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 
+import { showRegisteredLoginModal } from '../../../components/Modal';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { useAppSelector } from '../../../store/hooks';
 import { signInLogto } from '../../user/signIn';
@@ -23,6 +24,7 @@ export function ScholarQA() {
   const { t } = useTranslation();
   const user = useAppSelector(userSelectors.user);
   const registered = useAppSelector(userSelectors.isRegisteredLogin);
+  const visitor = useAppSelector(userSelectors.isLogin) && !registered;
   const { inputValue, setInputValue, handleSendMessage } = useScholarTyperLogic();
   const { counts, loading } = useIndexedCount(true);
   const lastSent = useRef<number | null>(null);
@@ -31,7 +33,9 @@ export function ScholarQA() {
     (text: string) => {
       if (!text.trim()) return;
       if (!registered) {
-        void signInLogto();
+        // A visitor is told why the question needs an account; anyone else goes straight to sign-in.
+        if (visitor) showRegisteredLoginModal();
+        else void signInLogto();
         return;
       }
       const now = Date.now();
@@ -40,7 +44,7 @@ export function ScholarQA() {
       getGlobalEventBus().emit(EVENT_BUS_KEY.collapseSideBar, true);
       void handleSendMessage(text);
     },
-    [handleSendMessage, registered],
+    [handleSendMessage, registered, visitor],
   );
 
   return (

@@ -4,6 +4,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { renderPage } from '../../../test/renderPage';
 import { useServiceFixtures } from '../../../test/service';
 import * as signIn from '../../user/signIn';
+import { restoreUserFromVisitor } from '../../user/userSlice';
 import { removeStoredScholarSessions } from '../scholarStorage';
 import { ScholarAnswer } from './ScholarAnswer';
 import { greetingName, ScholarQA } from './ScholarQA';
@@ -89,7 +90,22 @@ describe('the question page', () => {
     expect(creations()).toHaveLength(1);
   });
 
-  it('starts the sign-in for a visitor instead of sending', async () => {
+  it('asks a visitor with the registered-account dialog; Cancel sends and starts nothing', async () => {
+    const start = vi.spyOn(signIn, 'signInLogto').mockResolvedValue();
+    const { store } = renderPage(<ScholarQA />, { path: '/app/scholar-qa', user: null });
+    act(() => {
+      store.dispatch(restoreUserFromVisitor.fulfilled({ visitor_id: 'v-1' } as never, 'test', undefined as never));
+    });
+    ask('anything');
+    const dialog = await screen.findByRole('dialog');
+    expect(dialog.textContent).toContain('Sign in to continue searching');
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Cancel' }));
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    expect(start).not.toHaveBeenCalled();
+    expect(creations()).toHaveLength(0);
+  });
+
+  it('starts the sign-in when nobody is signed in, instead of sending', async () => {
     const start = vi.spyOn(signIn, 'signInLogto').mockResolvedValue();
     renderPage(<ScholarQA />, { path: '/app/scholar-qa', user: null });
     ask('anything');

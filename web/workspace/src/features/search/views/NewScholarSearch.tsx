@@ -2,6 +2,7 @@
 import './search.css';
 import { useCallback, useEffect, useState } from 'react';
 
+import { showRegisteredLoginModal } from '../../../components/Modal';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
@@ -19,6 +20,7 @@ export function NewScholarSearch() {
   const dispatch = useAppDispatch();
   const { shouldShowLoading } = useSearchUrlHandler();
   const signedIn = useAppSelector(userSelectors.isRegisteredLogin);
+  const visitor = useAppSelector(userSelectors.isLogin) && !signedIn;
   const teamId = useAppSelector((state) => state.team.currentTeamId);
   const { createNewSearchSession } = useSearchSession();
   const [loading, setLoading] = useState(false);
@@ -43,7 +45,9 @@ export function NewScholarSearch() {
       try {
         const category = getRestorableSearchCategory(StorageTTL.get(STORAGE_KEYS.SEARCH_CATEGORY)) ?? 'search';
         if (!signedIn) {
-          signInLogto();
+          // A visitor is told why the search needs an account; anyone else goes straight to sign-in.
+          if (visitor) showRegisteredLoginModal();
+          else void signInLogto();
           return;
         }
         const session = await createNewSearchSession(text, category);
@@ -55,7 +59,7 @@ export function NewScholarSearch() {
         setLoading(false);
       }
     },
-    [createNewSearchSession, signedIn],
+    [createNewSearchSession, signedIn, visitor],
   );
 
   if (shouldShowLoading) return null;

@@ -1,6 +1,6 @@
 import i18n from '../../../i18n';
 
-import { configure, act, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { configure, act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { Provider } from 'react-redux';
 import { MemoryRouter, Route, Routes } from 'react-router-dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
@@ -17,7 +17,7 @@ import { NewScholarSearch } from './NewScholarSearch';
 import { ScholarSearchInput } from './ScholarSearchInput';
 import { ScholarSearchPageNew } from './ScholarSearchPageNew';
 import { SearchHeaderNew } from './SearchHeaderNew';
-import { userActions } from '../../user/userSlice';
+import { restoreUserFromVisitor, userActions } from '../../user/userSlice';
 
 // Rendering the component kit is slow on a busy machine: generous limits, no speed claims.
 vi.setConfig({ testTimeout: 30_000 });
@@ -37,9 +37,10 @@ beforeEach(() => {
 });
 afterEach(() => vi.restoreAllMocks());
 
-function mount(element: JSX.Element, { signedIn = true, path = '/app/search' } = {}) {
+function mount(element: JSX.Element, { signedIn = true, visitor = false, path = '/app/search' } = {}) {
   const { store } = createAppStore();
   if (signedIn) store.dispatch(userActions.setUser({ name: 'Ada' }));
+  if (visitor) store.dispatch(restoreUserFromVisitor.fulfilled({ visitor_id: 'v-1' } as never, 'test', undefined as never));
   render(
     <Provider store={store}>
       <MemoryRouter initialEntries={[path]}>
@@ -131,6 +132,20 @@ describe('"/app/search"', () => {
       await act(() => new Promise((resolve) => setTimeout(resolve, 20)));
       expect(asked()).toEqual([]);
     }
+  });
+
+  it('a visitor is asked to sign in by the registered-account dialog, and only its Sign In starts it', async () => {
+    const start = vi.spyOn(signIn, 'signInLogto').mockImplementation(async () => undefined);
+    const { box } = mount(<NewScholarSearch />, { signedIn: false, visitor: true });
+    fireEvent.change(box, { target: { value: 'q' } });
+    enter(box);
+    const dialog = await screen.findByRole('dialog');
+    expect(dialog.textContent).toContain('Sign in to continue searching');
+    expect(dialog.textContent).toContain('This search is available for registered personal accounts. Please sign in or register to continue.');
+    expect(start).not.toHaveBeenCalled();
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Sign In' }));
+    await waitFor(() => expect(start).toHaveBeenCalledTimes(1));
+    expect(created()).toEqual([]);
   });
 
   it('signed out: starts sign-in and creates nothing', async () => {

@@ -26,6 +26,8 @@ describe('SharedSearchPage', () => {
     expect(titles).toEqual(['Verify paper ver-1']);
     expect(screen.queryByRole('button', { name: 'Like' })).toBeNull();
     expect(screen.queryByRole('button', { name: 'Dislike' })).toBeNull();
+    // Nothing here acts on a selection: the cards offer none.
+    expect(document.querySelector('.tsr-verifier-item')!.querySelector('input[type="checkbox"]')).toBeNull();
     expect(store.getState().session.shared_session_id).toBe('share-9f2c');
     expect(service.requests.some((r) => r.url.pathname.endsWith('/search/completion/shared/share-9f2c'))).toBe(true);
   });

@@ -10,7 +10,7 @@ import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { isHttpAddress } from '../../../utils/url';
 import { throttle } from '../../../utils/throttle';
 import { chatSelectors } from '../../chat/chatSelectors';
-import { chatActions, messageVote, type SearchStreamEvent } from '../../chat/chatSlice';
+import { chatActions, deepMoveLibs, messageVote, type SearchStreamEvent } from '../../chat/chatSlice';
 import { sessionSelectors } from '../../session/sessionSelectors';
 import { postDeepInteractionTrack, type TrackActionType } from '../../search/searchThunks';
 import { CiteModal } from '../../search/views/CiteModal';
@@ -66,9 +66,8 @@ export function VerifierItemTool({ end, idx, startLoadTime }: VerifierItemToolPr
           if (String(meta?.run_id ?? '') !== runId || meta?.moveType !== 'deep' || String(meta?.uuid ?? '') !== sessionId) return;
           const root = String(meta.root_id ?? rootId);
           dispatch(chatActions.setDeepMoveLibs({ root_id: root, run_id: runId, vote: 1, session_id: sessionId }));
-          void dispatch(
-            messageVote({ root_id: root, run_id: runId, vote: 1, session_id: sessionId, event_id: end.event_id ?? -1, attr: 'in_library' } as never),
-          );
+          // The library mark is its own field on the service (attr "in_library"), never a like.
+          void dispatch(deepMoveLibs({ root_id: root, run_id: runId, session_id: sessionId, event_id: end.event_id ?? -1 }));
         },
         100,
         { leading: false, trailing: true },
@@ -96,7 +95,10 @@ export function VerifierItemTool({ end, idx, startLoadTime }: VerifierItemToolPr
       content: pdf ? null : end.data?.content,
       metadata: { ...paper, root_id: rootId, run_id: runId, event_id: end.event_id ?? -1, vote: 1, uuid: sessionId, moveType: 'deep' },
       source: 'search',
-      onSuccess: () => void message.success(t('library.addLibrarySuccess')),
+      // The dialog itself confirms a paper added without a PDF address; this confirms the others.
+      onSuccess: () => {
+        if (pdf) void message.success(t('library.addLibrarySuccess'));
+      },
     });
     track('save_to_library');
   };

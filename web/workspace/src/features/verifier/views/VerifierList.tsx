@@ -107,6 +107,8 @@ export function VerifierList({ children }: { children?: ReactNode }) {
                   startLoadTime={startLoadTime}
                   selected={selection.includes(String(result.nodeId))}
                   onToggleSelect={() => toggle(String(result.nodeId))}
+                  // Nothing on a shared page acts on a selection, so its cards offer none.
+                  hiddenSelected={shared}
                   currentMxAgentStart={mxStart as never}
                 />
               ))}

@@ -45,10 +45,6 @@ export const search = {
     cite: 'Cite',
     citedBy: 'Cited By: {{count}}',
   },
-  unLikeModal: {
-    title: 'Not what you were looking for?',
-    content: 'Mark this result as not helpful?',
-  },
   citeModal: {
     title: 'Cite Paper',
     loading: 'Loading citation data...',

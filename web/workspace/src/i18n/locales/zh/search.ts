@@ -43,10 +43,6 @@ export const search = {
     cite: '引用',
     citedBy: '被引：{{count}}',
   },
-  unLikeModal: {
-    title: '不是你想要的结果？',
-    content: '将此结果标记为没有帮助？',
-  },
   citeModal: {
     title: '引用论文',
     loading: '正在加载引用数据...',
