@@ -2,7 +2,7 @@
 // No log line here carries a token, a code or a refresh token.
 import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
-import { userService } from '../../api';
+import { statusOf, userService } from '../../api';
 import { getOssUrl } from '../../config/env';
 import {
   STORAGE_KEYS,
@@ -48,9 +48,19 @@ const messageOf = (error: unknown, fallback = 'Request failed'): string => {
   return typeof message === 'string' && message ? message : fallback;
 };
 
-/** A fetch that never got a response rejects with a TypeError; an abort is not "no answer". */
-export const isNoAnswerError = (error: unknown): boolean =>
-  !!error && typeof error === 'object' && (error as { name?: unknown }).name === 'TypeError';
+/**
+ * Whether a failed call did not reach a service that could judge the session: a fetch that never
+ * got a response (TypeError), a body that is not the service's JSON (an HTML page from a proxy,
+ * a cut body: SyntaxError) or a server-side failure (5xx). Only other answers are refusals; an
+ * abort is neither.
+ */
+export const isNoAnswerError = (error: unknown): boolean => {
+  if (!error || typeof error !== 'object') return false;
+  const name = (error as { name?: unknown }).name;
+  if (name === 'TypeError' || name === 'SyntaxError') return true;
+  const status = statusOf(error);
+  return status !== undefined && status >= 500;
+};
 
 export const readStoredUser = (): UserRecord | null => StorageTTL.get<UserRecord>(STORAGE_KEYS.USER_DATA);
 export const readStoredVisitor = (): VisitorRecord | null => StorageTTL.get<VisitorRecord>(STORAGE_KEYS.VISITOR);
