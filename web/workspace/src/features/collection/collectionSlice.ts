@@ -31,6 +31,8 @@ export interface CollectionNode {
 export interface CollectionState {
   dataSource: CollectionItemsPage | null;
   tableLoading: boolean;
+  /** The last load of the table failed with nothing to show (not an empty library). */
+  tableFailed: boolean;
   collectionPagination: CollectionPagination;
   activeScopeKey: string | null;
   activeRequestKey: string | null;
@@ -43,6 +45,7 @@ export interface CollectionState {
 const initialState: CollectionState = {
   dataSource: null,
   tableLoading: false,
+  tableFailed: false,
   collectionPagination: { page: 1, page_size: 100, total: 0, total_pages: 0 },
   activeScopeKey: null,
   activeRequestKey: null,
@@ -231,6 +234,9 @@ export const collectionSlice = createSlice({
     setTableLoading: (state, action: PayloadAction<boolean>) => {
       state.tableLoading = action.payload;
     },
+    setTableFailed: (state, action: PayloadAction<boolean>) => {
+      state.tableFailed = action.payload;
+    },
     setDataSource: (state, action: PayloadAction<CollectionItemsPage | null>) => {
       state.dataSource = action.payload;
     },
@@ -271,6 +277,7 @@ export const collectionSelectors = {
   getCollectionPagination: (state: WithCollection) => state.collection.collectionPagination,
   getDataSource: (state: WithCollection) => state.collection.dataSource,
   getTableLoading: (state: WithCollection) => state.collection.tableLoading,
+  getTableFailed: (state: WithCollection) => state.collection.tableFailed,
   getRefresh: (state: WithCollection) => state.collection.refresh,
   getSelectedRows: (state: WithCollection) => state.collection.selectedRows,
 };

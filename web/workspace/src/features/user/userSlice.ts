@@ -252,9 +252,38 @@ export const userSlice = createSlice({
 export const userActions = userSlice.actions;
 export const userReducer = userSlice.reducer;
 
+export type SessionCheck = 'refreshed' | 'unreachable' | 'ended';
+
+/**
+ * What a screen does when the service turned a call away as unauthorized: the session goes
+ * through one refresh first. A new token means the call may be made again ("refreshed"); a
+ * refresh that got no answer keeps the session ("unreachable", the screen shows its failure);
+ * only a refused refresh ends the session and falls back to the visitor ("ended").
+ */
+export const confirmSession = createAsyncThunk<SessionCheck, void>('user/confirmSession', async (_arg, { dispatch }) => {
+  const result = await dispatch(refreshToken());
+  if (refreshToken.fulfilled.match(result)) return result.payload ? 'refreshed' : 'unreachable';
+  if ((result.payload as RefreshFailure | undefined)?.noAnswer) return 'unreachable';
+  dispatch(userSlice.actions.clearUser());
+  void dispatch(restoreUserFromVisitor());
+  return 'ended';
+});
+
+/** Whether a failed call's message is the service's 401 error object. */
+export const isUnauthorizedFailure = (message: unknown): boolean => {
+  if (typeof message !== 'string' || !message.startsWith('{')) return false;
+  try {
+    const code = (JSON.parse(message) as { code?: unknown }).code;
+    return code === 401 || code === '401';
+  } catch {
+    return false;
+  }
+};
+
 export const userThunks = {
   userCallback,
   refreshToken,
+  confirmSession,
   restoreUserFromJWT,
   restoreUserFromVisitor,
   createVisitor,
