@@ -51,6 +51,9 @@ export const en = {
   },
   paper: {
     errorTitle: 'Error loading paper',
+    errorUnreadable: 'The service sent an answer that could not be read.',
+    errorUnreachable: 'The service could not be reached.',
+    retry: 'Retry',
     breadcrumbSearch: 'Search',
   },
   legal: {
@@ -110,6 +113,9 @@ export const zh: typeof en = {
   },
   paper: {
     errorTitle: '论文加载失败',
+    errorUnreadable: '服务返回的内容无法读取。',
+    errorUnreachable: '无法连接服务。',
+    retry: '重试',
     breadcrumbSearch: '搜索',
   },
   legal: {

@@ -78,6 +78,25 @@ describe('the paper page', () => {
     expect(screen.getByText(message)).toBeTruthy();
   });
 
+  it.each([
+    ['invalid JSON', () => new HttpResponse('{"data": {"title": "x",', { status: 200, headers: { 'Content-Type': 'application/json' } }), 'The service sent an answer that could not be read.'],
+    ['an HTML page', () => new HttpResponse('<!doctype html><p>portal</p>', { status: 200, headers: { 'Content-Type': 'text/html' } }), 'The service sent an answer that could not be read.'],
+    ['no answer at all', () => HttpResponse.error(), 'The service could not be reached.'],
+  ])('%s: a plain text (no parser words) and Retry asks again', async (_name, answer, text) => {
+    let asked = 0;
+    service.server.use(
+      http.post(`${SERVICE_BASE}${OPEN_PATH}`, () => {
+        asked += 1;
+        return asked === 1 ? answer() : HttpResponse.json({ success: true, data: { title: 'Paper after retry' } });
+      }),
+    );
+    renderPaper('pid=7');
+    expect(await screen.findByText(text)).toBeTruthy();
+    expect(document.querySelector('.paper-error')?.textContent).not.toMatch(/JSON|Unexpected token|position/);
+    screen.getByRole('button', { name: 'Retry' }).click();
+    await screen.findByRole('heading', { level: 1, name: 'Paper after retry' });
+  });
+
   it('shows a plain failure text as it is', async () => {
     service.server.use(http.post(`${SERVICE_BASE}${OPEN_PATH}`, () => HttpResponse.json({ success: false, message: 'Quota used up' })));
     renderPaper('fpid=f-5');

@@ -1,6 +1,6 @@
 'use client';
 // The public read-only view of one paper, chosen by the query.
-import { Alert, Breadcrumb, Skeleton } from 'antd';
+import { Alert, Breadcrumb, Button, Skeleton } from 'antd';
 import { useSearchParams } from 'next/navigation';
 import { Suspense, useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -28,6 +28,7 @@ function PaperContent() {
   const queryText = query?.toString() ?? '';
   const request = useMemo(() => paperRequestFromQuery(new URLSearchParams(queryText)), [queryText]);
   const [state, setState] = useState<PaperState>({ status: 'loading' });
+  const [attempt, setAttempt] = useState(0);
 
   useEffect(() => {
     if (!request) return undefined;
@@ -40,19 +41,34 @@ function PaperContent() {
         if (!controller.signal.aborted) setState({ status: 'ready', paper: (paper ?? {}) as QuickReadPaper });
       })
       .catch((error: unknown) => {
-        const message = paperErrorMessage(error);
+        const message = paperErrorMessage(error, t);
         // An aborted request (the page moved on) shows nothing new.
         if (message === null || controller.signal.aborted) return;
         setState({ status: 'failed', message });
       });
     return () => controller.abort();
-  }, [request]);
+    // `t` only words the failure; a new language does not ask again.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [request, attempt]);
 
   if (!request || state.status === 'loading') {
     return <Skeleton active className="paper-skeleton" paragraph={{ rows: 8 }} />;
   }
   if (state.status === 'failed') {
-    return <Alert type="error" showIcon className="paper-error" message={t('site.paper.errorTitle')} description={state.message} />;
+    return (
+      <Alert
+        type="error"
+        showIcon
+        className="paper-error"
+        message={t('site.paper.errorTitle')}
+        description={state.message}
+        action={
+          <Button size="small" onClick={() => setAttempt((n) => n + 1)}>
+            {t('site.paper.retry')}
+          </Button>
+        }
+      />
+    );
   }
   const { paper } = state;
   return (

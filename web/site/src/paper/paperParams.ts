@@ -33,8 +33,12 @@ export const isAbortError = (error: unknown): boolean =>
   !!error && typeof error === 'object' && (error as { name?: unknown }).name === 'AbortError';
 
 /** The text shown under "Error loading paper": the `message` of a JSON error text, else the text; nothing for an abort. */
-export function paperErrorMessage(error: unknown): string | null {
+export function paperErrorMessage(error: unknown, t: (key: string) => string = (key) => key): string | null {
   if (isAbortError(error)) return null;
+  // A parser's or the network layer's own words mean nothing to a reader: say what happened.
+  const name = error && typeof error === 'object' ? (error as { name?: unknown }).name : undefined;
+  if (name === 'SyntaxError') return t('site.paper.errorUnreadable');
+  if (name === 'TypeError') return t('site.paper.errorUnreachable');
   const text = error instanceof Error ? error.message : typeof error === 'string' ? error : String(error ?? '');
   try {
     const parsed: unknown = JSON.parse(text);

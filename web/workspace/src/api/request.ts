@@ -162,6 +162,19 @@ export async function readErrorBody(response: Response): Promise<{ parsed: boole
   }
 }
 
+/** A failed answer's error carries the HTTP status beside its message, so callers can tell a
+ * refusal (4xx) from a service that is down (5xx) without parsing the message. */
+export type StatusError = Error & { status?: number };
+
+function withStatus(error: Error, status: number): StatusError {
+  return Object.assign(error, { status });
+}
+
+export const statusOf = (error: unknown): number | undefined => {
+  const status = error && typeof error === 'object' ? (error as { status?: unknown }).status : undefined;
+  return typeof status === 'number' ? status : undefined;
+};
+
 export const isAbortError = (error: unknown): boolean =>
   !!error && typeof error === 'object' && (error as { name?: unknown }).name === 'AbortError';
 
@@ -191,7 +204,7 @@ export async function request<T = unknown>({ path, method, data, headers = {}, s
     } else {
       emitNetworkError({ status: response.status, statusText: response.statusText });
     }
-    throw new Error(describeServiceError(error) ?? 'Request failed');
+    throw withStatus(new Error(describeServiceError(error) ?? 'Request failed'), response.status);
   }
 
   const envelope = (await response.json()) as ApiEnvelope<T> | null;

@@ -3,6 +3,7 @@ import '../features/webOnly.css';
 import type { ReactNode } from 'react';
 import { Navigate, Route, Routes, useParams } from 'react-router-dom';
 
+import { RouteErrorBoundary } from '../components/RouteErrorBoundary';
 import { getCurrentBrandConfig } from '../config/brand';
 import { getEnvMode } from '../config/env';
 import { Feeds } from '../features/feeds/views/Feeds';
@@ -206,9 +207,11 @@ export function renderRoutes(entries: RouteEntry[], mode: string = getEnvMode(),
     .map((e, position) => {
       const own = e.path ?? String(position);
       const key = parentKey === undefined ? own : `${parentKey}-${own}`;
-      if (e.index) return <Route key={key} index element={e.element} />;
+      // Every screen renders inside its own error boundary, so a crash keeps the layout around it.
+      const element = <RouteErrorBoundary>{e.element}</RouteErrorBoundary>;
+      if (e.index) return <Route key={key} index element={element} />;
       return (
-        <Route key={key} path={e.path} element={e.element}>
+        <Route key={key} path={e.path} element={element}>
           {e.children ? renderRoutes(e.children, mode, key) : null}
         </Route>
       );

@@ -74,6 +74,28 @@ describe('identity start', () => {
       false,
     ],
     [
+      'a refresh answered 500',
+      () => {
+        session();
+        service.answerWithFixture('user-refresh-server-error');
+      },
+      ['auth/user/refresh'],
+      true,
+      false,
+      true,
+    ],
+    [
+      'a refresh answered by a 502 HTML page',
+      () => {
+        session();
+        service.answerWithFixture('user-refresh-bad-gateway');
+      },
+      ['auth/user/refresh'],
+      true,
+      false,
+      true,
+    ],
+    [
       'a refresh without an answer',
       () => {
         session();

@@ -35,6 +35,10 @@ export function noticeFor(
   }
 }
 
+// Mounted handlers, oldest first. The layout and a screen inside it may both mount one; each event
+// is told once, by the handler mounted last (the innermost screen's message holder).
+const mounted: object[] = [];
+
 export function useNetworkErrorHandler(messageApi: NoticeApi): void {
   const { t } = useTranslation();
   const latest = useRef({ messageApi, t });
@@ -52,9 +56,15 @@ export function useNetworkErrorHandler(messageApi: NoticeApi): void {
     { trailing: false },
   );
   useEffect(() => {
-    const subscription = getGlobalEventBus().subscribe<NetworkErrorPayload>(EVENT_BUS_KEY.networkError, (payload) =>
-      handle.current?.(payload),
-    );
-    return () => subscription.unsubscribe();
+    const self = {};
+    mounted.push(self);
+    const subscription = getGlobalEventBus().subscribe<NetworkErrorPayload>(EVENT_BUS_KEY.networkError, (payload) => {
+      if (mounted[mounted.length - 1] === self) handle.current?.(payload);
+    });
+    return () => {
+      subscription.unsubscribe();
+      const at = mounted.indexOf(self);
+      if (at >= 0) mounted.splice(at, 1);
+    };
   }, []);
 }

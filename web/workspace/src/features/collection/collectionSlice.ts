@@ -32,6 +32,8 @@ export interface CollectionNode {
 export interface CollectionState {
   dataSource: CollectionItemsPage | null;
   tableLoading: boolean;
+  /** The last load of the table failed with nothing to show (not an empty library). */
+  tableFailed: boolean;
   collectionPagination: CollectionPagination;
   activeScopeKey: string | null;
   activeRequestKey: string | null;
@@ -44,6 +46,7 @@ export interface CollectionState {
 const initialState: CollectionState = {
   dataSource: null,
   tableLoading: false,
+  tableFailed: false,
   collectionPagination: { page: 1, page_size: 100, total: 0, total_pages: 0 },
   activeScopeKey: null,
   activeRequestKey: null,
@@ -222,6 +225,9 @@ export const collectionSlice = createSlice({
     setTableLoading: (state, action: PayloadAction<boolean>) => {
       state.tableLoading = action.payload;
     },
+    setTableFailed: (state, action: PayloadAction<boolean>) => {
+      state.tableFailed = action.payload;
+    },
     setDataSource: (state, action: PayloadAction<CollectionItemsPage | null>) => {
       state.dataSource = action.payload;
     },
@@ -262,6 +268,7 @@ export const collectionSelectors = {
   getCollectionPagination: (state: WithCollection) => state.collection.collectionPagination,
   getDataSource: (state: WithCollection) => state.collection.dataSource,
   getTableLoading: (state: WithCollection) => state.collection.tableLoading,
+  getTableFailed: (state: WithCollection) => state.collection.tableFailed,
   getRefresh: (state: WithCollection) => state.collection.refresh,
   getSelectedRows: (state: WithCollection) => state.collection.selectedRows,
 };

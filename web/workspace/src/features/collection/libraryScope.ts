@@ -2,6 +2,7 @@
 // first when it holds the initial import, then from the service, whose first page is written back.
 import type { Dispatch, ThunkDispatch, UnknownAction } from '@reduxjs/toolkit';
 
+import { isUnauthorizedFailure } from '../user/userSlice';
 import { getLocalItems, upsertLocalItems, upsertLocalLibraries, type LocalItemsPage } from '../localDb/localDbSlice';
 import { collectionActions, getCollectionItems, getLibraryItems, type CollectionState } from './collectionSlice';
 import {
@@ -138,6 +139,7 @@ function showPage(dispatch: AppDispatch, page: CollectionItemsPage, pagination: 
 const isUnauthorized = (answer: unknown) =>
   !!answer && typeof answer === 'object' && (answer as { error?: unknown }).error === 'unauthorized';
 
+
 export const loadLibraryScope =
   (options: LoadLibraryScopeOptions) =>
   async (dispatch: AppDispatch, getState: GetState): Promise<CollectionItemsPage | undefined> => {
@@ -200,6 +202,7 @@ export const loadLibraryScope =
     if (!silent) {
       dispatch(collectionActions.setActiveScopeContext({ scopeKey, requestKey }));
       dispatch(collectionActions.setTableLoading(true));
+      dispatch(collectionActions.setTableFailed(false));
       dispatch(collectionActions.setDataSource(null));
     }
 
@@ -241,7 +244,8 @@ export const loadLibraryScope =
       return undefined;
     }
 
-    if (fulfilled && isUnauthorized(answer)) {
+    // A 401 is the same refusal as the "unauthorized" answer: the screen decides what follows.
+    if ((fulfilled && isUnauthorized(answer)) || (!fulfilled && isUnauthorizedFailure(action.payload))) {
       onUnauthorized?.();
       if (!silent) dispatch(collectionActions.setTableLoading(false));
       return undefined;
@@ -281,7 +285,12 @@ export const loadLibraryScope =
       return whole;
     }
 
-    if (!silent) dispatch(collectionActions.setTableLoading(false));
+    if (!silent) {
+      dispatch(collectionActions.setTableLoading(false));
+      // A failed call with nothing on screen is a failure, not an empty library; a local page
+      // already shown stays as it is.
+      if (!fulfilled && !collectionOf(getState).dataSource) dispatch(collectionActions.setTableFailed(true));
+    }
     console.info('[library-scope] empty-result', { scopeKey, requestKey });
     return undefined;
   };

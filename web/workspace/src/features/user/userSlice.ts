@@ -2,7 +2,7 @@
 // No log line here carries a token, a code or a refresh token.
 import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
-import { userService } from '../../api';
+import { statusOf, userService } from '../../api';
 import { getOssUrl } from '../../config/env';
 import {
   STORAGE_KEYS,
@@ -48,9 +48,19 @@ const messageOf = (error: unknown, fallback = 'Request failed'): string => {
   return typeof message === 'string' && message ? message : fallback;
 };
 
-/** A fetch that never got a response rejects with a TypeError; an abort is not "no answer". */
-export const isNoAnswerError = (error: unknown): boolean =>
-  !!error && typeof error === 'object' && (error as { name?: unknown }).name === 'TypeError';
+/**
+ * Whether a failed call did not reach a service that could judge the session: a fetch that never
+ * got a response (TypeError), a body that is not the service's JSON (an HTML page from a proxy,
+ * a cut body: SyntaxError) or a server-side failure (5xx). Only other answers are refusals; an
+ * abort is neither.
+ */
+export const isNoAnswerError = (error: unknown): boolean => {
+  if (!error || typeof error !== 'object') return false;
+  const name = (error as { name?: unknown }).name;
+  if (name === 'TypeError' || name === 'SyntaxError') return true;
+  const status = statusOf(error);
+  return status !== undefined && status >= 500;
+};
 
 export const readStoredUser = (): UserRecord | null => StorageTTL.get<UserRecord>(STORAGE_KEYS.USER_DATA);
 export const readStoredVisitor = (): VisitorRecord | null => StorageTTL.get<VisitorRecord>(STORAGE_KEYS.VISITOR);
@@ -242,9 +252,38 @@ export const userSlice = createSlice({
 export const userActions = userSlice.actions;
 export const userReducer = userSlice.reducer;
 
+export type SessionCheck = 'refreshed' | 'unreachable' | 'ended';
+
+/**
+ * What a screen does when the service turned a call away as unauthorized: the session goes
+ * through one refresh first. A new token means the call may be made again ("refreshed"); a
+ * refresh that got no answer keeps the session ("unreachable", the screen shows its failure);
+ * only a refused refresh ends the session and falls back to the visitor ("ended").
+ */
+export const confirmSession = createAsyncThunk<SessionCheck, void>('user/confirmSession', async (_arg, { dispatch }) => {
+  const result = await dispatch(refreshToken());
+  if (refreshToken.fulfilled.match(result)) return result.payload ? 'refreshed' : 'unreachable';
+  if ((result.payload as RefreshFailure | undefined)?.noAnswer) return 'unreachable';
+  dispatch(userSlice.actions.clearUser());
+  void dispatch(restoreUserFromVisitor());
+  return 'ended';
+});
+
+/** Whether a failed call's message is the service's 401 error object. */
+export const isUnauthorizedFailure = (message: unknown): boolean => {
+  if (typeof message !== 'string' || !message.startsWith('{')) return false;
+  try {
+    const code = (JSON.parse(message) as { code?: unknown }).code;
+    return code === 401 || code === '401';
+  } catch {
+    return false;
+  }
+};
+
 export const userThunks = {
   userCallback,
   refreshToken,
+  confirmSession,
   restoreUserFromJWT,
   restoreUserFromVisitor,
   createVisitor,

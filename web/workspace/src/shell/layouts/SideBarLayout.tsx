@@ -4,6 +4,7 @@ import { message } from 'antd';
 import { useEffect, useState } from 'react';
 import { Outlet, useLocation } from 'react-router-dom';
 
+import { useNetworkErrorHandler } from '../../app/hooks/useNetworkErrorHandler';
 import { DESKTOP_BRAND_ID, getCurrentBrand } from '../../config/brand';
 import { setLocation } from '../../features/route/routeSlice';
 import { useOidcCallback } from '../../features/user/hooks/useOidcCallback';
@@ -29,7 +30,8 @@ export function useLocationSync() {
 
 export function SideBarLayout() {
   const [messageApi, messageHolder] = message.useMessage();
-  void messageApi;
+  // Every screen under the layout gets the request client's notices from this holder.
+  useNetworkErrorHandler(messageApi);
   const { pathname } = useLocationSync();
   const [narrow, setNarrow] = useState(() => isNarrowWidth(window.innerWidth));
   const [drawerOpen, setDrawerOpen] = useState(false);

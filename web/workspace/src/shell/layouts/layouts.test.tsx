@@ -3,6 +3,11 @@ import '../testing/polyfills';
 import { act, fireEvent, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
+import { message } from 'antd';
+import { Route, Routes } from 'react-router-dom';
+
+import { httpClient } from '../../api';
+import { useNetworkErrorHandler } from '../../app/hooks/useNetworkErrorHandler';
 import { removeDesktopGlobals } from '../../desktop/testBridge';
 import * as signIn from '../../features/user/signIn';
 import i18n from '../../i18n';
@@ -94,6 +99,54 @@ describe('SideBarLayout frame by width', () => {
       window.dispatchEvent(new CustomEvent('open-mobile-recent'));
     });
     await waitFor(() => expect(document.querySelector('.mobile-recent-drawer .ant-drawer-content')).not.toBeNull());
+  });
+});
+
+describe('failed requests under the layout', () => {
+  const layoutService = useServiceFixtures();
+  // The request client's failures reach the user through the layout's own message holder.
+  it.each<[string, string, string | null]>([
+    ['library-items-server-error', 'error', 'Server error: Internal Server Error (500)'],
+    ['library-items-forbidden', 'warning', 'You do not have permission to access this resource.'],
+    ['library-items-no-permission', 'error', 'You do not have permission to access this resource.'],
+    ['library-items-rate-limited', 'warning', 'You have reached your usage limit. Please try again later.'],
+    ['library-items-unprocessable', 'error', 'Request error: Unprocessable Entity (422)'],
+    ['library-items-bad-gateway', 'error', 'Bad Gateway'],
+    ['library-items-status-401', '', null],
+  ])('%s shows %s %s', async (fixture, kind, text) => {
+    setInnerWidth(1280);
+    layoutService.answerWithFixture(fixture);
+    renderShell(<SideBarLayout />, { path: '/app/library' });
+    await expect(httpClient.get('kb/libraries/items')).rejects.toThrow();
+    if (text === null) {
+      await new Promise((resolve) => setTimeout(resolve, 50));
+      expect(document.querySelector('.ant-message-notice')).toBeNull();
+      return;
+    }
+    await waitFor(() => expect(document.querySelector(`.ant-message-${kind}`)?.textContent).toBe(text));
+    expect(document.querySelectorAll('.ant-message-notice')).toHaveLength(1);
+  });
+
+  it('a screen inside that mounts its own handler does not double the notice', async () => {
+    setInnerWidth(1280);
+    layoutService.answerWithFixture('library-items-server-error');
+    function Inner() {
+      const [api, holder] = message.useMessage();
+      useNetworkErrorHandler(api);
+      return <div className="inner-screen">{holder}</div>;
+    }
+    renderShell(
+      <Routes>
+        <Route path="/app" element={<SideBarLayout />}>
+          <Route path="library" element={<Inner />} />
+        </Route>
+      </Routes>,
+      { path: '/app/library' },
+    );
+    await expect(httpClient.get('kb/libraries/items')).rejects.toThrow();
+    await waitFor(() => expect(document.querySelector('.ant-message-error')?.textContent).toBe('Server error: Internal Server Error (500)'));
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    expect(document.querySelectorAll('.ant-message-notice')).toHaveLength(1);
   });
 });
 

@@ -12,7 +12,8 @@ import { shownHistorySlots, contentAreaKind } from './historySlots';
 import { LanguageSelect } from './LanguageSelect';
 import { MORE_KEY, sanitizeMenuItem, selectedMenuKey, type MenuEntry } from './menu';
 import { cleanPathOf } from './useCleanPath';
-import { useHeartbeat } from './useHeartbeat';
+import { HEARTBEAT_RETRY_MS, useHeartbeat } from './useHeartbeat';
+import { fixtureByName, restBody, type ServiceFixture } from '../../../../../tests/fixtures/service/fixtures.mjs';
 import { WebSideBar } from './WebSideBar';
 
 // A token with the given expiry (seconds since the epoch), or without `exp`.
@@ -152,50 +153,118 @@ describe('useHeartbeat', () => {
     return null;
   }
   const now = Date.UTC(2026, 0, 1) / 1000;
-  const signedIn = (data: Record<string, unknown> | null) => {
+  const signedIn = (data: Record<string, unknown> | null, refresh = false) => {
     if (data) StorageTTL.set(STORAGE_KEYS.USER_DATA, data);
+    if (refresh) StorageTTL.set(STORAGE_KEYS.REFRESH_TOKEN, 'rt-1', { expiresInMs: 86_400_000 });
   };
   const clears = (actions: string[]) => actions.filter((type) => type === 'user/clearUser').length;
+  const refreshes = (actions: string[]) => actions.filter((type) => type === 'user/refreshToken/pending').length;
+  // Lets the refresh's answer (a resolved fetch) reach the watch.
+  const settle = () => act(async () => {
+    for (let i = 0; i < 20; i += 1) await Promise.resolve();
+  });
+  const answer = (name: string) => {
+    const fixture = fixtureByName(name) as ServiceFixture & { status?: number; statusText?: string };
+    const { text, type } = restBody(fixture as Parameters<typeof restBody>[0]);
+    return new Response(text, { status: fixture.status ?? 200, statusText: fixture.statusText ?? '', headers: { 'Content-Type': type } });
+  };
+  let fetchMock: ReturnType<typeof vi.fn>;
 
   beforeEach(() => {
     vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'Date'] });
     vi.setSystemTime(now * 1000);
+    fetchMock = vi.fn(() => Promise.reject(new TypeError('Failed to fetch')));
+    vi.stubGlobal('fetch', fetchMock);
+  });
+  afterEach(() => {
+    vi.unstubAllGlobals();
+    document.cookie = 'token=; expires=Thu, 01 Jan 1970 00:00:00 GMT; path=/';
   });
 
   it.each<[string, Record<string, unknown> | null, string | null, number]>([
     ['valid token', { token: jwt(now + 60) }, null, 0],
-    ['expired token', { token: jwt(now - 1) }, null, 1],
-    ['token exactly at its expiry', { token: jwt(now) }, null, 1],
+    ['expired token, no refresh token to try', { token: jwt(now - 1) }, null, 1],
+    ['token exactly at its expiry, no refresh token', { token: jwt(now) }, null, 1],
     ['no user data', null, null, 1],
     ['no token in the record, valid cookie token', { user_id: 'u' }, jwt(now + 60), 0],
-    ['no token anywhere', { user_id: 'u' }, null, 1],
+    ['no token anywhere, no refresh token', { user_id: 'u' }, null, 1],
     ['token without exp counts as valid', { token: jwt() }, null, 0],
-  ])('%s: clears at mount %i time(s)', (_name, data, cookie, expected) => {
+  ])('%s: clears at mount %i time(s)', async (_name, data, cookie, expected) => {
     signedIn(data);
     if (cookie) document.cookie = `token=${cookie}; path=/`;
     const { actions } = renderShell(<Watch />);
+    await settle();
     expect(clears(actions)).toBe(expected);
     if (expected) expect(actions).toContain('user/restoreFromVisitor/pending');
+    expect(fetchMock.mock.calls.some(([url]) => String(url).endsWith('/auth/user/refresh'))).toBe(false);
   });
 
-  it('checks every 5 s while valid, stops after the first failure, and stops on unmount', () => {
+  // An expired ID token is refreshed; only a refusal ends the session.
+  it.each<[string, () => Promise<Response>, boolean]>([
+    ['the service unreachable', () => Promise.reject(new TypeError('Failed to fetch')), true],
+    ['a 500 answer', () => Promise.resolve(answer('user-refresh-server-error')), true],
+    ['a 502 HTML page', () => Promise.resolve(answer('user-refresh-bad-gateway')), true],
+    ['a 200 HTML page', () => Promise.resolve(new Response('<!doctype html><p>portal</p>', { status: 200, headers: { 'Content-Type': 'text/html' } })), true],
+    ['a refused refresh (401)', () => Promise.resolve(answer('user-refresh-unauthorized')), false],
+  ])('expired token, refresh meets %s: session kept %s', async (_name, reply, kept) => {
+    const stored = { token: jwt(now - 60), user_id: 'u-42', team_id: 't-1' };
+    signedIn(stored, true);
+    fetchMock.mockImplementation(reply);
+    const { actions } = renderShell(<Watch />, { state: registeredUser(stored) });
+    await settle();
+    expect(refreshes(actions)).toBe(1);
+    expect(clears(actions) === 0).toBe(kept);
+    if (kept) {
+      expect(StorageTTL.get(STORAGE_KEYS.USER_DATA)).toMatchObject({ user_id: 'u-42' });
+      expect(StorageTTL.get(STORAGE_KEYS.REFRESH_TOKEN)).toBe('rt-1');
+      expect(actions).not.toContain('user/restoreFromVisitor/pending');
+    } else {
+      expect(StorageTTL.get(STORAGE_KEYS.USER_DATA)).toBeNull();
+      expect(StorageTTL.get(STORAGE_KEYS.REFRESH_TOKEN)).toBeNull();
+      expect(actions).toContain('user/restoreFromVisitor/pending');
+    }
+  });
+
+  it('offline keeps the session and asks again later; once the service answers the fresh token is kept', async () => {
+    signedIn({ token: jwt(now - 60), user_id: 'u-42', team_id: 't-1' }, true);
+    const { actions } = renderShell(<Watch />);
+    await settle();
+    expect(refreshes(actions)).toBe(1);
+    // Within the retry pause the watch goes on without asking the service again.
+    act(() => vi.advanceTimersByTime(HEARTBEAT_RETRY_MS - 5_000));
+    await settle();
+    expect(refreshes(actions)).toBe(1);
+    fetchMock.mockImplementation(() => Promise.resolve(answer('user-refresh')));
+    act(() => vi.advanceTimersByTime(10_000));
+    await settle();
+    expect(refreshes(actions)).toBe(2);
+    expect(clears(actions)).toBe(0);
+    const fresh = (fixtureByName('user-refresh') as unknown as { body: { data: { id_token: string } } }).body.data.id_token;
+    expect(StorageTTL.get<{ token: string }>(STORAGE_KEYS.USER_DATA)?.token).toBe(fresh);
+  });
+
+  it('checks every 5 s while valid, stops after the session ended, and stops on unmount', async () => {
     signedIn({ token: jwt(now + 12) });
     const { actions, unmount } = renderShell(<Watch />);
     act(() => vi.advanceTimersByTime(10_000));
     expect(clears(actions)).toBe(0);
     act(() => vi.advanceTimersByTime(5_000));
+    await settle();
     expect(clears(actions)).toBe(1);
     act(() => vi.advanceTimersByTime(60_000));
+    await settle();
     expect(clears(actions)).toBe(1);
     unmount();
     expect(vi.getTimerCount()).toBe(0);
   });
 
-  it('a sign-in answered after the failed first check is not cleared', () => {
+  it('a sign-in answered after the failed first check is not cleared', async () => {
     const { actions } = renderShell(<Watch />);
+    await settle();
     expect(clears(actions)).toBe(1);
     signedIn({ token: jwt(now - 100) });
     act(() => vi.advanceTimersByTime(30_000));
+    await settle();
     expect(clears(actions)).toBe(1);
   });
 });

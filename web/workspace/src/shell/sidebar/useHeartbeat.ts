@@ -1,13 +1,17 @@
-// The sign-in watch: a stored registered session whose token is gone or expired falls back to the
-// visitor account. The first check runs at mount; while valid, one timer schedules the next. A
-// failed check stops the watch for the life of this mount.
+// The sign-in watch. A session ends only when the service refuses it: a stored registered session
+// whose token has expired is first refreshed; only a refused refresh (or no refresh token left to
+// try) falls back to the visitor account. A refresh that gets no answer (offline, service down)
+// keeps the stored session and is tried again later. The first check runs at mount; one timer
+// schedules the next. Once the session has ended the watch stops for the life of this mount.
 import { useCallback, useEffect, useRef } from 'react';
 
-import { userActions } from '../../features/user/userSlice';
-import { restoreUserFromVisitor } from '../../features/user/userSlice';
+import { refreshToken, restoreUserFromVisitor, userActions, type RefreshFailure } from '../../features/user/userSlice';
 import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
 import { useAppDispatch } from '../../store/hooks';
 import { isJwtExpired } from '../../utils/jwt';
+
+/** How long the watch waits before it asks the service again after a refresh got no answer. */
+export const HEARTBEAT_RETRY_MS = 30_000;
 
 function cookieToken(): string | undefined {
   for (const pair of document.cookie.split('; ')) {
@@ -15,6 +19,11 @@ function cookieToken(): string | undefined {
     if (name === 'token') return value;
   }
   return undefined;
+}
+
+export function hasStoredUser(): boolean {
+  const data = StorageTTL.get<Record<string, unknown>>(STORAGE_KEYS.USER_DATA);
+  return !!data && typeof data === 'object';
 }
 
 export function isSignInValid(now = Date.now()): boolean {
@@ -29,6 +38,8 @@ export function useHeartbeat(intervalSeconds = 5) {
   const dispatch = useAppDispatch();
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const stopped = useRef(false);
+  const refreshing = useRef(false);
+  const nextRefreshAt = useRef(0);
 
   const stopHeartbeat = useCallback(() => {
     if (timer.current !== null) clearTimeout(timer.current);
@@ -39,13 +50,48 @@ export function useHeartbeat(intervalSeconds = 5) {
     function check() {
       timer.current = null;
       if (stopped.current) return;
+      const schedule = () => {
+        if (!stopped.current && timer.current === null) timer.current = setTimeout(check, intervalSeconds * 1000);
+      };
       if (isSignInValid()) {
-        timer.current = setTimeout(check, intervalSeconds * 1000);
+        schedule();
         return;
       }
-      stopped.current = true;
-      dispatch(userActions.clearUser());
-      void dispatch(restoreUserFromVisitor());
+      const endSession = () => {
+        stopped.current = true;
+        dispatch(userActions.clearUser());
+        void dispatch(restoreUserFromVisitor());
+      };
+      // Nothing stored: there is no session to keep, only the visitor to restore.
+      if (!hasStoredUser()) {
+        endSession();
+        return;
+      }
+      if (refreshing.current || Date.now() < nextRefreshAt.current) {
+        schedule();
+        return;
+      }
+      refreshing.current = true;
+      void Promise.resolve(dispatch(refreshToken()))
+        .then((result) => {
+          refreshing.current = false;
+          if (stopped.current) return;
+          if (refreshToken.fulfilled.match(result)) {
+            // An answer without a new token leaves the old one expired: wait before asking again.
+            nextRefreshAt.current = isSignInValid() ? 0 : Date.now() + HEARTBEAT_RETRY_MS;
+          } else if ((result.payload as RefreshFailure | undefined)?.noAnswer) {
+            nextRefreshAt.current = Date.now() + HEARTBEAT_RETRY_MS;
+          } else {
+            endSession();
+            return;
+          }
+          schedule();
+        })
+        .catch(() => {
+          refreshing.current = false;
+          nextRefreshAt.current = Date.now() + HEARTBEAT_RETRY_MS;
+          schedule();
+        });
     },
     [dispatch, intervalSeconds],
   );

@@ -1,12 +1,13 @@
 import { cleanup, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { http } from 'msw';
+import { http, HttpResponse } from 'msw';
 import { Route, Routes } from 'react-router-dom';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { fixtureByName } from '../../../../../../tests/fixtures/service/fixtures.mjs';
 import { removeDesktopGlobals } from '../../../desktop/testBridge';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
+import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
 import { pageFrame } from '../../../test/pageFrame';
 import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../../test/service';
 import { createSignedInStore, installFakeLocalStore, localItem } from '../../collection/testLocalStore';
@@ -167,3 +168,105 @@ describe('the library in a narrow window', () => {
     expect(StorageTTL.get(STORAGE_KEYS.FILE_METADATA)).not.toBeNull();
   });
 });
+
+describe('the library screen when the service fails', () => {
+  const storedSession = () => {
+    StorageTTL.set(STORAGE_KEYS.USER_DATA, { user_id: 'u1', team_id: 't1', token: 'old' });
+    StorageTTL.set(STORAGE_KEYS.REFRESH_TOKEN, 'rt-1', { expiresInMs: 86_400_000 });
+  };
+  const failedAlert = () => screen.queryByRole('alert');
+
+  it('while the list loads it shows the spinner, never "No items yet"', async () => {
+    let release: () => void = () => undefined;
+    const gate = new Promise<void>((go) => (release = go));
+    service.server.use(
+      http.get(`${SERVICE_BASE}/api/v1/kb/libraries/items`, async () => {
+        await gate;
+        return fixtureResponse(fixtureByName('library-items-page'));
+      }),
+    );
+    renderLibrary();
+    await waitFor(() => expect(document.querySelector('.ant-spin-spinning')).not.toBeNull(), slow);
+    expect(screen.queryByText('No items yet')).toBeNull();
+    expect(failedAlert()).toBeNull();
+    release();
+    await waitFor(() => expect(rowTitles()).toHaveLength(2), slow);
+  });
+
+  it.each([
+    'library-items-server-error',
+    'library-items-forbidden',
+    'library-items-rate-limited',
+    'library-items-unprocessable',
+    'library-items-bad-gateway',
+    'library-items-html',
+    'library-items-invalid-json',
+  ])('%s: "Failed to load" with Retry, and Retry loads the list', async (fixture) => {
+    service.answerWithFixture(fixture);
+    renderLibrary();
+    const alert = await screen.findByRole('alert', {}, slow);
+    expect(alert.textContent).toContain('Failed to load');
+    expect(screen.queryByText('No items yet')).toBeNull();
+    service.answerWithFixture('library-items-page');
+    await userEvent.setup().click(within(alert).getByRole('button', { name: /Retry/ }));
+    await waitFor(() => expect(rowTitles()).toEqual(['Attention Is All You Need', 'Deep Residual Learning']), slow);
+    expect(failedAlert()).toBeNull();
+  });
+
+  it('the service unreachable: "Failed to load" with Retry', async () => {
+    service.server.use(http.get(`${SERVICE_BASE}/api/v1/kb/libraries/items`, () => HttpResponse.error()));
+    renderLibrary();
+    expect((await screen.findByRole('alert', {}, slow)).textContent).toContain('Failed to load');
+  });
+
+  it('an empty library says "No items yet"', async () => {
+    service.server.use(
+      http.get(`${SERVICE_BASE}/api/v1/kb/libraries/items`, () =>
+        HttpResponse.json({ success: true, data: { items: [], page: 1, page_size: 100, total: 0, total_pages: 0 } }),
+      ),
+    );
+    renderLibrary();
+    await screen.findByText('No items yet', {}, slow);
+    expect(failedAlert()).toBeNull();
+  });
+
+  // A refusal of the list goes through one refresh; only a refused refresh signs the user out.
+  it.each<[string, string, () => void, 'rows' | 'failed' | 'signed-out']>([
+    ['401, refresh answers a new token', 'library-items-status-401', () => service.answerWithFixture('user-refresh'), 'rows'],
+    ['"unauthorized", refresh answers a new token', 'library-items-unauthorized', () => service.answerWithFixture('user-refresh'), 'rows'],
+    ['401, refresh refused', 'library-items-status-401', () => service.answerWithFixture('user-refresh-unauthorized'), 'signed-out'],
+    ['"unauthorized", refresh refused', 'library-items-unauthorized', () => service.answerWithFixture('user-refresh-unauthorized'), 'signed-out'],
+    ['401, refresh answers 500', 'library-items-status-401', () => service.answerWithFixture('user-refresh-server-error'), 'failed'],
+    [
+      '401, refresh unreachable',
+      'library-items-status-401',
+      () => service.server.use(http.post(`${SERVICE_BASE}/api/v1/auth/user/refresh`, () => HttpResponse.error())),
+      'failed',
+    ],
+  ])('%s', async (_name, listFixture, refresh, outcome) => {
+    storedSession();
+    // The first list request is turned away, the one after a refresh is answered.
+    let asked = 0;
+    service.server.use(
+      http.get(`${SERVICE_BASE}/api/v1/kb/libraries/items`, () => {
+        asked += 1;
+        return fixtureResponse(fixtureByName(asked === 1 ? listFixture : 'library-items-page'));
+      }),
+    );
+    refresh();
+    const store = renderLibrary();
+    if (outcome === 'rows') {
+      await waitFor(() => expect(rowTitles()).toEqual(['Attention Is All You Need', 'Deep Residual Learning']), slow);
+      expect(store.getState().user.user).not.toBeNull();
+    } else if (outcome === 'failed') {
+      expect((await screen.findByRole('alert', {}, slow)).textContent).toContain('Failed to load');
+      expect(store.getState().user.user).not.toBeNull();
+      expect(StorageTTL.get(STORAGE_KEYS.REFRESH_TOKEN)).toBe('rt-1');
+    } else {
+      await screen.findByText('Sign in to Create Your Own Library.', {}, slow);
+      expect(store.getState().user.user).toBeNull();
+      expect(StorageTTL.get(STORAGE_KEYS.REFRESH_TOKEN)).toBeNull();
+    }
+  });
+});
+

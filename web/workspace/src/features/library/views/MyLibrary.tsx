@@ -14,7 +14,9 @@ import { collectionActions, collectionSelectors, deleteItem } from '../../collec
 import { useCollections } from '../../collection/hooks/useCollections';
 import { bootstrapLibraryScope, loadLibraryScope } from '../../collection/libraryScope';
 import type { CollectionItem } from '../../collection/localRecords';
+import { LoadFailed } from '../../../components/LoadFailed';
 import { localDbSelectors } from '../../localDb/localDbSlice';
+import { confirmSession } from '../../user/userSlice';
 import { UploaderBtn } from '../../upload/UploaderBtn';
 import { useAccountId } from '../hooks/useAccountId';
 import { LoginLayout } from '../../../shell/layouts/LoginLayout';
@@ -72,11 +74,30 @@ function LibraryTable({ accountId }: { accountId: string }) {
   const query = useRef<Query>({ searchParams: null });
   const narrow = useIsMobileLayout();
 
-  const onUnauthorized = useCallback(() => dispatch(collectionActions.setRefresh(false)), [dispatch]);
+  const failed = useAppSelector(collectionSelectors.getTableFailed);
+  const retried = useRef(false);
+  const reload = useRef<() => void>(() => undefined);
+
+  // The service turned the list away: stop the status polling, then let one refresh decide. A new
+  // token loads the list once more; a refresh that got no answer keeps the session and shows the
+  // failure with Retry; only a refused refresh clears the signed-in user (the sign-in prompt follows).
+  const onUnauthorized = useCallback(() => {
+    dispatch(collectionActions.setRefresh(false));
+    void dispatch(confirmSession()).then((action) => {
+      const check = action.payload;
+      if (check === 'refreshed' && !retried.current) {
+        retried.current = true;
+        reload.current();
+      } else if (check !== 'ended') {
+        dispatch(collectionActions.setTableFailed(true));
+      }
+    });
+  }, [dispatch]);
 
   useEffect(() => {
     if (!accountId) return;
     query.current = { searchParams: null };
+    retried.current = false;
     setSelectedIds([]);
     dispatch(collectionActions.setCollectionPagination({ page: 1, page_size: 100 }));
     void dispatch(
@@ -107,6 +128,12 @@ function LibraryTable({ accountId }: { accountId: string }) {
     () => load(pagination?.page || 1, pagination?.page_size || 100, true),
     [load, pagination?.page, pagination?.page_size],
   );
+  reload.current = () => void refresh();
+
+  const retry = () => {
+    retried.current = false;
+    void refresh();
+  };
 
   useEffect(() => {
     const subscription = getGlobalEventBus().subscribe(EVENT_BUS_KEY.uploadAttachmentSuccess, () => void refresh());
@@ -228,7 +255,8 @@ function LibraryTable({ accountId }: { accountId: string }) {
             loading={loading}
             columns={columns}
             dataSource={tableRows(dataSource?.items ?? [])}
-            locale={{ emptyText: t('collection.empty') }}
+            // While loading the spinner alone speaks; a failed load is never shown as an empty library.
+            locale={{ emptyText: loading ? <span aria-hidden="true" /> : failed ? <LoadFailed onRetry={retry} /> : t('collection.empty') }}
             rowSelection={{ selectedRowKeys: selectedIds, onChange: (keys) => setSelectedIds(keys.map(String)), checkStrictly: true }}
             expandable={{ childrenColumnName: 'children' }}
             onChange={onTableChange}

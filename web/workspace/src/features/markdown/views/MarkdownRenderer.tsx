@@ -15,14 +15,17 @@ import remarkGfm from 'remark-gfm';
 import remarkMath from 'remark-math';
 import type { PluggableList } from 'unified';
 
+import { rehypeCutNesting, remarkCutNesting } from '../nestingLimit';
 import { useCardClickHandler } from '../hooks/useCardClickHandler';
 import { rehypeReferenceIcons, rehyprRefCitation } from '../referenceMarkers';
 import { rehypeOutsideLinks, rehypeSanitizeAnswer } from '../rehypeSanitize';
 
-const REMARK_PLUGINS: PluggableList = [remarkGfm, remarkMath];
+// The nesting cut runs first in each phase, before any step that walks the tree recursively.
+const REMARK_PLUGINS: PluggableList = [remarkGfm, remarkMath, remarkCutNesting];
 
 const REHYPE_PLUGINS: PluggableList = [
   rehypeRaw,
+  rehypeCutNesting,
   rehypeSanitizeAnswer,
   rehypeOutsideLinks,
   rehypeReferenceIcons,

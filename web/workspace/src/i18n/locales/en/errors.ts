@@ -1,3 +1,6 @@
 export const errors = {
   loadFailed: 'Failed to load',
+  retry: 'Retry',
+  pageCrashed: 'Something went wrong on this page.',
+  reload: 'Reload',
 };

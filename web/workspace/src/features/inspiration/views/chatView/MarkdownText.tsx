@@ -2,6 +2,8 @@
 import Markdown from 'react-markdown';
 import remarkGfm from 'remark-gfm';
 
+import { remarkCutNesting } from '../../../markdown/nestingLimit';
+
 export function safeUrl(url: string): string {
   return /^(https?:|mailto:|#|\/(?!\/))/i.test(url.trim()) ? url : '';
 }
@@ -10,7 +12,7 @@ export function MarkdownText({ text }: { text: string }) {
   return (
     <div className="tsr-markdown">
       <Markdown
-        remarkPlugins={[remarkGfm]}
+        remarkPlugins={[remarkGfm, remarkCutNesting]}
         skipHtml
         urlTransform={safeUrl}
         components={{ a: ({ node: _node, ...props }) => <a {...props} target="_blank" rel="noopener noreferrer" /> }}
