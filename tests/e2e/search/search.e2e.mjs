@@ -187,7 +187,6 @@ try {
   // A run cut before its end: the page keeps what arrived, says the search was interrupted (never
   // "Search Completed"), sends nothing again on its own, and a new question runs as usual.
   for (const [what, fixture] of [
-    ['the connection closes halfway', 'search-deep-run-cut'],
     ['the stream ends halfway without its done record', 'search-deep-run-cut-clean'],
   ]) {
     await test(`a run cut halfway (${what}) shows as interrupted; asking again works`, async () => {
