@@ -212,6 +212,78 @@ try {
     historyFixture = 'search-history';
   });
 
+  // A run cut before its end: the page keeps what arrived, says the search was interrupted (never
+  // "Search Completed"), sends nothing again on its own, and a new question runs as usual.
+  for (const [what, fixture] of [
+    ['the stream ends halfway without its done record', 'search-deep-run-cut-clean'],
+  ]) {
+    await test(`a run cut halfway (${what}) shows as interrupted; asking again works`, async () => {
+      completionFixture = fixture;
+      historyFixture = 'search-history-empty';
+      const before = log.length;
+      const asked = () => log.slice(before).filter((entry) => entry.path === '/api/v1/search/completions');
+      const { page, problems } = await openPage('/app/search');
+      const box = page.getByRole('textbox', { name: 'Search question' });
+      await box.waitFor({ timeout: 10_000 });
+      await box.fill('graph neural networks for molecules');
+      await box.press('Enter');
+      await page.waitForURL(`**/app/search/${DEEP}**`, { timeout: 10_000 });
+      const status = page.locator('.tsr-verifier-round__interrupted');
+      await status.waitFor({ timeout: 10_000 });
+      assertEqual(await status.textContent(), ' Search interrupted', 'round status');
+      await page.getByText('The connection ended before the search finished.', { exact: false }).waitFor({ timeout: 5_000 });
+      assert((await page.getByText('Search Completed').count()) === 0, 'an interrupted run is not shown as completed');
+      assert((await page.getByText('Searching...').count()) === 0, 'an interrupted run is not shown as searching');
+      // What arrived stays: the paper verified before the cut.
+      await page.locator('.tsr-verifier-item[data-run-id="ver-1"]').waitFor({ timeout: 5_000 });
+      // The send control is back (no stop control) and no request went out again on its own.
+      await page.getByRole('button', { name: 'Send', exact: true }).waitFor({ timeout: 5_000 });
+      assert((await page.getByRole('button', { name: 'Stop', exact: true }).count()) === 0, 'no stop control after the cut');
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+      assertEqual(asked().length, 1, 'questions sent after the cut');
+      await shot(page, `session-interrupted-${fixture}`);
+
+      completionFixture = 'search-deep-run';
+      await box.fill('graph neural networks for molecules');
+      await box.press('Enter');
+      await until(() => asked().length === 2, 'the question asked again', 10_000);
+      await page.getByText('Search Completed').waitFor({ timeout: 10_000 });
+      assert((await page.locator('.tsr-verifier-round__interrupted').count()) === 0, 'the new run replaced the interrupted state');
+      assertEqual(asked().length, 2, 'questions sent in all');
+      assert(problems.length === 0, problems.join('\n'));
+      await page.close();
+      completionFixture = 'search-deep-run';
+      historyFixture = 'search-history';
+    });
+  }
+
+  await test('the stop control of a run that stopped delivering ends it and shows it as interrupted', async () => {
+    completionFixture = 'search-deep-run-stall';
+    historyFixture = 'search-history-empty';
+    const before = log.length;
+    const { page, problems } = await openPage('/app/search', { lang: 'zh' });
+    const box = page.getByRole('textbox', { name: '搜索问题' });
+    await box.waitFor({ timeout: 10_000 });
+    await box.fill('graph neural networks for molecules');
+    await box.press('Enter');
+    await page.waitForURL(`**/app/search/${DEEP}**`, { timeout: 10_000 });
+    await page.getByText('搜索中...').waitFor({ timeout: 10_000 });
+    const stop = page.getByRole('button', { name: '停止', exact: true });
+    await stop.waitFor({ timeout: 5_000 });
+    await shot(page, 'session-running-stop-zh');
+    await stop.click();
+    await page.getByText('搜索已中断').waitFor({ timeout: 10_000 });
+    assert((await page.getByText('搜索中...').count()) === 0, 'a stopped run is not shown as searching');
+    const breaks = log.slice(before).filter((entry) => entry.path === '/api/v1/search/completion/break');
+    assertEqual(breaks.length, 1, 'stop requests');
+    assertEqual(JSON.parse(breaks[0].body).chat_id, 'root-1', 'the stopped run');
+    await shot(page, 'session-stopped-zh');
+    assert(problems.length === 0, problems.join('\n'));
+    await page.close();
+    completionFixture = 'search-deep-run';
+    historyFixture = 'search-history';
+  });
+
   await test('the entry screen in Chinese', async () => {
     const { page } = await openPage('/app/search', { lang: 'zh' });
     await page.getByText('今天想读哪篇论文').waitFor({ timeout: 30_000 });

@@ -4,7 +4,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../lib/eventBus';
 import { STORAGE_KEYS, StorageTTL } from '../lib/storage';
 import { SERVICE_BASE, useServiceFixtures } from '../test/service';
-import { HttpClient, httpClient, type StreamRecord } from './httpClient';
+import { HttpClient, httpClient, STREAM_IDLE_MESSAGE, STREAM_IDLE_TIMEOUT_MS, type StreamRecord } from './httpClient';
 import { tavrixService } from './services';
 import { SseLineSplitter, parseSseLine } from './sseLineSplitter';
 
@@ -169,6 +169,95 @@ describe('requestSSE', () => {
     expect(seen.errors).toEqual([]);
     expect(seen.ends).toEqual([]);
     expect(todo()?.u1).toMatchObject({ runId: 'r1' });
+  });
+
+  describe('idle limit', () => {
+    // Resolves at the first message of a stream opened with `collect` (fake timers stay still).
+    function firstMessage(extra: Partial<StreamRecord> = {}) {
+      let arrived: () => void = () => undefined;
+      const first = new Promise<void>((resolve) => (arrived = resolve));
+      const stream = collect('search/completions', extra);
+      const messages = stream.seen.messages;
+      const push = messages.push.bind(messages);
+      messages.push = (...items: string[]) => {
+        arrived();
+        return push(...items);
+      };
+      return { ...stream, first };
+    }
+
+    // A body that sends the given lines, then stays open until the reader cancels it.
+    function openBody(lines: string[]) {
+      const encoder = new TextEncoder();
+      service.server.use(
+        http.post(`${SERVICE_BASE}/api/v1/search/completions`, () => {
+          const body = new ReadableStream({
+            start(controller) {
+              for (const line of lines) controller.enqueue(encoder.encode(line));
+            },
+          });
+          return new HttpResponse(body, { headers: { 'Content-Type': 'text/event-stream' } });
+        }),
+      );
+    }
+
+    it('a stream with no data line for the limit fails with its error; keep-alive comments do not count', async () => {
+      vi.spyOn(console, 'error').mockImplementation(() => undefined);
+      vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+      try {
+        openBody(['data: [PENDING]:{"uuid":"u9","run_id":"r9","category":"search"}\n', ': keep-alive\n', ': keep-alive\n']);
+        const { seen, done, first } = firstMessage({ idleTimeoutMs: 1_000 });
+        await first;
+        await vi.advanceTimersByTimeAsync(999);
+        expect(seen.errors).toEqual([]);
+        await vi.advanceTimersByTimeAsync(1);
+        await expect(done).resolves.toEqual({ outcome: 'failed', doneReceived: false });
+        expect(seen.errors.map((e) => e.message)).toEqual([STREAM_IDLE_MESSAGE]);
+        // The run it booked is released, as for any stream that fails.
+        expect(todo()?.u9).toBeUndefined();
+      } finally {
+        vi.useRealTimers();
+      }
+    });
+
+    it('the default limit applies when none is given, and 0 waits for ever', async () => {
+      vi.spyOn(console, 'error').mockImplementation(() => undefined);
+      vi.spyOn(console, 'log').mockImplementation(() => undefined);
+      vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+      try {
+        openBody(['data: {"a":1}\n']);
+        const limited = firstMessage();
+        await limited.first;
+        await vi.advanceTimersByTimeAsync(STREAM_IDLE_TIMEOUT_MS);
+        await expect(limited.done).resolves.toMatchObject({ outcome: 'failed' });
+
+        const controller = new AbortController();
+        const unlimited = firstMessage({ idleTimeoutMs: 0, signal: controller.signal });
+        await unlimited.first;
+        await vi.advanceTimersByTimeAsync(STREAM_IDLE_TIMEOUT_MS * 10);
+        expect(unlimited.seen.errors).toEqual([]);
+        controller.abort();
+        await expect(unlimited.done).resolves.toEqual({ outcome: 'aborted', doneReceived: false });
+      } finally {
+        vi.useRealTimers();
+      }
+    });
+
+    it('a request that gets no answer at all fails after the limit too', async () => {
+      vi.spyOn(console, 'error').mockImplementation(() => undefined);
+      vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+      try {
+        service.server.use(http.post(`${SERVICE_BASE}/api/v1/search/completions`, () => new Promise<Response>(() => undefined)));
+        const { seen, done } = collect('search/completions', { idleTimeoutMs: 500 });
+        await vi.advanceTimersByTimeAsync(499);
+        expect(seen.errors).toEqual([]);
+        await vi.advanceTimersByTimeAsync(1);
+        await expect(done).resolves.toMatchObject({ outcome: 'failed' });
+        expect(seen.errors.map((e) => e.message)).toEqual([STREAM_IDLE_MESSAGE]);
+      } finally {
+        vi.useRealTimers();
+      }
+    });
   });
 
   it('sends the stream headers: Accept replaced, the visitor key in place of the user token', async () => {

@@ -27,7 +27,17 @@ export interface StreamCallbacks {
 export interface StreamOptions extends StreamCallbacks {
   headers?: Headers;
   signal?: AbortSignal;
+  /**
+   * How long the stream may go without a data line before it fails with `STREAM_IDLE_MESSAGE`
+   * (comments and keep-alive lines do not count); 0 waits for ever. Default `STREAM_IDLE_TIMEOUT_MS`.
+   */
+  idleTimeoutMs?: number;
 }
+
+/** A stream that sends no data line for this long has stopped delivering and fails. */
+export const STREAM_IDLE_TIMEOUT_MS = 180_000;
+/** The error of a stream that stopped delivering. */
+export const STREAM_IDLE_MESSAGE = 'SSE stream timed out';
 
 export interface StreamRecord extends StreamOptions {
   path: string;
@@ -55,13 +65,38 @@ export interface PendingRunRecord {
 
 export async function requestSSE(record: StreamRecord): Promise<StreamOutcome> {
   const { path, method = 'POST', data, headers = {}, onMessage, onError, onStart, onEnd, signal } = record;
+  const idleLimit = record.idleTimeoutMs ?? STREAM_IDLE_TIMEOUT_MS;
   // Sessions that this stream booked as running and has not seen finish.
   const booked = new Map<string, string | undefined>();
   let doneReceived = false;
 
+  // The request runs under its own controller, so the idle limit can end it without touching the
+  // caller's signal (whose abort stays a quiet abort); the caller's abort is passed on.
+  const local = new AbortController();
+  const passAbort = () => local.abort(signal?.reason);
+  if (signal?.aborted) local.abort(signal.reason);
+  else signal?.addEventListener('abort', passAbort, { once: true });
+  let timedOut = false;
+  let idleTimer: ReturnType<typeof setTimeout> | undefined;
+  let cancelReader: (() => void) | undefined;
+  const stopIdleTimer = () => {
+    if (idleTimer !== undefined) clearTimeout(idleTimer);
+    idleTimer = undefined;
+  };
+  const restartIdleTimer = () => {
+    stopIdleTimer();
+    if (!(idleLimit > 0)) return;
+    idleTimer = setTimeout(() => {
+      timedOut = true;
+      local.abort();
+      cancelReader?.();
+    }, idleLimit);
+  };
+
   const handleLine = (line: string) => {
     const payload = parseSseLine(line);
     if (payload === null) return;
+    restartIdleTimer();
     if (payload.startsWith('[PENDING]')) {
       const run = handlePendingMessage(payload.slice(PENDING_PREFIX.length), onStart);
       if (run) booked.set(run.uuid, run.runId);
@@ -80,6 +115,7 @@ export async function requestSSE(record: StreamRecord): Promise<StreamOutcome> {
   };
 
   try {
+    restartIdleTimer();
     const sent: Headers = { ...headers };
     setHeader(sent, 'Accept', 'text/event-stream');
     if (!isFormData(data)) setHeader(sent, 'Content-Type', 'application/json');
@@ -89,7 +125,7 @@ export async function requestSSE(record: StreamRecord): Promise<StreamOutcome> {
     const response = await fetch(buildServiceUrl(path), {
       method,
       headers: sent,
-      signal,
+      signal: local.signal,
       body: requestBody(method, data),
     });
 
@@ -110,6 +146,7 @@ export async function requestSSE(record: StreamRecord): Promise<StreamOutcome> {
     const reader = response.body.getReader();
     // Cancelling the reader on abort ends a pending read whatever the body's source does.
     const cancelOnAbort = () => void reader.cancel().catch(() => undefined);
+    cancelReader = cancelOnAbort;
     signal?.addEventListener('abort', cancelOnAbort, { once: true });
     const decoder = new TextDecoder('utf-8');
     const splitter = new SseLineSplitter();
@@ -117,6 +154,7 @@ export async function requestSSE(record: StreamRecord): Promise<StreamOutcome> {
       for (;;) {
         const { done, value } = await reader.read();
         if (signal?.aborted) return aborted();
+        if (timedOut) throw new Error(STREAM_IDLE_MESSAGE);
         if (done) break;
         splitter.push(decoder.decode(value, { stream: true }), handleLine);
       }
@@ -128,8 +166,10 @@ export async function requestSSE(record: StreamRecord): Promise<StreamOutcome> {
     splitter.finish(handleLine);
     releaseUnfinishedRuns(booked);
     return { outcome: 'ended', doneReceived };
-  } catch (error) {
-    if (isAbortError(error) || signal?.aborted) return aborted();
+  } catch (thrown) {
+    if (signal?.aborted || (!timedOut && isAbortError(thrown))) return aborted();
+    // A stream ended by the idle limit fails with its own error, whatever the reader threw.
+    const error = timedOut ? new Error(STREAM_IDLE_MESSAGE) : thrown;
     releaseUnfinishedRuns(booked);
     console.error('SSE request error:', error);
     try {
@@ -138,6 +178,9 @@ export async function requestSSE(record: StreamRecord): Promise<StreamOutcome> {
       console.error('SSE request error:', callbackError);
     }
     return { outcome: 'failed', doneReceived };
+  } finally {
+    stopIdleTimer();
+    signal?.removeEventListener('abort', passAbort);
   }
 }
 

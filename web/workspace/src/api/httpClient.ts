@@ -60,8 +60,8 @@ export class HttpClient extends AbortRegistry {
   }
 
   sse(path: string, data?: unknown, options: StreamOptions = {}): Promise<StreamOutcome> {
-    const { headers, onMessage, onError, onStart, onEnd, signal } = options;
-    return requestSSE({ path, method: 'POST', data, headers, onMessage, onError, onStart, onEnd, signal });
+    const { headers, onMessage, onError, onStart, onEnd, signal, idleTimeoutMs } = options;
+    return requestSSE({ path, method: 'POST', data, headers, onMessage, onError, onStart, onEnd, signal, idleTimeoutMs });
   }
 
   requestSSE(record: StreamRecord): Promise<StreamOutcome> {

@@ -31,6 +31,7 @@ export function fixtureResponse(fixture: ServiceFixture): Response {
     const { text, type } = restBody(fixture);
     return new HttpResponse(text, { ...init, headers: { 'Content-Type': type } });
   }
+  if (fixture.drop) return HttpResponse.error();
   const chunks = streamChunks(fixture);
   let next = 0;
   const body = new ReadableStream<Uint8Array>({
@@ -40,9 +41,13 @@ export function fixtureResponse(fixture: ServiceFixture): Response {
         next += 1;
       } else if (fixture.break) {
         controller.error(new TypeError('network error'));
+      } else if (fixture.hang) {
+        // Open for good: nothing more arrives until the reader cancels.
+        return new Promise<void>(() => undefined);
       } else {
         controller.close();
       }
+      return undefined;
     },
   });
   return new HttpResponse(body, { ...init, headers: { 'Content-Type': 'text/event-stream' } });

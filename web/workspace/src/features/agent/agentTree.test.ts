@@ -135,6 +135,37 @@ describe('step list and bar text', () => {
     expect(stepBarText(list)).toBe(bar);
   });
 
+  it('a round whose stream stopped before its end runs nothing: the step it was on and the search show as stopped', () => {
+    const cut = round([
+      { id: 'p', start: 'planner_agent', end: true },
+      {
+        id: 'e',
+        start: 'executor_agent',
+        children: [
+          { id: 'e1', start: 'search', action: 'query one', end: true },
+          { id: 'e2', start: 'search', action: 'query two' },
+        ],
+      },
+      { id: 'v', start: 'verification', children: [verification('v1')] },
+    ]);
+    const steps = () => buildStepList(cut, [], labels).map((entry) => `${entry.title}:${entry.status}`);
+    const running = steps();
+    cut.settled = true;
+    cut.interrupted = true;
+    expect(running).toEqual([
+      'Understanding Questions:done',
+      'Analysing Questions: query one:done',
+      'Analysing Questions: query two:running',
+      'Searching & Validating: Paper v1:running',
+    ]);
+    expect(steps()).toEqual([
+      'Understanding Questions:done',
+      'Analysing Questions: query one:done',
+      'Analysing Questions: query two:stopped',
+      'Searching & Validating: Paper v1:stopped',
+    ]);
+  });
+
   it('has no steps without a round', () => {
     expect(buildStepList(null, ['c'], labels)).toEqual([]);
     expect(stepBarText([])).toBe('');

@@ -1,6 +1,14 @@
 // Reading one round of agent steps for the step views: the answer text, the original question,
 // whether the library was searched, the compact step list and its one-line summary.
-import { findRoundHasEndByRunId, getFlatChildren, hasAgentEnd, walkPreOrder, type EventNode, type SearchRound } from '../chat/eventTree';
+import {
+  findRoundHasEndByRunId,
+  getFlatChildren,
+  hasAgentEnd,
+  isRoundInterrupted,
+  walkPreOrder,
+  type EventNode,
+  type SearchRound,
+} from '../chat/eventTree';
 import { getFlatErrorAndVerification } from '../../utils/events';
 
 const ANSWER_AGENTS = new Set(['llm_agent', 'general_qa_agent', 'summary_agent']);
@@ -68,7 +76,8 @@ export function getAgentOriginalMessage(root: EventNode | null | undefined): str
 
 // ---- the compact step list -------------------------------------------------------------------
 
-export type StepStatus = 'done' | 'running' | 'pending';
+/** `stopped`: the step was under way when the round's stream stopped before its end. */
+export type StepStatus = 'done' | 'running' | 'pending' | 'stopped';
 
 export interface StepEntry {
   key: string;
@@ -145,9 +154,11 @@ export function buildStepList(
     });
   });
 
+  // In a round that stopped before its end nothing runs any more: the step it was on stopped.
+  const interrupted = isRoundInterrupted(round);
   for (let i = entries.length - 1; i >= 0; i -= 1) {
     if (entries[i].status === 'pending') {
-      entries[i] = { ...entries[i], status: 'running' };
+      entries[i] = { ...entries[i], status: interrupted ? 'stopped' : 'running' };
       break;
     }
   }
@@ -161,7 +172,7 @@ export function buildStepList(
   entries.push({
     key: 'search-validate',
     title: withAction(labels.searchValidate, lastAction),
-    status: !touched ? 'pending' : hasAgentEnd(round) ? 'done' : 'running',
+    status: !touched ? 'pending' : interrupted ? 'stopped' : hasAgentEnd(round) ? 'done' : 'running',
   });
   return entries;
 }

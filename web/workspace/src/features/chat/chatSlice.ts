@@ -202,6 +202,7 @@ export const chatSlice = createSlice({
         if (existing) {
           existing.isActive = true;
           existing.settled = false;
+          existing.interrupted = false;
           session.currentRoundId = existing.id;
           return;
         }
@@ -240,13 +241,15 @@ export const chatSlice = createSlice({
       delete round.rootNode.error;
       delete round.rootNode.cancel;
       round.settled = false;
+      round.interrupted = false;
     },
 
     /**
      * A stream that is over without its root end: the round counts as finished until it gets a
-     * new record, so no view waits for an end that will not come.
+     * new record, so no view waits for an end that will not come. `interrupted` (the stream failed
+     * or ended without its done record) marks it as stopped rather than finished.
      */
-    settleRound(state, action: PayloadAction<{ sessionId: string; runId?: string | null }>) {
+    settleRound(state, action: PayloadAction<{ sessionId: string; runId?: string | null; interrupted?: boolean }>) {
       const session = state.chatSessions[action.payload.sessionId];
       if (!session) return;
       const { runId } = action.payload;
@@ -255,7 +258,9 @@ export const chatSlice = createSlice({
         : currentRoundOf(session);
       if (!round) return;
       const root = round.rootNode;
-      if (!root.end && !root.error && !root.cancel) round.settled = true;
+      if (root.end || root.error || root.cancel) return;
+      round.settled = true;
+      if (action.payload.interrupted) round.interrupted = true;
     },
 
     setFilters(state, action: PayloadAction<SearchFilters>) {

@@ -60,6 +60,11 @@ export interface SearchRound {
   nodeCount?: number;
   /** Set when the round's stream ended without a root end; cleared by its next record. */
   settled?: boolean;
+  /**
+   * Set with `settled` when the stream failed or ended without its done record: the round stopped
+   * before it finished, and what it shows is what arrived. Cleared with `settled`.
+   */
+  interrupted?: boolean;
 }
 
 export interface ChatSessionState {
@@ -173,6 +178,7 @@ export function resetRoundTree(round: SearchRound, runId: string): void {
   round.rootNode = newRootNode(runId);
   round.nodeCount = runId ? 1 : 0;
   round.settled = false;
+  round.interrupted = false;
   remember(round.id, { size: round.nodeCount, places: new Map(runId ? [[runId, []]] : []) });
 }
 
@@ -244,6 +250,7 @@ export function updateTreeNodes(round: SearchRound, record: SearchStreamEvent, s
   const node = findNodeInTree(round, record.run_id ?? '') ?? createTreeNode(round, record);
   fillSlot(node, slot, record);
   if (round.settled) round.settled = false;
+  if (round.interrupted) round.interrupted = false;
 }
 
 /** The run ids of the other children of the run's parent (not stored: answered on demand). */
@@ -362,6 +369,13 @@ export function hasAgentEnd(round: SearchRound | null | undefined): boolean {
   if (!round) return false;
   const root = round.rootNode;
   return !!(root.end || root.error || root.cancel || round.settled);
+}
+
+/** Whether the round stopped before its root finished: its stream failed or ended without its done record. */
+export function isRoundInterrupted(round: SearchRound | null | undefined): boolean {
+  if (!round?.interrupted) return false;
+  const root = round.rootNode;
+  return !(root.end || root.error || root.cancel);
 }
 
 export function shouldShowStopButton(inProgress: boolean, round: SearchRound | null | undefined): boolean {

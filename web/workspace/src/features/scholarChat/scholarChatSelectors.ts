@@ -35,6 +35,8 @@ const getRoundDone = (
 export const scholarChatSelectors = {
   getCurrentSessionId: (state: WithScholar) => slice(state).currentSessionId,
   getCreatingSession: (state: WithScholar) => slice(state).creatingSession,
+  isRoundInterrupted: (state: WithScholar, sessionId: string | null | undefined, roundId: string | null | undefined) =>
+    !!(sessionId && roundId && slice(state).interruptedRounds?.[sessionId]?.[roundId]),
   getSessionTitleBySessionId: (state: WithScholar, sessionId: string | null | undefined) =>
     (sessionId ? slice(state).sessionTitles[sessionId] : undefined) ?? '',
   getRoundTitlesBySessionId: (state: WithScholar, sessionId: string | null | undefined): Record<string, string> =>

@@ -34,6 +34,8 @@ export interface ScholarChatState {
   roundTitles: Record<string, Record<string, string>>;
   scholarSessions: Record<string, ScholarSession>;
   roundDoneEvents: Record<string, Record<string, RoundDoneEvent>>;
+  /** Rounds whose stream failed or ended without its done record (or was stopped): session id -> round id. */
+  interruptedRounds: Record<string, Record<string, true>>;
   latestMessage: ScholarMessage | null;
   latestMessageTs: number;
 }
@@ -46,6 +48,7 @@ export const initialScholarChatState = (): ScholarChatState => ({
   roundTitles: {},
   scholarSessions: loadScholarSessionsFromStorage(),
   roundDoneEvents: {},
+  interruptedRounds: {},
   latestMessage: null,
   latestMessageTs: 0,
 });
@@ -168,6 +171,7 @@ export const scholarChatSlice = createSlice({
       }
       session.rounds[roundId].push(message);
       session.currentRoundId = roundId;
+      if (state.interruptedRounds[sessionId]) delete state.interruptedRounds[sessionId][roundId];
       const stack = state.roundTitleStacks[sessionId];
       if (isNewRound && stack && stack.length > 0) {
         const title = stack.pop() as string;
@@ -215,6 +219,18 @@ export const scholarChatSlice = createSlice({
       }
       trimSessionForStorage(session);
       storeScholarSession(plain(session));
+    },
+    /**
+     * The session's current round stopped before its done record: its stream failed, ended early
+     * or was stopped. A round that has its done record stays finished.
+     */
+    interruptRound(state, action: PayloadAction<{ sessionId?: string | null }>) {
+      const id = action.payload.sessionId;
+      const session = id ? state.scholarSessions[id] : undefined;
+      if (!id || !session) return;
+      const roundId = session.currentRoundId ?? session.roundOrder[session.roundOrder.length - 1];
+      if (!roundId || state.roundDoneEvents[id]?.[roundId]) return;
+      (state.interruptedRounds[id] ??= {})[roundId] = true;
     },
     break(state, action: PayloadAction<{ sessionId?: string | null }>) {
       const id = action.payload.sessionId;

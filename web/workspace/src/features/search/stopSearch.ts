@@ -1,9 +1,22 @@
 // The stop button: asks the service to end the current round's run.
+import { httpClient } from '../../api/httpClient';
 import { chatService } from '../../api/services';
-import type { RootState } from '../../store/createAppStore';
+import type { AppDispatch, RootState } from '../../store/createAppStore';
 import { chatSelectors } from '../chat/chatSelectors';
+import { chatActions } from '../chat/chatSlice';
 
 export function stopSearch(state: RootState): Promise<unknown> {
   const runId = chatSelectors.getRootNode(state)?.runId ?? '';
   return chatService.breakStream(runId);
+}
+
+/**
+ * After a stop: the session's stream is closed here, whether or not the service answered the stop,
+ * so the page never waits on a stream the user stopped. A round that has not finished by then is
+ * marked as stopped; what arrived stays.
+ */
+export function closeStoppedStream(dispatch: AppDispatch, sessionId: string | null | undefined, runId: string): void {
+  if (!sessionId) return;
+  httpClient.cancelRequestsByUuid(sessionId);
+  dispatch(chatActions.settleRound({ sessionId, runId, interrupted: true }));
 }

@@ -102,6 +102,20 @@ export const surveyChatSlice = createSlice({
       }
     },
 
+    /**
+     * The session's last run stopped before its end (its stream failed, ended without its done
+     * record or was stopped): the round keeps what arrived and shows as stopped, not as running.
+     */
+    interruptRound(state, action: PayloadAction<{ sessionId: string }>) {
+      const rounds = state.surveySessions[action.payload.sessionId]?.rounds ?? [];
+      const round = rounds[rounds.length - 1];
+      if (!round) return;
+      const root = round.rootNode;
+      if (root.end || root.error || root.cancel) return;
+      round.settled = true;
+      round.interrupted = true;
+    },
+
     setCurrentSurveySessionId(state, action: PayloadAction<string | null>) {
       state.currentSurveySessionId = action.payload;
     },

@@ -45,7 +45,8 @@ export function currentRoundOfSession(session: SurveySession | null | undefined)
   if (rounds.length === 0) return null;
   if (rounds.length === 1) return rounds[0];
   const last = rounds[rounds.length - 1];
-  return rootEndIsMxAgent(last) ? last : rounds[rounds.length - 2];
+  // A run that stopped early is shown with what it brought, marked as stopped.
+  return rootEndIsMxAgent(last) || last.interrupted ? last : rounds[rounds.length - 2];
 }
 
 const getCurrentRound = (state: RootState): SearchRound | null => currentRoundOfSession(getCurrentSession(state));
@@ -53,7 +54,7 @@ const getCurrentRound = (state: RootState): SearchRound | null => currentRoundOf
 export function taskStatusOfRound(round: SearchRound | null | undefined): TaskStatusValue {
   if (!round) return TaskStatus.NOT_STARTED;
   const root = round.rootNode;
-  if (root.end || root.error || root.cancel) return TaskStatus.COMPLETED;
+  if (root.end || root.error || root.cancel || round.settled) return TaskStatus.COMPLETED;
   if (root.start) return TaskStatus.IN_PROGRESS;
   return TaskStatus.NOT_STARTED;
 }

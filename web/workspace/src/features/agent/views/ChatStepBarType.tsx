@@ -1,5 +1,5 @@
 // One line of status for the current round's steps, with a detail list and the full workflow dialog.
-import { CheckCircleFilled, ClockCircleOutlined, LoadingOutlined, ZoomInOutlined, ZoomOutOutlined } from '@ant-design/icons';
+import { CheckCircleFilled, ClockCircleOutlined, ExclamationCircleFilled, LoadingOutlined, ZoomInOutlined, ZoomOutOutlined } from '@ant-design/icons';
 import { Button, Modal } from 'antd';
 import { useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -17,6 +17,7 @@ const STATUS_ICONS: Record<StepStatus, JSX.Element> = {
   done: <CheckCircleFilled style={{ color: '#0079FF' }} />,
   running: <LoadingOutlined />,
   pending: <ClockCircleOutlined style={{ color: '#98a2b3' }} />,
+  stopped: <ExclamationCircleFilled style={{ color: '#b45309' }} />,
 };
 
 export function ChatStepBarType({ className }: { className?: string }) {

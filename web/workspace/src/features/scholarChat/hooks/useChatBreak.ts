@@ -16,11 +16,20 @@ export function useChatBreak() {
     const state = store.getState();
     const roundId = scholarChatSelectors.getCurrentRoundId(state);
     if (!roundId) return;
+    const sessionId = scholarChatSelectors.getCurrentSessionId(state);
+    // Whatever the service answers, the page stops reading the answer: the stream is closed and
+    // the round shows as stopped with what arrived.
+    const closeStream = () => {
+      if (sessionId) httpClient.cancelRequestsByUuid(sessionId);
+      dispatch(scholarChatActions.interruptRound({ sessionId }));
+      dispatch(scholarChatActions.setCreatingSession(false));
+    };
     try {
       await httpClient.request({ ...CHAT_STREAM_BREAK_MODEL, data: { chat_id: roundId } });
-      dispatch(scholarChatActions.setCreatingSession(false));
-      dispatch(scholarChatActions.break({ sessionId: scholarChatSelectors.getCurrentSessionId(state) }));
+      closeStream();
+      dispatch(scholarChatActions.break({ sessionId }));
     } catch (error) {
+      closeStream();
       console.error('中断聊天失败:', error);
       throw error;
     }

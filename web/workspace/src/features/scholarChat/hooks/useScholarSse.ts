@@ -47,6 +47,7 @@ export function useScholarSse(options: ScholarSseOptions = {}) {
       const controller = httpClient.createAbortControllerWithUuid(sessionId);
       controllerRef.current = controller;
       let ended = false;
+      let received = false;
       const outcome = await chatService.searchCompletionScholarQA(
         { message: text, session_id: sessionId, ...metadata },
         {
@@ -55,6 +56,7 @@ export function useScholarSse(options: ScholarSseOptions = {}) {
           onMessage: (payload) => {
             if (PENDING.test(payload)) dispatch(scholarChatActions.setCreatingSession(true));
             else if (DONE.test(payload)) dispatch(scholarChatActions.setCreatingSession(false));
+            else received = true;
             dispatch(scholarChatActions.addMessage({ data: payload }));
           },
           onEnd: () => {
@@ -69,8 +71,15 @@ export function useScholarSse(options: ScholarSseOptions = {}) {
           },
         },
       );
-      // A stream that stops without its done record must not leave the page waiting for it.
+      if (outcome.outcome === 'aborted') {
+        // Stopped or replaced: whoever aborted it decides about the round.
+        if (controllerRef.current === controller) setIsLoading(false);
+        return;
+      }
+      // A stream that stops without its done record must not leave the page waiting for it, and
+      // the round it was answering shows as stopped with what arrived. Nothing is sent again.
       if (outcome.outcome === 'ended' && !ended && controllerRef.current === controller) settle();
+      if (!outcome.doneReceived && received) dispatch(scholarChatActions.interruptRound({ sessionId }));
     },
     [dispatch, settle],
   );

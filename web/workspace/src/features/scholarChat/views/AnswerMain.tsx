@@ -25,6 +25,7 @@ export function AnswerMain() {
   const currentRoundId = useAppSelector(scholarChatSelectors.getCurrentRoundId);
   const roundTitles = useAppSelector((state) => scholarChatSelectors.getRoundTitlesBySessionId(state, sessionId));
   const requesting = useAppSelector(scholarChatSelectors.getCreatingSession);
+  const interrupted = useAppSelector((state) => (sessionId ? state.scholarChat.interruptedRounds[sessionId] : undefined));
   const hasTitle = useAppSelector((state) => !!scholarChatSelectors.getSessionTitleBySessionId(state, uuid));
   const { inputValue, setInputValue, handleSendMessage, handleButtonClick } = useScholarTyperLogic({ collapseSideBarOnClick: true });
   const { counts, loading } = useIndexedCount(false);
@@ -48,9 +49,11 @@ export function AnswerMain() {
       (session?.roundOrder ?? []).map((roundId) => {
         const messages = session?.rounds[roundId] ?? [];
         const isCurrent = roundId === currentRoundId;
-        return { roundId, title: roundTitles[roundId], messages, isCurrent, isLooping: isRoundLooping(messages, isCurrent) };
+        // A round whose stream stopped before its end is no longer looping, whatever it last said.
+        const isLooping = !interrupted?.[roundId] && isRoundLooping(messages, isCurrent);
+        return { roundId, title: roundTitles[roundId], messages, isCurrent, isLooping };
       }),
-    [currentRoundId, roundTitles, session],
+    [currentRoundId, interrupted, roundTitles, session],
   );
 
   // The last round may fill the view: the column's height less the input's and a margin.

@@ -1,6 +1,6 @@
 // One round: its question, the thinking list, then the answer with its quote anchors (or the
 // rejection, the filter's refusal, the stopped text), and for several papers a table per paper.
-import { Skeleton, Table } from 'antd';
+import { Alert, Skeleton, Table } from 'antd';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { Trans, useTranslation } from 'react-i18next';
 
@@ -86,6 +86,7 @@ export function QaOutputContent({ sessionId, roundId, title, messages: given, is
   const { tableData, isMultipleDocument } = useMultipleDocument(messages);
   const sensitive = isSensitiveRound(messages);
   const stopped = isRoundStopped(messages, requesting);
+  const interrupted = useAppSelector((state) => scholarChatSelectors.isRoundInterrupted(state, sessionId, roundId));
   const reason = rejectReasonOf(messages);
 
   let body: React.ReactNode;
@@ -112,6 +113,9 @@ export function QaOutputContent({ sessionId, roundId, title, messages: given, is
       <Thinking sessionId={sessionId} roundId={roundId} />
       <div id={`qa-output-round-${roundId}`} className="tsr-qa-round-body">
         {body}
+        {interrupted && !stopped && (
+          <Alert className="tsr-qa-interrupted" type="warning" showIcon role="status" message={t('scholarQa.answerInterrupted')} />
+        )}
         {!sensitive && isMultipleDocument && tableData.length > 0 && (
           <Table<DocumentRow>
             className="tsr-qa-documents"

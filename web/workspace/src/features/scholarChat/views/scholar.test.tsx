@@ -11,6 +11,7 @@ import { greetingName, ScholarQA } from './ScholarQA';
 
 const S = '7d3e9b2a-4c1f-4e8a-9b6d-1a2b3c4d5e6f';
 const USER = { preferred_username: 'Ada', team_id: 'team-1' };
+const INTERRUPTED = 'The answer stopped before it was finished. What arrived is shown; ask again for a complete answer.';
 const service = useServiceFixtures();
 
 afterEach(() => {
@@ -186,5 +187,49 @@ describe('the answer page', () => {
     ask('again');
     await waitFor(() => expect(completions()).toHaveLength(2));
     await act(async () => undefined);
+  });
+
+  it.each([
+    ['the connection closes halfway', 'scholar-answer-cut', true],
+    ['the stream ends halfway without its done record', 'scholar-answer-cut-clean', true],
+    ['the request gets no answer', 'scholar-answer-dropped', false],
+  ])('%s: the round shows as stopped with what arrived, nothing is re-sent, asking again works', async (_case, stream, arrived) => {
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const { store } = openAnswerPage('scholar-history-nested');
+    await screen.findAllByText('Open in PDF reader');
+    service.answerWithFixture(stream);
+    ask('follow-up');
+    await waitFor(() => expect(store.getState().scholarChat.creatingSession).toBe(false));
+    if (arrived) {
+      expect(await screen.findByText(INTERRUPTED)).toBeTruthy();
+      // The part of the answer that arrived stays on the page.
+      expect(store.getState().scholarChat.scholarSessions[S].rounds['sq-run-1'].length).toBeGreaterThan(0);
+    }
+    expect(screen.queryByRole('button', { name: 'Stop answering' })).toBeNull();
+    expect(completions()).toHaveLength(1);
+    service.answerWithFixture('scholar-answer');
+    ask('again');
+    await waitFor(() => expect(completions()).toHaveLength(2));
+    await waitFor(() => expect(store.getState().scholarChat.roundDoneEvents[S]?.['sq-run-1']).toBeTruthy());
+    expect(screen.queryByText(INTERRUPTED)).toBeNull();
+  });
+
+  it('the stop control of a running answer closes its stream and shows the round as stopped', async () => {
+    vi.spyOn(console, 'log').mockImplementation(() => undefined);
+    const { store } = openAnswerPage('scholar-history-nested');
+    await screen.findAllByText('Open in PDF reader');
+    service.answerWithFixture('scholar-answer-stall');
+    service.answerWithFixture('scholar-break');
+    ask('follow-up');
+    fireEvent.click(await screen.findByRole('button', { name: 'Stop answering' }));
+    expect(await screen.findByText(INTERRUPTED)).toBeTruthy();
+    await waitFor(() => expect(store.getState().scholarChat.creatingSession).toBe(false));
+    const breaks = service.requests.filter((r) => r.url.pathname.endsWith('/kb/chat/completion/break'));
+    expect(breaks).toHaveLength(1);
+    expect(screen.queryByRole('button', { name: 'Stop answering' })).toBeNull();
+    service.answerWithFixture('scholar-answer');
+    ask('again');
+    await waitFor(() => expect(completions()).toHaveLength(2));
+    await waitFor(() => expect(store.getState().scholarChat.roundDoneEvents[S]?.['sq-run-1']).toBeTruthy());
   });
 });

@@ -184,23 +184,24 @@ describe('streams', () => {
     expect(histories()).toHaveLength(1);
     expect(onEnd).toHaveBeenCalledTimes(ends);
     expect(chatSelectors.getTaskStatus(store.getState())).toBe(TaskStatus.COMPLETED);
+    // Only a stream without any done record stopped before its end.
+    expect(!!chatSelectors.getCurrentRound(store.getState())?.interrupted).toBe(ends === 1);
     expect(StorageTTL.get(STORAGE_KEYS.SESSION_TODO)).toEqual({});
   });
 
-  it('a broken stream keeps its error, asks for a resume, and the resume takes its own run id once', async () => {
+  it('a broken stream keeps its error, marks the round interrupted and is not resumed on its own', async () => {
     answerWith(service, 'search/completions', 'search-broken');
     const resumes = vi.fn();
     const subscription = getGlobalEventBus().subscribe(EVENT_BUS_KEY.refreshSessionMessage, resumes);
-    const { probe, sse } = mount(`/app/search/${S}`);
+    const { probe, sse, store } = mount(`/app/search/${S}`);
     await act(() => sse.current.sendRequest('q', { sessionId: S, metadata: {} }));
     subscription.unsubscribe();
     expect(sse.current.error).toBeInstanceOf(Error);
     expect(sse.current.isLoading).toBe(false);
-    expect(resumes).toHaveBeenCalledTimes(1);
-    answerWith(service, 'search/completions', 'search-deep-run');
+    expect(resumes).not.toHaveBeenCalled();
+    expect(chatSelectors.getCurrentRound(store.getState())?.interrupted).toBe(true);
     await act(() => probe.current.refreshSessionMessage());
-    await act(() => probe.current.refreshSessionMessage());
-    expect(completions().map((r) => body(r).refresh)).toEqual([undefined, 'root-1']);
+    expect(completions()).toHaveLength(1);
   });
 
   it('an abort sets no error and logs the abort', async () => {

@@ -57,7 +57,9 @@ export function useOnboarding(options: { onStreamStart?: () => void; onStreamEnd
       });
       if (outcome.outcome === 'aborted') return;
       finish();
-      if (!doneNotified && body.session_id) dispatch(chatActions.settleRound({ sessionId: body.session_id, runId }));
+      if (!doneNotified && body.session_id) {
+        dispatch(chatActions.settleRound({ sessionId: body.session_id, runId, interrupted: !outcome.doneReceived }));
+      }
     },
     [dispatch],
   );

@@ -12,7 +12,6 @@ import { chatActions } from '../../chat/chatSlice';
 import { toSessionUuid } from '../../session/sessionSelectors';
 import { userSelectors } from '../../user/userSlice';
 import { captureEvent } from '../analytics';
-import { takeBrokenRun } from '../brokenRuns';
 import { reloadSessionHistory } from '../streamLines';
 import { useSse } from './useSse';
 
@@ -78,8 +77,8 @@ export function useSearchMessage() {
     const sessionUuid = routeId ? toSessionUuid(routeId) : null;
     if (!sessionUuid) return;
     const todo = StorageTTL.get<Record<string, PendingRunRecordLike>>(STORAGE_KEYS.SESSION_TODO, {}) ?? {};
-    const runId = todo[sessionUuid] ? (todo[sessionUuid].runId ?? null) : takeBrokenRun(sessionUuid);
-    if (!todo[sessionUuid] && !runId) return;
+    if (!todo[sessionUuid]) return;
+    const runId = todo[sessionUuid].runId ?? null;
     if (!(await reloadSessionHistory(dispatch, sessionUuid))) return;
     captureEvent('refresh_session', { search_session_id: sessionUuid, pathname: window.location.pathname });
     await sendRequest('', { sessionId: sessionUuid, metadata: resumeMetadata(runId) });

@@ -6,7 +6,6 @@ import { useStore } from 'react-redux';
 import { httpClient } from '../../../api/httpClient';
 import { chatService } from '../../../api/services';
 import i18n from '../../../i18n';
-import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
 import type { RootState } from '../../../store/createAppStore';
 import { useAppDispatch } from '../../../store/hooks';
@@ -14,7 +13,6 @@ import { chatSelectors } from '../../chat/chatSelectors';
 import { chatActions } from '../../chat/chatSlice';
 import { fetchSessions, SEARCH_LIST_CATEGORIES } from '../../session/sessionSlice';
 import { captureEvent } from '../analytics';
-import { forgetBrokenRun, rememberBrokenRun } from '../brokenRuns';
 import { handleSearchLine, pendingRunIdOf, reloadSessionHistory } from '../streamLines';
 
 export interface SearchAnalytics {
@@ -127,24 +125,30 @@ export function useSse(options: SseOptions = {}) {
             return;
           }
           console.error('SSE error:', failure);
+          // What arrived stays and nothing is sent again on its own: the round shows as stopped
+          // (below) and the user may ask again.
           setError(failure ?? new Error('SSE connection error'));
           finish();
-          // The run may still be going: its resume takes this stream's own run id.
-          if (runId) rememberBrokenRun(sessionId, runId);
-          getGlobalEventBus().emit(EVENT_BUS_KEY.refreshSessionMessage);
         },
       });
 
-      if (outcome.outcome === 'aborted') return;
+      // An aborted stream (stopped, or replaced by the session's next one) leaves the round to
+      // whoever aborted it; only this hook's loading state ends, when it is still this stream's.
+      if (outcome.outcome === 'aborted') {
+        finish();
+        return;
+      }
       if (!finished) finish();
       if (outcome.outcome === 'ended' && !outcome.doneReceived && sessionId) {
         // Over without a done notice: the stored history tells how far the run got.
-        forgetBrokenRun(sessionId);
         await reloadSessionHistory(dispatch, sessionId);
         optionsRef.current.onStreamEnd?.();
       }
-      // Without its done notice the round may never get a root end: it stops counting as running.
-      if (sessionId && !doneNotified) dispatch(chatActions.settleRound({ sessionId, runId }));
+      // Without its done notice the round may never get a root end: it stops counting as running,
+      // and a stream that failed or never sent its done record leaves it marked as stopped.
+      if (sessionId && !doneNotified) {
+        dispatch(chatActions.settleRound({ sessionId, runId, interrupted: !outcome.doneReceived }));
+      }
     },
     [dispatch, store],
   );

@@ -18,6 +18,7 @@ import { captureEvent } from '../../search/analytics';
 import { useSearchAnalytics } from '../../search/hooks/useSearchAnalytics';
 import { questionMetadata, useSearchMessage } from '../../search/hooks/useSearchMessage';
 import { postSearchTrack } from '../../search/searchThunks';
+import { closeStoppedStream } from '../../search/stopSearch';
 import { sessionSelectors, toSessionUuid } from '../../session/sessionSelectors';
 import { createChat, sessionActions } from '../../session/sessionSlice';
 import { signInLogto } from '../../user/signIn';
@@ -205,12 +206,13 @@ export function useTyperLogic({ collectionChip = null }: TyperOptions = {}) {
             void message.error(t('search.stopFailed'));
           } finally {
             setStoping(false);
+            closeStoppedStream(dispatch, sessionId, runId);
           }
         },
         STOP_THROTTLE_MS,
         { trailing: false },
       ),
-    [store, t],
+    [dispatch, store, t],
   );
   useEffect(() => () => stop.cancel(), [stop]);
 

@@ -48,6 +48,7 @@ export function useSseSurvey(options: SurveyStreamOptions = {}) {
       const steps = {
         key: `${sessionId}-graph-${params.taxonomy_only ? 'preview' : 'full'}`,
         name,
+        sessionId,
         started: () => {
           if (library) {
             void dispatch(librarySurveyThunks.getSessionRuns({ survey_session_uuid: sessionId }));

@@ -29,6 +29,7 @@ export function useSseSurveyHistory(options: SurveyStreamOptions = {}) {
       const steps = {
         key: `${uuid}-history`,
         name,
+        sessionId: uuid,
         started: () => {
           void dispatch(fetchSessions({ category: SEARCH_LIST_CATEGORIES }));
           const id = searchSessionId();

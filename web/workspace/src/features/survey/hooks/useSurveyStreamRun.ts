@@ -6,6 +6,7 @@ import { useStore } from 'react-redux';
 import { httpClient } from '../../../api/httpClient';
 import type { StreamOutcome } from '../../../api/httpClient';
 import type { RootState } from '../../../store/createAppStore';
+import { surveyChatActions } from '../surveyChatSlice';
 import { captureSurveyError, isAbortFailure } from '../surveyStream';
 
 export interface SurveyStreamOptions {
@@ -19,6 +20,8 @@ export interface SurveyStreamSteps {
   key: string;
   /** The analytics name; also the name its errors are reported under. */
   name: string;
+  /** The review session whose run the stream carries. */
+  sessionId: string;
   started: () => void;
   finished: () => void;
 }
@@ -72,8 +75,12 @@ export function useSurveyStreamRun(options: SurveyStreamOptions) {
             }
           },
         });
-        // Over without its done notice: nothing more will come, so the run no longer counts as loading.
-        if (outcome.outcome !== 'aborted' && !outcome.doneReceived && mine()) setIsLoading(false);
+        // Over without its done notice: nothing more will come, so the run no longer counts as
+        // loading, and a run that had not finished shows as stopped. Nothing is sent again.
+        if (outcome.outcome !== 'aborted' && !outcome.doneReceived) {
+          if (mine()) setIsLoading(false);
+          if (steps.sessionId) store.dispatch(surveyChatActions.interruptRound({ sessionId: steps.sessionId }));
+        }
       } catch (failure) {
         setIsLoading(false);
         throw failure;

@@ -20,6 +20,7 @@ vi.mock('../mermaidLoader', () => ({
 
 const R = 'd7e8f9a0-1b2c-4d3e-8f4a-5b6c7d8e9f01';
 const USER = { sub: 'u1', name: 'Ada' };
+const INTERRUPTED = 'The review stopped before it was finished. What arrived is shown; retry to continue.';
 const service = useServiceFixtures();
 
 afterEach(() => {
@@ -184,5 +185,36 @@ describe('review page', () => {
     expect(JSON.parse(sent).item_ids).toEqual(['i1', 'i2']);
     expect(localStorage.getItem('libraryToSurveyId')).toBeNull();
     view.unmount();
+  });
+
+  it.each([
+    ['the connection closes halfway', 'survey-full-run-cut', true],
+    ['the stream ends halfway without its done record', 'survey-full-run-cut-clean', true],
+    ['the request gets no answer', 'survey-full-run-dropped', false],
+  ])('%s: the review shows as stopped with what arrived, nothing is re-sent, retry runs it again', async (_case, stream, arrived) => {
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    pickFixture(service, 'survey-session-info');
+    pickFixture(service, 'survey-runs-none');
+    pickFixture(service, stream, { once: true });
+    const runs = () => service.requests.filter((r) => r.url.pathname.endsWith('/search/survey/v2'));
+    const { container } = open(`/app/survey/${R}`, '/app/survey/:uuid');
+    if (arrived) {
+      expect(await screen.findByText(INTERRUPTED)).toBeTruthy();
+      // What arrived stays: the sections written before the cut, and no section waits for more.
+      expect(screen.getByRole('heading', { name: 'Graph neural networks for molecules' })).toBeTruthy();
+      expect(container.querySelector('.survey-section-loading')).toBeNull();
+      expect(container.querySelector('.survey-mask')).toBeNull();
+    } else {
+      await waitFor(() => expect(runs()).toHaveLength(1));
+      await waitFor(() => expect(container.querySelector('.survey-mask')).toBeNull());
+    }
+    expect(runs()).toHaveLength(1);
+
+    pickFixture(service, 'survey-full-run');
+    if (arrived) fireEvent.click(screen.getByRole('button', { name: 'Retry' }));
+    else fireEvent.click(await screen.findByRole('button', { name: 'Retry' }));
+    await waitFor(() => expect(runs()).toHaveLength(2));
+    await waitFor(() => expect(container.querySelectorAll('.reference-item').length).toBeGreaterThan(0));
+    expect(screen.queryByText(INTERRUPTED)).toBeNull();
   });
 });

@@ -1,6 +1,6 @@
 // The literature review page: starts or replays the review's run, then shows the abstract and
 // introduction, the mind map, the numbered sections, the summary, the references and the outline.
-import { Skeleton, Spin, message as toast } from 'antd';
+import { Alert, Button, Skeleton, Spin, message as toast } from 'antd';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useParams } from 'react-router-dom';
@@ -8,7 +8,7 @@ import { useLocation, useParams } from 'react-router-dom';
 import { ReferModal } from '../../../components/ReferModal';
 import { isHttpAddress } from '../../../utils/url';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { TaskStatus } from '../../chat/eventTree';
+import { isRoundInterrupted, TaskStatus } from '../../chat/eventTree';
 import { setLocation } from '../../route/routeSlice';
 import { fetchSessions, getSessionInfo, SEARCH_LIST_CATEGORIES, setSearchSessionId } from '../../session/sessionSlice';
 import { sharedSlice } from '../../shared/sharedSlice';
@@ -221,6 +221,8 @@ function SurveyPage() {
   }, [uuid, round?.id, taxonomy, hasContent]);
 
   const streamError = survey.error ?? history.error;
+  // A run that stopped before its end, or a stream that failed before any of it arrived.
+  const interrupted = isRoundInterrupted(round) || !!streamError;
   useEffect(() => {
     if (!streamError) return;
     void toast.error(streamError.message || t('survey.error'));
@@ -272,6 +274,15 @@ function SurveyPage() {
     }
   };
 
+  // Asking again after a stopped run: the session's runs are looked up afresh, as on opening.
+  const retry = () => {
+    survey.cancelRequest();
+    history.cancelRequest();
+    dispatch(surveyChatActions.clearSurveySession({ sessionId: uuid }));
+    guards.current = { replayRequested: false, runRequested: false, checkDone: false, checkRunning: false };
+    void runsCheck({ lang });
+  };
+
   const onShare = async () => {
     const { setShareType, setShareLoading, setShareResult } = sharedSlice.actions;
     dispatch(setShareType('survey'));
@@ -310,7 +321,17 @@ function SurveyPage() {
           sessionInfo={sessionInfo}
           onSessionInfoUpdate={(info) => setSessionInfo(info as Record<string, unknown>)}
         />
-        {showMask ? (
+        {interrupted && (
+          <Alert
+            className="survey-interrupted"
+            type="warning"
+            showIcon
+            role="status"
+            message={t('survey.interrupted')}
+            action={<Button onClick={retry}>{t('survey.retry')}</Button>}
+          />
+        )}
+        {showMask && interrupted ? null : showMask ? (
           <div className="survey-mask" role="status">
             <Spin />
             <span>
@@ -346,7 +367,7 @@ function SurveyPage() {
                     >
                       {item.title}
                     </h3>
-                    {!text && !done && (
+                    {!text && !done && !interrupted && (
                       <div className="survey-section-loading">
                         <Spin size="small" /> {t('survey.loading')}
                       </div>

@@ -1,5 +1,5 @@
 // The verified papers of every round of the open session, sorted and filtered as the page chose.
-import { CheckCircleFilled, LoadingOutlined } from '@ant-design/icons';
+import { CheckCircleFilled, ExclamationCircleFilled, LoadingOutlined } from '@ant-design/icons';
 import { Alert, Skeleton } from 'antd';
 import { Fragment, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -9,7 +9,7 @@ import { useLocation } from 'react-router-dom';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { getAllVerificationContents, type StepNode, type VerificationContent } from '../../../utils/tree';
 import { chatSelectors, selectSearchVerificationRounds } from '../../chat/chatSelectors';
-import { chatActions, TaskStatus, taskStatusOf, type SearchRound } from '../../chat/chatSlice';
+import { chatActions, isRoundInterrupted, TaskStatus, taskStatusOf, type SearchRound } from '../../chat/chatSlice';
 import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
 import { useNarrow } from '../../search/hooks/useNarrow';
 import { Graph } from '../../survey/views/Graph';
@@ -60,6 +60,7 @@ export function VerifierList({ children }: { children?: ReactNode }) {
         const key = roundKey(round, index);
         const results = lists[index] ?? [];
         const ended = roundEnded(round);
+        const interrupted = isRoundInterrupted(round);
         const isCurrent = round.id === current?.id;
         const running = status === TaskStatus.IN_PROGRESS && !ended && isCurrent;
         const tree = round as unknown as { rootNode: StepNode };
@@ -72,7 +73,12 @@ export function VerifierList({ children }: { children?: ReactNode }) {
               <header
                 className={`tsr-verifier-round__head${status !== TaskStatus.NOT_STARTED && !shared ? ' tsr-verifier-round__head--active' : ''}`}
               >
-                {ended && results.length > 0 && (
+                {interrupted && (
+                  <span className="tsr-verifier-round__interrupted" role="status">
+                    <ExclamationCircleFilled /> {t('chat.verificationInterrupted')}
+                  </span>
+                )}
+                {ended && !interrupted && results.length > 0 && (
                   <span>
                     <CheckCircleFilled /> {t('chat.verificationCompleted')}
                   </span>
@@ -115,8 +121,9 @@ export function VerifierList({ children }: { children?: ReactNode }) {
               {results.length > 0 && hasErrorVerifierAgent(tree) && !shared && ended && (
                 <Alert type="warning" showIcon message={t('search.verifier.forcedStop')} />
               )}
+              {interrupted && !shared && <Alert type="warning" showIcon message={t('chat.verificationInterruptedHint')} />}
               {running && <Skeleton active paragraph={{ rows: 3 }} />}
-              {results.length === 0 && !running && ended && !shared && <p className="tsr-empty">{t('search.verifier.noResult')}</p>}
+              {results.length === 0 && !running && ended && !interrupted && !shared && <p className="tsr-empty">{t('search.verifier.noResult')}</p>}
             </section>
             {children}
           </Fragment>

@@ -7,4 +7,6 @@ export const chat = {
   taskNotResult: 'Currently, no information directly related to this question has been found. We suggest you can change your question and try again',
   verificationCompleted: 'Search Completed',
   verificationInProgress: 'Searching...',
+  verificationInterrupted: 'Search interrupted',
+  verificationInterruptedHint: 'The connection ended before the search finished. The results so far are shown; ask again to search anew.',
 };

@@ -31,6 +31,7 @@ export const scholarQa = {
       'The current papers do not contain a definitive answer to this question. Please try a more specific query or supplement the library with additional papers.',
   },
   emptyRound: 'Q&A results generation has stopped.',
+  answerInterrupted: 'The answer stopped before it was finished. What arrived is shown; ask again for a complete answer.',
   controls: {
     openEvidencePanel: 'Open evidence panel',
     closeEvidencePanel: 'Close evidence panel',

@@ -18,6 +18,7 @@ export const survey = {
   genrateBaseSearch: 'Generating a survey based on search results...',
   generateFailed: 'Survey generation failed',
   retry: 'Retry',
+  interrupted: 'The review stopped before it was finished. What arrived is shown; retry to continue.',
   continueGenerateTitle: 'Search in Progress',
   generateModalContent: 'Search is not finished. Generate survey based on {{perfectCount}} retrieved perfect results?',
   generateModalConfirm: 'Yes, Generate Now',

@@ -7,4 +7,6 @@ export const chat = {
   taskNotResult: '目前未找到与该问题直接相关的信息，建议您更换问题后重试',
   verificationCompleted: '搜索完成',
   verificationInProgress: '搜索中...',
+  verificationInterrupted: '搜索已中断',
+  verificationInterruptedHint: '搜索完成前连接已断开。以下为已收到的结果，可重新提问再次搜索。',
 };

@@ -28,6 +28,7 @@ export const scholarQa = {
     noAnswerContent: '现有的论文里找不到这个问题的确切答案。您可以尝试简化提问，或者喂给知识库更多论文',
   },
   emptyRound: '问答结果已停止生成。',
+  answerInterrupted: '回答在完成前已中断。以下为已收到的内容，可重新提问以获取完整回答。',
   controls: {
     openEvidencePanel: '打开证据面板',
     closeEvidencePanel: '关闭证据面板',

@@ -18,6 +18,7 @@ export const survey = {
   genrateBaseSearch: '正在基于搜索结果生成文献综述...',
   generateFailed: '文献综述生成失败',
   retry: '重试',
+  interrupted: '文献综述在完成前已中断。以下为已收到的内容，可点击重试继续。',
   continueGenerateTitle: '搜索尚未完成',
   generateModalContent: '搜索尚未完成，是否基于已有的{{ perfectCount }}个Perfect结果生成？',
   generateModalConfirm: '是，立即生成',

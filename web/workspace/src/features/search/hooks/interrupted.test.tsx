@@ -1,0 +1,113 @@
+// A deep-search stream cut before its end: the round shows as interrupted with what arrived, nothing
+// is sent again on its own, and the next question runs as usual.
+import { act, screen, waitFor } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+
+import { STREAM_IDLE_TIMEOUT_MS } from '../../../api/httpClient';
+import i18n from '../../../i18n';
+import { renderPage } from '../../../test/renderPage';
+import { useServiceFixtures } from '../../../test/service';
+import { chatSelectors } from '../../chat/chatSelectors';
+import { setLocation } from '../../route/routeSlice';
+import { sessionActions } from '../../session/sessionSlice';
+import { VerifierList } from '../../verifier/views/VerifierList';
+import { answerWith, DEEP_SESSION as S } from '../test/namedFixtures';
+import { useSse } from './useSse';
+
+vi.mock('../analytics', () => ({ captureEvent: vi.fn() }));
+vi.mock('../../survey/views/Graph', () => ({ Graph: () => null }));
+
+const service = useServiceFixtures();
+const PATH = `/app/search/${S}`;
+
+beforeEach(() => {
+  vi.spyOn(console, 'log').mockImplementation(() => undefined);
+  vi.spyOn(console, 'error').mockImplementation(() => undefined);
+  answerWith(service, 'search/history', 'search-history-empty');
+  answerWith(service, 'search/sessions/list', 'search-sessions-list');
+});
+afterEach(async () => {
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+  await act(() => i18n.changeLanguage('en'));
+});
+
+const completions = () => service.requests.filter((r) => r.url.pathname.endsWith('/search/completions'));
+
+function mount() {
+  const sse = { current: null as unknown as ReturnType<typeof useSse> };
+  function Probe() {
+    sse.current = useSse();
+    return <VerifierList />;
+  }
+  const view = renderPage(<Probe />, { path: PATH, user: { sub: 'u-1' } });
+  act(() => {
+    view.store.dispatch(setLocation({ pathname: PATH } as never));
+    view.store.dispatch(sessionActions.setSearchSessionId(S));
+  });
+  return { ...view, sse };
+}
+
+const ask = (sse: { current: ReturnType<typeof useSse> }) => sse.current.sendRequest('graph neural networks', { sessionId: S, metadata: {} });
+
+describe('a cut deep-search stream', () => {
+  it.each([
+    ['the connection closes halfway', 'search-deep-run-cut', true],
+    ['the stream ends halfway without its done record', 'search-deep-run-cut-clean', true],
+    ['the request gets no answer', 'search-completion-dropped', false],
+  ])('%s: the round shows as interrupted, nothing is re-sent, asking again works', async (_case, fixture, arrived) => {
+    answerWith(service, 'search/completions', fixture);
+    const { sse, store } = mount();
+    await act(() => ask(sse));
+
+    if (arrived) {
+      expect(await screen.findByText('Search interrupted')).toBeTruthy();
+      expect(screen.getByText(/The connection ended before the search finished/)).toBeTruthy();
+      // What arrived stays: the half of the run before the cut.
+      expect(chatSelectors.getRootNode(store.getState())?.start).toBeTruthy();
+    } else {
+      // Nothing arrived: no round to mark; the error is kept and the page does not wait.
+      expect(sse.current.error).toBeInstanceOf(Error);
+    }
+    expect(screen.queryByText('Search Completed')).toBeNull();
+    expect(screen.queryByText('Searching...')).toBeNull();
+    expect(sse.current.isLoading).toBe(false);
+    expect(completions()).toHaveLength(1);
+
+    answerWith(service, 'search/completions', 'search-deep-run');
+    await act(() => ask(sse));
+    expect(await screen.findByText('Search Completed')).toBeTruthy();
+    expect(screen.queryByText('Search interrupted')).toBeNull();
+    expect(completions()).toHaveLength(2);
+  });
+
+  it('shows the interrupted status in Chinese', async () => {
+    await act(() => i18n.changeLanguage('zh'));
+    answerWith(service, 'search/completions', 'search-deep-run-cut');
+    const { sse } = mount();
+    await act(() => ask(sse));
+    expect(await screen.findByText('搜索已中断')).toBeTruthy();
+    expect(screen.queryByText('搜索完成')).toBeNull();
+  });
+
+  it('a stream that stops delivering fails after the idle limit and shows as interrupted', async () => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    answerWith(service, 'search/completions', 'search-deep-run-stall');
+    const { sse, store } = mount();
+    let sending: Promise<void> | undefined;
+    act(() => {
+      sending = ask(sse);
+    });
+    await vi.waitFor(() => expect(chatSelectors.getRootNode(store.getState())?.start).toBeTruthy());
+    expect(screen.getByText('Searching...')).toBeTruthy();
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(STREAM_IDLE_TIMEOUT_MS);
+      await sending;
+    });
+    vi.useRealTimers();
+    await waitFor(() => expect(screen.getByText('Search interrupted')).toBeTruthy());
+    expect(sse.current.error?.message).toBe('SSE stream timed out');
+    expect(sse.current.isLoading).toBe(false);
+    expect(completions()).toHaveLength(1);
+  });
+});
