@@ -1,0 +1,111 @@
+// The session page as its user meets it: the real page and its real children, answered from the
+// recorded service fixtures.
+import '../../../shell/testing/polyfills';
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { beforeEach, describe, expect, it } from 'vitest';
+
+import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
+import { renderPage } from '../../../test/renderPage';
+import { useServiceFixtures } from '../../../test/service';
+import { answerWith, DEEP_SESSION } from '../../search/test/namedFixtures';
+import { SearchSessionPage } from './SearchSessionPage';
+
+const service = useServiceFixtures();
+const USER = { sub: 'u1', preferred_username: 'Ada', token: 'x' };
+const slow = { timeout: 15_000 };
+
+const requestsTo = (suffix: string) => service.requests.filter((r) => r.url.pathname.endsWith(suffix));
+const bodiesTo = (suffix: string) => requestsTo(suffix).map((r) => JSON.parse(r.body || 'null') as Record<string, unknown>);
+
+function openSession(history = 'search-history') {
+  answerWith(service, 'search/history', history);
+  answerWith(service, 'search/sessions/list', 'search-sessions-list');
+  answerWith(service, 'search/exa/columns', 'search-exa-columns');
+  const view = renderPage(<SearchSessionPage />, { path: `/app/search/${DEEP_SESSION}`, route: '/app/search/:uuid', user: USER });
+  act(() => {
+    view.store.dispatch(quickSearchActions.setSearchLayout('table'));
+  });
+  return view;
+}
+
+const tableRow = (title: string) => {
+  const link = screen.getByText(title, { selector: 'a.tsr-table-title' });
+  return link.closest('.ant-table-row, tr') as HTMLElement;
+};
+
+describe('session page, table view', () => {
+  beforeEach(() => window.localStorage.clear());
+
+  it('shows each paper with its match level, counts the perfect ones for "AI Survey", and fills cells once the run ended', async () => {
+    const view = openSession();
+    await screen.findByText('Verify paper ver-1', { selector: 'a.tsr-table-title' }, slow);
+    expect(view.store.getState().quickSearch.searchLayout).toBe('table');
+    expect(within(tableRow('Verify paper ver-1')).getByText('Perfect')).toBeTruthy();
+    expect(view.store.getState().chat.verifyCount).toBe(1);
+    expect(screen.getByRole('button', { name: 'AI Survey' })).toBeEnabled();
+    await waitFor(() => expect(bodiesTo('/search/exa/batch')).toHaveLength(1), slow);
+  });
+
+  it('row checkboxes select papers for the toolbar, and the toolbar selection shows in the table', async () => {
+    const view = openSession();
+    await screen.findByText('Verify paper ver-1', { selector: 'a.tsr-table-title' }, slow);
+    const rowBox = () => within(tableRow('Verify paper ver-1')).getByRole('checkbox', { name: 'Select paper' }) as HTMLInputElement;
+    fireEvent.click(rowBox());
+    expect(view.store.getState().quickSearch.selectedSearchResults).toEqual(['ver-1']);
+    expect(await screen.findByText('1 selected')).toBeTruthy();
+    expect(screen.getByRole('button', { name: 'Add to Library' })).toBeTruthy();
+    expect(rowBox().checked).toBe(true);
+    // One paper passes the filters: the toolbar's box and the table's header box both show it all chosen.
+    const header = () => screen.getByRole('checkbox', { name: 'Select all papers' }) as HTMLInputElement;
+    expect((screen.getByRole('checkbox', { name: 'Select all' }) as HTMLInputElement).checked).toBe(true);
+    expect(header().checked).toBe(true);
+    fireEvent.click(header());
+    expect(view.store.getState().quickSearch.selectedSearchResults).toEqual([]);
+    expect(rowBox().checked).toBe(false);
+    // The toolbar's select-all reaches the table's rows.
+    fireEvent.click(screen.getByRole('checkbox', { name: 'Select all' }));
+    await waitFor(() => expect(rowBox().checked).toBe(true));
+  });
+
+  it('asks for no cells and offers no "Search More" while the run goes on', async () => {
+    openSession('search-history-running');
+    await screen.findByText('Verify paper ver-1', { selector: 'a.tsr-table-title' }, slow);
+    await waitFor(() => expect(document.querySelector('[data-column="method"]')).toBeTruthy());
+    expect(document.querySelectorAll('.tsr-table-dots').length).toBeGreaterThan(0);
+    scrollTableDown();
+    await act(() => new Promise((resolve) => requestAnimationFrame(resolve)));
+    expect(screen.queryByRole('button', { name: 'Search More' })).toBeNull();
+    expect(requestsTo('/search/exa/batch')).toHaveLength(0);
+  });
+
+  it('"Search More" shows when the table scrolls down after the run and asks for the next page', async () => {
+    answerWith(service, 'search/completions', 'search-no-done');
+    openSession();
+    await screen.findByText('Verify paper ver-1', { selector: 'a.tsr-table-title' }, slow);
+    await waitFor(() => expect(document.querySelector('.ant-table-body, .ant-table-tbody-virtual-holder')).toBeTruthy());
+    scrollTableDown();
+    fireEvent.click(await screen.findByRole('button', { name: 'Search More' }, slow));
+    await waitFor(() => expect(requestsTo('/search/completions')).toHaveLength(1), slow);
+    expect(bodiesTo('/search/completions')[0]).toMatchObject({
+      message: 'graph neural networks for molecules',
+      last_run_id: 'root-1',
+      offset: 20,
+      'x-billing': 'continue',
+    });
+  });
+});
+
+function scrollTableDown() {
+  const body = document.querySelector<HTMLElement>('.ant-table-body, .ant-table-tbody-virtual-holder');
+  if (!body) throw new Error('no table body');
+  // jsdom does not scroll: the body reports the position a scroll down would give it.
+  let top = 40;
+  Object.defineProperty(body, 'scrollTop', {
+    configurable: true,
+    get: () => top,
+    set: (value: number) => {
+      top = value;
+    },
+  });
+  fireEvent.scroll(body);
+}
