@@ -109,3 +109,26 @@ function scrollTableDown() {
   });
   fireEvent.scroll(body);
 }
+
+describe('session page, toolbar filter', () => {
+  beforeEach(() => window.localStorage.clear());
+
+  const badgeOf = (option: string) => {
+    const label = screen.getByText(option, { selector: '.ant-checkbox-label, .ant-checkbox-wrapper span' }).closest('label') as HTMLElement;
+    return label.querySelector('.ant-scroll-number')?.getAttribute('title');
+  };
+
+  it('counts perfect, partial, criteria and years over every round of the session', async () => {
+    const view = openSession('search-history-two-rounds');
+    act(() => {
+      view.store.dispatch(quickSearchActions.setSearchLayout('list'));
+    });
+    await screen.findByText('Verify paper ver-4', {}, slow);
+    fireEvent.click(screen.getByRole('button', { name: 'Filter' }));
+    await screen.findByText('Relevance');
+    expect([badgeOf('Perfect'), badgeOf('Partial')]).toEqual(['2', '1']);
+    expect(badgeOf('Uses graph neural networks')).toBe('3');
+    // Years newest first, each counted over both rounds.
+    expect([badgeOf('2024'), badgeOf('2023')]).toEqual(['1', '2']);
+  });
+});
