@@ -60,6 +60,8 @@ export interface SearchRound {
   nodeCount?: number;
   /** Set when the round's stream ended without a root end; cleared by its next record. */
   settled?: boolean;
+  /** True while a live stream is filling the round and its root has not finished. */
+  live?: boolean;
 }
 
 export interface ChatSessionState {
@@ -323,6 +325,10 @@ export function openRound(session: RoundSession, runId: string, rebuilt?: Set<st
   session.currentRoundId = round.id;
   rebuilt?.add(round.id);
 }
+
+/** The round a live stream is filling now, if any. */
+export const liveRoundOf = (session: RoundSession): SearchRound | undefined =>
+  session.rounds.find((round) => round.live && !hasAgentEnd(round));
 
 /** A record into the tree of the session's current round (records of no known kind are dropped). */
 export function insertIntoCurrentRound(session: RoundSession, record: SearchStreamEvent): void {

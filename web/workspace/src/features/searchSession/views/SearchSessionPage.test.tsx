@@ -2,6 +2,7 @@
 // recorded service fixtures.
 import '../../../shell/testing/polyfills';
 import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { Route, Routes } from 'react-router-dom';
 import { beforeEach, describe, expect, it } from 'vitest';
 
 import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
@@ -9,6 +10,7 @@ import { renderPage } from '../../../test/renderPage';
 import { useServiceFixtures } from '../../../test/service';
 import { answerWith, DEEP_SESSION } from '../../search/test/namedFixtures';
 import { SearchSessionPage } from './SearchSessionPage';
+import { SideBarLayout } from '../../../shell/layouts/SideBarLayout';
 
 const service = useServiceFixtures();
 const USER = { sub: 'u1', preferred_username: 'Ada', token: 'x' };
@@ -21,7 +23,15 @@ function openSession(history = 'search-history') {
   answerWith(service, 'search/history', history);
   answerWith(service, 'search/sessions/list', 'search-sessions-list');
   answerWith(service, 'search/exa/columns', 'search-exa-columns');
-  const view = renderPage(<SearchSessionPage />, { path: `/app/search/${DEEP_SESSION}`, route: '/app/search/:uuid', user: USER });
+  // The page inside the "/app" frame, as the router places it: the frame loads the session's history.
+  const view = renderPage(
+    <Routes>
+      <Route element={<SideBarLayout />}>
+        <Route path="search/:uuid" element={<SearchSessionPage />} />
+      </Route>
+    </Routes>,
+    { path: `/app/search/${DEEP_SESSION}`, route: '/app/*', user: USER },
+  );
   act(() => {
     view.store.dispatch(quickSearchActions.setSearchLayout('table'));
   });
@@ -130,5 +140,23 @@ describe('session page, toolbar filter', () => {
     expect(badgeOf('Uses graph neural networks')).toBe('3');
     // Years newest first, each counted over both rounds.
     expect([badgeOf('2024'), badgeOf('2023')]).toEqual(['1', '2']);
+  });
+});
+
+describe('session page, history', () => {
+  beforeEach(() => window.localStorage.clear());
+
+  it.each([
+    ['lists of records', 'search-history'],
+    ['groups holding their records in "events"', 'search-history-events'],
+  ])('opening a session asks for its history once and shows it (%s)', async (_form, fixture) => {
+    const view = openSession(fixture);
+    act(() => {
+      view.store.dispatch(quickSearchActions.setSearchLayout('list'));
+    });
+    await screen.findByText('Verify paper ver-1', {}, slow);
+    // The page's later requests have gone out too: no second history request follows them.
+    await waitFor(() => expect(requestsTo('/search/sessions/list').length).toBeGreaterThan(0));
+    expect(bodiesTo('/search/history')).toEqual([{ session_id: DEEP_SESSION, page: 1, page_size: 1 }]);
   });
 });

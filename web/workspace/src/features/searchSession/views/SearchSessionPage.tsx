@@ -20,7 +20,6 @@ import { useNarrow } from '../../search/hooks/useNarrow';
 import { useSearchMessage } from '../../search/hooks/useSearchMessage';
 import { useSearchUrlHandler } from '../../search/hooks/useSearchUrlHandler';
 import { postDeepInteractionTrack } from '../../search/searchThunks';
-import { reloadSessionHistory } from '../../search/streamLines';
 import { SearchCategoryRadio } from '../../search/views/SearchCategoryRadio';
 import { ROWS_PER_PAGE, type CellMap } from '../../search/searchTableModel';
 import { SearchTable, type PaperRow, type SearchTableHandle } from '../../search/views/SearchTable';
@@ -42,8 +41,6 @@ import { FloatingShare } from './FloatingShare';
 import { PromotionCard } from './PromotionCard';
 import { ResultToolbar } from './ResultToolbar';
 import { SearchTool } from './SearchTool';
-
-const ZERO_UUID = '00000000-0000-0000-0000-000000000000';
 
 /** The paper page of a table row, with the ids that find its verification again. */
 export function paperAddress(language: string, endEventId: unknown, rootRunId: unknown, rowRunId: unknown): string {
@@ -167,16 +164,6 @@ export function SearchSessionPage() {
   useEffect(() => {
     if (signedIn) void dispatch(fetchSessions({ category: SEARCH_LIST_CATEGORIES, page_size: 2000 }));
   }, [dispatch, signedIn]);
-
-  // The stored history of the session, unless a booked run's resume or a question in the address brings it.
-  useEffect(() => {
-    if (!sessionId || sessionId === ZERO_UUID) return;
-    const todo = StorageTTL.get<Record<string, unknown>>(STORAGE_KEYS.SESSION_TODO, {}) ?? {};
-    if (todo[sessionId]) return;
-    const query = new URLSearchParams(window.location.search);
-    if (query.has('q') || query.has('oq') || query.has('hq')) return;
-    void reloadSessionHistory(dispatch, sessionId);
-  }, [dispatch, sessionId]);
 
   if (shouldShowLoading) return null;
 
