@@ -3,7 +3,7 @@
 import '../../../shell/testing/polyfills';
 import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { Route, Routes } from 'react-router-dom';
-import { beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
 import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
 import { renderPage } from '../../../test/renderPage';
@@ -11,6 +11,7 @@ import { useServiceFixtures } from '../../../test/service';
 import { answerWith, DEEP_SESSION } from '../../search/test/namedFixtures';
 import { SearchSessionPage } from './SearchSessionPage';
 import { SideBarLayout } from '../../../shell/layouts/SideBarLayout';
+import { setInnerWidth } from '../../../shell/testing/renderShell';
 
 const service = useServiceFixtures();
 const USER = { sub: 'u1', preferred_username: 'Ada', token: 'x' };
@@ -158,5 +159,35 @@ describe('session page, history', () => {
     // The page's later requests have gone out too: no second history request follows them.
     await waitFor(() => expect(requestsTo('/search/sessions/list').length).toBeGreaterThan(0));
     expect(bodiesTo('/search/history')).toEqual([{ session_id: DEEP_SESSION, page: 1, page_size: 1 }]);
+  });
+});
+
+describe('session page, narrow window', () => {
+  beforeEach(() => {
+    window.localStorage.clear();
+    setInnerWidth(700);
+  });
+  afterEach(() => setInnerWidth(1024));
+
+  it("the header's tools ask for more results and report the session's run once it ended", async () => {
+    answerWith(service, 'search/completions', 'search-no-done');
+    answerWith(service, 'search/issue/report', 'search-issue-report');
+    openSession();
+    await screen.findByText('Verify paper ver-1', {}, slow);
+    const openTools = () =>
+      fireEvent.click(within(document.querySelector<HTMLElement>('.header-right')!).getByRole('button', { name: 'More' }));
+    openTools();
+    const more = await screen.findByRole('button', { name: 'Load More' });
+    await waitFor(() => expect(more).toHaveAttribute('aria-disabled', 'false'));
+    fireEvent.click(more);
+    await waitFor(() => expect(bodiesTo('/search/completions')).toHaveLength(1), slow);
+    expect(bodiesTo('/search/completions')[0]).toMatchObject({ last_run_id: 'root-1', offset: 20 });
+
+    openTools();
+    const report = await screen.findByRole('button', { name: /Issue Report/ });
+    expect(report).toHaveAttribute('aria-disabled', 'false');
+    fireEvent.click(report);
+    fireEvent.click(await screen.findByRole('button', { name: 'I Agree' }));
+    await waitFor(() => expect(bodiesTo('/search/issue/report')).toEqual([{ session_id: DEEP_SESSION, root_id: 'root-1' }]), slow);
   });
 });
