@@ -82,7 +82,16 @@ try {
     await page.locator('.tsr-search-table .tsr-table-title').first().waitFor({ timeout: 40_000 });
     const tableTitles = await page.locator('.tsr-search-table .tsr-table-title').allTextContents();
     assert(tableTitles.length === 1 && tableTitles[0].includes('Verify paper ver-1'), `table rows: ${tableTitles.join(' | ')}`);
+    // The row shows its match level; ticking it selects the paper for the toolbar's actions.
+    const row = page.locator('.tsr-search-table .ant-table-row').filter({ hasText: 'Verify paper ver-1' });
+    assert((await row.textContent()).includes('Perfect'), `match level: ${await row.textContent()}`);
+    assert(await page.getByRole('button', { name: 'AI Survey' }).isEnabled(), '"AI Survey" is enabled in Table view');
+    await row.getByRole('checkbox', { name: 'Select paper' }).check();
+    await page.getByText('1 selected').waitFor({ timeout: 5_000 });
+    assert(await page.getByRole('button', { name: 'Add to Library' }).isVisible(), 'the toolbar offers Add to Library');
     await shot(page, 'session-deep-table');
+    await page.getByRole('checkbox', { name: 'Select all papers' }).uncheck();
+    await page.getByText('1 selected').waitFor({ state: 'detached', timeout: 5_000 });
     await page.getByRole('button', { name: 'List', exact: true }).click();
     await page.locator('.tsr-verifier-item').first().waitFor({ timeout: 40_000 });
     const asked = log.filter((entry) => entry.path === '/api/v1/search/completions');

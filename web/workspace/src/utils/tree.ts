@@ -109,51 +109,6 @@ export interface StepNode extends Rec {
   error?: unknown;
 }
 
-export function getEventType(name: string | null | undefined) {
-  const lower = String(name ?? '').toLowerCase();
-  return {
-    isStartEvent: lower.includes('start'),
-    isEndEvent: lower.includes('end'),
-    isStreamEvent: lower.includes('stream'),
-    isErrorEvent: lower.includes('error'),
-    isCancelEvent: lower.includes('cancel'),
-  };
-}
-
-export function isTerminatingEvent(name: string | null | undefined): boolean {
-  const type = getEventType(name);
-  return type.isEndEvent || type.isErrorEvent || type.isCancelEvent;
-}
-
-function breadthFirst(node: StepNode | null | undefined, keep: (n: StepNode) => boolean): StepNode[] {
-  const out: StepNode[] = [];
-  let level = node?.children ?? [];
-  while (level.length > 0) {
-    const next: StepNode[] = [];
-    for (const child of level) {
-      if (!child) continue;
-      if (keep(child)) out.push(child);
-      next.push(...(child.children ?? []));
-    }
-    level = next;
-  }
-  return out;
-}
-
-const startNamed = (n: StepNode) => n.start?.name === 'verification';
-
-export const getFlatOnlyVerification = (node: StepNode | null | undefined) => breadthFirst(node, startNamed);
-export const getFlatErrorAndVerification = (node: StepNode | null | undefined) =>
-  breadthFirst(node, (n) => startNamed(n) || !!n.error);
-
-export function processHistoryMessages<T extends Rec>(messages: T[] | null | undefined): unknown[] {
-  return (messages ?? []).map((message) => (message && 'events' in message ? message.events : message));
-}
-
-const currentPath = () => (typeof window === 'undefined' ? '' : window.location.pathname);
-export const checkIsAppChat = (path: string = currentPath()) => path.includes('/app/chat');
-export const checkIsScholarQA = (path: string = currentPath()) => path.includes('/app/scholar-qa');
-
 // ---- verification outcome ------------------------------------------------------------------
 
 export function getLumaroNumberVersion(text: string | null | undefined): number | null {

@@ -198,6 +198,21 @@ describe('pending runs, replays and settling', () => {
     expect(rounds(state)).toHaveLength(1);
   });
 
+  it('a history answer that lands while a live stream fills the round leaves the live nodes', () => {
+    // An earlier, finished round is stored; the live round's stored part is older than the stream.
+    const earlier = [ev('onAgentStart', 'root0'), ev('onAgentEnd', 'root0')];
+    let state = history(empty(), earlier.map(asItem));
+    state = live(RUN.slice(0, 4), state);
+    state = history(state, [...earlier, ...RUN.slice(0, 2)].map(asItem));
+    expect(rounds(state)).toHaveLength(2);
+    const liveRound = rounds(state)[1];
+    expect(state.chatSessions[S].currentRoundId).toBe(liveRound.id);
+    expect(shape(liveRound.rootNode)).toMatchObject({ children: [{ runId: 'exec', children: [{ runId: 'v1', slots: { stream: 'Hel' } }] }] });
+    // The stream goes on into the same round and ends as a clean import would.
+    state = live(RUN.slice(4), state);
+    expect(shape(rounds(state)[1].rootNode)).toEqual(clean[0]);
+  });
+
   it('a replay keeps the round id, place and flags of the round it rebuilds', () => {
     let state = live([...RUN, ev('onAgentStart', 'root2'), ev('onAgentEnd', 'root2')]);
     const ids = rounds(state).map((r) => r.id);

@@ -10,13 +10,17 @@ import {
   createRound,
   currentRoundOf,
   findNodeInTree,
+  hasAgentEnd,
   insertIntoCurrentRound,
   isRootStart,
+  liveRoundOf,
   openRound,
   parseStreamRecord,
   slotOfEvent,
+  updateTreeNodes,
   usageOf,
   type ChatSessionState,
+  type SearchRound,
   type SearchStreamEvent,
 } from './eventTree';
 
@@ -96,6 +100,14 @@ function importStored(session: ChatSessionState, record: SearchStreamEvent, rebu
   insertIntoCurrentRound(session, record);
 }
 
+/** A stored record into a round a live stream is filling: only into a slot still empty. */
+function mergeIntoLive(round: SearchRound, record: SearchStreamEvent): void {
+  const slot = slotOfEvent(record.event);
+  if (!slot) return;
+  if (findNodeInTree(round, record.run_id ?? '')?.[slot]) return;
+  updateTreeNodes(round, record, slot);
+}
+
 const groupSessionKey = (group: HistoryItem[]): string => String(group[0]?.metadata?.session_uuid ?? '');
 
 interface VotePayload {
@@ -128,6 +140,8 @@ export const chatSlice = createSlice({
       const total = Number(usage?.total_tokens ?? 0);
       if (usage && total && total > Number(session.tokenUsage?.total_tokens ?? 0)) session.tokenUsage = usage;
       insertIntoCurrentRound(session, record);
+      const round = currentRoundOf(session);
+      if (round) round.live = !hasAgentEnd(round);
     },
 
     addHistoryMessages(state, action: PayloadAction<{ messages: HistoryItem[][]; pagination?: unknown }>) {
@@ -139,11 +153,22 @@ export const chatSlice = createSlice({
           const key = groupSessionKey(group);
           const session = ensureSession(state, key);
           const pending = Object.prototype.hasOwnProperty.call(todo, key);
+          // A round a live stream is filling keeps its nodes: a replay would rebuild it from the
+          // stored part only. Its stored records fill only the slots the stream has not filled.
+          const live = liveRoundOf(session);
+          let merging = false;
           for (const item of group) {
             const m = item?.metadata ?? {};
             // While the run is pending its root must not look finished.
             if (pending && m.name === 'mx_agent' && isTerminatingEvent(m.event)) continue;
-            importStored(session, recordFromHistoryItem(item, 'all'), rebuilt);
+            const record = recordFromHistoryItem(item, 'all');
+            if (isRootStart(record)) merging = !!live && record.run_id === live.rootNode.runId;
+            if (merging && live) mergeIntoLive(live, record);
+            else importStored(session, record, rebuilt);
+          }
+          if (live) {
+            for (const round of session.rounds) round.isActive = round === live;
+            session.currentRoundId = live.id;
           }
         }
       } catch (error) {

@@ -65,6 +65,8 @@ export interface SearchRound {
    * before it finished, and what it shows is what arrived. Cleared with `settled`.
    */
   interrupted?: boolean;
+  /** True while a live stream is filling the round and its root has not finished. */
+  live?: boolean;
 }
 
 export interface ChatSessionState {
@@ -330,6 +332,10 @@ export function openRound(session: RoundSession, runId: string, rebuilt?: Set<st
   session.currentRoundId = round.id;
   rebuilt?.add(round.id);
 }
+
+/** The round a live stream is filling now, if any. */
+export const liveRoundOf = (session: RoundSession): SearchRound | undefined =>
+  session.rounds.find((round) => round.live && !hasAgentEnd(round));
 
 /** A record into the tree of the session's current round (records of no known kind are dropped). */
 export function insertIntoCurrentRound(session: RoundSession, record: SearchStreamEvent): void {

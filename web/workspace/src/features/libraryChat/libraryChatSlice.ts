@@ -4,7 +4,8 @@
 import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
 import { generateRoundId } from '../chat/eventTree';
-import { sessionSelectors, type SessionState } from '../session/sessionSlice';
+import { resolveSessionId } from '../session/sessionSelectors';
+import type { SessionState } from '../session/sessionSlice';
 
 export interface StreamEvent {
   event?: string;
@@ -269,7 +270,7 @@ interface WithLibraryChat {
 }
 
 const currentSession = (state: WithLibraryChat): ChatSessionState | null => {
-  const id = sessionSelectors.currentSessionId(state);
+  const id = resolveSessionId(state.route.location?.pathname, state.session);
   return (id && state.libraryChat.chatSessions[id]) || null;
 };
 
@@ -286,7 +287,7 @@ function countNodes(node: EventNode, counts: { total: number; completed: number 
 
 export const libraryChatSelectors = {
   getNormalMode: (state: WithLibraryChat) => {
-    const id = sessionSelectors.currentSessionId(state);
+    const id = resolveSessionId(state.route.location?.pathname, state.session);
     return id ? (state.libraryChat.modesX.normal[id] ?? '') : '';
   },
   getNoSessionMode: (state: WithLibraryChat) => state.libraryChat.modesX.noSession['/app/chat'],

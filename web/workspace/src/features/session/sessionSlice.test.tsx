@@ -79,14 +79,15 @@ describe('session lists', () => {
     expect(sessionSelectors.isOwner(store.getState())).toBe(true);
   });
 
-  it('library lists leave the search list and its status alone; chat lists fill the chat list', async () => {
+  it('the library review list also replaces the search list (the category decides); chat lists fill the chat list', async () => {
     answerWith(service, 'search/sessions/list', 'search-sessions-list');
     answerWith(service, 'kb/chat/sessions/list', 'library-sessions-list');
     const { store } = createAppStore();
     await store.dispatch(fetchSessions({ category: ['search'] }));
     const before = store.getState().session.searchSessions;
-    await store.dispatch(fetchSessions({ category: ['survey'], isLibraryChat: true }));
-    expect(store.getState().session.searchSessions).toBe(before);
+    const libraryAnswer = await store.dispatch(fetchSessions({ category: ['survey'], isLibraryChat: true }));
+    expect(store.getState().session.searchSessions).not.toBe(before);
+    expect(store.getState().session.searchSessions).toEqual((libraryAnswer.payload as { sessionList: unknown[] }).sessionList);
     expect(store.getState().session.searchStatus).toBe('success');
     await store.dispatch(fetchSessions({ category: ['chat'], isLibraryChat: true }));
     expect(store.getState().session.chatSession).toHaveLength(1);

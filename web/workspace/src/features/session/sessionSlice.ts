@@ -152,9 +152,6 @@ const touches = (meta: ListRequest) => {
   return {
     search: category.some((c) => SEARCH_LIST_KINDS.includes(c)),
     chat: category.includes('chat'),
-    // The library's lists (its reviews among them) never replace the search screens' list: the
-    // open search session would lose its title.
-    library: !!meta.arg.isLibraryChat,
   };
 };
 
@@ -200,12 +197,12 @@ export const sessionSlice = createSlice({
       })
       .addCase(fetchSessions.pending, (state, action) => {
         const t = touches(action.meta);
-        if (t.search && !t.library) state.searchStatus = 'loading';
+        if (t.search) state.searchStatus = 'loading';
         if (t.chat) state.chatStatus = 'loading';
       })
       .addCase(fetchSessions.fulfilled, (state, action) => {
         const t = touches(action.meta);
-        if (t.search && !t.library) {
+        if (t.search) {
           state.searchStatus = 'success';
           state.searchSessions = action.payload.sessionList;
         }
@@ -216,7 +213,7 @@ export const sessionSlice = createSlice({
       })
       .addCase(fetchSessions.rejected, (state, action) => {
         const t = touches(action.meta);
-        if (t.search && !t.library) state.searchStatus = 'error';
+        if (t.search) state.searchStatus = 'error';
         if (t.chat) state.chatStatus = 'error';
       })
       .addCase(deleteSession.fulfilled, (state, action) => {
@@ -239,18 +236,3 @@ export const sessionSlice = createSlice({
 export const sessionActions = sessionSlice.actions;
 export const sessionReducer = sessionSlice.reducer;
 export const { setChatSessionId, setSearchSessionId, clearChatSessionId } = sessionSlice.actions;
-
-interface WithSessionAndRoute {
-  session: SessionState;
-  route: { location: { pathname?: string } };
-}
-
-export const sessionSelectors = {
-  /** The session id the current route shows (chat and search routes). */
-  currentSessionId: (state: WithSessionAndRoute): string | null => {
-    const pathname = state.route.location.pathname ?? '';
-    if (pathname.startsWith('/app/chat') || pathname.startsWith('/chat')) return state.session.chat_session_id;
-    if (pathname.startsWith('/app/search')) return state.session.search_session_id;
-    return null;
-  },
-};

@@ -22,6 +22,11 @@ describe('reading the task', () => {
       '```json\n{"tasks":["a",{"task":"b"},{}],"metadata":{"criteria":["c1",{"description":"c2","name":"n2","weight":3,"type":"time"}],"original_query":"Q"}}\n```',
       { search_queries: ['a', 'b', ''], criteria: [{ description: 'c1', name: 'c1', weight: 1 }, { description: 'c2', name: 'n2', weight: 3, type: 'time' }], original_query: 'Q' },
     ],
+    [
+      'JSON text with escaped quotes and line breaks',
+      '{\\"tasks\\":[\\"a\\"],\\n\\t\\"metadata\\":{\\"criteria\\":[\\"c1\\"],\\"original_query\\":\\"Q\\"}}',
+      { search_queries: ['a'], criteria: [{ description: 'c1', name: 'c1', weight: 1 }], original_query: 'Q' },
+    ],
     ['an object content', { tasks: ['x'], original_query: 'own' }, { search_queries: ['x'], criteria: [], original_query: 'own' }],
     ['unreadable content', 'not json', { search_queries: [], criteria: [], original_query: 'from event' }],
   ])('%s', (_name, content, expected) => {

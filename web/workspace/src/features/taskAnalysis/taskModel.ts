@@ -1,6 +1,6 @@
 // The task of a deep-search round (queries and criteria), read from its search-and-verify step,
 // and the edits the task panel makes to it. Pure functions.
-import { extractJsonFromMarkdown } from '../../utils/json';
+import { extractJsonFromMarkdown } from '../agent/stepContent';
 import { getFlatChildren, type FlatTreeNode } from '../chat/eventTree';
 import type { SearchPlan } from '../tasks/tasksSlice';
 

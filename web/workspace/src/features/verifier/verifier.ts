@@ -181,6 +181,25 @@ export function shownVerifications(
   });
 }
 
+/** The filter's counts over every verified result of every round, whatever the current filters. */
+export function filterCountsOf(rounds: readonly unknown[]): {
+  perfect: number;
+  partial: number;
+  criteria: number;
+  yearCounts: Record<string, number>;
+} {
+  const counts = { perfect: 0, partial: 0, criteria: 0, yearCounts: {} as Record<string, number> };
+  for (const result of shownVerifications(rounds, 'general', null).flat()) {
+    const level = typeof result.matchLevel === 'string' ? result.matchLevel : '';
+    if (level.includes('perfect')) counts.perfect += 1;
+    else if (level.includes('partial')) counts.partial += 1;
+    if ((listOf(result.criteria) ?? []).length > 0) counts.criteria += 1;
+    const year = yearText(paperOf(result).year);
+    if (year) counts.yearCounts[year] = (counts.yearCounts[year] ?? 0) + 1;
+  }
+  return counts;
+}
+
 /** The shown text of a match level: the known levels ("perfect", "partial", any case) translated, others as sent. */
 export function levelText(t: (key: string) => string, level: unknown): string {
   const text = typeof level === 'string' ? level : '';

@@ -5,7 +5,9 @@ import { useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useParams } from 'react-router-dom';
 
-import { issueReport } from '../../features/chat/chatSlice';
+import { chatSelectors } from '../../features/chat/chatSelectors';
+import { issueReport, TaskStatus } from '../../features/chat/chatSlice';
+import { useSearchMessage } from '../../features/search/hooks/useSearchMessage';
 import { ReportIssueModal } from '../../features/searchSession/views/ReportIssueModal';
 import { userSelectors } from '../../features/user/userSlice';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
@@ -14,26 +16,24 @@ import { throttleFirst } from './throttleFirst';
 export interface SearchToolH5Props {
   open: boolean;
   onClose: () => void;
-  /** The session's task status is completed (supplied by the search page's state). */
-  taskCompleted?: boolean;
-  /** The run id of the current round's multi-agent start event. */
-  rootRunId?: string;
-  /** The search page's "search more" action. */
-  onSearchMore?: () => void;
 }
 
-export function SearchToolH5({ open, onClose, taskCompleted = false, rootRunId, onSearchMore }: SearchToolH5Props) {
+export function SearchToolH5({ open, onClose }: SearchToolH5Props) {
   const { t } = useTranslation();
   const dispatch = useAppDispatch();
   const { uuid } = useParams();
   const registered = useAppSelector(userSelectors.isRegisteredLogin);
+  // The open session's state, as the wide toolbar reads it.
+  const taskCompleted = useAppSelector(chatSelectors.getTaskStatus) === TaskStatus.COMPLETED;
+  const rootRunId = useAppSelector(chatSelectors.getCurrentMxAgentStart)?.run_id;
+  const { searchMore: onSearchMore } = useSearchMessage();
   const [reporting, setReporting] = useState(false);
   const moreEnabled = taskCompleted && registered;
 
   const searchMore = useMemo(
     () =>
       throttleFirst(() => {
-        onSearchMore?.();
+        void onSearchMore();
         onClose();
       }, 5000),
     [onSearchMore, onClose],

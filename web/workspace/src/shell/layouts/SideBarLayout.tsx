@@ -11,6 +11,7 @@ import { useOidcCallback } from '../../features/user/hooks/useOidcCallback';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import { Header } from '../header/Header';
 import { SideBar } from '../sidebar/SideBar';
+import { useChatHistory } from '../sidebar/useChatHistory';
 import { MobileRecentDrawer } from './MobileRecentDrawer';
 import { isNarrowWidth } from './useIsMobileLayout';
 import './layouts.css';
@@ -39,6 +40,8 @@ export function SideBarLayout() {
   const desktopBrand = getCurrentBrand() === DESKTOP_BRAND_ID;
 
   useOidcCallback();
+  // The open search session's history, in both widths (the narrow frame has no sidebar).
+  useChatHistory();
 
   useEffect(() => {
     const onResize = () => setNarrow(isNarrowWidth(window.innerWidth));

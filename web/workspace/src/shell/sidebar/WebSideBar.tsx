@@ -14,7 +14,6 @@ import { shownHistorySlots, type HistorySlot } from './historySlots';
 import { LogoSection } from './LogoSection';
 import { MenuSection } from './MenuSection';
 import { useCleanPath } from './useCleanPath';
-import { useChatHistory } from './useChatHistory';
 import { useHeartbeat } from './useHeartbeat';
 import { useSidebarCollapse } from './useSidebarCollapse';
 import './sidebar.css';
@@ -36,7 +35,6 @@ export function WebSideBar({ className }: { className?: string }) {
   const { uuid } = useParams();
   const { cleanPath } = useCleanPath(uuid);
   useHeartbeat();
-  useChatHistory();
   const slots = shownHistorySlots(cleanPath);
   return (
     <Layout.Sider

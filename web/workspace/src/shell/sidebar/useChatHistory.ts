@@ -1,13 +1,14 @@
-// Loads the open search session's history into the search state when the sidebar mounts, when the
-// current session changes, and when the user moves between a chat page and another page.
+// Loads the open search session's history into the search state when the "/app" frame mounts, when
+// the current session changes, and when the user moves between a chat page and another page. It is
+// the one place that loads it: the session page itself does not.
 import { useEffect, useState } from 'react';
 import { useLocation } from 'react-router-dom';
 
-import { chatActions } from '../../features/chat/chatSlice';
-import { fetchChatHistory, processHistoryMessages } from '../../features/chat/chatThunks';
-import { sessionSelectors } from '../../features/session/sessionSlice';
+import { chatActions, fetchChatHistory, type HistoryItem } from '../../features/chat/chatSlice';
+import { sessionSelectors } from '../../features/session/sessionSelectors';
 import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
+import { processHistoryMessages } from '../../utils/events';
 import { base62ToUuid, isUUID } from '../../utils/sessionId';
 
 const ZERO_UUID = '00000000-0000-0000-0000-000000000000';
@@ -53,12 +54,13 @@ export function useChatHistory() {
       .then((answer) => {
         const history = answer as HistoryAnswer | null;
         if (!Array.isArray(history?.messages)) return;
-        const messages = processHistoryMessages(history.messages);
+        const messages = processHistoryMessages<HistoryItem>(history.messages);
         dispatch(chatActions.addSearchMetadata({ sessionId: id, is_owner: history.is_owner ?? false }));
+        const total = messages.reduce((sum, group) => sum + group.length, 0);
         dispatch(
           chatActions.addHistoryMessages({
-            messages: messages as Parameters<typeof chatActions.addHistoryMessages>[0]['messages'],
-            pagination: history.pagination ?? { page: 1, page_size: 20, total: messages.length, total_pages: 1 },
+            messages,
+            pagination: history.pagination ?? { page: 1, page_size: 20, total, total_pages: 1 },
           }),
         );
       })

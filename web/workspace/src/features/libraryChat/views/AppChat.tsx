@@ -10,7 +10,7 @@ import { LoginLayout } from '../../../shell/layouts/LoginLayout';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { ChatMain } from '../../agent/views/ChatMain';
 import { ChatStep } from '../../agent/views/ChatStep';
-import { fetchChatHistory } from '../../chat/chatThunks';
+import { fetchChatHistory } from '../../chat/chatSlice';
 import { useAccountId } from '../../library/hooks/useAccountId';
 import { toSessionUuid } from '../../session/sessionSelectors';
 import { setChatSessionId } from '../../session/sessionSlice';

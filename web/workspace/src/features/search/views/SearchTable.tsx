@@ -256,14 +256,20 @@ export const SearchTable = forwardRef<SearchTableHandle, SearchTableProps>(funct
         lastTop = top;
       });
     };
+    // The kit replaces the body element when the table goes from empty to filled (and back), so
+    // the watch stays on and moves the listener to the body that is there now.
     const attach = () => {
-      if (body) return true;
-      body = bodyElement();
-      if (body) body.addEventListener('scroll', onScroll, { passive: true });
+      const found = bodyElement();
+      if (found === body) return !!body;
+      body?.removeEventListener('scroll', onScroll);
+      body = found;
+      lastTop = body?.scrollTop ?? 0;
+      body?.addEventListener('scroll', onScroll, { passive: true });
       return !!body;
     };
-    const observer = new MutationObserver(() => attach() && observer.disconnect());
-    if (!attach() && wrapper.current) observer.observe(wrapper.current, { childList: true, subtree: true });
+    const observer = new MutationObserver(() => attach());
+    if (wrapper.current) observer.observe(wrapper.current, { childList: true, subtree: true });
+    attach();
     const timer = setInterval(() => {
       tries += 1;
       if (attach() || tries >= 50) clearInterval(timer);

@@ -17,12 +17,12 @@ import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
 import { captureEvent } from '../../search/analytics';
 import { useLocationSync } from '../../search/hooks/useLocationSync';
 import { useNarrow } from '../../search/hooks/useNarrow';
+import { useSearchMessage } from '../../search/hooks/useSearchMessage';
 import { useSearchUrlHandler } from '../../search/hooks/useSearchUrlHandler';
 import { postDeepInteractionTrack } from '../../search/searchThunks';
-import { reloadSessionHistory } from '../../search/streamLines';
 import { SearchCategoryRadio } from '../../search/views/SearchCategoryRadio';
-import type { CellMap } from '../../search/searchTableModel';
-import { SearchTable, type SearchTableHandle } from '../../search/views/SearchTable';
+import { ROWS_PER_PAGE, type CellMap } from '../../search/searchTableModel';
+import { SearchTable, type PaperRow, type SearchTableHandle } from '../../search/views/SearchTable';
 import { sessionSelectors, toSessionUuid } from '../../session/sessionSelectors';
 import { fetchSessions, SEARCH_LIST_CATEGORIES } from '../../session/sessionSlice';
 import { Graph } from '../../survey/views/Graph';
@@ -34,15 +34,13 @@ import { useNarrowInput } from '../hooks/useNarrowInput';
 import { useSearchFilter } from '../hooks/useSearchFilter';
 import { useSurveyLaunch } from '../hooks/useSurveyLaunch';
 import { useTyperLogic } from '../hooks/useTyperLogic';
-import type { EventNode } from '../../chat/eventTree';
+import { TaskStatus, type EventNode } from '../../chat/eventTree';
 import { shownVerifications } from '../../verifier/verifier';
 import { canonicalSessionPath } from '../sessionResults';
 import { FloatingShare } from './FloatingShare';
 import { PromotionCard } from './PromotionCard';
 import { ResultToolbar } from './ResultToolbar';
 import { SearchTool } from './SearchTool';
-
-const ZERO_UUID = '00000000-0000-0000-0000-000000000000';
 
 /** The paper page of a table row, with the ids that find its verification again. */
 export function paperAddress(language: string, endEventId: unknown, rootRunId: unknown, rowRunId: unknown): string {
@@ -146,10 +144,19 @@ export function SearchSessionPage() {
   const sort = useAppSelector((state) => state.chat.sort);
   const filters = useAppSelector((state) => state.chat.filters);
   // The papers the list shows (order and filter), so the table and the toolbar see the same ones.
-  const rows = useMemo(
-    () => shownVerifications(rounds, sort, filters).flatMap((list) => list.map((result) => result.node as unknown as EventNode)),
-    [rounds, sort, filters],
+  const shown = useMemo(() => shownVerifications(rounds, sort, filters).flat(), [rounds, sort, filters]);
+  const rows = useMemo(() => shown.map((result) => result.node as unknown as EventNode), [shown]);
+  // The table reads each paper with its match level (its "Match Result" column and the verify count).
+  const tableRows = useMemo<PaperRow[]>(
+    () => shown.map((result) => ({ nodeId: String(result.nodeId), matchLevel: result.matchLevel, node: result.node as never })),
+    [shown],
   );
+  const setSelectedRows = useCallback(
+    (ids: string[]) => dispatch(quickSearchActions.setSelectedSearchResults(ids)),
+    [dispatch],
+  );
+  const { searchMore } = useSearchMessage();
+  const running = taskStatus === TaskStatus.IN_PROGRESS;
   const narrow = useNarrow();
   const tableColumns = useTableColumns(sessionId);
   const inputVisible = useNarrowInput(narrow, quick ? 'quick-search-container' : 'chat-main');
@@ -157,16 +164,6 @@ export function SearchSessionPage() {
   useEffect(() => {
     if (signedIn) void dispatch(fetchSessions({ category: SEARCH_LIST_CATEGORIES, page_size: 2000 }));
   }, [dispatch, signedIn]);
-
-  // The stored history of the session, unless a booked run's resume or a question in the address brings it.
-  useEffect(() => {
-    if (!sessionId || sessionId === ZERO_UUID) return;
-    const todo = StorageTTL.get<Record<string, unknown>>(STORAGE_KEYS.SESSION_TODO, {}) ?? {};
-    if (todo[sessionId]) return;
-    const query = new URLSearchParams(window.location.search);
-    if (query.has('q') || query.has('oq') || query.has('hq')) return;
-    void reloadSessionHistory(dispatch, sessionId);
-  }, [dispatch, sessionId]);
 
   if (shouldShowLoading) return null;
 
@@ -251,8 +248,14 @@ export function SearchSessionPage() {
           ) : layout === 'table' ? (
             <SearchTable
               ref={tableColumns.ref}
-              rows={rows.map((node) => ({ nodeId: node.runId, node: node as never }))}
+              rows={tableRows}
               sessionId={sessionId ?? ''}
+              selectedRows={selected as string[]}
+              setSelectedRows={setSelectedRows}
+              hasMore={tableRows.length > ROWS_PER_PAGE}
+              pending={running}
+              isTaskInProgress={running}
+              onSearchMore={() => void searchMore()}
               onTitleClick={(row) => onTitleClick(row.nodeId)}
             />
           ) : (

@@ -26,7 +26,7 @@ import { tasksSelectors } from '../../tasks/tasksSlice';
 import { userSelectors } from '../../user/userSlice';
 import { SearchFilter } from '../../verifier/views/SearchFilter';
 import { ReportIssueModal } from './ReportIssueModal';
-import { shownVerifications } from '../../verifier/verifier';
+import { filterCountsOf, shownVerifications } from '../../verifier/verifier';
 
 export const MORE_MENU_GUIDE_STORAGE_KEY = 'tessarka.searchTool.moreMenuGuideSeen.v1';
 const GUIDE_MS = 3000;
@@ -92,6 +92,8 @@ export function SearchTool() {
     [rounds, sort, filters],
   );
 
+  const filterCounts = useMemo(() => filterCountsOf(rounds), [rounds]);
+
   const latest = useRef({ sessionId, rootId: lastStart?.run_id ?? '' });
   latest.current = { sessionId, rootId: lastStart?.run_id ?? '' };
 
@@ -150,9 +152,11 @@ export function SearchTool() {
         years={years}
         criteria={criteriaTexts}
         initialState={filters}
+        filterCounts={filterCounts}
         onApplyFilter={(selection) => dispatch(chatActions.setFilters(selection))}
       >
-        <Badge count={passing} overflowCount={9999} size="small">
+        {/* A count of papers, not an alert: neutral, so it does not read as "one filter is on". */}
+        <Badge count={passing} overflowCount={9999} size="small" color="#98a2b3">
           <Button type="text" aria-label={t('search.aria.filter')} icon={<FilterOutlined />} />
         </Badge>
       </SearchFilter>

@@ -5,7 +5,7 @@ import { useMemo, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { extractJsonFromMarkdown } from '../../../utils/json';
+import { extractJsonFromMarkdown } from '../../agent/stepContent';
 import { Agent } from '../../agent/views/Agent';
 import type { EventNode } from '../../chat/eventTree';
 import { tasksActions, tasksSelectors } from '../../tasks/tasksSlice';

@@ -10,7 +10,7 @@ import { getItem, STORAGE_KEYS } from '../../../lib/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { CompletionAction } from '../../../utils/enums';
 import { isUUID, uuidToBase62 } from '../../../utils/sessionId';
-import { extractJsonFromMarkdown } from '../../../utils/json';
+import { extractJsonFromMarkdown } from '../../agent/stepContent';
 import { Agent } from '../../agent/views/Agent';
 import { chatSelectors } from '../../chat/chatSelectors';
 import { chatActions, type EventNode } from '../../chat/chatSlice';
@@ -105,7 +105,7 @@ export function TaskAnalysis({ fatherNodes, selectedNode, onNodeClick, onExposeA
     if (!task.tasksDone || slug || !uuid || !pathname.startsWith('/app/search')) return;
     const slugNode = fatherNodes.find((node) => node.start?.name === 'slug_agent' && node.end);
     const content = slugNode?.end?.data?.content;
-    const parsed = (typeof content === 'string' ? extractJsonFromMarkdown<{ slug?: unknown }>(content) : content) as
+    const parsed = (typeof content === 'string' ? extractJsonFromMarkdown(content) : content) as
       | { slug?: unknown }
       | null
       | undefined;

@@ -1,0 +1,193 @@
+// The session page as its user meets it: the real page and its real children, answered from the
+// recorded service fixtures.
+import '../../../shell/testing/polyfills';
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { Route, Routes } from 'react-router-dom';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+
+import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
+import { renderPage } from '../../../test/renderPage';
+import { useServiceFixtures } from '../../../test/service';
+import { answerWith, DEEP_SESSION } from '../../search/test/namedFixtures';
+import { SearchSessionPage } from './SearchSessionPage';
+import { SideBarLayout } from '../../../shell/layouts/SideBarLayout';
+import { setInnerWidth } from '../../../shell/testing/renderShell';
+
+const service = useServiceFixtures();
+const USER = { sub: 'u1', preferred_username: 'Ada', token: 'x' };
+const slow = { timeout: 15_000 };
+
+const requestsTo = (suffix: string) => service.requests.filter((r) => r.url.pathname.endsWith(suffix));
+const bodiesTo = (suffix: string) => requestsTo(suffix).map((r) => JSON.parse(r.body || 'null') as Record<string, unknown>);
+
+function openSession(history = 'search-history') {
+  answerWith(service, 'search/history', history);
+  answerWith(service, 'search/sessions/list', 'search-sessions-list');
+  answerWith(service, 'search/exa/columns', 'search-exa-columns');
+  // The page inside the "/app" frame, as the router places it: the frame loads the session's history.
+  const view = renderPage(
+    <Routes>
+      <Route element={<SideBarLayout />}>
+        <Route path="search/:uuid" element={<SearchSessionPage />} />
+      </Route>
+    </Routes>,
+    { path: `/app/search/${DEEP_SESSION}`, route: '/app/*', user: USER },
+  );
+  act(() => {
+    view.store.dispatch(quickSearchActions.setSearchLayout('table'));
+  });
+  return view;
+}
+
+const tableRow = (title: string) => {
+  const link = screen.getByText(title, { selector: 'a.tsr-table-title' });
+  return link.closest('.ant-table-row, tr') as HTMLElement;
+};
+
+describe('session page, table view', () => {
+  beforeEach(() => window.localStorage.clear());
+
+  it('shows each paper with its match level, counts the perfect ones for "AI Survey", and fills cells once the run ended', async () => {
+    const view = openSession();
+    await screen.findByText('Verify paper ver-1', { selector: 'a.tsr-table-title' }, slow);
+    expect(view.store.getState().quickSearch.searchLayout).toBe('table');
+    expect(within(tableRow('Verify paper ver-1')).getByText('Perfect')).toBeTruthy();
+    expect(view.store.getState().chat.verifyCount).toBe(1);
+    expect(screen.getByRole('button', { name: 'AI Survey' })).toBeEnabled();
+    await waitFor(() => expect(bodiesTo('/search/exa/batch')).toHaveLength(1), slow);
+  });
+
+  it('row checkboxes select papers for the toolbar, and the toolbar selection shows in the table', async () => {
+    const view = openSession();
+    await screen.findByText('Verify paper ver-1', { selector: 'a.tsr-table-title' }, slow);
+    const rowBox = () => within(tableRow('Verify paper ver-1')).getByRole('checkbox', { name: 'Select paper' }) as HTMLInputElement;
+    fireEvent.click(rowBox());
+    expect(view.store.getState().quickSearch.selectedSearchResults).toEqual(['ver-1']);
+    expect(await screen.findByText('1 selected')).toBeTruthy();
+    expect(screen.getByRole('button', { name: 'Add to Library' })).toBeTruthy();
+    expect(rowBox().checked).toBe(true);
+    // One paper passes the filters: the toolbar's box and the table's header box both show it all chosen.
+    const header = () => screen.getByRole('checkbox', { name: 'Select all papers' }) as HTMLInputElement;
+    expect((screen.getByRole('checkbox', { name: 'Select all' }) as HTMLInputElement).checked).toBe(true);
+    expect(header().checked).toBe(true);
+    fireEvent.click(header());
+    expect(view.store.getState().quickSearch.selectedSearchResults).toEqual([]);
+    expect(rowBox().checked).toBe(false);
+    // The toolbar's select-all reaches the table's rows.
+    fireEvent.click(screen.getByRole('checkbox', { name: 'Select all' }));
+    await waitFor(() => expect(rowBox().checked).toBe(true));
+  });
+
+  it('asks for no cells and offers no "Search More" while the run goes on', async () => {
+    openSession('search-history-running');
+    await screen.findByText('Verify paper ver-1', { selector: 'a.tsr-table-title' }, slow);
+    await waitFor(() => expect(document.querySelector('[data-column="method"]')).toBeTruthy());
+    expect(document.querySelectorAll('.tsr-table-dots').length).toBeGreaterThan(0);
+    scrollTableDown();
+    await act(() => new Promise((resolve) => requestAnimationFrame(resolve)));
+    expect(screen.queryByRole('button', { name: 'Search More' })).toBeNull();
+    expect(requestsTo('/search/exa/batch')).toHaveLength(0);
+  });
+
+  it('"Search More" shows when the table scrolls down after the run and asks for the next page', async () => {
+    answerWith(service, 'search/completions', 'search-no-done');
+    openSession();
+    await screen.findByText('Verify paper ver-1', { selector: 'a.tsr-table-title' }, slow);
+    await waitFor(() => expect(document.querySelector('.ant-table-body, .ant-table-tbody-virtual-holder')).toBeTruthy());
+    scrollTableDown();
+    fireEvent.click(await screen.findByRole('button', { name: 'Search More' }, slow));
+    await waitFor(() => expect(requestsTo('/search/completions')).toHaveLength(1), slow);
+    expect(bodiesTo('/search/completions')[0]).toMatchObject({
+      message: 'graph neural networks for molecules',
+      last_run_id: 'root-1',
+      offset: 20,
+      'x-billing': 'continue',
+    });
+  });
+});
+
+function scrollTableDown() {
+  const body = document.querySelector<HTMLElement>('.ant-table-body, .ant-table-tbody-virtual-holder');
+  if (!body) throw new Error('no table body');
+  // jsdom does not scroll: the body reports the position a scroll down would give it.
+  let top = 40;
+  Object.defineProperty(body, 'scrollTop', {
+    configurable: true,
+    get: () => top,
+    set: (value: number) => {
+      top = value;
+    },
+  });
+  fireEvent.scroll(body);
+}
+
+describe('session page, toolbar filter', () => {
+  beforeEach(() => window.localStorage.clear());
+
+  const badgeOf = (option: string) => {
+    const label = screen.getByText(option, { selector: '.ant-checkbox-label, .ant-checkbox-wrapper span' }).closest('label') as HTMLElement;
+    return label.querySelector('.ant-scroll-number')?.getAttribute('title');
+  };
+
+  it('counts perfect, partial, criteria and years over every round of the session', async () => {
+    const view = openSession('search-history-two-rounds');
+    act(() => {
+      view.store.dispatch(quickSearchActions.setSearchLayout('list'));
+    });
+    await screen.findByText('Verify paper ver-4', {}, slow);
+    fireEvent.click(screen.getByRole('button', { name: 'Filter' }));
+    await screen.findByText('Relevance');
+    expect([badgeOf('Perfect'), badgeOf('Partial')]).toEqual(['2', '1']);
+    expect(badgeOf('Uses graph neural networks')).toBe('3');
+    // Years newest first, each counted over both rounds.
+    expect([badgeOf('2024'), badgeOf('2023')]).toEqual(['1', '2']);
+  });
+});
+
+describe('session page, history', () => {
+  beforeEach(() => window.localStorage.clear());
+
+  it.each([
+    ['lists of records', 'search-history'],
+    ['groups holding their records in "events"', 'search-history-events'],
+  ])('opening a session asks for its history once and shows it (%s)', async (_form, fixture) => {
+    const view = openSession(fixture);
+    act(() => {
+      view.store.dispatch(quickSearchActions.setSearchLayout('list'));
+    });
+    await screen.findByText('Verify paper ver-1', {}, slow);
+    // The page's later requests have gone out too: no second history request follows them.
+    await waitFor(() => expect(requestsTo('/search/sessions/list').length).toBeGreaterThan(0));
+    expect(bodiesTo('/search/history')).toEqual([{ session_id: DEEP_SESSION, page: 1, page_size: 1 }]);
+  });
+});
+
+describe('session page, narrow window', () => {
+  beforeEach(() => {
+    window.localStorage.clear();
+    setInnerWidth(700);
+  });
+  afterEach(() => setInnerWidth(1024));
+
+  it("the header's tools ask for more results and report the session's run once it ended", async () => {
+    answerWith(service, 'search/completions', 'search-no-done');
+    answerWith(service, 'search/issue/report', 'search-issue-report');
+    openSession();
+    await screen.findByText('Verify paper ver-1', {}, slow);
+    const openTools = () =>
+      fireEvent.click(within(document.querySelector<HTMLElement>('.header-right')!).getByRole('button', { name: 'More' }));
+    openTools();
+    const more = await screen.findByRole('button', { name: 'Load More' });
+    await waitFor(() => expect(more).toHaveAttribute('aria-disabled', 'false'));
+    fireEvent.click(more);
+    await waitFor(() => expect(bodiesTo('/search/completions')).toHaveLength(1), slow);
+    expect(bodiesTo('/search/completions')[0]).toMatchObject({ last_run_id: 'root-1', offset: 20 });
+
+    openTools();
+    const report = await screen.findByRole('button', { name: /Issue Report/ });
+    expect(report).toHaveAttribute('aria-disabled', 'false');
+    fireEvent.click(report);
+    fireEvent.click(await screen.findByRole('button', { name: 'I Agree' }));
+    await waitFor(() => expect(bodiesTo('/search/issue/report')).toEqual([{ session_id: DEEP_SESSION, root_id: 'root-1' }]), slow);
+  });
+});
