@@ -4,9 +4,14 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { launchPersistent, startStandIn } from '../../tests/e2e/lib/browser.mjs';
+import { firstRouteChunks, rawBytes, readModuleGraph } from '../../tests/e2e/lib/module-graph.mjs';
 
 const repo = process.argv[2];
 const RUNS = 10;
+// Goals: the first screen within 1.2 times DOMContentLoaded; the first route's code within 600 KB.
+const RATIO_GOAL = 1.2;
+const FIRST_ROUTE_GOAL = 600 * 1024;
+const tableRows = [];
 const callback = JSON.parse(fs.readFileSync(path.join(repo, 'tests/fixtures/service/rest/auth/user.json'), 'utf8')).find(
   (f) => f.name === 'user-callback',
 ).body.data;
@@ -55,6 +60,15 @@ async function measure(kind) {
   }
   const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
   const calls = samples[0].calls;
+  const ratio = median(samples.map((s) => s.ratio));
+  tableRows.push({
+    measure: `workspace start (${kind}), first routed screen of /app/search`,
+    figure: `${median(samples.map((s) => s.screen)).toFixed(0)} ms`,
+    baseline: `DOMContentLoaded ${median(samples.map((s) => s.dcl)).toFixed(0)} ms`,
+    ratio: `${ratio.toFixed(2)} x DOMContentLoaded`,
+    goal: `<= ${RATIO_GOAL} x DOMContentLoaded`,
+    holds: ratio <= RATIO_GOAL,
+  });
   console.log(
     `${kind.padEnd(8)} first screen ${median(samples.map((s) => s.screen)).toFixed(1)} ms, DOMContentLoaded ${median(
       samples.map((s) => s.dcl),
@@ -79,3 +93,19 @@ for (const name of fs.readdirSync(assets)) {
   if (name.endsWith('.css')) css += size;
 }
 console.log(`bundle: ${(js / 1024).toFixed(0)} KiB JavaScript, ${(css / 1024).toFixed(0)} KiB CSS in web/dist/assets`);
+
+// What the document loads before the first screen, from the build's module graph.
+const first = firstRouteChunks(readModuleGraph(repo));
+const firstBytes = rawBytes(first.chunks);
+console.log(`first route: ${(firstBytes / 1024).toFixed(0)} KiB JavaScript in ${first.chunks.length} modules (entry ${(first.entry.size / 1024).toFixed(0)} KiB)`);
+tableRows.push({
+  measure: 'workspace first route, JavaScript loaded before the first screen (raw)',
+  figure: `${(firstBytes / 1024).toFixed(0)} KiB`,
+  baseline: `whole build ${(js / 1024).toFixed(0)} KiB`,
+  ratio: `${((100 * firstBytes) / js).toFixed(0)} % of the build`,
+  goal: `<= ${FIRST_ROUTE_GOAL / 1024} KiB`,
+  holds: firstBytes <= FIRST_ROUTE_GOAL,
+});
+if (process.env.TESSARKA_BENCH_TABLE) {
+  fs.appendFileSync(process.env.TESSARKA_BENCH_TABLE, tableRows.map((r) => `${JSON.stringify(r)}\n`).join(''));
+}

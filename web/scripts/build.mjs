@@ -86,7 +86,8 @@ if (changed) {
   const next = path.join(web, 'dist.new');
   fs.rmSync(next, { recursive: true, force: true });
   fs.mkdirSync(next, { recursive: true });
-  for (const pkg of packages) copyTree(path.join(stage, pkg.name), next);
+  // A package's build records (Vite's ".vite" folder: the module graph) stay in its staging folder.
+  for (const pkg of packages) copyTree(path.join(stage, pkg.name), next, (p) => path.basename(p) !== '.vite');
   fs.rmSync(dist, { recursive: true, force: true });
   fs.renameSync(next, dist);
   console.log('web: dist assembled');

@@ -1,6 +1,7 @@
 import { loadEnv } from 'vite';
 import { defineConfig } from 'vitest/config';
 
+import { moduleGraph } from './build/moduleGraph';
 import { workspaceDocument } from './build/workspaceDocument';
 
 // Build settings come from the .env files of this folder (the desktop build's values) and may be
@@ -14,7 +15,7 @@ export default defineConfig(({ mode }) => {
     base: '/',
     envPrefix: ENV_PREFIXES,
     esbuild: { jsx: 'automatic' },
-    plugins: [workspaceDocument(env)],
+    plugins: [workspaceDocument(env), moduleGraph()],
     build: {
       assetsDir: 'assets',
       sourcemap: false,

@@ -29,7 +29,9 @@ try {
 
   await test('the workspace document boots into its root element', async () => {
     const { page, problems } = await openPage('/');
-    const facts = await page.evaluate(() => ({
+    // The document's own asset links, as served: screens loaded later add preload links of their own.
+    const served = await page.evaluate(async () => (await fetch('/index.html')).text());
+    const facts = await page.evaluate((html) => ({
       lang: document.documentElement.lang,
       title: document.title,
       root: document.getElementById('root').textContent,
@@ -37,10 +39,10 @@ try {
       twitterImage: !!document.getElementById('twitter-image-meta'),
       queue: Array.isArray(window.dataLayer) && typeof window.gtag === 'function',
       tagLoaded: !!document.querySelector('script[src*="googletagmanager"]'),
-      assets: [...document.querySelectorAll('script[src], link[rel="stylesheet"], link[rel="modulepreload"]')].map(
-        (el) => new URL(el.src || el.href).pathname.replace(/-[A-Za-z0-9_-]+\./, '-*.'),
+      assets: [...new DOMParser().parseFromString(html, 'text/html').querySelectorAll('script[src], link[rel="stylesheet"], link[rel="modulepreload"]')].map(
+        (el) => new URL(el.getAttribute('src') || el.getAttribute('href'), location.href).pathname.replace(/-[A-Za-z0-9_-]+\./, '-*.'),
       ),
-    }));
+    }), served);
     assertEqual(facts.lang, 'zh-CN', 'language');
     assertEqual(facts.title, 'Zudiver Oduzav | Search and Screen Papers with Agentic AI', 'title');
     assert(facts.root.length > 0, 'root is empty');

@@ -13,6 +13,7 @@ import { PersistGate } from 'redux-persist/integration/react';
 
 import { AnalyticsProvider } from './app/AnalyticsProvider';
 import { AppWithRedirectCheck } from './app/App';
+import { preloadRouteScreens } from './app/routes';
 import { preparePage } from './boot';
 import { DesktopUpdaterBridge } from './features/update/DesktopUpdaterBridge';
 import i18n from './i18n';
@@ -20,17 +21,21 @@ import { persistor, store } from './store';
 
 preparePage();
 
-createRoot(document.getElementById('root')!).render(
-  <StrictMode>
-    <Provider store={store}>
-      <PersistGate loading={null} persistor={persistor}>
-        <AnalyticsProvider>
-          <I18nextProvider i18n={i18n}>
-            <DesktopUpdaterBridge />
-            <AppWithRedirectCheck />
-          </I18nextProvider>
-        </AnalyticsProvider>
-      </PersistGate>
-    </Provider>
-  </StrictMode>,
+// The first route's screen arrives with the rest of the start-up, so the first render shows it
+// rather than its loading spinner.
+void preloadRouteScreens(window.location.pathname).then(() =>
+  createRoot(document.getElementById('root')!).render(
+    <StrictMode>
+      <Provider store={store}>
+        <PersistGate loading={null} persistor={persistor}>
+          <AnalyticsProvider>
+            <I18nextProvider i18n={i18n}>
+              <DesktopUpdaterBridge />
+              <AppWithRedirectCheck />
+            </I18nextProvider>
+          </AnalyticsProvider>
+        </PersistGate>
+      </Provider>
+    </StrictMode>,
+  ),
 );

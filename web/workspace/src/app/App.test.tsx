@@ -93,7 +93,8 @@ describe('route table', () => {
     expect(AppRoute.ScholarQAContent).toBe(AppRoute.ScholarQA);
   });
 
-  const screenAt = (entry: string) => {
+  // Each screen's module loads when its route first renders: the screen shows once it arrived.
+  const renderAt = (entry: string) => {
     const { store } = createAppStore();
     render(
       <Provider store={store}>
@@ -102,7 +103,15 @@ describe('route table', () => {
         </MemoryRouter>
       </Provider>,
     );
-    return document.querySelector('[data-screen]')?.getAttribute('data-screen');
+  };
+  const screenAt = async (entry: string) => {
+    renderAt(entry);
+    const shown = await waitFor(() => {
+      const element = document.querySelector('[data-screen]');
+      expect(element).toBeTruthy();
+      return element!;
+    }, { timeout: 20_000 });
+    return shown.getAttribute('data-screen');
   };
 
   it.each([
@@ -115,13 +124,13 @@ describe('route table', () => {
     ['/scholar-search', 'ScholarSearchPageNew', false],
     ['/app/shared/u-1', 'SharedSearchPage', false],
     ['/app/ai-feeds', 'Feeds', true],
-  ])('%s renders %s (inside the sidebar layout: %s)', (entry, name, inSidebar) => {
-    expect(screenAt(entry)).toBe(name);
+  ])('%s renders %s (inside the sidebar layout: %s)', async (entry, name, inSidebar) => {
+    expect(await screenAt(entry)).toBe(name);
     expect(!!document.querySelector('.main-layout-outlet [data-screen]')).toBe(inSidebar);
   });
 
   it('the canonical link is the page origin followed by the path', () => {
-    screenAt('/app/library');
+    renderAt('/app/library');
     expect(document.getElementById('canonical-link')?.getAttribute('href')).toBe(`${window.location.origin}/app/library`);
   });
 });

@@ -1,7 +1,7 @@
 // The application root: identity start, component-kit theme, router, the library's app-wide
 // dialogs, and the redirect check and analytics that run before it.
 import { App as AntApp, ConfigProvider } from 'antd';
-import { useEffect, type ReactNode } from 'react';
+import { lazy, Suspense, useEffect, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { BrowserRouter, Navigate, useLocation } from 'react-router-dom';
 
@@ -9,18 +9,19 @@ import { getCurrentBrand, resolveBrandRoutePolicy } from '../config/brand';
 import { getPostHogEnv, getSiteUrl } from '../config/env';
 import { GlobalEventHandler } from '../features/search/views/GlobalEventHandler';
 import { antdLocaleOf } from '../features/library/views/LibraryLocale';
-import { MoveLibsHost } from '../features/library/views/MoveLibsHost';
 import { GlobalUploadIndicator } from '../features/upload/GlobalUploadIndicator';
 import { UploadProvider } from '../features/upload/UploadProvider';
 import { userSelectors } from '../features/user/userSlice';
 import { getAnalyticsClient } from '../lib/analytics';
-import { NotFoundPage } from '../shell/brand/NotFound';
 import { useAppSelector } from '../store/hooks';
 import { getOsFontFamily } from '../utils/page';
 import { pageOrigin } from '../utils/url';
 import { useAppInitialization, useTokenRefreshTimer } from './hooks/useAppInitialization';
 import { useRouteRedirect } from './routeRedirect';
-import { AppRoutes, routes } from './routes';
+import { AppRoutes, notFoundRoute, routes } from './routes';
+
+// The add-to-library dialog opens on a user's action only: its code loads after the first screen.
+const MoveLibsHost = lazy(() => import('../features/library/views/MoveLibsHost').then((m) => ({ default: m.MoveLibsHost })));
 
 
 export function useCanonical(): void {
@@ -44,7 +45,7 @@ export function BrandRouteGate({ children }: { children: ReactNode }) {
   const { pathname, search } = useLocation();
   const policy = resolveBrandRoutePolicy({ brandId: getCurrentBrand(), pathname, search });
   if (policy.action === 'redirect') return <Navigate to={policy.target} replace />;
-  if (policy.action === 'notFound') return <NotFoundPage />;
+  if (policy.action === 'notFound') return <>{notFoundRoute.element}</>;
   return <>{children}</>;
 }
 
@@ -57,7 +58,9 @@ export function AppContent() {
       </BrandRouteGate>
       <GlobalEventHandler />
       <GlobalUploadIndicator />
-      <MoveLibsHost />
+      <Suspense fallback={null}>
+        <MoveLibsHost />
+      </Suspense>
     </>
   );
 }

@@ -1,40 +1,90 @@
 // Every named path of the workspace and the route table with the screen of each.
 import '../features/webOnly.css';
-import type { ReactNode } from 'react';
-import { Navigate, Route, Routes, useParams } from 'react-router-dom';
+import { Spin } from 'antd';
+import { lazy, Suspense, type ComponentType, type ReactNode } from 'react';
+import { matchRoutes, Navigate, Route, Routes, useParams, type RouteObject } from 'react-router-dom';
 
 import { RouteErrorBoundary } from '../components/RouteErrorBoundary';
 import { getCurrentBrandConfig } from '../config/brand';
 import { getEnvMode } from '../config/env';
-import { Feeds } from '../features/feeds/views/Feeds';
-import { FeedsManagement } from '../features/feeds/views/FeedsManagement';
-import { IdeaDiscovery } from '../features/ideaDiscovery/views/IdeaDiscovery';
-import { InspirationDetailPage } from '../features/inspiration/views/InspirationDetailPage';
-import { InspirationPage } from '../features/inspiration/views/InspirationPage';
-import { H5FileMetadata } from '../features/library/views/H5FileMetadata';
-import { MyLibrary as OriginalLibraryPage } from '../features/library/views/MyLibrary';
-import { Trash } from '../features/trash/views/Trash';
-import { AppChat } from '../features/libraryChat/views/AppChat';
-import { PartnerSearchLandingPage } from '../features/partnerSearch/views/PartnerSearchLandingPage';
-import { PartnerSearchResultPage } from '../features/partnerSearch/views/PartnerSearchResultPage';
-import { ProjectDetailPage } from '../features/projects/views/ProjectDetail';
-import { ProjectsPage } from '../features/projects/views/ProjectsList';
-import { FileViewer } from '../features/reader/views/FileViewer';
-import { FileViewerParser } from '../features/reader/views/FileViewer';
-import { ScholarAnswer } from '../features/scholarChat/views/ScholarAnswer';
-import { ScholarQA } from '../features/scholarChat/views/ScholarQA';
-import { NewScholarSearch } from '../features/search/views/NewScholarSearch';
-import { ScholarSearchPageNew } from '../features/search/views/ScholarSearchPageNew';
-import { SearchSessionPage } from '../features/searchSession/views/SearchSessionPage';
-import { SharedSearchPage } from '../features/shared/views/SharedSearchPage';
-import { Survey } from '../features/survey/views/Survey';
-import { TavrixDetailPage } from '../features/tavrix/views/TavrixDetailPage';
-import { TavrixPage } from '../features/tavrix/views/TavrixPage';
-import { InstitutionPage } from '../shell/brand/InstitutionPage';
-import { NotFoundPage } from '../shell/brand/NotFound';
 import { FileViewerLayout } from '../shell/layouts/FileViewerLayout';
 import { MainLayout } from '../shell/layouts/MainLayout';
 import { SideBarLayout } from '../shell/layouts/SideBarLayout';
+
+// Each screen is its own module, loaded when its route is first shown: the start-up loads only
+// the layouts and the screen of the first route. A screen whose module has arrived renders at
+// once, without passing through its loading boundary (which would hold the screen back).
+type LazyScreen = ComponentType & { preload: () => Promise<unknown> };
+
+function screen<K extends string, M extends Record<K, ComponentType>>(load: () => Promise<M>, name: K): LazyScreen {
+  let pending: Promise<{ default: ComponentType }> | undefined;
+  let Loaded: ComponentType | undefined;
+  const loadOnce = () =>
+    (pending ??= load().then((module) => {
+      Loaded = module[name];
+      return { default: Loaded };
+    }));
+  const Lazy = lazy(loadOnce);
+  function Screen() {
+    return Loaded ? <Loaded /> : <Lazy />;
+  }
+  return Object.assign(Screen, { preload: loadOnce });
+}
+
+const NewScholarSearch = screen(() => import('../features/search/views/NewScholarSearch'), 'NewScholarSearch');
+const SearchSessionPage = screen(() => import('../features/searchSession/views/SearchSessionPage'), 'SearchSessionPage');
+const AppChat = screen(() => import('../features/libraryChat/views/AppChat'), 'AppChat');
+const OriginalLibraryPage = screen(() => import('../features/library/views/MyLibrary'), 'MyLibrary');
+const H5FileMetadata = screen(() => import('../features/library/views/H5FileMetadata'), 'H5FileMetadata');
+const Survey = screen(() => import('../features/survey/views/Survey'), 'Survey');
+const Trash = screen(() => import('../features/trash/views/Trash'), 'Trash');
+const Feeds = screen(() => import('../features/feeds/views/Feeds'), 'Feeds');
+const FeedsManagement = screen(() => import('../features/feeds/views/FeedsManagement'), 'FeedsManagement');
+const ScholarQA = screen(() => import('../features/scholarChat/views/ScholarQA'), 'ScholarQA');
+const ScholarAnswer = screen(() => import('../features/scholarChat/views/ScholarAnswer'), 'ScholarAnswer');
+const IdeaDiscovery = screen(() => import('../features/ideaDiscovery/views/IdeaDiscovery'), 'IdeaDiscovery');
+const TavrixPage = screen(() => import('../features/tavrix/views/TavrixPage'), 'TavrixPage');
+const TavrixDetailPage = screen(() => import('../features/tavrix/views/TavrixDetailPage'), 'TavrixDetailPage');
+const InspirationPage = screen(() => import('../features/inspiration/views/InspirationPage'), 'InspirationPage');
+const InspirationDetailPage = screen(() => import('../features/inspiration/views/InspirationDetailPage'), 'InspirationDetailPage');
+const PartnerSearchLandingPage = screen(
+  () => import('../features/partnerSearch/views/PartnerSearchLandingPage'),
+  'PartnerSearchLandingPage',
+);
+const PartnerSearchResultPage = screen(
+  () => import('../features/partnerSearch/views/PartnerSearchResultPage'),
+  'PartnerSearchResultPage',
+);
+const ProjectsPage = screen(() => import('../features/projects/views/ProjectsList'), 'ProjectsPage');
+const ProjectDetailPage = screen(() => import('../features/projects/views/ProjectDetail'), 'ProjectDetailPage');
+const FileViewer = screen(() => import('../features/reader/views/FileViewer'), 'FileViewer');
+const FileViewerParser = screen(() => import('../features/reader/views/FileViewer'), 'FileViewerParser');
+const ScholarSearchPageNew = screen(() => import('../features/search/views/ScholarSearchPageNew'), 'ScholarSearchPageNew');
+const SharedSearchPage = screen(() => import('../features/shared/views/SharedSearchPage'), 'SharedSearchPage');
+const InstitutionPage = screen(() => import('../shell/brand/InstitutionPage'), 'InstitutionPage');
+const NotFoundPage = screen(() => import('../shell/brand/NotFound'), 'NotFoundPage');
+
+/** What a route shows while its screen's module loads: a spinner in the screen's place. */
+export function RouteFallback() {
+  return (
+    <div className="tsr-route-fallback" style={{ display: 'flex', justifyContent: 'center', alignItems: 'center', minHeight: 240, flex: 1 }}>
+      <Spin size="large" />
+    </div>
+  );
+}
+
+/** A screen inside its own loading boundary, so the layout around it stays while it loads. */
+const screenOfElement = new Map<ReactNode, LazyScreen>();
+
+function loaded(Screen: LazyScreen): ReactNode {
+  const element = (
+    <Suspense fallback={<RouteFallback />}>
+      <Screen />
+    </Suspense>
+  );
+  screenOfElement.set(element, Screen);
+  return element;
+}
 
 export const AppRoute = {
   Root: '/',
@@ -120,11 +170,11 @@ const entry = (path: string, element: ReactNode, children?: RouteEntry[]): Route
 const indexEntry = (element: ReactNode): RouteEntry => ({ index: true, element, environment: ALL_ENVIRONMENTS });
 
 export const librayRoutes: RouteEntry[] = [
-  entry('/app/library', <OriginalLibraryPage />),
-  entry('/app/library/:libraryId', <OriginalLibraryPage />),
-  entry('/app/library/metadata/:fileId', <H5FileMetadata />),
-  entry('/app/library/survey/:uuid', <Survey />),
-  entry('/app/library/trash', <Trash />),
+  entry('/app/library', loaded(OriginalLibraryPage)),
+  entry('/app/library/:libraryId', loaded(OriginalLibraryPage)),
+  entry('/app/library/metadata/:fileId', loaded(H5FileMetadata)),
+  entry('/app/library/survey/:uuid', loaded(Survey)),
+  entry('/app/library/trash', loaded(Trash)),
 ];
 
 export const appRoutes: RouteEntry[] = [
@@ -134,41 +184,41 @@ export const appRoutes: RouteEntry[] = [
       <SideBarLayout />
     </PrivateRoute>,
     [
-      entry('/app/search', <NewScholarSearch />),
-      entry('/app/search/:uuid', <SearchSessionPage />),
-      entry('/app/search/:uuid/:slug', <SearchSessionPage />),
-      entry('/app/chat', <AppChat />),
-      entry('/app/chat/:uuid', <AppChat />),
+      entry('/app/search', loaded(NewScholarSearch)),
+      entry('/app/search/:uuid', loaded(SearchSessionPage)),
+      entry('/app/search/:uuid/:slug', loaded(SearchSessionPage)),
+      entry('/app/chat', loaded(AppChat)),
+      entry('/app/chat/:uuid', loaded(AppChat)),
       ...librayRoutes,
-      entry('/app/survey/:perfectCount/:uuid', <Survey />),
-      entry('/app/survey/:uuid', <Survey />),
-      entry('/app/ai-feeds', <Feeds />),
-      entry('/app/ai-feeds/management', <FeedsManagement />),
-      entry('/app/scholar-qa', <ScholarQA />),
-      entry('/app/scholar-qa/:uuid', <ScholarAnswer />),
-      entry('/app/agents/idea-discovery', <IdeaDiscovery />),
-      entry('/app/agents/idea-discovery/:workflowId', <IdeaDiscovery />),
-      entry('/app/tavrix', <TavrixPage />),
-      entry('/app/tavrix/:id', <TavrixDetailPage />),
-      entry('/app/agent', <InspirationPage />),
-      entry('/app/agent/:id', <InspirationDetailPage />),
-      entry('/app/agent-share/:id', <InspirationDetailPage />),
+      entry('/app/survey/:perfectCount/:uuid', loaded(Survey)),
+      entry('/app/survey/:uuid', loaded(Survey)),
+      entry('/app/ai-feeds', loaded(Feeds)),
+      entry('/app/ai-feeds/management', loaded(FeedsManagement)),
+      entry('/app/scholar-qa', loaded(ScholarQA)),
+      entry('/app/scholar-qa/:uuid', loaded(ScholarAnswer)),
+      entry('/app/agents/idea-discovery', loaded(IdeaDiscovery)),
+      entry('/app/agents/idea-discovery/:workflowId', loaded(IdeaDiscovery)),
+      entry('/app/tavrix', loaded(TavrixPage)),
+      entry('/app/tavrix/:id', loaded(TavrixDetailPage)),
+      entry('/app/agent', loaded(InspirationPage)),
+      entry('/app/agent/:id', loaded(InspirationDetailPage)),
+      entry('/app/agent-share/:id', loaded(InspirationDetailPage)),
       entry('/app/inspiration', <Navigate to="/app/agent" replace />),
       entry('/app/inspiration/:id', <RedirectToAgentDetail />),
-      entry('/app/partner-search', <PartnerSearchLandingPage />),
-      entry('/app/partner-search/:uuid', <PartnerSearchResultPage />),
-      entry('/app/projects', <ProjectsPage />),
-      entry('/app/project/:projectId', <ProjectDetailPage />),
+      entry('/app/partner-search', loaded(PartnerSearchLandingPage)),
+      entry('/app/partner-search/:uuid', loaded(PartnerSearchResultPage)),
+      entry('/app/projects', loaded(ProjectsPage)),
+      entry('/app/project/:projectId', loaded(ProjectDetailPage)),
     ],
   ),
-  entry('/app/library/parser', <FileViewerParser />),
+  entry('/app/library/parser', loaded(FileViewerParser)),
   ...['/app/library/files/:fileId', '/app/library/chunks/:chunkId'].map((path) =>
     entry(
       path,
       <PrivateRoute>
         <FileViewerLayout />
       </PrivateRoute>,
-      [indexEntry(<FileViewer />)],
+      [indexEntry(loaded(FileViewer))],
     ),
   ),
   entry(
@@ -176,13 +226,13 @@ export const appRoutes: RouteEntry[] = [
     <PrivateRoute>
       <MainLayout asLandingPage />
     </PrivateRoute>,
-    [indexEntry(<ScholarSearchPageNew />)],
+    [indexEntry(loaded(ScholarSearchPageNew))],
   ),
-  entry('/app/shared/:uuid/:slug?', <MainLayout />, [indexEntry(<SharedSearchPage />)]),
-  entry('/institution', <InstitutionPage />),
+  entry('/app/shared/:uuid/:slug?', <MainLayout />, [indexEntry(loaded(SharedSearchPage))]),
+  entry('/institution', loaded(InstitutionPage)),
 ];
 
-export const notFoundRoute: RouteEntry = entry('*', <NotFoundPage />);
+export const notFoundRoute: RouteEntry = entry('*', loaded(NotFoundPage));
 
 /**
  * Keeps the search routes the brand enables. A list holding "/app/search" keeps the whole table;
@@ -220,4 +270,23 @@ export function renderRoutes(entries: RouteEntry[], mode: string = getEnvMode(),
 
 export function AppRoutes({ routes: entries = routes }: { routes?: RouteEntry[] }) {
   return <Routes>{renderRoutes(entries)}</Routes>;
+}
+
+function asRouteObjects(entries: RouteEntry[]): RouteObject[] {
+  return entries.map((e) =>
+    e.index
+      ? { index: true, element: e.element }
+      : { path: e.path, element: e.element, ...(e.children ? { children: asRouteObjects(e.children) } : {}) },
+  );
+}
+
+/**
+ * Loads the screens of the route at `pathname`; answers when they have arrived (or failed: the
+ * route's loading boundary then tries again when it renders).
+ */
+export function preloadRouteScreens(pathname: string, entries: RouteEntry[] = routes): Promise<void> {
+  const loads = (matchRoutes(asRouteObjects(entries), pathname) ?? []).map((match) =>
+    screenOfElement.get(match.route.element)?.preload(),
+  );
+  return Promise.allSettled(loads).then(() => undefined);
 }

@@ -1,0 +1,49 @@
+// The workspace build's module graph: the start-up loads the layouts and the first route's screen,
+// and every other screen and every heavy library loads only when it is needed.
+import { assert, suite, suiteArgs } from '../lib/browser.mjs';
+import { firstRouteChunks, heavyIn, rawBytes, readModuleGraph, screenChunk } from '../lib/module-graph.mjs';
+
+const { repo } = suiteArgs(import.meta.url);
+const { test, crashed, finish } = suite('workspace-chunks');
+
+// A guard against the start-up growing back; the goal the start-up benchmark reports is 600 KB.
+const FIRST_ROUTE_LIMIT = 1_450_000;
+
+// Screens of other routes, each a module of its own that the start-up does not load.
+const LATER_SCREENS = [
+  'src/features/reader/views/FileViewer.tsx',
+  'src/features/survey/views/Survey.tsx',
+  'src/features/scholarChat/views/ScholarAnswer.tsx',
+  'src/features/searchSession/views/SearchSessionPage.tsx',
+  'src/features/library/views/MyLibrary.tsx',
+  'src/features/tavrix/views/TavrixDetailPage.tsx',
+  'src/features/inspiration/views/InspirationDetailPage.tsx',
+];
+
+try {
+  const graph = readModuleGraph(repo);
+  const first = firstRouteChunks(graph);
+  const loaded = new Set(first.chunks.map((chunk) => chunk.file));
+
+  await test('the first route loads none of the heavy libraries', () => {
+    const found = heavyIn(first.chunks);
+    assert(found.length === 0, `loaded before the first screen: ${found.join(', ')}`);
+  });
+
+  await test('the other screens are modules of their own, loaded on demand', () => {
+    for (const screen of LATER_SCREENS) {
+      const chunk = screenChunk(graph, screen);
+      assert(chunk, `${screen} has no module of its own`);
+      assert(!loaded.has(chunk.file), `${screen} loads with the first route`);
+    }
+  });
+
+  await test(`the first route's code stays within ${FIRST_ROUTE_LIMIT} bytes`, () => {
+    const bytes = rawBytes(first.chunks);
+    console.log(`    first route: ${bytes} bytes in ${first.chunks.length} modules (entry ${first.entry.size})`);
+    assert(bytes <= FIRST_ROUTE_LIMIT, `${bytes} bytes`);
+  });
+} catch (error) {
+  crashed(error);
+}
+finish();
