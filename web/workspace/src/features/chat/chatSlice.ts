@@ -285,6 +285,8 @@ export const chatSlice = createSlice({
       const root = round.rootNode;
       if (root.end || root.error || root.cancel) return;
       round.settled = true;
+      // No stream fills it any more: a later history answer may rebuild it from what was stored.
+      round.live = false;
       if (action.payload.interrupted) round.interrupted = true;
     },
 
