@@ -7,7 +7,6 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { fixtureByName } from '../../../../../../tests/fixtures/service/fixtures.mjs';
 import { removeDesktopGlobals } from '../../../desktop/testBridge';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
-import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
 import { pageFrame } from '../../../test/pageFrame';
 import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../../test/service';
 import { createSignedInStore, installFakeLocalStore, localItem } from '../../collection/testLocalStore';
