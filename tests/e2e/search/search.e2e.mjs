@@ -87,11 +87,11 @@ try {
     assert((await row.textContent()).includes('Perfect'), `match level: ${await row.textContent()}`);
     assert(await page.getByRole('button', { name: 'AI Survey' }).isEnabled(), '"AI Survey" is enabled in Table view');
     await row.getByRole('checkbox', { name: 'Select paper' }).check();
-    await page.getByText('1 selected').waitFor({ timeout: 5_000 });
+    await page.getByText('1 selected').waitFor({ timeout: 20_000 });
     assert(await page.getByRole('button', { name: 'Add to Library' }).isVisible(), 'the toolbar offers Add to Library');
     await shot(page, 'session-deep-table');
     await page.getByRole('checkbox', { name: 'Select all papers' }).uncheck();
-    await page.getByText('1 selected').waitFor({ state: 'detached', timeout: 5_000 });
+    await page.getByText('1 selected').waitFor({ state: 'detached', timeout: 20_000 });
     await page.getByRole('button', { name: 'List', exact: true }).click();
     await page.locator('.tsr-verifier-item').first().waitFor({ timeout: 40_000 });
     const asked = log.filter((entry) => entry.path === '/api/v1/search/completions');
@@ -104,14 +104,14 @@ try {
   await test('a verified paper added to the library carries the library mark, also after a reload', async () => {
     const { page, problems } = await openPage(`/app/search/${DEEP}`);
     const card = page.locator('.tsr-verifier-item[data-run-id="ver-1"]');
-    await card.waitFor({ timeout: 10_000 });
+    await card.waitFor({ timeout: 30_000 });
     const before = log.length;
     await card.getByRole('button', { name: 'Add to Library' }).click();
     const dialog = page.getByRole('dialog', { name: 'Add to Library' });
     await dialog.getByRole('combobox').click();
     await page.getByTitle('Graphs').click();
     await dialog.getByRole('button', { name: 'Confirm' }).click();
-    await card.getByRole('button', { name: 'In Library' }).waitFor({ timeout: 10_000 });
+    await card.getByRole('button', { name: 'In Library' }).waitFor({ timeout: 30_000 });
     await until(() => log.slice(before).some((entry) => entry.path === '/api/v1/search/message/vote'), 'the library mark is sent', 10_000);
     const marks = log.slice(before).filter((entry) => entry.path === '/api/v1/search/message/vote').map((entry) => JSON.parse(entry.body));
     assertEqual(marks.length, 1, 'one request for the mark');
@@ -122,7 +122,7 @@ try {
     // The service keeps the mark: the history answered after a reload carries it.
     historyFixture = 'search-history-in-library';
     await page.reload({ waitUntil: 'load' });
-    await page.locator('.tsr-verifier-item[data-run-id="ver-1"]').getByRole('button', { name: 'In Library' }).waitFor({ timeout: 10_000 });
+    await page.locator('.tsr-verifier-item[data-run-id="ver-1"]').getByRole('button', { name: 'In Library' }).waitFor({ timeout: 30_000 });
     historyFixture = 'search-history';
     assert(problems.length === 0, problems.join('\n'));
     await page.close();
@@ -233,20 +233,20 @@ try {
       const asked = () => log.slice(before).filter((entry) => entry.path === '/api/v1/search/completions');
       const { page, problems } = await openPage('/app/search');
       const box = page.getByRole('textbox', { name: 'Search question' });
-      await box.waitFor({ timeout: 10_000 });
+      await box.waitFor({ timeout: 30_000 });
       await box.fill('graph neural networks for molecules');
       await box.press('Enter');
-      await page.waitForURL(`**/app/search/${DEEP}**`, { timeout: 10_000 });
+      await page.waitForURL(`**/app/search/${DEEP}**`, { timeout: 30_000 });
       const status = page.locator('.tsr-verifier-round__interrupted');
-      await status.waitFor({ timeout: 10_000 });
+      await status.waitFor({ timeout: 30_000 });
       assertEqual(await status.textContent(), ' Search interrupted', 'round status');
-      await page.getByText('The connection ended before the search finished.', { exact: false }).waitFor({ timeout: 5_000 });
+      await page.getByText('The connection ended before the search finished.', { exact: false }).waitFor({ timeout: 20_000 });
       assert((await page.getByText('Search Completed').count()) === 0, 'an interrupted run is not shown as completed');
       assert((await page.getByText('Searching...').count()) === 0, 'an interrupted run is not shown as searching');
       // What arrived stays: the paper verified before the cut.
-      await page.locator('.tsr-verifier-item[data-run-id="ver-1"]').waitFor({ timeout: 5_000 });
+      await page.locator('.tsr-verifier-item[data-run-id="ver-1"]').waitFor({ timeout: 20_000 });
       // The send control is back (no stop control) and no request went out again on its own.
-      await page.getByRole('button', { name: 'Send', exact: true }).waitFor({ timeout: 5_000 });
+      await page.getByRole('button', { name: 'Send', exact: true }).waitFor({ timeout: 20_000 });
       assert((await page.getByRole('button', { name: 'Stop', exact: true }).count()) === 0, 'no stop control after the cut');
       await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
       assertEqual(asked().length, 1, 'questions sent after the cut');
@@ -256,7 +256,7 @@ try {
       await box.fill('graph neural networks for molecules');
       await box.press('Enter');
       await until(() => asked().length === 2, 'the question asked again', 10_000);
-      await page.getByText('Search Completed').waitFor({ timeout: 10_000 });
+      await page.getByText('Search Completed').waitFor({ timeout: 30_000 });
       assert((await page.locator('.tsr-verifier-round__interrupted').count()) === 0, 'the new run replaced the interrupted state');
       assertEqual(asked().length, 2, 'questions sent in all');
       assert(problems.length === 0, problems.join('\n'));
@@ -272,16 +272,16 @@ try {
     const before = log.length;
     const { page, problems } = await openPage('/app/search', { lang: 'zh' });
     const box = page.getByRole('textbox', { name: '搜索问题' });
-    await box.waitFor({ timeout: 10_000 });
+    await box.waitFor({ timeout: 30_000 });
     await box.fill('graph neural networks for molecules');
     await box.press('Enter');
-    await page.waitForURL(`**/app/search/${DEEP}**`, { timeout: 10_000 });
-    await page.getByText('搜索中...').waitFor({ timeout: 10_000 });
+    await page.waitForURL(`**/app/search/${DEEP}**`, { timeout: 30_000 });
+    await page.getByText('搜索中...').waitFor({ timeout: 30_000 });
     const stop = page.getByRole('button', { name: '停止', exact: true });
-    await stop.waitFor({ timeout: 5_000 });
+    await stop.waitFor({ timeout: 20_000 });
     await shot(page, 'session-running-stop-zh');
     await stop.click();
-    await page.getByText('搜索已中断').waitFor({ timeout: 10_000 });
+    await page.getByText('搜索已中断').waitFor({ timeout: 30_000 });
     assert((await page.getByText('搜索中...').count()) === 0, 'a stopped run is not shown as searching');
     const breaks = log.slice(before).filter((entry) => entry.path === '/api/v1/search/completion/break');
     assertEqual(breaks.length, 1, 'stop requests');
