@@ -45,6 +45,9 @@ try {
     page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
     // A stored session as sign-in leaves it: the start refreshes it once against the stand-in.
     await storeSignIn(page, { token: SIGNED_IN_TOKEN, lang });
+    // Each case starts with no run booked as pending: the pages of one browser share their storage,
+    // and a run an earlier case left unfinished would otherwise be resumed when its session opens.
+    await page.addInitScript(() => localStorage.removeItem('tsr_session_todo'));
     await page.goto(`${origin}${address}`, { waitUntil: 'load' });
     return { page, problems };
   }
@@ -174,6 +177,9 @@ try {
     ]);
     await review.waitForURL('**/app/survey/2/d7e8f9a0-1b2c-4d3e-8f4a-5b6c7d8e9f01', { timeout: 30_000 });
     await review.close();
+    // The review opened in a page of its own; the dialog's closing animation runs only once the
+    // session page is in front again.
+    await page.bringToFront();
     const created = log.slice(before).filter((entry) => entry.path === '/api/v1/search/session/new').map((entry) => JSON.parse(entry.body));
     assert(
       created.some((body) => body.category === 'survey' && body.search_session_id === DEEP),
@@ -227,6 +233,7 @@ try {
     ['the stream ends halfway without its done record', 'search-deep-run-cut-clean'],
   ]) {
     await test(`a run cut halfway (${what}) shows as interrupted; asking again works`, async () => {
+      sessionFixture = 'search-session-new';
       completionFixture = fixture;
       historyFixture = 'search-history-empty';
       const before = log.length;
@@ -307,6 +314,9 @@ try {
     assert((await items.count()) === 20, `first page: ${await items.count()}`);
     const unsafe = page.getByRole('link', { name: '<b>Unsafe</b> link result' });
     assert((await unsafe.getAttribute('href')) === '#', 'a javascript: link is not followed');
+    // Opened straight from its address, the session page still brings the list's own styles.
+    const weight = await items.first().locator('.tsr-quick-title').evaluate((el) => getComputedStyle(el).fontWeight);
+    assert(weight === '600', `the result title is styled (font weight ${weight})`);
     await shot(page, 'quick-page-1');
     await page.locator('#quick-search-container').evaluate((el) => el.scrollTo(0, el.scrollHeight));
     await page.getByText('No more data').waitFor({ timeout: 30_000 });

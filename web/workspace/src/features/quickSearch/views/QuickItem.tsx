@@ -1,4 +1,5 @@
 // One quick-search result: its title link, source line, snippet, journal tags and actions.
+import '../quickSearch.css';
 import { FireOutlined, RiseOutlined, TrophyOutlined } from '@ant-design/icons';
 import { useLocation, useParams } from 'react-router-dom';
 

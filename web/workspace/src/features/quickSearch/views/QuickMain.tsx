@@ -1,4 +1,5 @@
 // The result list of a quick-search session, one page after another as the user scrolls.
+import '../quickSearch.css';
 import { Skeleton, Spin } from 'antd';
 import { useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';

@@ -1,4 +1,5 @@
 // The action row of one quick-search result: library, like, dislike, cite, cited by.
+import '../quickSearch.css';
 import {
   DislikeFilled,
   DislikeOutlined,

@@ -1,4 +1,5 @@
 // The citation texts of a paper: the ready list when the paper carries one, else the service's.
+import '../../verifier/views/verifier.css';
 import { CopyOutlined } from '@ant-design/icons';
 import { Button, message, Modal, Spin, type ModalProps } from 'antd';
 import copy from 'copy-to-clipboard';

@@ -23,6 +23,9 @@ import { GPUSession } from './GPUSession';
 import { ResearchPlan } from './ResearchPlan';
 import { SearchResults } from './SearchResults';
 import '../../inspiration.css';
+// The chat box, plan and session cards are the agent workspace's shared pieces, styled with the
+// research agent's rules.
+import '../../../tavrix/tavrix.css';
 
 export interface AgentWorkspaceProps {
   workflowId: string;
