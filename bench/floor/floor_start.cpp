@@ -56,7 +56,8 @@ void serve_page(WebKitURISchemeRequest* request, gpointer) {
 void on_paint(GObject* source, GAsyncResult* result, gpointer data) {
     auto* floor = static_cast<Floor*>(data);
     GError* error = nullptr;
-    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    JSCValue* value =
+        webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
     json line = {{"bench", "floor-start"}, {"loaded_ms", floor->loaded_ms}, {"first_paint_ms", nullptr}};
     if (value) {
         char* text = jsc_value_to_string(value);
