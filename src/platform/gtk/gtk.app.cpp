@@ -142,6 +142,14 @@ Status ensure_private_dir(const std::filesystem::path& dir) {
     return Ok();
 }
 
+std::string current_dir() {
+    std::error_code ec;
+    const auto cwd = std::filesystem::current_path(ec);
+    return ec ? std::string() : cwd.string();
+}
+
+}  // namespace
+
 // Without a GPU render node WebKit's DMA-BUF renderer runs GL in software (llvmpipe): on such a
 // machine (a VM, a container, Xvfb) its shared-memory path starts about a second sooner and needs
 // some 130 MB less. An explicit choice of the user's stands.
@@ -155,14 +163,6 @@ void prefer_software_rendering_without_gpu() {
     // part of the time before the first view exists.
     g_setenv("GDK_GL", "disable", FALSE);
 }
-
-std::string current_dir() {
-    std::error_code ec;
-    const auto cwd = std::filesystem::current_path(ec);
-    return ec ? std::string() : cwd.string();
-}
-
-}  // namespace
 
 GtkApp::GtkApp(AppOptions options) : App(std::move(options)), core_(std::make_shared<Core>()) {
     core_->app = this;

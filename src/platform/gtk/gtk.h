@@ -77,4 +77,10 @@ class GtkApp final : public App {
 // when `run` starts, which answers 101 when there is no display.
 Result<std::unique_ptr<App>> make_gtk_app(AppOptions options);
 
+// The engine's renderer for this machine, chosen before GTK opens the display: without a GPU
+// render node, WebKit's shared-memory path and no GL in GDK (see gtk.app.cpp). `run` calls it; a
+// program that drives WebKit without the backend (the start-up floor bench) calls it too, so that
+// both start the engine alike.
+void prefer_software_rendering_without_gpu();
+
 }  // namespace tessarka::platform::gtk

@@ -114,6 +114,15 @@ NativeWindow::NativeWindow(std::weak_ptr<Core> core, const WindowOptions& option
     g_signal_connect(window_, "notify::scale-factor", G_CALLBACK(on_scale_factor), this);
 
     gtk_widget_show(GTK_WIDGET(layout_));
+    // GTK leaves the window system's own background of its windows unset, so between the map
+    // and GTK's first draw the system shows black there: the background colour is set on the
+    // native windows too, which the system then fills at once.
+    gtk_widget_realize(GTK_WIDGET(window_));
+    const GdkRGBA fill{background_.r / 255.0, background_.g / 255.0, background_.b / 255.0, 1.0};
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gdk_window_set_background_rgba(gtk_widget_get_window(GTK_WIDGET(window_)), &fill);
+    if (GdkWindow* bin = gtk_layout_get_bin_window(layout_)) gdk_window_set_background_rgba(bin, &fill);
+    G_GNUC_END_IGNORE_DEPRECATIONS
     gtk_widget_show(GTK_WIDGET(window_));
     last_scale_ = std::max(1, gtk_widget_get_scale_factor(GTK_WIDGET(window_)));
     last_size_ = physical(width, height, last_scale_);

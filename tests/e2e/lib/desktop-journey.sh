@@ -18,6 +18,9 @@
 #                                         # or a screenshot; never a fixed pause)
 #   journey_click X Y; journey_shot NAME  # a click on the screen; a screenshot into $JOURNEY_SHOTS
 #                                         # (<build>/desktop-journeys/<suite>, or $JOURNEY_SHOTS_DIR/<suite>)
+#   journey_frames_start NAME             # samples the main window's frames (black-frames.mjs) from
+#   journey_frames_check CASE NAME        # now on; the check stops it and passes CASE when no frame
+#                                         # was black (needs cases.sh), keeping the worst as NAME-black.png
 #   journey_program_log                   # the program's own log files and its standard streams
 # The e2e pages are built by CMake (target tessarka_e2e) from web/dist; the port is 18080.
 
@@ -161,6 +164,28 @@ journey_settle() {
     sleep 0.3
   done
   echo "journey_settle: the screen kept changing for ${seconds}s" >&2
+}
+
+journey_frames_start() {
+  rm -f "$JOURNEY_TMP/frames-$1.stop"
+  node "$repo/tests/e2e/lib/black-frames.mjs" Tessarka "$JOURNEY_TMP/frames-$1.stop" "$JOURNEY_TMP/frames-$1" \
+    >"$JOURNEY_TMP/frames-$1.json" 2>&1 &
+  eval "JOURNEY_FRAMES_PID_$1=\$!"
+}
+
+journey_frames_check() {
+  local name=$2 pid summary
+  eval "pid=\${JOURNEY_FRAMES_PID_$name:-}"
+  [ -n "$pid" ] || { fail "$1" "no sampler for $name"; return; }
+  touch "$JOURNEY_TMP/frames-$name.stop"
+  wait "$pid" 2>/dev/null
+  summary=$(cat "$JOURNEY_TMP/frames-$name.json")
+  [ -f "$JOURNEY_TMP/frames-$name.xwd" ] && convert "xwd:$JOURNEY_TMP/frames-$name.xwd" "$JOURNEY_SHOTS/$name-black.png" 2>/dev/null
+  if [[ "$summary" =~ \"frames\":([0-9]+),\"black\":0, ]] && [ "${BASH_REMATCH[1]}" -gt 0 ]; then
+    pass "$1"; echo "     $summary"
+  else
+    fail "$1" "${summary:-no summary}"
+  fi
 }
 
 journey_click() { xdotool mousemove "$1" "$2" click 1; }
