@@ -101,3 +101,18 @@ for (const n of [50, 5000]) {
 }
 console.log(`first-paint ratio 5000/50: ${(pick(5000, 'firstPaint') / pick(50, 'firstPaint')).toFixed(2)}x (goal at most 3x)`);
 console.log(`sort+filter+cell map ratio 5000/50: ${(pick(5000, 'steps') / pick(50, 'steps')).toFixed(1)}x (linear would be 100x)`);
+// The line of the bench table: the first filled rows at 5,000 papers against the goal of 1 s.
+const GOAL_MS = 1000;
+if (process.env.TESSARKA_BENCH_TABLE) {
+  const first = pick(5000, 'firstPaint');
+  const row = {
+    measure: 'paper table, 5,000 papers x 3 extracted columns: mount to the first rows with filled cells',
+    figure: `${first.toFixed(0)} ms`,
+    baseline: `50 papers ${pick(50, 'firstPaint').toFixed(0)} ms`,
+    ratio: `${(first / pick(50, 'firstPaint')).toFixed(2)}x`,
+    goal: `<= ${GOAL_MS} ms`,
+    holds: first <= GOAL_MS,
+    note: `headless Chromium; ${pick(5000, 'domRows')} row elements in the document; load ${os.loadavg().map((v) => v.toFixed(1)).join(' ')}`,
+  };
+  fs.appendFileSync(process.env.TESSARKA_BENCH_TABLE, `${JSON.stringify(row)}\n`);
+}

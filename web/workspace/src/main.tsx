@@ -39,3 +39,9 @@ void preloadRouteScreens(window.location.pathname).then(() =>
     </StrictMode>,
   ),
 );
+
+// The library's screen is the one most often opened next: its module loads once the page has
+// started and is idle, so a move to the library does not wait for its code.
+const whenIdle = (run: () => void) =>
+  typeof requestIdleCallback === 'function' ? requestIdleCallback(run, { timeout: 3000 }) : setTimeout(run, 1500);
+window.addEventListener('load', () => whenIdle(() => void preloadRouteScreens('/app/library')), { once: true });

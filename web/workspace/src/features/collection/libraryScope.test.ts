@@ -69,6 +69,23 @@ describe('loading a library scope', () => {
     expect(local.items.some((item) => item.id === 'srv-1-pdf')).toBe(false);
   });
 
+  it('a local store larger than a page paints its first page before the read of every local-only item', async () => {
+    const items = Array.from({ length: 101 }, (_, i) => localItem(`zotero:1:${i}`));
+    const local = installFakeLocalStore(items);
+    local.holdFromRead = 2;
+    holdLibraryAnswer();
+    const { store } = createAppStore();
+    void store.dispatch(bootstrapLibraryScope(base));
+    await vi.waitFor(() => expect(ids(store.getState())).toHaveLength(100), { timeout: 15_000 });
+    expect(ids(store.getState())?.[0]).toBe('zotero:1:0');
+    expect(store.getState().collection.tableLoading).toBe(false);
+    expect(store.getState().collection.collectionPagination).toMatchObject({ page: 1, total: 101 });
+    // The read of the local-only items answers: the one the page lacked joins it.
+    local.release();
+    await vi.waitFor(() => expect(ids(store.getState())).toHaveLength(101), { timeout: 15_000 });
+    expect(ids(store.getState())?.[0]).toBe('zotero:1:100');
+  });
+
   it.each([
     ['page 2', { page: 2 }, false, ['srv-1', 'srv-2'], true],
     ['a page size of 50', { pageSize: 50 }, true, ['zotero:1:A', 'srv-1', 'srv-2'], true],

@@ -175,9 +175,10 @@ export const loadLibraryScope =
     const listing: ListingQuery = { page, pageSize, searchParams, sortBy, sortOrder };
     // The listing stays whole: local-only items join what is shown. A page read from the local
     // store already counts them; it needs the rest only when it does not hold them all.
+    const holdsAll = (shown: CollectionItemsPage) => (Number(shown.total) || 0) <= shown.items.length;
     const makeWhole = async (shown: CollectionItemsPage, fromLocal: boolean): Promise<CollectionItemsPage> => {
       if (!initialSyncCompleted || !accountId) return shown;
-      const complete = fromLocal && (Number(shown.total) || 0) <= shown.items.length;
+      const complete = fromLocal && holdsAll(shown);
       const localOnly = complete ? [] : await loadLocalOnlyRows({ dispatch, accountId, libraryId });
       return completeListing(shown, localOnly, listing, fromLocal);
     };
@@ -210,11 +211,17 @@ export const loadLibraryScope =
 
     if (isLocalFirst) {
       const read = await loadLocalLibraryScope({ dispatch, accountId, libraryId, page, pageSize });
-      const local = read && isActive() ? await makeWhole(read, true) : read;
+      let local = read;
       let shown = false;
-      if (local && isActive()) {
-        showPage(dispatch, local);
+      if (read && isActive()) {
+        // The page as the local store holds it paints at once, in the listing's order; the
+        // local-only rows it lacks need a read of every such item (long in a big library) and
+        // follow when they are read.
+        const first = accountId ? completeListing(read, [], listing, true) : read;
+        showPage(dispatch, first);
         shown = true;
+        local = holdsAll(read) ? first : await makeWhole(read, true);
+        if (local !== first && isActive()) showPage(dispatch, local);
       }
       if (localOnly) {
         if (!shown && isActive()) dispatch(collectionActions.setTableLoading(false));

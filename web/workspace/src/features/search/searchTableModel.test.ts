@@ -4,6 +4,7 @@ import {
   applyBatch,
   canAddColumn,
   collectBatch,
+  failureReason,
   fixedCellText,
   headerCheckState,
   moveColumn,
@@ -28,7 +29,7 @@ describe('cell map and batches', () => {
     let map = rebuildCellMap(new Map(), ['r1'], [method]);
     expect(collectBatch(map)).toEqual({ runIds: ['r1'], fields: [method] });
     applyBatch(map, { items: { method: [{ run_id: 'r1', content: '<b>GNN</b>' }] } });
-    settlePending(map);
+    settlePending(map, 'not returned');
     map = rebuildCellMap(map, ['r1', 'r2'], [method, task]);
     expect(statuses(map)).toEqual({
       r1: { method: 'success', task: 'pending' },
@@ -39,14 +40,34 @@ describe('cell map and batches', () => {
   });
 
   it.each([
-    ['an unanswered cell turns into Retry', { items: { method: [] } }, 'error'],
-    ['a failed batch turns every pending cell into Retry', null, 'error'],
-    ['an answered cell succeeds', { items: { method: [{ run_id: 'r1', content: 'x' }] } }, 'success'],
-  ])('%s', (_name, answer, status) => {
+    ['an unanswered cell turns into Retry', { items: { method: [] } }, 'error', 'not returned'],
+    ['a failed batch turns every pending cell into Retry', null, 'error', 'not returned'],
+    ['an answered cell succeeds', { items: { method: [{ run_id: 'r1', content: 'x' }] } }, 'success', undefined],
+  ])('%s', (_name, answer, status, error) => {
     const map = rebuildCellMap(new Map(), ['r1'], [method]);
     applyBatch(map, answer);
-    settlePending(map);
-    expect(map.get('r1')?.get('method')?.status).toBe(status);
+    settlePending(map, 'not returned');
+    expect(map.get('r1')?.get('method')).toMatchObject({ status, error });
+  });
+
+  it('a batch fails only the cells it asked for, and a later answer clears the reason', () => {
+    const map = rebuildCellMap(new Map(), ['r1', 'r2'], [method, task]);
+    settlePending(map, 'batch failed', { runIds: ['r1'], fields: [method] });
+    expect(statuses(map)).toEqual({ r1: { method: 'error', task: 'pending' }, r2: { method: 'pending', task: 'pending' } });
+    expect(map.get('r1')?.get('method')?.error).toBe('batch failed');
+    applyBatch(map, { items: { method: [{ run_id: 'r1', content: 'GNN' }] } });
+    expect(map.get('r1')?.get('method')).toMatchObject({ status: 'success', error: undefined, content: 'GNN' });
+  });
+
+  it.each([
+    ['an error with a message', new Error('batch failed'), 'batch failed'],
+    ["the service's error object", new Error('{"code":500,"message":"batch failed"}'), 'batch failed'],
+    ['an error object without a message', new Error('{"code":500}'), '{"code":500}'],
+    ['an error without one', new Error('  '), 'fallback'],
+    ['a text', 'offline', 'offline'],
+    ['anything else', { code: 500 }, 'fallback'],
+  ])('the reason of a failed batch: %s', (_name, error, reason) => {
+    expect(failureReason(error, 'fallback')).toBe(reason);
   });
 
   it('reads project answers keyed by run id', () => {
@@ -57,7 +78,7 @@ describe('cell map and batches', () => {
 
   it('an error cell set back to pending is asked for again (Retry)', () => {
     const map = rebuildCellMap(new Map(), ['r1', 'r2'], [method]);
-    settlePending(map);
+    settlePending(map, 'not returned');
     map.get('r2')!.get('method')!.status = 'pending';
     // Error cells have no content and are asked for too; Retry asks for its row alone.
     expect(collectBatch(map)?.runIds).toEqual(['r1', 'r2']);

@@ -53,6 +53,8 @@ export interface Cell {
   table_name: string;
   describe: string;
   content?: string;
+  /** Why the cell failed, shown beside its Retry. */
+  error?: string;
 }
 /** run id -> column name -> cell. */
 export type CellMap = Map<string, Map<string, Cell>>;
@@ -111,7 +113,7 @@ export function applyBatch(map: CellMap, answer: unknown, keyedBy: 'column' | 'r
   if (!items || typeof items !== 'object') return;
   const set = (runId: unknown, tableName: unknown, content: unknown) => {
     const cell = map.get(String(runId))?.get(String(tableName));
-    if (cell) Object.assign(cell, { status: 'success', content: typeof content === 'string' ? content : String(content ?? '') });
+    if (cell) Object.assign(cell, { status: 'success', error: undefined, content: typeof content === 'string' ? content : String(content ?? '') });
   };
   for (const [key, entries] of Object.entries(items as Rec)) {
     if (!Array.isArray(entries)) continue;
@@ -123,9 +125,39 @@ export function applyBatch(map: CellMap, answer: unknown, keyedBy: 'column' | 'r
   }
 }
 
-/** After a batch, whatever is still pending failed. */
-export function settlePending(map: CellMap): void {
-  for (const row of map.values()) for (const cell of row.values()) if (cell.status === 'pending') cell.status = 'error';
+/**
+ * After a batch, whatever it asked for that is still pending failed, for `reason`. Without a
+ * request every pending cell does. A batch still running for other cells keeps theirs pending.
+ */
+export function settlePending(map: CellMap, reason: string, request?: BatchRequest): void {
+  const fail = (cell: Cell | undefined) => {
+    if (cell?.status === 'pending') Object.assign(cell, { status: 'error', error: reason });
+  };
+  if (!request) {
+    for (const row of map.values()) for (const cell of row.values()) fail(cell);
+    return;
+  }
+  for (const runId of request.runIds) {
+    const row = map.get(runId);
+    if (row) for (const field of request.fields) fail(row.get(field.table_name));
+  }
+}
+
+/**
+ * The text a failed batch gives as its reason: the error's message (the service's own message when
+ * it is the service's error object as JSON), else `fallback`.
+ */
+export function failureReason(error: unknown, fallback: string): string {
+  const message = (error instanceof Error ? error.message : typeof error === 'string' ? error : '').trim();
+  if (message.startsWith('{')) {
+    try {
+      const inner = (JSON.parse(message) as { message?: unknown } | null)?.message;
+      if (typeof inner === 'string' && inner.trim()) return inner.trim();
+    } catch {
+      // not JSON after all: the text as it is
+    }
+  }
+  return message || fallback;
 }
 
 /** Moves a column between the active and deleted lists (delete: to deleted; restore: to the end of active). */
@@ -154,7 +186,8 @@ export const scrollWidthOf = (widths: readonly (number | undefined)[]): number =
 export type HeaderCheck = 'all' | 'some' | 'none';
 export function headerCheckState(visible: readonly string[], selected: readonly string[]): HeaderCheck {
   if (visible.length === 0) return 'none';
-  const chosen = visible.filter((id) => selected.includes(id)).length;
+  const chosenIds = new Set(selected);
+  const chosen = visible.filter((id) => chosenIds.has(id)).length;
   if (chosen === visible.length) return 'all';
   return chosen > 0 ? 'some' : 'none';
 }

@@ -4,7 +4,7 @@ import { DeleteOutlined, FilePdfOutlined, InfoCircleOutlined } from '@ant-design
 import { App as AntApp, Button, Modal, Space, Table, Tag, Tooltip } from 'antd';
 import type { TableProps } from 'antd';
 import dayjs from 'dayjs';
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate, useParams } from 'react-router-dom';
 
@@ -24,6 +24,7 @@ import { ItemDetailDrawer } from './H5FileMetadata';
 import { LibraryHeader } from './LibraryHeader';
 import { LibraryLocale } from './LibraryLocale';
 import { NarrowLibraryList, authorsText } from './NarrowLibraryList';
+import { useRowsAfterFirstFrame } from './firstFrameRows';
 import { useIsMobileLayout } from '../../../shell/layouts/useIsMobileLayout';
 
 /** Rows as the table takes them: an empty child list would still draw an expander. */
@@ -166,6 +167,9 @@ function LibraryTable({ accountId }: { accountId: string }) {
     });
   };
 
+  const listed = useMemo(() => tableRows(dataSource?.items ?? []), [dataSource?.items]);
+  const rows = useRowsAfterFirstFrame(listed);
+
   const collectionName = libraryId ? collections.find((collection) => collection.id === libraryId)?.name : undefined;
 
   const columns: TableProps<CollectionItem>['columns'] = [
@@ -236,7 +240,7 @@ function LibraryTable({ accountId }: { accountId: string }) {
       {narrow ? (
         <NarrowLibraryList
           title={collectionName ?? (libraryId ? '' : t('collection.myLibrary'))}
-          rows={tableRows(dataSource?.items ?? [])}
+          rows={rows}
           loading={loading}
         />
       ) : (
@@ -254,7 +258,7 @@ function LibraryTable({ accountId }: { accountId: string }) {
             size="middle"
             loading={loading}
             columns={columns}
-            dataSource={tableRows(dataSource?.items ?? [])}
+            dataSource={rows}
             // While loading the spinner alone speaks; a failed load is never shown as an empty library.
             locale={{ emptyText: loading ? <span aria-hidden="true" /> : failed ? <LoadFailed onRetry={retry} /> : t('collection.empty') }}
             rowSelection={{ selectedRowKeys: selectedIds, onChange: (keys) => setSelectedIds(keys.map(String)), checkStrictly: true }}

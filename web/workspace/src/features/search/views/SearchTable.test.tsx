@@ -56,8 +56,10 @@ describe('SearchTable', () => {
     expect(cell.querySelector('strong')?.textContent).toBe('Graph');
     expect(cell.innerHTML).not.toMatch(/onerror|script|javascript:/);
     expect((window as { __pwned?: unknown }).__pwned).toBeUndefined();
-    // v-2 got no content: it settles into Retry, which asks for that row and column alone.
+    // v-2 got no content: it settles into Retry with the reason, and Retry asks for that row and
+    // column alone.
     const retry = await screen.findByRole('button', { name: 'Retry' });
+    expect(retry.closest('.ant-table-cell')?.textContent).toBe('The service returned nothing for this paperRetry');
     fireEvent.click(retry);
     await waitFor(() => expect(bodies('/search/exa/batch')).toHaveLength(2));
     expect(bodies('/search/exa/batch')[1]).toEqual({
@@ -66,10 +68,25 @@ describe('SearchTable', () => {
     });
   });
 
-  it('a failed batch turns the cells into Retry', async () => {
+  it("a failed batch turns the cells into Retry beside the service's reason", async () => {
     pickFixture(service, 'search-exa-batch-failed');
     renderPage(<SearchTable sessionId="s-1" rows={ROWS} />);
     await waitFor(() => expect(screen.getAllByRole('button', { name: 'Retry' })).toHaveLength(2));
+    expect(screen.getAllByRole('button', { name: 'Retry' }).map((button) => button.closest('.ant-table-cell')?.textContent)).toEqual([
+      'batch failedRetry',
+      'batch failedRetry',
+    ]);
+  });
+
+  it('an empty cell shows a dash read out as "No value"', async () => {
+    renderPage(<SearchTable sessionId="s-1" rows={ROWS} pending />);
+    const venue = await waitFor(() => {
+      const found = document.querySelector('.ant-table-cell .tsr-table-empty');
+      expect(found).toBeTruthy();
+      return found as HTMLElement;
+    });
+    expect(venue.textContent).toBe('—No value');
+    expect(venue.querySelector('[aria-hidden="true"]')?.textContent).toBe('—');
   });
 
   it.each([

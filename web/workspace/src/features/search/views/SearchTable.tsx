@@ -28,6 +28,7 @@ import {
   canAddColumn,
   collectBatch,
   DEFAULT_COLUMN_KEYS,
+  failureReason,
   fixedCellText,
   headerCheckState,
   INITIAL_WIDTHS,
@@ -39,6 +40,7 @@ import {
   resizedWidth,
   ROWS_PER_PAGE,
   scrollWidthOf,
+  settlePending,
   splitColumns,
   stripTags,
   SYSTEM_TABLE_NAMES,
@@ -87,6 +89,17 @@ const PLACEHOLDER_HEIGHT = 200;
 const BODY_SELECTOR = '.ant-table-body, .ant-table-tbody-virtual-holder';
 
 const fixedLabelKey = (key: FixedColumnKey) => `search.searchTable.${key}`;
+
+/** A cell with nothing to show: a dash, read out as "No value". */
+function EmptyCell() {
+  const { t } = useTranslation();
+  return (
+    <span className="tsr-table-empty">
+      <span aria-hidden="true">{t('search.searchTable.emptyCell')}</span>
+      <span className="tsr-table-hidden-label">{t('search.searchTable.emptyCellLabel')}</span>
+    </span>
+  );
+}
 
 function PendingDots() {
   return (
@@ -181,6 +194,8 @@ export const SearchTable = forwardRef<SearchTableHandle, SearchTableProps>(funct
 
   const requestBatch = useCallback(
     async (request: BatchRequest) => {
+      // A cell the answer leaves out failed for that; a failed call fails them all for its reason.
+      let reason = t('search.searchTable.cellNotReturned');
       try {
         const answer = inProject
           ? await projectsService.projectPaperBatchExa(sessionId, request.fields, request.runIds)
@@ -188,21 +203,15 @@ export const SearchTable = forwardRef<SearchTableHandle, SearchTableProps>(funct
         applyBatch(cells.current, answer, inProject ? 'runId' : 'column');
       } catch (error) {
         console.error(error);
+        reason = failureReason(error, reason);
       }
       forceRender();
-      // Only the cells this batch asked for can have failed in it: a batch still running for
-      // other cells keeps theirs pending.
       requestAnimationFrame(() => {
-        const names = new Set(request.fields.map((f) => f.table_name));
-        for (const runId of request.runIds) {
-          for (const [name, cell] of cells.current.get(runId) ?? []) {
-            if (names.has(name) && cell.status === 'pending') cell.status = 'error';
-          }
-        }
+        settlePending(cells.current, reason, request);
         forceRender();
       });
     },
-    [inProject, sessionId],
+    [inProject, sessionId, t],
   );
 
   // Extraction: rebuilt on every change of rows or columns, and asked for once the task is not
@@ -413,7 +422,8 @@ export const SearchTable = forwardRef<SearchTableHandle, SearchTableProps>(funct
   };
 
   const fixedKeys = (inProject ? PROJECT_COLUMN_KEYS : DEFAULT_COLUMN_KEYS).filter((key) => !hidden.includes(key));
-  const state = headerCheckState(visibleIds, selectedRows);
+  const state = useMemo(() => headerCheckState(visibleIds, selectedRows), [visibleIds, selectedRows]);
+  const selected = useMemo(() => new Set(selectedRows), [selectedRows]);
 
   const columns: ColumnType<PaperRow>[] = [
     {
@@ -431,11 +441,9 @@ export const SearchTable = forwardRef<SearchTableHandle, SearchTableProps>(funct
       render: (_value, row) => (
         <Checkbox
           aria-label={t('search.searchTable.selectRow')}
-          checked={selectedRows.includes(row.nodeId)}
+          checked={selected.has(row.nodeId)}
           onChange={() =>
-            setSelectedRows?.(
-              selectedRows.includes(row.nodeId) ? selectedRows.filter((id) => id !== row.nodeId) : [...selectedRows, row.nodeId],
-            )
+            setSelectedRows?.(selected.has(row.nodeId) ? selectedRows.filter((id) => id !== row.nodeId) : [...selectedRows, row.nodeId])
           }
         />
       ),
@@ -465,6 +473,7 @@ export const SearchTable = forwardRef<SearchTableHandle, SearchTableProps>(funct
             </Tooltip>,
           );
         }
+        if (!text) return editableCell(row, key, <EmptyCell />);
         if (key === 'matchResult') {
           return <span className={row.matchLevel === 'perfect' ? 'tsr-table-level tsr-table-level--perfect' : 'tsr-table-level'}>{text}</span>;
         }
@@ -482,15 +491,23 @@ export const SearchTable = forwardRef<SearchTableHandle, SearchTableProps>(funct
           const cell = cells.current.get(row.nodeId)?.get(column.table_name);
           if (!cell || cell.status === 'pending') return <PendingDots />;
           if (cell.status === 'error') {
+            const reason = cell.error || t('search.searchTable.cellNotReturned');
             return (
-              <Button type="link" size="small" onClick={() => retry(row.nodeId, column)}>
-                {t('collection.list.columns.retryLabel')}
-              </Button>
+              <span className="tsr-table-failed">
+                <Tooltip title={reason}>
+                  <span className="tsr-table-failed__reason">{reason}</span>
+                </Tooltip>
+                <Button type="link" size="small" onClick={() => retry(row.nodeId, column)}>
+                  {t('collection.list.columns.retryLabel')}
+                </Button>
+              </span>
             );
           }
           const safe = sanitizeHtml(cell.content ?? '');
+          const plain = stripTags(safe);
+          if (!plain.trim()) return <EmptyCell />;
           return (
-            <Tooltip title={stripTags(safe)}>
+            <Tooltip title={plain}>
               <div
                 className="tsr-table-extracted"
                 onClick={(event) => event.preventDefault()}

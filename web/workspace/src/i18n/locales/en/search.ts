@@ -80,6 +80,9 @@ export const search = {
     selectRow: 'Select paper',
     showingPapers: 'Showing {{showing}} of {{total}} papers',
     columnsVisible: '{{count}} columns visible',
+    emptyCell: '—',
+    emptyCellLabel: 'No value',
+    cellNotReturned: 'The service returned nothing for this paper',
     columnEditor: {
       title: 'Add Custom Column',
       namePlaceholder: 'Enter column name',

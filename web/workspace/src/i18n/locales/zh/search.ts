@@ -78,6 +78,9 @@ export const search = {
     selectRow: '选择论文',
     showingPapers: '显示 {{showing}} / {{total}} 篇论文',
     columnsVisible: '显示 {{count}} 列',
+    emptyCell: '—',
+    emptyCellLabel: '无内容',
+    cellNotReturned: '服务未返回这篇论文的内容',
     columnEditor: {
       title: '添加自定义列',
       namePlaceholder: '输入列名',
