@@ -1,4 +1,4 @@
-import { configure, render, screen, waitFor } from '@testing-library/react';
+import { configure, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { Route, Routes } from 'react-router-dom';
 import { describe, expect, it, vi } from 'vitest';
 
@@ -45,15 +45,29 @@ describe('the chunk route', () => {
 });
 
 describe('a PDF that cannot be opened', () => {
-  it('shows the reader\'s own title over the failure\'s message', async () => {
+  it('shows the reason under the reader\'s own title, and Retry opens it again', async () => {
     const never = pdfjs.load;
-    pdfjs.load = () => Promise.reject(new Error('Failed to fetch'));
+    const loads = vi.fn(() => Promise.reject(new TypeError('Failed to fetch')));
+    pdfjs.load = loads;
     try {
       renderChunk('ch1');
       expect(await screen.findByText('The PDF could not be opened')).toBeTruthy();
-      expect(screen.getByText('Failed to fetch')).toBeTruthy();
+      expect(screen.getByText('The file could not be downloaded. Check the connection and retry. (Failed to fetch)')).toBeTruthy();
+      pdfjs.load = never;
+      fireEvent.click(screen.getByRole('button', { name: 'Retry' }));
+      expect(await screen.findByLabelText('Loading the PDF')).toBeTruthy();
+      expect(screen.queryByText('The PDF could not be opened')).toBeNull();
+      expect(loads).toHaveBeenCalledTimes(1);
     } finally {
       pdfjs.load = never;
     }
+  });
+
+  it('an item that could not be read is read again by Retry', async () => {
+    service.answerWithFixture('kdocs-chunk-refused');
+    renderChunk('ch9');
+    expect(await screen.findByText('The item could not be loaded')).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: 'Retry' }));
+    await waitFor(() => expect(paths()).toEqual(['GET /api/v1/kb/items/chunks/ch9', 'GET /api/v1/kb/items/chunks/ch9']));
   });
 });
