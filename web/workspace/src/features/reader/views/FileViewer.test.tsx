@@ -1,6 +1,8 @@
 import { configure, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { Route, Routes } from 'react-router-dom';
-import { describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+
+import { installFakeBridge, removeDesktopGlobals } from '../../../desktop/testBridge';
 
 import { pageFrame } from '../../../test/pageFrame';
 import { useServiceFixtures } from '../../../test/service';
@@ -15,12 +17,13 @@ vi.mock('../pdfjs', () => ({ loadPdfjs: () => pdfjs.load() }));
 const service = useServiceFixtures();
 configure({ asyncUtilTimeout: 10_000 });
 
-function renderChunk(chunkId: string) {
+function renderChunk(chunkId: string, query = '') {
   render(
     <Routes>
       <Route path="/app/library/chunks/:chunkId" element={<FileViewer />} />
+      <Route path="*" element={<p>left the reader</p>} />
     </Routes>,
-    { wrapper: pageFrame(createSignedInStore(), `/app/library/chunks/${chunkId}`) },
+    { wrapper: pageFrame(createSignedInStore(), `/app/library/chunks/${chunkId}${query}`) },
   );
 }
 
@@ -69,5 +72,28 @@ describe('a PDF that cannot be opened', () => {
     expect(await screen.findByText('The item could not be loaded')).toBeTruthy();
     fireEvent.click(screen.getByRole('button', { name: 'Retry' }));
     await waitFor(() => expect(paths()).toEqual(['GET /api/v1/kb/items/chunks/ch9', 'GET /api/v1/kb/items/chunks/ch9']));
+  });
+});
+
+describe('the back control', () => {
+  afterEach(removeDesktopGlobals);
+
+  it.each([
+    ['in the browser without a return path', false, '', true],
+    ['in a desktop tab with a return path', true, '?f=%2Fapp%2Fscholar-qa%2Fs-1', true],
+    ['in a desktop tab without a return path', true, '', false],
+  ])('%s', async (_, inTab, query, shown) => {
+    if (inTab) {
+      installFakeBridge();
+      window.__TESSARKA_DESKTOP_DISABLE_WINDOW_OPEN_BRIDGE__ = true;
+    }
+    renderChunk('ch1', query);
+    expect(await screen.findByText('Attention Is All You Need')).toBeTruthy();
+    const back = screen.queryByRole('button', { name: /Back/ });
+    expect(back !== null).toBe(shown);
+    if (back) {
+      fireEvent.click(back);
+      expect(await screen.findByText('left the reader')).toBeTruthy();
+    }
   });
 });
