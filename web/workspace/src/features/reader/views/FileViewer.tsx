@@ -440,8 +440,10 @@ function PdfPage({ pdfjs, doc, number, scale, selectFrom, selectTo, onSize, onDr
     let cancelled = false;
     let render: { cancel: () => void } | null = null;
     let text: { cancel: () => void } | null = null;
+    let loaded: { cleanup: () => boolean } | null = null;
     void (async () => {
       const pdfPage = await doc.getPage(number);
+      loaded = pdfPage;
       if (cancelled) return;
       const base = pdfPage.getViewport({ scale: 1 });
       onSize(number, { width: base.width, height: base.height });
@@ -475,6 +477,8 @@ function PdfPage({ pdfjs, doc, number, scale, selectFrom, selectTo, onSize, onDr
       cancelled = true;
       render?.cancel();
       text?.cancel();
+      // The page's drawing lists go too; it is read again when it comes back into view.
+      loaded?.cleanup();
       layer.replaceChildren();
       delete canvas.dataset.scale;
       canvas.width = 0;
