@@ -2,6 +2,7 @@ import { loadEnv } from 'vite';
 import { defineConfig } from 'vitest/config';
 
 import { moduleGraph } from './build/moduleGraph';
+import { pdfjsAssets } from './build/pdfjsAssets';
 import { workspaceDocument } from './build/workspaceDocument';
 
 // Build settings come from the .env files of this folder (the desktop build's values) and may be
@@ -15,7 +16,7 @@ export default defineConfig(({ mode }) => {
     base: '/',
     envPrefix: ENV_PREFIXES,
     esbuild: { jsx: 'automatic' },
-    plugins: [workspaceDocument(env), moduleGraph()],
+    plugins: [workspaceDocument(env), moduleGraph(), pdfjsAssets()],
     build: {
       assetsDir: 'assets',
       sourcemap: false,

@@ -3,12 +3,15 @@
 // whenever they change, the PDF addresses the page loaded, the reader's page label and the
 // selected text. With window.journeyRead set (by the suite's start script) it also clicks the
 // read button of the row with that title, and once the reader shows the PDF it adds the quoted
-// passage (window.journeyPassage = { from, to }) to the reader's address.
+// passage (window.journeyPassage = { from, to }) to the reader's address. With window.journeyZoom
+// set, once the passage is selected it zooms in once and reports the zoom label and the scale the
+// first page is drawn at.
 (() => {
   const report = (what, value) => console.info(`[journey] ${what} ${JSON.stringify(value)}`);
-  const seen = { rows: '', messages: '', menu: '', selection: '', pages: '' };
+  const seen = { rows: '', messages: '', menu: '', selection: '', pages: '', zoom: '' };
   let clicked = false;
   let quoted = false;
+  let zoomed = false;
   setInterval(() => {
     const rows = Array.from(document.querySelectorAll('.ant-table-row')).map((row) =>
       (row.querySelector('td:nth-child(2)')?.textContent ?? '').trim());
@@ -40,6 +43,22 @@
     if (selection !== seen.selection) {
       seen.selection = selection;
       if (selection) report('selection', selection);
+    }
+    if (window.journeyZoom && !zoomed && selection) {
+      const zoomIn = document.querySelector('button[aria-label="Zoom in"]');
+      if (zoomIn) {
+        zoomed = true;
+        zoomIn.click();
+      }
+    }
+    if (zoomed) {
+      const step = document.querySelector('.tsr-reader__zoom')?.textContent ?? '';
+      const drawn = document.querySelector('.tsr-reader__page[data-page="1"] canvas')?.dataset.scale ?? '';
+      const zoom = `${step} ${drawn}`;
+      if (zoom !== seen.zoom) {
+        seen.zoom = zoom;
+        report('zoom', zoom);
+      }
     }
     if (window.journeyRead && !clicked && location.pathname === '/app/library') {
       const row = Array.from(document.querySelectorAll('.ant-table-row'))

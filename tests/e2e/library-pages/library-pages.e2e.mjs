@@ -1,14 +1,60 @@
 // The library pages of the built workspace in headless Chromium: an item's PDF (the one-page
 // fixture) opens with the quoted passage of `from` and `to` selected, "Back" returns only to own
-// paths, a chunk opens its item, and a signed-in user uploads two PDFs until the list reloads.
+// paths, a chunk opens its item, a long PDF draws only the pages in view and redraws them on zoom,
+// a missing file shows its reason until Retry finds it, a PDF with a font it does not embed keeps
+// its Chinese text, and a signed-in user uploads two PDFs until the list reloads.
 import fs from 'node:fs';
 import path from 'node:path';
-import { assert, assertEqual, launchPersistent, shutDown, startStandIn, suite, suiteArgs, tempFolder, until } from '../lib/browser.mjs';
+import { assert, assertEqual, launchPersistent, shutDown, startStandIn, suite, suiteArgs, tempFolder, until, webRequire } from '../lib/browser.mjs';
 
 const { repo } = suiteArgs(import.meta.url);
 // The item-detail fixture names this address for its PDF; the journey answers it with the file.
 const PDF_ADDRESS = 'http://127.0.0.1:18330/files/one-page.pdf';
 const PDF_FILE = path.join(repo, 'tests/fixtures/pdf/one-page.pdf');
+// Made here: a 300-page PDF, a PDF whose Chinese text uses a font it does not embed, and an
+// address that answers 404 until the case lets it find the file.
+const LONG_ADDRESS = 'http://127.0.0.1:18330/files/long.pdf';
+const CJK_ADDRESS = 'http://127.0.0.1:18330/files/cjk.pdf';
+const LATE_ADDRESS = 'http://127.0.0.1:18330/files/late.pdf';
+const LONG_PAGES = 300;
+
+const pdfLib = webRequire(repo)('pdf-lib');
+
+async function longPdf() {
+  const doc = await pdfLib.PDFDocument.create();
+  const font = await doc.embedFont(pdfLib.StandardFonts.Helvetica);
+  for (let number = 1; number <= LONG_PAGES; number += 1) {
+    const page = doc.addPage([595, 842]);
+    page.drawText(`Page ${number} of the long paper`, { x: 72, y: 760, size: 18, font });
+  }
+  return Buffer.from(await doc.save());
+}
+
+// "中文" in the Adobe-GB1 font STSong-Light, which no reader embeds: the text comes out only with
+// the UniGB-UCS2-H and Adobe-GB1-UCS2 character maps.
+async function cjkPdf() {
+  const { PDFDocument, PDFHexString, PDFName, PDFString, beginText, endText, moveText, setFontAndSize, showText } = pdfLib;
+  const doc = await PDFDocument.create();
+  const ctx = doc.context;
+  const descriptor = ctx.register(
+    ctx.obj({ Type: 'FontDescriptor', FontName: 'STSong-Light', Flags: 6, FontBBox: [-25, -254, 1000, 880], ItalicAngle: 0, Ascent: 880, Descent: -120, CapHeight: 880, StemV: 93 }),
+  );
+  const cidFont = ctx.register(
+    ctx.obj({
+      Type: 'Font',
+      Subtype: 'CIDFontType0',
+      BaseFont: 'STSong-Light',
+      CIDSystemInfo: { Registry: PDFString.of('Adobe'), Ordering: PDFString.of('GB1'), Supplement: 2 },
+      FontDescriptor: descriptor,
+      DW: 1000,
+    }),
+  );
+  const font = ctx.register(ctx.obj({ Type: 'Font', Subtype: 'Type0', BaseFont: 'STSong-Light-UniGB-UCS2-H', Encoding: 'UniGB-UCS2-H', DescendantFonts: [cidFont] }));
+  const page = doc.addPage([300, 200]);
+  page.node.setFontDictionary(PDFName.of('F1'), font);
+  page.pushOperators(beginText(), setFontAndSize('F1', 32), moveText(40, 100), showText(PDFHexString.of('4E2D6587')), endText());
+  return Buffer.from(await doc.save());
+}
 
 const { test, crashed, finish } = suite('library-pages');
 // Waits for a condition on the stand-in's request log.
@@ -29,6 +75,24 @@ try {
   await context.route(PDF_ADDRESS, (route) =>
     route.fulfill({ path: PDF_FILE, contentType: 'application/pdf', headers: { 'Access-Control-Allow-Origin': '*' } }),
   );
+  const servePdf = (body) => (route) =>
+    route.fulfill({ body, contentType: 'application/pdf', headers: { 'Access-Control-Allow-Origin': '*' } });
+  await context.route(LONG_ADDRESS, servePdf(await longPdf()));
+  await context.route(CJK_ADDRESS, servePdf(await cjkPdf()));
+  let lateFileThere = false;
+  await context.route(LATE_ADDRESS, (route) =>
+    lateFileThere
+      ? route.fulfill({ path: PDF_FILE, contentType: 'application/pdf', headers: { 'Access-Control-Allow-Origin': '*' } })
+      : route.fulfill({ status: 404, body: 'not found', headers: { 'Access-Control-Allow-Origin': '*' } }),
+  );
+  const parserRoute = (address) => `/app/library/parser?url=${encodeURIComponent(address)}`;
+  // The pages holding a canvas drawn at the given scale.
+  const drawnPages = (page, scale) =>
+    page.evaluate(
+      (s) => Array.from(document.querySelectorAll(`.tsr-reader__page canvas[data-scale="${s}"]`)).map((c) => Number(c.parentElement.dataset.page)),
+      String(scale),
+    );
+  const canvasCount = (page) => page.evaluate(() => document.querySelectorAll('.tsr-reader__page canvas').length);
 
   async function openReader(query, route = '/app/library/files/srv-1') {
     const page = await context.newPage();
@@ -73,6 +137,75 @@ try {
     assertEqual(requestsTo('GET', /^\/api\/v1\/kb\/items\/chunks\/ch1$/).length, 1, 'chunk requests');
     assertEqual(requestsTo('GET', /^\/api\/v1\/kb\/items\/item-1$/).length, 1, 'item requests');
     assertEqual(await page.getByText('Page 1 of 1').count(), 1, 'page number');
+    await page.close();
+  });
+
+  await test('a 300-page PDF draws only the pages in view and a margin', async () => {
+    const page = await context.newPage();
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await page.goto(`${origin}${parserRoute(LONG_ADDRESS)}`, { waitUntil: 'load' });
+    await page.getByLabel('Loading the PDF').waitFor({ timeout: 60_000 }).catch(() => undefined);
+    await page.waitForFunction(() => document.querySelector('.tsr-reader__page canvas[data-scale="1"]'), null, { timeout: 60_000 });
+    assertEqual(await page.getByLabel('Loading the PDF').count(), 0, 'spinner after the first page');
+    assertEqual(await page.locator('.tsr-reader__page').count(), LONG_PAGES, 'page holders');
+    assertEqual(await page.getByText(`Page 1 of ${LONG_PAGES}`).count(), 1, 'page number');
+    const first = await drawnPages(page, 1);
+    assert(first.includes(1) && first.length <= 6, `drawn at the top: ${first}`);
+    assert((await canvasCount(page)) <= 6, 'canvases at the top');
+    // The full scroll height stands although almost nothing is drawn.
+    const height = await page.evaluate(() => document.querySelector('.tsr-reader__pages').scrollHeight);
+    assert(height > LONG_PAGES * 842, `scroll height ${height}`);
+
+    await page.evaluate(() => {
+      const pages = document.querySelector('.tsr-reader__pages');
+      pages.scrollTop = document.querySelector('.tsr-reader__page[data-page="150"]').offsetTop;
+    });
+    await page.waitForFunction(() => document.querySelector('.tsr-reader__page[data-page="150"] canvas[data-scale="1"]'), null, { timeout: 30_000 });
+    await page.getByText(`Page 150 of ${LONG_PAGES}`).waitFor();
+    await page.waitForFunction(() => !document.querySelector('.tsr-reader__page[data-page="1"] canvas'), null, { timeout: 30_000 });
+    const middle = await drawnPages(page, 1);
+    assert(middle.includes(150) && middle.every((n) => n >= 147 && n <= 153), `drawn in the middle: ${middle}`);
+    assert((await canvasCount(page)) <= 6, 'canvases in the middle');
+    await page.getByText('Page 150 of the long paper').waitFor();
+    await page.close();
+  });
+
+  await test('zoom redraws the pages in view at the chosen step', async () => {
+    const page = await context.newPage();
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await page.goto(`${origin}${parserRoute(LONG_ADDRESS)}`, { waitUntil: 'load' });
+    await page.waitForFunction(() => document.querySelector('.tsr-reader__page canvas[data-scale="1"]'), null, { timeout: 60_000 });
+    const widthOf = () => page.evaluate(() => document.querySelector('.tsr-reader__page[data-page="1"] canvas').getBoundingClientRect().width);
+    assertEqual(Math.round(await widthOf()), 595, 'width at 100%');
+    await page.getByRole('button', { name: 'Zoom in' }).click();
+    await page.getByText('125%', { exact: true }).waitFor();
+    await page.waitForFunction(() => document.querySelector('.tsr-reader__page[data-page="1"] canvas[data-scale="1.25"]'), null, { timeout: 30_000 });
+    assertEqual(Math.round(await widthOf()), Math.round(595 * 1.25), 'width at 125%');
+    for (let i = 0; i < 2; i += 1) await page.getByRole('button', { name: 'Zoom out' }).click();
+    await page.getByText('80%', { exact: true }).waitFor();
+    await page.waitForFunction(() => document.querySelector('.tsr-reader__page[data-page="1"] canvas[data-scale="0.8"]'), null, { timeout: 30_000 });
+    assertEqual(Math.round(await widthOf()), Math.round(595 * 0.8), 'width at 80%');
+    assertEqual(await drawnPages(page, 1), [], 'pages left at 100%');
+    await page.close();
+  });
+
+  await test('a missing file shows its reason until Retry finds it', async () => {
+    const page = await context.newPage();
+    await page.goto(`${origin}${parserRoute(LATE_ADDRESS)}`, { waitUntil: 'load' });
+    await page.getByText('The PDF could not be opened').waitFor({ timeout: 60_000 });
+    await page.getByText('The file was not found.').waitFor();
+    lateFileThere = true;
+    await page.getByRole('button', { name: 'Retry' }).click();
+    await page.waitForFunction(() => document.querySelector('.textLayer span'), null, { timeout: 60_000 });
+    assertEqual(await page.getByText('The PDF could not be opened').count(), 0, 'failure after Retry');
+    await page.close();
+  });
+
+  await test('a PDF with a Chinese font it does not embed keeps its text', async () => {
+    const page = await context.newPage();
+    await page.goto(`${origin}${parserRoute(CJK_ADDRESS)}`, { waitUntil: 'load' });
+    await page.waitForFunction(() => document.querySelector('.textLayer span'), null, { timeout: 60_000 });
+    assertEqual(await page.evaluate(() => document.querySelector('.textLayer').textContent), '中文', 'text layer');
     await page.close();
   });
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { findPassage, safeBackPath } from './passage';
+import { findPassage, readerBackPath, safeBackPath } from './passage';
 
 describe('the reader', () => {
   it.each([
@@ -14,6 +14,16 @@ describe('the reader', () => {
     [null, '/app/library'],
   ])('back to %j goes to %j', (f, path) => {
     expect(safeBackPath(f)).toBe(path);
+  });
+
+  it.each([
+    ['/app/scholar-qa/s-1', false, '/app/scholar-qa/s-1'],
+    ['/app/scholar-qa/s-1', true, '/app/scholar-qa/s-1'],
+    ['//evil.example/path', true, '/app/library'],
+    [null, false, '/app/library'],
+    [null, true, null],
+  ])('back with f=%j in a desktop tab %j goes to %j', (f, inTab, path) => {
+    expect(readerBackPath(f, inTab)).toBe(path);
   });
 
   const page = 'Abstract.  Attention lets every token\nlook at every   other token. The end.';

@@ -7,6 +7,17 @@ export function safeBackPath(f: string | null | undefined): string {
   return f;
 }
 
+/**
+ * Where the reader's back control goes, or null when it has nowhere to go. A given return path
+ * is followed; without one the library is the way back, except in a desktop tab of its own: the
+ * tab was opened for this PDF alone, and the library there would be a second workspace (the tab
+ * strip closes the tab).
+ */
+export function readerBackPath(f: string | null, inDesktopTab: boolean): string | null {
+  if (f !== null) return safeBackPath(f);
+  return inDesktopTab ? null : '/app/library';
+}
+
 interface Collapsed {
   text: string;
   /** For each character of `text`, its offset in the original. */

@@ -1,6 +1,8 @@
-import { configure, render, screen, waitFor } from '@testing-library/react';
+import { configure, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { Route, Routes } from 'react-router-dom';
-import { describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+
+import { installFakeBridge, removeDesktopGlobals } from '../../../desktop/testBridge';
 
 import { pageFrame } from '../../../test/pageFrame';
 import { useServiceFixtures } from '../../../test/service';
@@ -15,12 +17,13 @@ vi.mock('../pdfjs', () => ({ loadPdfjs: () => pdfjs.load() }));
 const service = useServiceFixtures();
 configure({ asyncUtilTimeout: 10_000 });
 
-function renderChunk(chunkId: string) {
+function renderChunk(chunkId: string, query = '') {
   render(
     <Routes>
       <Route path="/app/library/chunks/:chunkId" element={<FileViewer />} />
+      <Route path="*" element={<p>left the reader</p>} />
     </Routes>,
-    { wrapper: pageFrame(createSignedInStore(), `/app/library/chunks/${chunkId}`) },
+    { wrapper: pageFrame(createSignedInStore(), `/app/library/chunks/${chunkId}${query}`) },
   );
 }
 
@@ -45,15 +48,52 @@ describe('the chunk route', () => {
 });
 
 describe('a PDF that cannot be opened', () => {
-  it('shows the reader\'s own title over the failure\'s message', async () => {
+  it('shows the reason under the reader\'s own title, and Retry opens it again', async () => {
     const never = pdfjs.load;
-    pdfjs.load = () => Promise.reject(new Error('Failed to fetch'));
+    const loads = vi.fn(() => Promise.reject(new TypeError('Failed to fetch')));
+    pdfjs.load = loads;
     try {
       renderChunk('ch1');
       expect(await screen.findByText('The PDF could not be opened')).toBeTruthy();
-      expect(screen.getByText('Failed to fetch')).toBeTruthy();
+      expect(screen.getByText('The file could not be downloaded. Check the connection and retry. (Failed to fetch)')).toBeTruthy();
+      pdfjs.load = never;
+      fireEvent.click(screen.getByRole('button', { name: 'Retry' }));
+      expect(await screen.findByLabelText('Loading the PDF')).toBeTruthy();
+      expect(screen.queryByText('The PDF could not be opened')).toBeNull();
+      expect(loads).toHaveBeenCalledTimes(1);
     } finally {
       pdfjs.load = never;
+    }
+  });
+
+  it('an item that could not be read is read again by Retry', async () => {
+    service.answerWithFixture('kdocs-chunk-refused');
+    renderChunk('ch9');
+    expect(await screen.findByText('The item could not be loaded')).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: 'Retry' }));
+    await waitFor(() => expect(paths()).toEqual(['GET /api/v1/kb/items/chunks/ch9', 'GET /api/v1/kb/items/chunks/ch9']));
+  });
+});
+
+describe('the back control', () => {
+  afterEach(removeDesktopGlobals);
+
+  it.each([
+    ['in the browser without a return path', false, '', true],
+    ['in a desktop tab with a return path', true, '?f=%2Fapp%2Fscholar-qa%2Fs-1', true],
+    ['in a desktop tab without a return path', true, '', false],
+  ])('%s', async (_, inTab, query, shown) => {
+    if (inTab) {
+      installFakeBridge();
+      window.__TESSARKA_DESKTOP_DISABLE_WINDOW_OPEN_BRIDGE__ = true;
+    }
+    renderChunk('ch1', query);
+    expect(await screen.findByText('Attention Is All You Need')).toBeTruthy();
+    const back = screen.queryByRole('button', { name: /Back/ });
+    expect(back !== null).toBe(shown);
+    if (back) {
+      fireEvent.click(back);
+      expect(await screen.findByText('left the reader')).toBeTruthy();
     }
   });
 });

@@ -1,22 +1,26 @@
 // The PDF reader: one item's PDF with its text layer, page number and zoom; a quoted passage
-// given by `from` and `to` is selected and scrolled to.
+// given by `from` and `to` is selected and scrolled to. Only the pages in view and a margin around
+// them are drawn; the others are empty holders of their size, so a long PDF keeps its scroll
+// height without a canvas per page.
 import { ArrowLeftOutlined, ZoomInOutlined, ZoomOutOutlined } from '@ant-design/icons';
 import { Button, Result, Space, Spin, Typography } from 'antd';
 import 'pdfjs-dist/web/pdf_viewer.css';
-import { useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate, useParams, useSearchParams } from 'react-router-dom';
 
-import { resolveDesktopAttachmentUrl } from '../../../desktop';
+import { isDesktopRuntime, resolveDesktopAttachmentUrl } from '../../../desktop';
 import { useAppDispatch } from '../../../store/hooks';
+import { scaleOptions } from '../../../utils/enums';
 import { getItemDetail } from '../../collection/collectionSlice';
 import { isLocalEntityId, type CollectionItemDetail } from '../../collection/localRecords';
 import { useAccountId } from '../../library/hooks/useAccountId';
 import { fetchKnowledgeDocumentChunks } from '../../kDocs/kDocsSlice';
 import { isHttpAddress } from '../../library/httpAddress';
 import { chunkStartPage } from '../chunk';
-import { findPassage, safeBackPath } from '../passage';
-import { loadPdfjs } from '../pdfjs';
+import { failureReason, type FailureReason } from '../loadFailure';
+import { findPassage, readerBackPath } from '../passage';
+import { documentOptions, loadPdfjs } from '../pdfjs';
 
 /** The address the reader may load for an item: its local copy, or an http(s) file of the service. */
 export function pdfAddressOf(detail: CollectionItemDetail): string | null {
@@ -31,8 +35,6 @@ export function pdfAddressOf(detail: CollectionItemDetail): string | null {
   }
   return null;
 }
-
-const ZOOMS = [0.5, 0.75, 1, 1.25, 1.5, 2, 3];
 
 /** Selects the text of the text layer between two offsets of its joined text. */
 function selectInLayer(layer: HTMLElement, start: number, end: number): boolean {
@@ -70,8 +72,10 @@ export function FileViewer() {
   const accountId = useAccountId();
   const [address, setAddress] = useState<string | null>(null);
   const [title, setTitle] = useState('');
-  const [failure, setFailure] = useState<string | null>(null);
+  const [failure, setFailure] = useState<ReaderFailure | null>(null);
   const [startPage, setStartPage] = useState<number | null>(null);
+  // Each Retry loads the item again.
+  const [attempt, setAttempt] = useState(0);
 
   useEffect(() => {
     if (!fileId && !chunkId) return;
@@ -85,12 +89,12 @@ export function FileViewer() {
         const chunk = await dispatch(fetchKnowledgeDocumentChunks(chunkId));
         if (!live) return;
         if (!fetchKnowledgeDocumentChunks.fulfilled.match(chunk)) {
-          setFailure(chunk.payload ?? t('reader.loadFailed'));
+          setFailure({ title: t('reader.loadFailed'), reason: chunk.payload ?? undefined, retry: true });
           return;
         }
         const id = chunk.payload.item?.id;
         if (typeof id !== 'string' || id === '') {
-          setFailure(t('reader.noFile'));
+          setFailure({ title: t('reader.noFile') });
           return;
         }
         itemId = id;
@@ -100,20 +104,20 @@ export function FileViewer() {
       const action = await dispatch(getItemDetail({ itemId, accountId, localFirst: isLocalEntityId(itemId) }));
       if (!live) return;
       if (!getItemDetail.fulfilled.match(action)) {
-        setFailure(action.payload ?? t('reader.loadFailed'));
+        setFailure({ title: t('reader.loadFailed'), reason: action.payload ?? undefined, retry: true });
         return;
       }
       setTitle(String(action.payload.title ?? ''));
       const pdf = pdfAddressOf(action.payload);
       if (pdf) setAddress(pdf);
-      else setFailure(t('reader.noFile'));
+      else setFailure({ title: t('reader.noFile') });
     })();
     return () => {
       live = false;
     };
-  }, [fileId, chunkId, accountId, dispatch, t]);
+  }, [fileId, chunkId, accountId, dispatch, t, attempt]);
 
-  return <PdfReader address={address} title={title} failure={failure} startPage={startPage} />;
+  return <PdfReader address={address} title={title} failure={failure} startPage={startPage} onRetry={() => setAttempt((n) => n + 1)} />;
 }
 
 /** The reader of a PDF given by its http(s) address in the query key `url`. */
@@ -122,124 +126,370 @@ export function FileViewerParser() {
   const [search] = useSearchParams();
   const url = search.get('url') ?? '';
   const ok = isHttpAddress(url);
-  return <PdfReader address={ok ? url : null} title={ok ? (url.split('/').pop() ?? '') : ''} failure={ok ? null : t('reader.noFile')} />;
+  return <PdfReader address={ok ? url : null} title={ok ? (url.split('/').pop() ?? '') : ''} failure={ok ? null : { title: t('reader.noFile') }} />;
+}
+
+/** What the reader shows instead of the PDF: a title, its reason, and whether Retry helps. */
+export interface ReaderFailure {
+  title: string;
+  reason?: string;
+  retry?: boolean;
 }
 
 interface PdfReaderProps {
   address: string | null;
   title: string;
-  failure: string | null;
+  failure: ReaderFailure | null;
   /** The page to show first when no passage is selected (a chunk's page). */
   startPage?: number | null;
+  /** Loads what came before the PDF again (the item); without it Retry loads the PDF again. */
+  onRetry?: () => void;
 }
 
-function PdfReader({ address, title, failure: loadFailure, startPage = null }: PdfReaderProps) {
+type PdfDocument = Awaited<ReturnType<Awaited<ReturnType<typeof loadPdfjs>>['getDocument']>['promise']>;
+type Pdfjs = Awaited<ReturnType<typeof loadPdfjs>>;
+
+interface PageSize {
+  width: number;
+  height: number;
+}
+
+const DEFAULT_ZOOM = scaleOptions.findIndex((option) => option.value === '100');
+/** Pages within this many view heights above or below the visible area are drawn too. */
+const DRAW_MARGIN_SCREENS = 1;
+/**
+ * The most device pixels one page's canvas may hold (a 300 % page on a 2x screen would otherwise
+ * take ~100 MB); past it the page is drawn at a lower pixel ratio.
+ */
+const MAX_CANVAS_PIXELS = 16_777_216;
+
+/** Whether this page runs in a desktop tab of its own (the shell's pooled tab views mark it). */
+function inDesktopTab(): boolean {
+  return isDesktopRuntime() && !!window.__TESSARKA_DESKTOP_DISABLE_WINDOW_OPEN_BRIDGE__;
+}
+
+/** The first and last page (1-based) whose holders meet the visible area widened by the margin. */
+function pagesInView(container: HTMLElement): [number, number] | null {
+  const holders = container.querySelectorAll<HTMLElement>('.tsr-reader__page');
+  if (holders.length === 0) return null;
+  const margin = container.clientHeight * DRAW_MARGIN_SCREENS;
+  const top = container.scrollTop - margin;
+  const bottom = container.scrollTop + container.clientHeight + margin;
+  // The holders stand in order, so the first one ending below `top` is found by halving.
+  let low = 0;
+  let high = holders.length - 1;
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    const holder = holders[middle];
+    if (holder.offsetTop + holder.offsetHeight < top) low = middle + 1;
+    else high = middle;
+  }
+  let last = low;
+  while (last + 1 < holders.length && holders[last + 1].offsetTop <= bottom) last += 1;
+  return [low + 1, last + 1];
+}
+
+function PdfReader({ address, title, failure: loadFailure, startPage = null, onRetry }: PdfReaderProps) {
   const { t } = useTranslation();
   const navigate = useNavigate();
   const [search] = useSearchParams();
   const pagesRef = useRef<HTMLDivElement>(null);
-  // A PDF that pdf.js cannot fetch or read: its own message (a browser's or pdf.js's, in English)
-  // goes under the reader's translated title.
-  const [renderFailure, setFailure] = useState<string | null>(null);
-  const [pageCount, setPageCount] = useState(0);
+  const [attempt, setAttempt] = useState(0);
+  const [pdf, setPdf] = useState<{ pdfjs: Pdfjs; doc: PdfDocument } | null>(null);
+  // Why pdf.js could not open the file (its own words are English; the reason is translated).
+  const [openFailure, setOpenFailure] = useState<FailureReason | null>(null);
+  // Sizes at 100 %: every page starts with the first page's size and takes its own once read.
+  const [sizes, setSizes] = useState<PageSize[]>([]);
+  const [range, setRange] = useState<[number, number]>([1, 1]);
+  const [firstDrawn, setFirstDrawn] = useState(false);
   const [page, setPage] = useState(1);
-  const [zoom, setZoom] = useState(2);
+  const [zoom, setZoom] = useState(DEFAULT_ZOOM);
+  const [passagePage, setPassagePage] = useState<number | null>(null);
   const from = search.get('from');
   const to = search.get('to');
-  const back = safeBackPath(search.get('f'));
+  const back = readerBackPath(search.get('f'), inDesktopTab());
+  const scale = Number(scaleOptions[zoom].value) / 100;
+  const pageCount = sizes.length;
+  // The page kept in place across a zoom: its number and how far into it the view's top was.
+  const anchor = useRef<{ page: number; into: number } | null>(null);
 
   useEffect(() => {
-    const container = pagesRef.current;
-    if (!address || !container) return;
+    if (!address) return;
     let cancelled = false;
-    const scale = ZOOMS[zoom];
+    let task: { destroy: () => Promise<void> } | null = null;
+    setPdf(null);
+    setOpenFailure(null);
+    setSizes([]);
+    setFirstDrawn(false);
+    setPassagePage(null);
     void (async () => {
       try {
         const pdfjs = await loadPdfjs();
-        const pdf = await pdfjs.getDocument({ url: address }).promise;
         if (cancelled) return;
-        setPageCount(pdf.numPages);
-        container.replaceChildren();
-        let selected = false;
-        for (let number = 1; number <= pdf.numPages && !cancelled; number += 1) {
-          const pdfPage = await pdf.getPage(number);
-          const viewport = pdfPage.getViewport({ scale });
-          const holder = document.createElement('div');
-          holder.className = 'tsr-reader__page';
-          holder.dataset.page = String(number);
-          holder.style.width = `${viewport.width}px`;
-          holder.style.height = `${viewport.height}px`;
-          holder.style.setProperty('--scale-factor', String(scale));
-          const canvas = document.createElement('canvas');
-          const ratio = window.devicePixelRatio || 1;
-          canvas.width = Math.floor(viewport.width * ratio);
-          canvas.height = Math.floor(viewport.height * ratio);
-          canvas.style.width = `${viewport.width}px`;
-          canvas.style.height = `${viewport.height}px`;
-          const layer = document.createElement('div');
-          layer.className = 'textLayer';
-          holder.append(canvas, layer);
-          container.append(holder);
-          const context = canvas.getContext('2d');
-          if (context) {
-            await pdfPage.render({ canvasContext: context, viewport, transform: ratio === 1 ? undefined : [ratio, 0, 0, ratio, 0, 0] }).promise;
-          }
-          const textLayer = new pdfjs.TextLayer({ textContentSource: await pdfPage.getTextContent(), container: layer, viewport });
-          await textLayer.render();
-          if (!selected && from && to) {
-            const span = findPassage(layer.textContent ?? '', from, to);
-            if (span) selected = selectInLayer(layer, span.start, span.end);
-            if (selected) setPage(number);
-          }
-        }
-        if (!selected && !cancelled && startPage !== null) {
-          const holder = container.querySelector<HTMLElement>(`.tsr-reader__page[data-page="${startPage}"]`);
-          if (holder) {
-            holder.scrollIntoView({ block: 'start' });
-            setPage(startPage);
-          }
-        }
+        const loading = pdfjs.getDocument(documentOptions(address));
+        task = loading;
+        const doc = await loading.promise;
+        const first = (await doc.getPage(1)).getViewport({ scale: 1 });
+        if (cancelled) return;
+        setSizes(Array.from({ length: doc.numPages }, () => ({ width: first.width, height: first.height })));
+        setRange([1, 1]);
+        setPdf({ pdfjs, doc });
       } catch (error) {
-        if (!cancelled) setFailure(error instanceof Error ? error.message : String(error));
+        if (!cancelled) setOpenFailure(failureReason(error));
       }
     })();
     return () => {
       cancelled = true;
+      void task?.destroy();
     };
-  }, [address, zoom, from, to, startPage]);
+  }, [address, attempt]);
 
-  const onScroll = () => {
+  // The quoted passage: the first page whose text holds it, found without drawing any page.
+  useEffect(() => {
+    if (!pdf || !from || !to) return;
+    let cancelled = false;
+    void (async () => {
+      for (let number = 1; number <= pdf.doc.numPages && !cancelled; number += 1) {
+        const content = await (await pdf.doc.getPage(number)).getTextContent();
+        const text = content.items.map((item) => ('str' in item ? item.str : '')).join('');
+        if (findPassage(text, from, to)) {
+          if (!cancelled) setPassagePage(number);
+          return;
+        }
+      }
+    })().catch(() => undefined);
+    return () => {
+      cancelled = true;
+    };
+  }, [pdf, from, to]);
+
+  const updateView = useCallback(() => {
     const container = pagesRef.current;
     if (!container) return;
+    const next = pagesInView(container);
+    if (next) setRange((current) => (current[0] === next[0] && current[1] === next[1] ? current : next));
     const top = container.scrollTop + container.clientHeight / 3;
-    const pages = Array.from(container.querySelectorAll<HTMLElement>('.tsr-reader__page'));
-    const current = pages.filter((holder) => holder.offsetTop <= top).pop();
+    const holders = Array.from(container.querySelectorAll<HTMLElement>('.tsr-reader__page'));
+    const current = holders.filter((holder) => holder.offsetTop <= top).pop();
     if (current) setPage(Number(current.dataset.page));
+  }, []);
+
+  const scrollToPage = useCallback(
+    (number: number) => {
+      const holder = pagesRef.current?.querySelector<HTMLElement>(`.tsr-reader__page[data-page="${number}"]`);
+      if (!holder || !pagesRef.current) return;
+      pagesRef.current.scrollTop = holder.offsetTop;
+      updateView();
+    },
+    [updateView],
+  );
+
+  // Opening: the passage's page, else the chunk's page, else the top.
+  useLayoutEffect(() => {
+    if (!pdf) return;
+    const target = passagePage ?? (from && to ? null : startPage);
+    if (target !== null) scrollToPage(target);
+    else updateView();
+  }, [pdf, passagePage, startPage, from, to, scrollToPage, updateView]);
+
+  // A zoom keeps the page at the top of the view where it was.
+  useLayoutEffect(() => {
+    const container = pagesRef.current;
+    const kept = anchor.current;
+    anchor.current = null;
+    if (!container || !kept) return;
+    const holder = container.querySelector<HTMLElement>(`.tsr-reader__page[data-page="${kept.page}"]`);
+    if (holder) container.scrollTop = holder.offsetTop + kept.into * holder.offsetHeight;
+    updateView();
+  }, [scale, updateView]);
+
+  useEffect(() => {
+    const container = pagesRef.current;
+    if (!container || typeof ResizeObserver === 'undefined') return;
+    const observer = new ResizeObserver(() => updateView());
+    observer.observe(container);
+    return () => observer.disconnect();
+  }, [pdf, updateView]);
+
+  const changeZoom = (next: number) => {
+    const container = pagesRef.current;
+    const holder = container?.querySelector<HTMLElement>(`.tsr-reader__page[data-page="${page}"]`);
+    if (container && holder && holder.offsetHeight > 0) {
+      anchor.current = { page, into: (container.scrollTop - holder.offsetTop) / holder.offsetHeight };
+    }
+    setZoom(Math.min(scaleOptions.length - 1, Math.max(0, next)));
+  };
+
+  const onSize = useCallback((number: number, size: PageSize) => {
+    setSizes((current) => {
+      const old = current[number - 1];
+      if (!old || (old.width === size.width && old.height === size.height)) return current;
+      const next = current.slice();
+      next[number - 1] = size;
+      return next;
+    });
+  }, []);
+  const onDrawn = useCallback(() => setFirstDrawn(true), []);
+
+  const reasonText = openFailure ? t(openFailure.key, openFailure.values) : '';
+  const failure: ReaderFailure | null =
+    loadFailure ??
+    (openFailure
+      ? { title: t('reader.pdfFailed'), reason: openFailure.detail ? `${reasonText} (${openFailure.detail})` : reasonText, retry: true }
+      : null);
+  const retry = () => {
+    if (loadFailure) onRetry?.();
+    else setAttempt((n) => n + 1);
   };
 
   return (
     <section className="tsr-reader">
       <header className="tsr-reader__bar">
-        <Button icon={<ArrowLeftOutlined />} onClick={() => navigate(back, { replace: true })}>
-          {t('reader.back')}
-        </Button>
+        {back !== null ? (
+          <Button icon={<ArrowLeftOutlined />} onClick={() => navigate(back, { replace: true })}>
+            {t('reader.back')}
+          </Button>
+        ) : null}
         <Typography.Text strong ellipsis className="tsr-reader__title">
           {title}
         </Typography.Text>
         <Space>
           <span aria-live="polite">{pageCount ? t('reader.pageOf', { page, count: pageCount }) : ''}</span>
-          <Button icon={<ZoomOutOutlined />} aria-label={t('reader.zoomOut')} title={t('reader.zoomOut')} disabled={zoom === 0} onClick={() => setZoom((z) => Math.max(0, z - 1))} />
-          <span>{Math.round(ZOOMS[zoom] * 100)}%</span>
-          <Button icon={<ZoomInOutlined />} aria-label={t('reader.zoomIn')} title={t('reader.zoomIn')} disabled={zoom === ZOOMS.length - 1} onClick={() => setZoom((z) => Math.min(ZOOMS.length - 1, z + 1))} />
+          <Button icon={<ZoomOutOutlined />} aria-label={t('reader.zoomOut')} title={t('reader.zoomOut')} disabled={zoom === 0} onClick={() => changeZoom(zoom - 1)} />
+          <span className="tsr-reader__zoom">{scaleOptions[zoom].label}</span>
+          <Button icon={<ZoomInOutlined />} aria-label={t('reader.zoomIn')} title={t('reader.zoomIn')} disabled={zoom === scaleOptions.length - 1} onClick={() => changeZoom(zoom + 1)} />
         </Space>
       </header>
-      {loadFailure || renderFailure !== null ? (
-        <Result status="warning" title={loadFailure || t('reader.pdfFailed')} subTitle={loadFailure ? undefined : renderFailure} />
+      {failure ? (
+        <Result
+          status="warning"
+          title={failure.title}
+          subTitle={failure.reason}
+          extra={
+            failure.retry && (loadFailure ? onRetry : true) ? (
+              <Button type="primary" onClick={retry}>
+                {t('reader.retry')}
+              </Button>
+            ) : undefined
+          }
+        />
       ) : (
-        <div className="tsr-reader__pages" ref={pagesRef} onScroll={onScroll}>
-          {address ? null : <Spin />}
+        <div className="tsr-reader__pages" ref={pagesRef} onScroll={updateView}>
+          {pdf
+            ? sizes.map((size, index) => {
+                const number = index + 1;
+                const drawn = number >= range[0] && number <= range[1];
+                return (
+                  <div
+                    key={number}
+                    className="tsr-reader__page"
+                    data-page={number}
+                    style={{ width: size.width * scale, height: size.height * scale, ['--scale-factor' as string]: String(scale) }}
+                  >
+                    {drawn ? (
+                      <PdfPage
+                        pdfjs={pdf.pdfjs}
+                        doc={pdf.doc}
+                        number={number}
+                        scale={scale}
+                        selectFrom={passagePage === number ? from : null}
+                        selectTo={passagePage === number ? to : null}
+                        onSize={onSize}
+                        onDrawn={onDrawn}
+                      />
+                    ) : null}
+                  </div>
+                );
+              })
+            : null}
+          {firstDrawn ? null : (
+            <div className="tsr-reader__loading">
+              <Spin aria-label={t('reader.loading')} />
+            </div>
+          )}
         </div>
       )}
     </section>
+  );
+}
+
+interface PdfPageProps {
+  pdfjs: Pdfjs;
+  doc: PdfDocument;
+  number: number;
+  scale: number;
+  /** The quoted passage to select once this page's text is laid out. */
+  selectFrom: string | null;
+  selectTo: string | null;
+  onSize: (number: number, size: PageSize) => void;
+  onDrawn: () => void;
+}
+
+/**
+ * One drawn page: its canvas and text layer at the zoom's scale. Leaving the drawn range unmounts
+ * it, and the canvas gives back its pixels at once rather than when it is collected.
+ */
+function PdfPage({ pdfjs, doc, number, scale, selectFrom, selectTo, onSize, onDrawn }: PdfPageProps) {
+  const canvasRef = useRef<HTMLCanvasElement>(null);
+  const layerRef = useRef<HTMLDivElement>(null);
+
+  useEffect(() => {
+    const canvas = canvasRef.current;
+    const layer = layerRef.current;
+    if (!canvas || !layer) return;
+    let cancelled = false;
+    let render: { cancel: () => void } | null = null;
+    let text: { cancel: () => void } | null = null;
+    let loaded: { cleanup: () => boolean } | null = null;
+    void (async () => {
+      const pdfPage = await doc.getPage(number);
+      loaded = pdfPage;
+      if (cancelled) return;
+      const base = pdfPage.getViewport({ scale: 1 });
+      onSize(number, { width: base.width, height: base.height });
+      const viewport = pdfPage.getViewport({ scale });
+      const wanted = window.devicePixelRatio || 1;
+      const ratio = Math.min(wanted, Math.sqrt(MAX_CANVAS_PIXELS / (viewport.width * viewport.height)));
+      canvas.width = Math.floor(viewport.width * ratio);
+      canvas.height = Math.floor(viewport.height * ratio);
+      canvas.style.width = `${viewport.width}px`;
+      canvas.style.height = `${viewport.height}px`;
+      const context = canvas.getContext('2d');
+      if (context) {
+        const task = pdfPage.render({ canvasContext: context, viewport, transform: ratio === 1 ? undefined : [ratio, 0, 0, ratio, 0, 0] });
+        render = task;
+        await task.promise;
+      }
+      if (cancelled) return;
+      canvas.dataset.scale = String(scale);
+      onDrawn();
+      const layerTask = new pdfjs.TextLayer({ textContentSource: await pdfPage.getTextContent(), container: layer, viewport });
+      text = layerTask;
+      if (cancelled) return;
+      layer.replaceChildren();
+      await layerTask.render();
+      if (!cancelled && selectFrom && selectTo) {
+        const span = findPassage(layer.textContent ?? '', selectFrom, selectTo);
+        if (span) selectInLayer(layer, span.start, span.end);
+      }
+    })().catch(() => undefined);
+    return () => {
+      cancelled = true;
+      render?.cancel();
+      text?.cancel();
+      // The page's drawing lists go too; it is read again when it comes back into view.
+      loaded?.cleanup();
+      layer.replaceChildren();
+      delete canvas.dataset.scale;
+      canvas.width = 0;
+      canvas.height = 0;
+    };
+  }, [pdfjs, doc, number, scale, selectFrom, selectTo, onSize, onDrawn]);
+
+  return (
+    <>
+      <canvas ref={canvasRef} />
+      <div ref={layerRef} className="textLayer" />
+    </>
   );
 }
