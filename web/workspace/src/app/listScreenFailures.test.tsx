@@ -13,6 +13,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { RootFolders } from '../features/collection/views/RootFolders';
 import { FeedSession } from '../features/feeds/views/FeedSession';
 import { FeedsManagement } from '../features/feeds/views/FeedsManagement';
+import { LibraryChatSession } from '../features/libraryChat/views/LibraryChatSession';
 import { SearchSession } from '../features/session/views/SearchSession';
 import { Trash } from '../features/trash/views/Trash';
 import { STORAGE_KEYS, StorageTTL } from '../lib/storage';
@@ -78,6 +79,13 @@ const SCREENS: Record<string, ListScreen> = {
     call: '/api/v1/search/sessions/list',
     loaded: () => screen.findByText('graph neural networks', {}, slow),
     emptyText: 'No search history',
+  },
+  'library chat history': {
+    element: <LibraryChatSession />,
+    path: '/app/chat',
+    method: 'post',
+    call: '/api/v1/kb/chat/sessions/list',
+    loaded: () => screen.findByText('my review', {}, slow),
   },
   'feeds list': {
     element: <FeedSession />,
