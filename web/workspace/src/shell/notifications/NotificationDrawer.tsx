@@ -1,10 +1,12 @@
 // The notifications drawer: pages of the account's notifications, mark one or all as read.
 import { BellOutlined, CloseOutlined, GiftOutlined, RocketOutlined, StarOutlined } from '@ant-design/icons';
 import { Button, Drawer, Skeleton, message } from 'antd';
-import { useCallback, useEffect, useState, type ReactNode } from 'react';
+import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { notificationService } from '../../api';
+import { LoadFailed } from '../../components/LoadFailed';
+import { useLoadStatus } from '../../features/user/hooks/useLoadStatus';
 import { PAGE_SIZE, mapRecordToItem, notificationLanguage, type NotificationItem, type NotificationRecord, type NotificationType } from './mapRecordToItem';
 import './notifications.css';
 
@@ -37,6 +39,7 @@ export function NotificationDrawer({ open, onClose, onNotificationClick, onUnrea
   const [page, setPage] = useState(1);
   const [hasMore, setHasMore] = useState(true);
 
+  // Loads one page; a later page's failure is told here, the first page's by its load status below.
   const loadPage = useCallback(
     async (next: number) => {
       if (next === 1) setLoading(true);
@@ -48,7 +51,8 @@ export function NotificationDrawer({ open, onClose, onNotificationClick, onUnrea
         setItems((current) => (next === 1 ? mapped : [...current, ...mapped]));
         setPage(next);
         setHasMore(next < (answer?.pagination?.total_pages ?? 0));
-      } catch {
+      } catch (error) {
+        if (next === 1) throw error;
         void messageApi.error(t('common.notification.loadFailed'));
       } finally {
         setLoading(false);
@@ -58,11 +62,15 @@ export function NotificationDrawer({ open, onClose, onNotificationClick, onUnrea
     [i18n.language, messageApi, t],
   );
 
+  // Each opening starts again from page 1 (and only an opening: a language change does not reload).
+  const latestLoadPage = useRef(loadPage);
+  latestLoadPage.current = loadPage;
+  const firstPage = useCallback(() => latestLoadPage.current(1), []);
+  const { status: firstStatus, retry } = useLoadStatus(firstPage, { enabled: open });
+  const firstFailed = firstStatus === 'failed';
   useEffect(() => {
-    if (open) void loadPage(1);
-    // Each opening starts again from page 1.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [open]);
+    if (firstFailed) void messageApi.error(t('common.notification.loadFailed'));
+  }, [firstFailed, messageApi, t]);
 
   const clickItem = async (item: NotificationItem) => {
     if (item.read) {
@@ -106,13 +114,15 @@ export function NotificationDrawer({ open, onClose, onNotificationClick, onUnrea
         </div>
       </div>
       <div className="notification-drawer__body">
-        {loading ? (
+        {loading || firstStatus === 'loading' ? (
           [0, 1, 2].map((n) => (
             <div key={n} className="notification-card is-placeholder" data-testid="notification-placeholder">
               <Skeleton.Avatar shape="square" size={30} active />
               <Skeleton active title paragraph={{ rows: 1 }} />
             </div>
           ))
+        ) : items.length === 0 && firstFailed ? (
+          <LoadFailed text={t('common.notification.loadFailed')} onRetry={retry} />
         ) : items.length === 0 ? (
           <div className="notification-drawer__empty">{t('common.notification.noData')}</div>
         ) : (

@@ -1,11 +1,12 @@
 // The user's collections as a tree; choosing one opens it in the library screen.
 import { DeleteOutlined, EditOutlined, FolderAddOutlined, MoreOutlined, SwapOutlined } from '@ant-design/icons';
-import { App as AntApp, Button, Dropdown, Modal, Tree, Typography } from 'antd';
+import { App as AntApp, Button, Dropdown, Modal, Spin, Tree, Typography } from 'antd';
 import type { DataNode } from 'antd/es/tree';
 import { useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate, useParams } from 'react-router-dom';
 
+import { LoadFailed } from '../../../components/LoadFailed';
 import { useAppDispatch } from '../../../store/hooks';
 import { list2Tree } from '../../../utils/tree';
 import { useAccountId } from '../../library/hooks/useAccountId';
@@ -21,7 +22,7 @@ export function RootFolders() {
   const navigate = useNavigate();
   const { libraryId } = useParams();
   const accountId = useAccountId();
-  const { collections } = useCollections(accountId);
+  const { collections, status, retry } = useCollections(accountId);
   const [creating, setCreating] = useState(false);
   const [editing, setEditing] = useState<CollectionNode | null>(null);
   const [moving, setMoving] = useState<MoveTarget | null>(null);
@@ -90,6 +91,8 @@ export function RootFolders() {
         </Typography.Link>
         <Button type="text" size="small" icon={<FolderAddOutlined />} aria-label={t('collection.newFolder')} title={t('collection.newFolder')} onClick={() => setCreating(true)} />
       </div>
+      {status === 'loading' && collections.length === 0 && <Spin size="small" aria-busy="true" className="tsr-root-folders__loading" />}
+      {status === 'failed' && <LoadFailed onRetry={retry} />}
       <Tree
         blockNode
         treeData={treeData}

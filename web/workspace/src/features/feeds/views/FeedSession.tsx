@@ -2,11 +2,13 @@
 // when the list appears (the feeds routes) for a registered user.
 import { SettingOutlined } from '@ant-design/icons';
 import { Button, Spin } from 'antd';
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 
+import { LoadFailed } from '../../../components/LoadFailed';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
+import { useLoadStatus } from '../../user/hooks/useLoadStatus';
 import { fetchFeedUserRss } from '../feedsSlice';
 import { signInLogto } from '../../user/signIn';
 import { userSelectors } from '../../user/userSlice';
@@ -19,29 +21,19 @@ export function FeedSession() {
   const registered = useAppSelector(userSelectors.isRegisteredLogin);
   const dispatch = useAppDispatch();
   const sourceMap = useAppSelector(feedsSelectors.sourceMap);
-  const [load, setLoad] = useState<'idle' | 'loading' | 'failed'>('idle');
-
-  const fetchSources = useCallback(async () => {
-    setLoad('loading');
-    const result = await dispatch(fetchFeedUserRss());
-    setLoad(fetchFeedUserRss.fulfilled.match(result) ? 'idle' : 'failed');
-  }, [dispatch]);
-
-  useEffect(() => {
-    if (registered) void fetchSources();
-  }, [registered, fetchSources]);
+  const fetchSources = useCallback(() => dispatch(fetchFeedUserRss()), [dispatch]);
+  const { status, retry } = useLoadStatus(fetchSources, { enabled: registered });
 
   const empty = (!sourceMap && !registered) || (Array.isArray(sourceMap) && sourceMap.length === 0);
   let body = empty ? <p className="tsr-feed-session-empty">{t('feeds.noData')}</p> : <SourceGroup />;
-  if (registered && !sourceMap && load === 'loading') body = <Spin size="small" aria-busy="true" />;
-  if (registered && !sourceMap && load === 'failed')
+  // A failed load is never the "No Data" of an empty list; while loading the spinner alone speaks.
+  if (registered && !sourceMap && status === 'loading') body = <Spin size="small" aria-busy="true" />;
+  if (registered && status === 'failed')
     body = (
-      <div className="tsr-feed-session-failed" role="alert">
-        <span>{t('errors.loadFailed')}</span>
-        <Button size="small" onClick={() => void fetchSources()}>
-          {t('feeds.retry')}
-        </Button>
-      </div>
+      <>
+        <LoadFailed className="tsr-feed-session-failed" onRetry={retry} />
+        {!empty && sourceMap && <SourceGroup />}
+      </>
     );
   return (
     <nav className="tsr-feed-session">

@@ -59,7 +59,7 @@ test('a failed load of the sources says so and loads again on Retry', async () =
   renderPage(<FeedSession />, { user: USER });
   const alert = await screen.findByRole('alert');
   expect(alert.textContent).toContain('Failed to load');
-  fireEvent.click(within(alert).getByRole('button', { name: 'Retry' }));
+  fireEvent.click(within(alert).getByRole('button', { name: /Retry/ }));
   expect(await screen.findByRole('button', { name: /Computer Science/ })).toBeTruthy();
   expect(screen.queryByRole('alert')).toBeNull();
 });

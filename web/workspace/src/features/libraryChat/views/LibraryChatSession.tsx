@@ -1,15 +1,17 @@
 // The sidebar's list of the account's library chat sessions: the current one highlighted, a row
 // opens its answers on the Q&A page, and the row menu asks the session dialogs to rename or delete.
 import { DeleteOutlined, EditOutlined, MoreOutlined } from '@ant-design/icons';
-import { Button, Dropdown } from 'antd';
-import { useEffect } from 'react';
+import { Button, Dropdown, Spin } from 'antd';
+import { useCallback } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 
+import { LoadFailed } from '../../../components/LoadFailed';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { processSessionTitle } from '../../../utils/text';
 import { fetchSessions, setChatSessionId, type SessionRecord } from '../../session/sessionSlice';
+import { useLoadStatus } from '../../user/hooks/useLoadStatus';
 import { userSelectors } from '../../user/userSlice';
 import '../views/AppChat.css';
 
@@ -24,11 +26,16 @@ export function LibraryChatSession() {
   const sessions = useAppSelector((state) => state.session.chatSession);
   const currentId = useAppSelector((state) => state.session.chat_session_id);
 
-  useEffect(() => {
-    if (registered) void dispatch(fetchSessions({ team_id: teamId, category: LIBRARY_CHAT_CATEGORY, isLibraryChat: true }));
-  }, [registered, teamId, dispatch]);
+  const load = useCallback(
+    () => dispatch(fetchSessions({ team_id: teamId, category: LIBRARY_CHAT_CATEGORY, isLibraryChat: true })),
+    [teamId, dispatch],
+  );
+  const { status, retry } = useLoadStatus(load, { enabled: registered });
 
   if (!registered) return null;
+  // A failed load is told with Retry, never left as an empty list; the first load shows a spinner.
+  if (status === 'failed') return <LoadFailed onRetry={retry} />;
+  if (status === 'loading' && !(sessions ?? []).length) return <Spin size="small" aria-busy="true" />;
 
   const open = (session: SessionRecord) => {
     dispatch(setChatSessionId(session.uuid));

@@ -59,8 +59,11 @@ describe('session dialogs', () => {
   it('events within a second open a dialog once, with the first session', async () => {
     mount();
     await screen.findByText('graph neural networks');
-    emit(EVENT_BUS_KEY.editSession, { uuid: OTHER, title: 'first' });
-    emit(EVENT_BUS_KEY.editSession, { uuid: OPEN, title: 'second' });
+    // Both events in one turn: within the second however slowly the dialog renders.
+    act(() => {
+      getGlobalEventBus().emit(EVENT_BUS_KEY.editSession, { uuid: OTHER, title: 'first' });
+      getGlobalEventBus().emit(EVENT_BUS_KEY.editSession, { uuid: OPEN, title: 'second' });
+    });
     const dialog = await screen.findByRole('dialog');
     const field = within(dialog).getByRole('textbox') as HTMLInputElement;
     expect(field.value).toBe('first');

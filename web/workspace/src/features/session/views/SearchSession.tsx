@@ -1,13 +1,15 @@
 // The sidebar's list of earlier search and review sessions, with rename, delete and clear-all.
 import { ClockCircleOutlined, DeleteOutlined, FileSearchOutlined, MoreOutlined, ReadOutlined, ThunderboltOutlined } from '@ant-design/icons';
-import { Button, Collapse, Tooltip, Typography } from 'antd';
-import { useEffect } from 'react';
+import { Button, Collapse, Skeleton, Tooltip, Typography } from 'antd';
+import { useCallback } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 
+import { LoadFailed } from '../../../components/LoadFailed';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
+import { useLoadStatus } from '../../user/hooks/useLoadStatus';
 import { userSelectors } from '../../user/userSlice';
 import { fetchSessions, SEARCH_LIST_CATEGORIES, sessionActions, type SessionRecord } from '../sessionSlice';
 import { ClearAllModal } from './ClearAllModal';
@@ -61,10 +63,13 @@ function SessionList({ showHeader = true, compact = false }: SearchSessionProps)
   const teamId = useAppSelector((state) => state.team.currentTeamId);
   const { searchSessions, searchStatus, search_session_id: openId } = useAppSelector((state) => state.session);
 
-  useEffect(() => {
-    if (!signedIn) return;
-    void dispatch(fetchSessions({ team_id: teamId, category: SEARCH_LIST_CATEGORIES, page_size: 2000 }));
-  }, [dispatch, signedIn, registered, teamId]);
+  // Loads again whenever the sign-in kind or the team changes.
+  const load = useCallback(
+    () => dispatch(fetchSessions({ team_id: teamId, category: SEARCH_LIST_CATEGORIES, page_size: 2000 })),
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [dispatch, registered, teamId],
+  );
+  const { status, retry } = useLoadStatus(load, { enabled: signedIn });
 
   const sessions = listedSessions(searchSessions);
 
@@ -79,9 +84,15 @@ function SessionList({ showHeader = true, compact = false }: SearchSessionProps)
     navigate(`/app/search/${session.uuid}`);
   };
 
-  if (searchStatus === 'error' && registered) {
+  // A failed load (this one, or a reload after clearing) is never shown as an empty history.
+  if (signedIn && (status === 'failed' || (status === 'loaded' && searchStatus === 'error'))) {
+    return <LoadFailed className="tsr-session-list__failed" onRetry={retry} />;
+  }
+  if (signedIn && sessions.length === 0 && (status === 'loading' || searchStatus === 'loading')) {
     return (
-      <Typography.Text type="danger">{t('errors.loadFailed')}</Typography.Text>
+      <div className="tsr-session-list tsr-session-list--loading" aria-busy="true">
+        <Skeleton active title={false} paragraph={{ rows: 3 }} />
+      </div>
     );
   }
 

@@ -1,10 +1,12 @@
 // The trash: deleted items and collections, a page at a time, and their restore.
-import { App as AntApp, Button, Table, Tabs, Typography } from 'antd';
+import { App as AntApp, Button, Spin, Table, Tabs, Typography } from 'antd';
 import dayjs from 'dayjs';
 import { useCallback, useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
+import { LoadFailed } from '../../../components/LoadFailed';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
+import { useLoadStatus } from '../../user/hooks/useLoadStatus';
 import { restoreCollections, restoreItems } from '../../collection/collectionSlice';
 import type { CollectionItem } from '../../collection/localRecords';
 import { getLocalTrashItems, getTrashCollections, getTrashItems, restoreLocalItems, trashSelectors } from '../trashSlice';
@@ -48,13 +50,14 @@ function TrashTables({ accountId }: { accountId: string }) {
       const local = await dispatch(getLocalTrashItems(accountId));
       setLocalRows(getLocalTrashItems.fulfilled.match(local) ? local.payload : []);
     }
-    const action = kind === 'items' ? await dispatch(getTrashItems(query)) : await dispatch(getTrashCollections(query));
-    if ('error' in action) message.error(String(action.payload ?? ''));
-  }, [dispatch, kind, page, message, accountId]);
+    // A failed page is told by the load status below (message and Retry), not by a toast.
+    return kind === 'items' ? dispatch(getTrashItems(query)) : dispatch(getTrashCollections(query));
+  }, [dispatch, kind, page, accountId]);
+  const { status, retry } = useLoadStatus(load);
+  const failed = status === 'failed';
 
   useEffect(() => {
     setSelected([]);
-    void load();
   }, [load]);
 
   const restore = async () => {
@@ -79,7 +82,7 @@ function TrashTables({ accountId }: { accountId: string }) {
     }
     message.success(t('library.restored'));
     setSelected([]);
-    void load();
+    retry();
   };
 
   return (
@@ -101,10 +104,20 @@ function TrashTables({ accountId }: { accountId: string }) {
           </Button>
         }
       />
+      {failed && <LoadFailed onRetry={retry} />}
       <Table
         rowKey={(row) => String(row.id)}
         loading={loading}
         dataSource={rows}
+        // While loading the spinner alone speaks (also while a refused page waits for a new token),
+        // and a failed page is never shown as an empty trash.
+        locale={
+          loading || failed
+            ? { emptyText: <span aria-hidden="true" /> }
+            : status === 'loading'
+              ? { emptyText: <Spin aria-busy="true" /> }
+              : undefined
+        }
         rowSelection={{ selectedRowKeys: selected, onChange: (keys) => setSelected(keys.map(String)) }}
         columns={[
           {

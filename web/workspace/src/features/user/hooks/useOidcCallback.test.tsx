@@ -1,5 +1,7 @@
-import { act, render, waitFor } from '@testing-library/react';
+import { act, render, screen, waitFor } from '@testing-library/react';
+import { App as AntApp } from 'antd';
 import { http, HttpResponse } from 'msw';
+import { I18nextProvider } from 'react-i18next';
 import { Provider } from 'react-redux';
 import { MemoryRouter, useLocation, useNavigate, type NavigateFunction } from 'react-router-dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
@@ -7,6 +9,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, removeDesktopGlobals } from '../../../desktop/testBridge';
 import { captureAnalyticsEvent } from '../../../lib/analytics';
 import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
+import i18n from '../../../i18n';
 import { createAppStore } from '../../../store/createAppStore';
 import { SERVICE_BASE, useServiceFixtures } from '../../../test/service';
 import { loginTypeOf, useOidcCallback } from './useOidcCallback';
@@ -32,9 +35,13 @@ function mount(entry: string) {
   const { store } = createAppStore();
   render(
     <Provider store={store}>
-      <MemoryRouter initialEntries={[entry]}>
-        <Probe />
-      </MemoryRouter>
+      <I18nextProvider i18n={i18n}>
+        <AntApp>
+          <MemoryRouter initialEntries={[entry]}>
+            <Probe />
+          </MemoryRouter>
+        </AntApp>
+      </I18nextProvider>
     </Provider>,
   );
   return store;
@@ -69,7 +76,19 @@ describe('the returning code', () => {
     expect(exchanges()).toHaveLength(exchanged ? 1 : 0);
     // The key goes only with the exchange; a forged return leaves it for the real one.
     expect(StorageTTL.get(STORAGE_KEYS.OIDC_STATE)).toBe(exchanged ? null : stored);
-    if (!exchanged) expect(where.startsWith('/app/search?code=')).toBe(true);
+    // A refused return leaves neither code nor state in the address, and says so.
+    if (!exchanged) {
+      await waitFor(() => expect(where).toBe('/app/search'));
+      expect(await screen.findByText('Sign-in did not complete. Please sign in again.')).toBeTruthy();
+    }
+  });
+
+  it("the provider's refusal: the address loses the return's keys, keeps the others, and the user is told", async () => {
+    StorageTTL.set(STORAGE_KEYS.OIDC_STATE, PLAIN_STATE);
+    mount(`/app/library?tab=2&error=access_denied&error_description=${encodeURIComponent('User cancelled')}&state=${encodeURIComponent(PLAIN_STATE)}`);
+    await waitFor(() => expect(where).toBe('/app/library?tab=2'));
+    expect(await screen.findByText('Sign-in did not complete. Please sign in again.')).toBeTruthy();
+    expect(exchanges()).toHaveLength(0);
   });
 
   it('with q: exchange, visitor gone, session created with the stored category, lands on it', async () => {
@@ -88,17 +107,16 @@ describe('the returning code', () => {
     expect(captureAnalyticsEvent).toHaveBeenCalledWith('user_login_finished', { login_type: 'google', is_success: true });
   });
 
-  it('without q lands on /app/search; a failed session stays where it is', async () => {
+  it('without q lands on /app/search; a refused exchange cleans the address and says so', async () => {
     StorageTTL.set(STORAGE_KEYS.OIDC_STATE, PLAIN_STATE);
     mount(returning(PLAIN_STATE));
     await waitFor(() => expect(where).toBe('/app/search'));
 
     StorageTTL.set(STORAGE_KEYS.OIDC_STATE, STATE);
     service.answerWithFixture('user-callback-refused');
-    const entry = returning(STATE);
-    mount(entry);
-    await settle();
-    expect(where).toBe(entry);
+    mount(returning(STATE, '&tab=2'));
+    await waitFor(() => expect(where).toBe('/app/search?tab=2'));
+    expect(await screen.findByText('Sign-in did not complete. Please sign in again.')).toBeTruthy();
     expect(captureAnalyticsEvent).toHaveBeenLastCalledWith('user_login_finished', { login_type: 'email', is_success: false });
   });
 

@@ -1,7 +1,9 @@
 // Completes a sign-in when the page's query carries the provider's code. The code is exchanged
 // only when the returned `state` is exactly the one this page stored with the request; neither
 // the code nor the state is ever logged.
+import { App as AntApp } from 'antd';
 import { useEffect, useRef } from 'react';
+import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate, type NavigateFunction } from 'react-router-dom';
 
 import { isDesktopRuntime } from '../../../desktop';
@@ -95,18 +97,47 @@ export async function handleOidcCallback(
   return true;
 }
 
-/** Mounted by the layouts; handles at most one returning query per throttle window. */
+/** The query keys a sign-in return carries: the code and state, or the provider's refusal. */
+const RETURN_KEYS = ['code', 'state', 'error', 'error_description', 'error_uri'];
+
+/** Whether a query is a sign-in return (a code, or the provider's refusal). */
+export const isSignInReturn = (search: string): boolean => {
+  const query = new URLSearchParams(search);
+  return query.has('code') || query.has('error');
+};
+
+/** The query without the sign-in return's keys ("" when nothing else is left). */
+export function withoutSignInReturn(search: string): string {
+  const query = new URLSearchParams(search);
+  for (const key of RETURN_KEYS) query.delete(key);
+  const rest = query.toString();
+  return rest ? `?${rest}` : '';
+}
+
+/**
+ * Mounted by the layouts; handles at most one returning query per throttle window. A return that
+ * did not sign the user in (the provider refused, the state did not match, the exchange failed)
+ * leaves no code or state in the address and tells the user.
+ */
 export function useOidcCallback(throttleMs = OIDC_CALLBACK_THROTTLE_MS): void {
   const location = useLocation();
   const navigate = useNavigate();
   const dispatch = useAppDispatch();
-  const latest = useRef({ dispatch, navigate });
-  latest.current = { dispatch, navigate };
+  const { t } = useTranslation();
+  const { message } = AntApp.useApp();
+  const latest = useRef({ dispatch, navigate, pathname: location.pathname, message, t });
+  latest.current = { dispatch, navigate, pathname: location.pathname, message, t };
   const run = useRef<((search: string) => void) | null>(null);
   if (!run.current) {
     run.current = throttle(
       (search: string) => {
-        void handleOidcCallback(search, latest.current.dispatch, latest.current.navigate);
+        void handleOidcCallback(search, latest.current.dispatch, latest.current.navigate).then((signedIn) => {
+          if (signedIn || !isSignInReturn(search)) return;
+          const { navigate: go, pathname, message: notices, t: text } = latest.current;
+          go({ pathname, search: withoutSignInReturn(search) }, { replace: true });
+          // The component kit's message calls exist only under its app frame (the workspace root).
+          notices.warning?.(text('errors.signInNotCompleted'));
+        });
       },
       throttleMs,
       { trailing: false },

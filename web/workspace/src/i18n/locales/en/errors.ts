@@ -3,4 +3,5 @@ export const errors = {
   retry: 'Retry',
   pageCrashed: 'Something went wrong on this page.',
   reload: 'Reload',
+  signInNotCompleted: 'Sign-in did not complete. Please sign in again.',
 };

@@ -1,0 +1,83 @@
+// Runs a screen's load and tells its three states apart: loading, loaded (empty or not) and
+// failed. A load that the service refuses with a 401 goes through one session refresh first: a
+// new token loads once more, a refresh that got no answer leaves the failure (with Retry), and only
+// a refused refresh ends the session, after which the screen falls back to its sign-in prompt.
+import { isRejected } from '@reduxjs/toolkit';
+import { useCallback, useEffect, useRef, useState } from 'react';
+
+import { useAppDispatch } from '../../../store/hooks';
+import { confirmSession, isUnauthorizedFailure } from '../userSlice';
+
+export type LoadStatus = 'idle' | 'loading' | 'loaded' | 'failed';
+
+/** The failure message of a load: a thrown error's, or a rejected thunk action's payload. */
+export function failureMessage(failure: unknown): unknown {
+  if (failure instanceof Error) return failure.message;
+  if (isRejected(failure)) return failure.payload ?? failure.error?.message;
+  return failure;
+}
+
+export interface LoadStatusOptions {
+  /** Whether the screen loads at all now (a signed-out user loads nothing and stays idle). */
+  enabled?: boolean;
+}
+
+/**
+ * `load` answers when loaded and throws, or answers a rejected thunk action, when it failed. It
+ * runs when the screen mounts and again whenever `load` changes (callers keep it stable with
+ * `useCallback` over what the load depends on). `retry` runs it again on the user's request.
+ */
+export function useLoadStatus(load: () => Promise<unknown>, { enabled = true }: LoadStatusOptions = {}) {
+  const dispatch = useAppDispatch();
+  const [status, setStatus] = useState<LoadStatus>(enabled ? 'loading' : 'idle');
+  // Only the newest run may set the status: a slow earlier answer never overwrites a later one.
+  const runs = useRef(0);
+
+  const run = useCallback(async () => {
+    const id = (runs.current += 1);
+    const current = () => id === runs.current;
+    setStatus('loading');
+    let refreshed = false;
+    for (;;) {
+      let failure: unknown;
+      let failed = false;
+      try {
+        const answer = await load();
+        if (isRejected(answer)) {
+          failed = true;
+          failure = answer;
+        }
+      } catch (error) {
+        failed = true;
+        failure = error;
+      }
+      if (!current()) return;
+      if (!failed) {
+        setStatus('loaded');
+        return;
+      }
+      if (!refreshed && isUnauthorizedFailure(failureMessage(failure))) {
+        const check = await dispatch(confirmSession());
+        if (!current()) return;
+        if (check.payload === 'refreshed') {
+          refreshed = true;
+          continue;
+        }
+      }
+      setStatus('failed');
+      return;
+    }
+  }, [dispatch, load]);
+
+  useEffect(() => {
+    if (!enabled) {
+      runs.current += 1;
+      setStatus('idle');
+      return;
+    }
+    void run();
+  }, [enabled, run]);
+
+  const retry = useCallback(() => void run(), [run]);
+  return { status, retry };
+}

@@ -1,0 +1,36 @@
+// The ways a service call can fail, for screen tests that walk them: the recorded failure answers
+// (tests/fixtures/service/rest/failures/forms.json, path-independent) and a call that gets no
+// answer at all. `failOn` makes one method and path fail in one of these ways.
+import { http, HttpResponse } from 'msw';
+
+import { fixtureByName } from '../../../../tests/fixtures/service/fixtures.mjs';
+import { SERVICE_BASE, fixtureResponse, type useServiceFixtures } from './service';
+
+export const FAILURE_FORMS = {
+  'server error (500)': 'failure-server-error',
+  'forbidden (403)': 'failure-forbidden',
+  'rate limited (429)': 'failure-rate-limited',
+  'an HTML page (502)': 'failure-html-page',
+  'invalid JSON': 'failure-invalid-json',
+  'no answer (network failure)': null,
+} as const satisfies Record<string, string | null>;
+
+export type FailureForm = keyof typeof FAILURE_FORMS;
+
+type Service = Pick<ReturnType<typeof useServiceFixtures>, 'server' | 'requests'>;
+type Method = 'get' | 'post';
+
+/** Answers `method path` (below the service's base, e.g. "/api/v1/feed/rss") with a failure. */
+export function failOn(service: Service, method: Method, path: string, fixture: string | null, { once = true } = {}) {
+  service.server.use(
+    http[method](
+      `${SERVICE_BASE}${path}`,
+      async ({ request }) => {
+        const url = new URL(request.url);
+        service.requests.push({ method: request.method, url, headers: Object.fromEntries(request.headers.entries()), body: await request.clone().text() });
+        return fixture === null ? HttpResponse.error() : fixtureResponse(fixtureByName(fixture));
+      },
+      { once },
+    ),
+  );
+}
