@@ -1,17 +1,23 @@
 // The conversation of one agent workflow: its activity stream turned into messages, plus the
-// messages typed here until the stream echoes them.
+// messages typed here until the stream echoes them. A stream that ends without its end record, or
+// stops delivering, leaves what arrived in place and is reported as stopped; nothing reconnects on
+// its own (the user refreshes), and the workflow's own record says whether its run had ended anyway.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
+import { STREAM_IDLE_MESSAGE } from '../../../api';
 import { inspirationService } from '../../../api/services';
 import { eventToMessages, mergeMessages, type ActivityEvent, type ChatMessage } from '../chatMessages';
 
 export const SEND_TIMEOUT = 30_000;
 
-export function useAgentConversation(workflowId: string | undefined) {
+export function useAgentConversation(workflowId: string | undefined, onStreamEnded?: () => void) {
   const { t, i18n } = useTranslation();
   const [messages, setMessages] = useState<ChatMessage[]>([]);
   const [error, setError] = useState(false);
+  const [stopped, setStopped] = useState(false);
+  const ended = useRef(onStreamEnded);
+  ended.current = onStreamEnded;
   const [generation, setGeneration] = useState(0);
   const queue = useRef<ChatMessage[]>([]);
   const flushScheduled = useRef(false);
@@ -35,6 +41,7 @@ export function useAgentConversation(workflowId: string | undefined) {
     const controller = new AbortController();
     setMessages([]);
     setError(false);
+    setStopped(false);
     queue.current = [];
     let index = 0;
     const fileModeLabel = (mode: string) => {
@@ -52,10 +59,19 @@ export function useAgentConversation(workflowId: string | undefined) {
         onTaskUpdate: () => {
           index += 1;
         },
-        onError: () => setError(true),
+        onError: (failure) => {
+          if (failure.message === STREAM_IDLE_MESSAGE) setStopped(true);
+          else setError(true);
+        },
       },
       controller.signal,
-    );
+    ).then((result) => {
+      if (controller.signal.aborted || !result) return;
+      if (result.outcome === 'ended' && !result.doneReceived) setStopped(true);
+      // However the stream ended, the workflow's record is asked again: it tells a run that ended
+      // from a connection that was cut.
+      if (result.outcome !== 'aborted') ended.current?.();
+    });
     return () => controller.abort();
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [workflowId, generation, enqueue]);
@@ -76,5 +92,5 @@ export function useAgentConversation(workflowId: string | undefined) {
     );
   }, []);
 
-  return { messages, error, retry, addLocal, setStatus, markAnswered };
+  return { messages, error, stopped, retry, addLocal, setStatus, markAnswered };
 }

@@ -128,7 +128,7 @@ describe('create page', () => {
     pickFixture(service, 'tavrix-history-refused', { once: true });
     renderPage(<TavrixPage />, { path: '/app/tavrix', user: USER });
     expect(await screen.findByText('Failed to load history projects')).toBeTruthy();
-    fireEvent.click(screen.getByRole('button', { name: 'Retry' }));
+    fireEvent.click(screen.getByRole('button', { name: /Retry/ }));
     expect(await screen.findByText('ResNet on CIFAR')).toBeTruthy();
   });
 });
