@@ -43,6 +43,8 @@ function subscribeActivityStream(path: string, handlers: ActivityHandlers, signa
     onError: handlers.onError,
     onEnd: handlers.onDone,
     onMessage: (payload) => {
+      // The run and end records are the stream's own bookkeeping (onEnd has the end), no entries.
+      if (payload.startsWith('[DONE]') || payload.startsWith('[PENDING]')) return;
       let message: unknown;
       try {
         message = JSON.parse(payload);

@@ -11,13 +11,14 @@ import { eventToMessages, mergeMessages, type ActivityEvent, type ChatMessage } 
 
 export const SEND_TIMEOUT = 30_000;
 
-export function useAgentConversation(workflowId: string | undefined, onStreamEnded?: () => void) {
+/** `onStopped` is told when the stream stopped before its end record (the page asks for the workflow again). */
+export function useAgentConversation(workflowId: string | undefined, onStopped?: () => void) {
   const { t, i18n } = useTranslation();
   const [messages, setMessages] = useState<ChatMessage[]>([]);
   const [error, setError] = useState(false);
   const [stopped, setStopped] = useState(false);
-  const ended = useRef(onStreamEnded);
-  ended.current = onStreamEnded;
+  const ended = useRef(onStopped);
+  ended.current = onStopped;
   const [generation, setGeneration] = useState(0);
   const queue = useRef<ChatMessage[]>([]);
   const flushScheduled = useRef(false);
@@ -60,17 +61,18 @@ export function useAgentConversation(workflowId: string | undefined, onStreamEnd
           index += 1;
         },
         onError: (failure) => {
-          if (failure.message === STREAM_IDLE_MESSAGE) setStopped(true);
-          else setError(true);
+          if (failure.message !== STREAM_IDLE_MESSAGE) setError(true);
+          else {
+            setStopped(true);
+            ended.current?.();
+          }
         },
       },
       controller.signal,
     ).then((result) => {
-      if (controller.signal.aborted || !result) return;
-      if (result.outcome === 'ended' && !result.doneReceived) setStopped(true);
-      // However the stream ended, the workflow's record is asked again: it tells a run that ended
-      // from a connection that was cut.
-      if (result.outcome !== 'aborted') ended.current?.();
+      if (controller.signal.aborted || !result || result.outcome !== 'ended' || result.doneReceived) return;
+      setStopped(true);
+      ended.current?.();
     });
     return () => controller.abort();
     // eslint-disable-next-line react-hooks/exhaustive-deps

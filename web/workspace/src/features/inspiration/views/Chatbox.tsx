@@ -21,8 +21,8 @@ export interface ChatboxProps {
   status?: string | null;
   isOwner: boolean;
   workflowType?: string;
-  /** Called when the activity stream ended or failed (the page asks for the workflow again). */
-  onStreamEnded?: () => void;
+  /** Called when the activity stream stopped while the run went on (the page asks for the workflow again). */
+  onStreamStopped?: () => void;
 }
 
 const localText = (text: string, role: ChatMessage['role'] = 'system', extra: Partial<ChatMessage> = {}): ChatMessage => ({
@@ -35,9 +35,14 @@ const localText = (text: string, role: ChatMessage['role'] = 'system', extra: Pa
   ...extra,
 });
 
-export function Chatbox({ workflowId, taskId, status, isOwner, workflowType, onStreamEnded }: ChatboxProps) {
+export function Chatbox({ workflowId, taskId, status, isOwner, workflowType, onStreamStopped }: ChatboxProps) {
   const { t, i18n } = useTranslation();
-  const conversation = useAgentConversation(workflowId, onStreamEnded);
+  const statusNow = useRef(status);
+  statusNow.current = status;
+  // The record tells a run that ended from a connection that was cut; a settled run is not asked again.
+  const conversation = useAgentConversation(workflowId, () => {
+    if (!SETTLED.includes(String(statusNow.current))) onStreamStopped?.();
+  });
   const { startInspiration } = useStartInspiration();
   const [uploading, setUploading] = useState(false);
   const [revealed, setRevealed] = useState(0);

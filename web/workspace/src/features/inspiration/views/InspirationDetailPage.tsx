@@ -79,7 +79,7 @@ export function InspirationDetailPage() {
                 status={workflow.status as string | null}
                 isOwner={isOwner}
                 workflowType={workflow.workflowType as string | undefined}
-                onStreamEnded={refresh}
+                onStreamStopped={refresh}
               />
             }
           />

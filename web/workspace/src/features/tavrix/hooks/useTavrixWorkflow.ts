@@ -25,10 +25,6 @@ export interface StartRecord {
 
 const runEnded = (status: RunStatus | undefined) => status === 'done' || status === 'failed';
 
-// The stream client hands the end record on as plain text too; it ends the stream, it is no entry.
-const isEndRecord = (entry: unknown) =>
-  Boolean(entry) && typeof (entry as ActivityEntry).message === 'string' && (entry as ActivityEntry).type === 'message' && /^\[(DONE|PENDING)\]/.test((entry as ActivityEntry).message!);
-
 /**
  * Appends entries in batches: every entry that arrives before the next timer turn (one read of the
  * stream, or all the reads that came in together) lands in one state update, so a long stream does
@@ -157,9 +153,7 @@ export function useTavrixWorkflow({ workflowId, onPlanReady, onGpuReady, onRunSt
         .subscribeActivities(
           taskId,
           {
-            onMessage: (entry) => {
-              if (!isEndRecord(entry)) append(entry as ActivityEntry);
-            },
+            onMessage: (entry) => append(entry as ActivityEntry),
             onTaskUpdate: () => void fetchStatus(),
             onDone: () => void fetchStatus(),
             onError: (failure) => {
