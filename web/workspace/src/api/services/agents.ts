@@ -18,6 +18,7 @@ export interface JsonMessageHandlers {
 
 export interface LogHandlers {
   onLog?: (text: string) => void;
+  onDone?: (text: string) => void;
   onError?: (error: Error) => void;
 }
 
@@ -185,7 +186,10 @@ export const tavrixService = {
       ...FOLLOW_OUTPUT,
       signal,
       onError: handlers.onError,
-      onMessage: (payload) => handlers.onLog?.(payload),
+      onEnd: handlers.onDone,
+      onMessage: (payload) => {
+        if (!payload.startsWith('[DONE]') && !payload.startsWith('[PENDING]')) handlers.onLog?.(payload);
+      },
     }),
   getDownloadToken: (taskId: string, key = 'artifacts') =>
     httpClient.get(`${BASE_PATH}/tasks/${enc(taskId)}/download?key=${enc(key)}`),

@@ -168,8 +168,8 @@ export function useTavrixWorkflow({ workflowId, onPlanReady, onGpuReady, onRunSt
           if (controller.signal.aborted || !result) return;
           if (result.outcome === 'ended' && !result.doneReceived) {
             setLogsStopped(true);
-            // The record tells a run that ended from a connection that was cut.
-            void fetchStatus();
+            // The record tells a run that ended from a connection that was cut; an ended run is not asked again.
+            if (!runEnded(previous.current.runStatus as RunStatus | undefined)) void fetchStatus();
           }
         })
         .catch((failure: unknown) => !controller.signal.aborted && setLogsError(String(failure)));
@@ -192,6 +192,7 @@ export function useTavrixWorkflow({ workflowId, onPlanReady, onGpuReady, onRunSt
         taskId,
         {
           onLog: (line) => append(line),
+          onDone: () => void fetchStatus(),
           onError: (failure) => !controller.signal.aborted && setTerminalLogsError(failure.message || 'stream failed'),
         },
         controller.signal,
@@ -200,7 +201,7 @@ export function useTavrixWorkflow({ workflowId, onPlanReady, onGpuReady, onRunSt
         if (!controller.signal.aborted && result?.outcome === 'ended' && !result.doneReceived) setTerminalLogsStopped(true);
       })
       .catch((failure: unknown) => !controller.signal.aborted && setTerminalLogsError(String(failure)));
-  }, []);
+  }, [fetchStatus]);
 
   const updatePlan = useCallback(
     async (plan: string) => {
