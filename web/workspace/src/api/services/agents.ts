@@ -35,6 +35,13 @@ function formWithFile(file: Blob): FormData {
  */
 const FOLLOW_OUTPUT = { idleTimeoutMs: 0 } as const;
 
+/** Whether a stream line is the run or end record, which the stream client hands on as text too. */
+export const isRunRecordText = (text: unknown): boolean => typeof text === 'string' && /^\[(DONE|PENDING)\]/.test(text);
+
+/** Whether an activity entry is only the run or end record handed on as a plain message. */
+export const isRunRecordEntry = (entry: unknown): boolean =>
+  !!entry && typeof entry === 'object' && (entry as { type?: unknown }).type === 'message' && isRunRecordText((entry as { message?: unknown }).message);
+
 /** Activity streams: task updates and activities as JSON; other text becomes a plain message. */
 function subscribeActivityStream(path: string, handlers: ActivityHandlers, signal?: AbortSignal) {
   return httpClient.requestSSE({
@@ -44,8 +51,6 @@ function subscribeActivityStream(path: string, handlers: ActivityHandlers, signa
     onError: handlers.onError,
     onEnd: handlers.onDone,
     onMessage: (payload) => {
-      // The run and end records are the stream's own bookkeeping (onEnd has the end), no entries.
-      if (payload.startsWith('[DONE]') || payload.startsWith('[PENDING]')) return;
       let message: unknown;
       try {
         message = JSON.parse(payload);
@@ -187,9 +192,7 @@ export const tavrixService = {
       signal,
       onError: handlers.onError,
       onEnd: handlers.onDone,
-      onMessage: (payload) => {
-        if (!payload.startsWith('[DONE]') && !payload.startsWith('[PENDING]')) handlers.onLog?.(payload);
-      },
+      onMessage: (payload) => handlers.onLog?.(payload),
     }),
   getDownloadToken: (taskId: string, key = 'artifacts') =>
     httpClient.get(`${BASE_PATH}/tasks/${enc(taskId)}/download?key=${enc(key)}`),

@@ -6,7 +6,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { STREAM_IDLE_MESSAGE } from '../../../api';
-import { inspirationService } from '../../../api/services';
+import { inspirationService, isRunRecordEntry } from '../../../api/services';
 import { eventToMessages, mergeMessages, type ActivityEvent, type ChatMessage } from '../chatMessages';
 
 export const SEND_TIMEOUT = 30_000;
@@ -53,6 +53,8 @@ export function useAgentConversation(workflowId: string | undefined, onStopped?:
       workflowId,
       {
         onMessage: (event) => {
+          // The end record ends the stream; it is no message.
+          if (isRunRecordEntry(event)) return;
           const messages = eventToMessages((event ?? {}) as ActivityEvent, { index, now: Date.now(), fileModeLabel });
           index += 1;
           enqueue(messages);

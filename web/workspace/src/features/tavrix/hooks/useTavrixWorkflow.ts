@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 
 import { STREAM_IDLE_MESSAGE } from '../../../api';
-import { tavrixService } from '../../../api/services';
+import { isRunRecordEntry, isRunRecordText, tavrixService } from '../../../api/services';
 import { useAppDispatch } from '../../../store/hooks';
 import { withSessionRefresh } from '../../user/hooks/useSessionLoad';
 import type { ActivityEntry, RunStatus, TavrixWorkflow } from '../tavrixLogic';
@@ -153,7 +153,10 @@ export function useTavrixWorkflow({ workflowId, onPlanReady, onGpuReady, onRunSt
         .subscribeActivities(
           taskId,
           {
-            onMessage: (entry) => append(entry as ActivityEntry),
+            // The end record ends the stream; it is no entry.
+            onMessage: (entry) => {
+              if (!isRunRecordEntry(entry)) append(entry as ActivityEntry);
+            },
             onTaskUpdate: () => void fetchStatus(),
             onDone: () => void fetchStatus(),
             onError: (failure) => {
@@ -191,7 +194,9 @@ export function useTavrixWorkflow({ workflowId, onPlanReady, onGpuReady, onRunSt
       .subscribeTerminalLogs(
         taskId,
         {
-          onLog: (line) => append(line),
+          onLog: (line) => {
+            if (!isRunRecordText(line)) append(line);
+          },
           onDone: () => void fetchStatus(),
           onError: (failure) => !controller.signal.aborted && setTerminalLogsError(failure.message || 'stream failed'),
         },
