@@ -18,6 +18,7 @@ export interface JsonMessageHandlers {
 
 export interface LogHandlers {
   onLog?: (text: string) => void;
+  onDone?: (text: string) => void;
   onError?: (error: Error) => void;
 }
 
@@ -28,18 +29,24 @@ function formWithFile(file: Blob): FormData {
 }
 
 /**
- * Subscriptions to a running job (activities, logs, a terminal) follow it for as long as it runs,
- * and a job may stay quiet for a long time: they have no idle limit. Their status comes from the
- * job's own record, and a finished job's stream ends without a done record.
+ * Command output (a terminal, remote command runs) may stay quiet for as long as a command runs:
+ * those streams have no idle limit. Activity streams report the job's steps and keep the client's
+ * idle limit, so a connection that stopped delivering ends as a failure the page can tell.
  */
-const FOLLOW_JOB = { idleTimeoutMs: 0 } as const;
+const FOLLOW_OUTPUT = { idleTimeoutMs: 0 } as const;
+
+/** Whether a stream line is the run or end record, which the stream client hands on as text too. */
+export const isRunRecordText = (text: unknown): boolean => typeof text === 'string' && /^\[(DONE|PENDING)\]/.test(text);
+
+/** Whether an activity entry is only the run or end record handed on as a plain message. */
+export const isRunRecordEntry = (entry: unknown): boolean =>
+  !!entry && typeof entry === 'object' && (entry as { type?: unknown }).type === 'message' && isRunRecordText((entry as { message?: unknown }).message);
 
 /** Activity streams: task updates and activities as JSON; other text becomes a plain message. */
 function subscribeActivityStream(path: string, handlers: ActivityHandlers, signal?: AbortSignal) {
   return httpClient.requestSSE({
     path,
     method: 'GET',
-    ...FOLLOW_JOB,
     signal,
     onError: handlers.onError,
     onEnd: handlers.onDone,
@@ -128,7 +135,7 @@ export const inspirationService = {
     httpClient.requestSSE({
       path: `${BASE_PATH}/tasks/${enc(taskId)}/gpu-sessions/${enc(sessionId)}/ssh-exec/stream`,
       method: 'GET',
-      ...FOLLOW_JOB,
+      ...FOLLOW_OUTPUT,
       signal,
       onError: handlers.onError,
       onMessage: (payload) => {
@@ -181,9 +188,10 @@ export const tavrixService = {
     httpClient.requestSSE({
       path: `${BASE_PATH}/tasks/${enc(taskId)}/logs`,
       method: 'GET',
-      ...FOLLOW_JOB,
+      ...FOLLOW_OUTPUT,
       signal,
       onError: handlers.onError,
+      onEnd: handlers.onDone,
       onMessage: (payload) => handlers.onLog?.(payload),
     }),
   getDownloadToken: (taskId: string, key = 'artifacts') =>

@@ -3,7 +3,8 @@
 import { createAsyncThunk, createSlice } from '@reduxjs/toolkit';
 
 import { projectsService } from '../../api/services';
-import type { RootState } from '../../store/createAppStore';
+import type { AppDispatch, RootState } from '../../store/createAppStore';
+import { withSessionRefresh } from '../user/hooks/useSessionLoad';
 
 export interface ProjectRecord {
   id: string;
@@ -21,8 +22,10 @@ export interface ProjectsState {
 
 const initialState: ProjectsState = { projects: [], status: 'idle', error: null, selectedProjectId: null };
 
-export const fetchProjects = createAsyncThunk('projects/fetchProjects', async () => {
-  const answer = (await projectsService.getProjects()) as { items?: ProjectRecord[] } | null;
+export const fetchProjects = createAsyncThunk('projects/fetchProjects', async (_arg: void, { dispatch }) => {
+  const answer = (await withSessionRefresh(dispatch as AppDispatch, () => projectsService.getProjects())) as {
+    items?: ProjectRecord[];
+  } | null;
   return answer?.items ?? [];
 });
 

@@ -7,9 +7,11 @@ import { librarySurveyThunks } from './surveyThunks';
 export interface LibrarySurveyState {
   librarySurveySessions: SessionRecord[];
   librarySurveyStatus: 'loading' | 'success' | 'error';
+  /** The sidebar list's own load, apart from the review page's run loads above. */
+  listStatus: 'idle' | 'loading' | 'success' | 'error';
 }
 
-const initialState: LibrarySurveyState = { librarySurveySessions: [], librarySurveyStatus: 'loading' };
+const initialState: LibrarySurveyState = { librarySurveySessions: [], librarySurveyStatus: 'loading', listStatus: 'idle' };
 
 /** Only the library's review list touches this slice, never the search lists. */
 const isLibrarySurveyList = (arg: { isLibraryChat?: boolean; category?: string[] }) =>
@@ -31,15 +33,20 @@ export const librarySurveySlice = createSlice({
         state.librarySurveyStatus = 'error';
       })
       .addCase(fetchSessions.pending, (state, action) => {
-        if (isLibrarySurveyList(action.meta.arg)) state.librarySurveyStatus = 'loading';
+        if (!isLibrarySurveyList(action.meta.arg)) return;
+        state.librarySurveyStatus = 'loading';
+        state.listStatus = 'loading';
       })
       .addCase(fetchSessions.fulfilled, (state, action) => {
         if (!isLibrarySurveyList(action.meta.arg)) return;
         state.librarySurveySessions = action.payload.sessionList;
         state.librarySurveyStatus = 'success';
+        state.listStatus = 'success';
       })
       .addCase(fetchSessions.rejected, (state, action) => {
-        if (isLibrarySurveyList(action.meta.arg)) state.librarySurveyStatus = 'error';
+        if (!isLibrarySurveyList(action.meta.arg)) return;
+        state.librarySurveyStatus = 'error';
+        state.listStatus = 'error';
       })
       // The row menu's rename and delete act on library sessions; the list follows at once.
       .addCase(editSession.fulfilled, (state, action) => {

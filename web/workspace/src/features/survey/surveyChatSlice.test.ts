@@ -145,7 +145,7 @@ describe('survey and librarySurvey slices', () => {
       [],
     ],
   ])('%s', (_label, action, status, sessions) => {
-    const start = { librarySurveySessions: [], librarySurveyStatus: 'success' as const };
+    const start = { librarySurveySessions: [], librarySurveyStatus: 'success' as const, listStatus: 'success' as const };
     const next = librarySurveyReducer(start, action as never);
     expect(next.librarySurveyStatus).toBe(status);
     expect(next.librarySurveySessions).toEqual(sessions);

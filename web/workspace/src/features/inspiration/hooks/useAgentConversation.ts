@@ -1,17 +1,24 @@
 // The conversation of one agent workflow: its activity stream turned into messages, plus the
-// messages typed here until the stream echoes them.
+// messages typed here until the stream echoes them. A stream that ends without its end record, or
+// stops delivering, leaves what arrived in place and is reported as stopped; nothing reconnects on
+// its own (the user refreshes), and the workflow's own record says whether its run had ended anyway.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { inspirationService } from '../../../api/services';
+import { STREAM_IDLE_MESSAGE } from '../../../api';
+import { inspirationService, isRunRecordEntry } from '../../../api/services';
 import { eventToMessages, mergeMessages, type ActivityEvent, type ChatMessage } from '../chatMessages';
 
 export const SEND_TIMEOUT = 30_000;
 
-export function useAgentConversation(workflowId: string | undefined) {
+/** `onStopped` is told when the stream stopped before its end record (the page asks for the workflow again). */
+export function useAgentConversation(workflowId: string | undefined, onStopped?: () => void) {
   const { t, i18n } = useTranslation();
   const [messages, setMessages] = useState<ChatMessage[]>([]);
   const [error, setError] = useState(false);
+  const [stopped, setStopped] = useState(false);
+  const ended = useRef(onStopped);
+  ended.current = onStopped;
   const [generation, setGeneration] = useState(0);
   const queue = useRef<ChatMessage[]>([]);
   const flushScheduled = useRef(false);
@@ -35,6 +42,7 @@ export function useAgentConversation(workflowId: string | undefined) {
     const controller = new AbortController();
     setMessages([]);
     setError(false);
+    setStopped(false);
     queue.current = [];
     let index = 0;
     const fileModeLabel = (mode: string) => {
@@ -45,6 +53,8 @@ export function useAgentConversation(workflowId: string | undefined) {
       workflowId,
       {
         onMessage: (event) => {
+          // The end record ends the stream; it is no message.
+          if (isRunRecordEntry(event)) return;
           const messages = eventToMessages((event ?? {}) as ActivityEvent, { index, now: Date.now(), fileModeLabel });
           index += 1;
           enqueue(messages);
@@ -52,10 +62,20 @@ export function useAgentConversation(workflowId: string | undefined) {
         onTaskUpdate: () => {
           index += 1;
         },
-        onError: () => setError(true),
+        onError: (failure) => {
+          if (failure.message !== STREAM_IDLE_MESSAGE) setError(true);
+          else {
+            setStopped(true);
+            ended.current?.();
+          }
+        },
       },
       controller.signal,
-    );
+    ).then((result) => {
+      if (controller.signal.aborted || !result || result.outcome !== 'ended' || result.doneReceived) return;
+      setStopped(true);
+      ended.current?.();
+    });
     return () => controller.abort();
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [workflowId, generation, enqueue]);
@@ -76,5 +96,5 @@ export function useAgentConversation(workflowId: string | undefined) {
     );
   }, []);
 
-  return { messages, error, retry, addLocal, setStatus, markAnswered };
+  return { messages, error, stopped, retry, addLocal, setStatus, markAnswered };
 }

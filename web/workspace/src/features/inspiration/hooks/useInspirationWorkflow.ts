@@ -4,9 +4,12 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 
 import { inspirationService, type InspirationWorkflow } from '../../../api/services';
+import { useAppDispatch } from '../../../store/hooks';
+import { withSessionRefresh } from '../../user/hooks/useSessionLoad';
 
 export const WORKFLOW_POLL_INTERVAL = 5_000;
-const SETTLED = ['done', 'failed', 'paused'];
+/** A run in one of these states has ended: it is not asked for again, and its stream's end is expected. */
+export const SETTLED = ['done', 'failed', 'paused'];
 
 /** Whether a failure's JSON message says the workflow does not exist. */
 export function isNotFoundError(error: unknown): boolean {
@@ -20,6 +23,7 @@ export function isNotFoundError(error: unknown): boolean {
 }
 
 export function useInspirationWorkflow(id: string | undefined) {
+  const dispatch = useAppDispatch();
   const [workflow, setWorkflow] = useState<InspirationWorkflow | null>(null);
   const [loading, setLoading] = useState(false);
   const [failure, setFailure] = useState<'notFound' | 'failed' | null>(null);
@@ -44,7 +48,7 @@ export function useInspirationWorkflow(id: string | undefined) {
     const fetchOnce = async (silent: boolean) => {
       if (!silent) setLoading(true);
       try {
-        const record = await inspirationService.getWorkflowDetail(id);
+        const record = await withSessionRefresh(dispatch, () => inspirationService.getWorkflowDetail(id));
         if (stopped || current.current !== id) return;
         setWorkflow(record);
         if (!SETTLED.includes(String(record.status))) timer = setTimeout(() => void fetchOnce(true), WORKFLOW_POLL_INTERVAL);
@@ -61,7 +65,7 @@ export function useInspirationWorkflow(id: string | undefined) {
       stopped = true;
       if (timer) clearTimeout(timer);
     };
-  }, [id, attempt, refreshes]);
+  }, [id, attempt, refreshes, dispatch]);
 
   const retry = useCallback(() => setAttempt((value) => value + 1), []);
   const refresh = useCallback(() => setRefreshes((value) => value + 1), []);

@@ -7,6 +7,7 @@ import { inspirationService } from '../../../api/services';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import type { ChatMessage, QuestionOption } from '../chatMessages';
 import { SEND_TIMEOUT, useAgentConversation } from '../hooks/useAgentConversation';
+import { SETTLED } from '../hooks/useInspirationWorkflow';
 import { useStartInspiration } from '../hooks/useStartInspiration';
 import { FAREWELLS, GREETINGS, STATUS_MESSAGES, inLanguage, pickRandom } from '../texts';
 import { ChatBox } from './chatView/ChatBox';
@@ -20,6 +21,8 @@ export interface ChatboxProps {
   status?: string | null;
   isOwner: boolean;
   workflowType?: string;
+  /** Called when the activity stream stopped while the run went on (the page asks for the workflow again). */
+  onStreamStopped?: () => void;
 }
 
 const localText = (text: string, role: ChatMessage['role'] = 'system', extra: Partial<ChatMessage> = {}): ChatMessage => ({
@@ -32,9 +35,14 @@ const localText = (text: string, role: ChatMessage['role'] = 'system', extra: Pa
   ...extra,
 });
 
-export function Chatbox({ workflowId, taskId, status, isOwner, workflowType }: ChatboxProps) {
+export function Chatbox({ workflowId, taskId, status, isOwner, workflowType, onStreamStopped }: ChatboxProps) {
   const { t, i18n } = useTranslation();
-  const conversation = useAgentConversation(workflowId);
+  const statusNow = useRef(status);
+  statusNow.current = status;
+  // The record tells a run that ended from a connection that was cut; a settled run is not asked again.
+  const conversation = useAgentConversation(workflowId, () => {
+    if (!SETTLED.includes(String(statusNow.current))) onStreamStopped?.();
+  });
   const { startInspiration } = useStartInspiration();
   const [uploading, setUploading] = useState(false);
   const [revealed, setRevealed] = useState(0);
@@ -156,6 +164,7 @@ export function Chatbox({ workflowId, taskId, status, isOwner, workflowType }: C
       messages={shown}
       workflowType={workflowType}
       error={conversation.error}
+      stopped={conversation.stopped && !SETTLED.includes(String(status))}
       onRetry={conversation.retry}
       onAnswer={isOwner ? (question, option) => void answer(question, option) : undefined}
       footer={footer}

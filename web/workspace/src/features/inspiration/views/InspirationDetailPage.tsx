@@ -79,6 +79,7 @@ export function InspirationDetailPage() {
                 status={workflow.status as string | null}
                 isOwner={isOwner}
                 workflowType={workflow.workflowType as string | undefined}
+                onStreamStopped={refresh}
               />
             }
           />

@@ -2,6 +2,7 @@ import { act, fireEvent, screen, waitFor, within } from '@testing-library/react'
 import { Route, Routes } from 'react-router-dom';
 import { vi } from 'vitest';
 
+import { STREAM_IDLE_TIMEOUT_MS } from '../../../api';
 import { pickFixture } from '../../../test/pickFixture';
 import { renderPage } from '../../../test/renderPage';
 import { useServiceFixtures } from '../../../test/service';
@@ -117,4 +118,70 @@ test('a watcher gets a step-by-step replay and cannot type', async () => {
   } finally {
     vi.useRealTimers();
   }
+});
+
+describe('a conversation stream that stops before the run ends', () => {
+  const log = () => screen.getByRole('log');
+  const stoppedText = 'The conversation stopped before the agent finished. What arrived is shown; refresh to follow it again.';
+  const activityCalls = () => calls('GET', '/universal-agent/activities/stream');
+
+  // Each cut keeps the first half of the recorded run: what arrived stays, the bar says it stopped,
+  // nothing is sent on its own, and Refresh and Retry follows the run again.
+  test.each([
+    ['the connection is cut', 'agent-activities-cut', 'Unable to connect to network'],
+    ['the stream ends without its end record', 'agent-activities-cut-clean', stoppedText],
+  ])('%s', async (_case, fixture, text) => {
+    pickFixture(service, fixture);
+    detail('wf-agent-1', OWNER);
+    expect(await within(await screen.findByRole('log')).findByText('Reproduce the GAT paper')).toBeTruthy();
+    const bar = await screen.findByText(text);
+    expect(within(log()).getByText('Install requirements')).toBeTruthy();
+    expect(within(log()).queryByText('Comparing with the paper\'s table')).toBeNull();
+    expect(screen.queryByText('Completed')).toBeNull();
+    expect(calls('POST', '/paperbypass/tasks/task-1/interrupt')).toHaveLength(0);
+    expect(activityCalls()).toHaveLength(1);
+    // The user can still write to the running agent.
+    expect((screen.getByPlaceholderText('Enter your thoughts...') as HTMLTextAreaElement).disabled).toBe(false);
+
+    // The page asked for the workflow again only where the stream ended without a word of failure.
+    if (fixture === 'agent-activities-cut-clean') {
+      await waitFor(() => expect(calls('GET', '/paperbypass/workflows/wf-agent-1').length).toBeGreaterThanOrEqual(2));
+      expect(screen.getByText(stoppedText)).toBeTruthy();
+    }
+    fireEvent.click(within(bar.parentElement!).getByRole('button', { name: 'Refresh and Retry' }));
+    await waitFor(() => expect(activityCalls()).toHaveLength(2));
+  });
+
+  test('the whole recorded run, closed by its end record, shows no stop', async () => {
+    detail('wf-agent-1', OWNER);
+    expect(await within(await screen.findByRole('log')).findByText("Comparing with the paper's table")).toBeTruthy();
+    expect(screen.queryByText(stoppedText)).toBeNull();
+    expect(screen.queryByText('Unable to connect to network')).toBeNull();
+    expect(within(log()).queryByText(/\[DONE\]/)).toBeNull();
+  });
+
+  test('a stream that ends without its record after the run ended is no stop', async () => {
+    pickFixture(service, 'agent-activities-cut-clean');
+    detail('wf-agent-paused', OWNER);
+    expect(await within(await screen.findByRole('log')).findByText('Install requirements')).toBeTruthy();
+    expect(screen.queryByText(stoppedText)).toBeNull();
+    expect(calls('GET', '/paperbypass/workflows/wf-agent-paused')).toHaveLength(1);
+  });
+
+  test('a stream that stops delivering is told as stopped once the idle limit passes', async () => {
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    try {
+      pickFixture(service, 'agent-activities-silent');
+      detail('wf-agent-1', OWNER);
+      expect(await within(await screen.findByRole('log')).findByText('Reproduce the GAT paper')).toBeTruthy();
+      expect(screen.queryByText(stoppedText)).toBeNull();
+      await act(async () => {
+        await vi.advanceTimersByTimeAsync(STREAM_IDLE_TIMEOUT_MS + 1_000);
+      });
+      expect(await screen.findByText(stoppedText)).toBeTruthy();
+      expect(within(log()).getByText('Install requirements')).toBeTruthy();
+    } finally {
+      vi.useRealTimers();
+    }
+  });
 });

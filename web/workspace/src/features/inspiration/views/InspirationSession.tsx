@@ -1,13 +1,15 @@
 // The sidebar's agent history.
 import { LoadingOutlined, RobotOutlined, ThunderboltOutlined } from '@ant-design/icons';
 import { Button, Spin, Tooltip } from 'antd';
-import { useCallback, useEffect, useState } from 'react';
+import { useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate, useParams } from 'react-router-dom';
 
 import { inspirationService } from '../../../api/services';
+import { LoadFailed } from '../../../components/LoadFailed';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { useAppSelector } from '../../../store/hooks';
+import { useSessionLoad } from '../../user/hooks/useSessionLoad';
 import { userSelectors } from '../../user/userSlice';
 import { listOf } from '../../projects/listOf';
 import { useStartInspiration } from '../hooks/useStartInspiration';
@@ -26,23 +28,16 @@ export function InspirationSession() {
   const { id } = useParams();
   const registered = useAppSelector(userSelectors.isRegisteredLogin);
   const { startInspiration, isGenerating } = useStartInspiration();
-  const [entries, setEntries] = useState<HistoryEntry[]>([]);
-  const [loading, setLoading] = useState(false);
-
-  const load = useCallback(async () => {
-    setLoading(true);
-    try {
-      setEntries(listOf<HistoryEntry>(await inspirationService.getWorkflowList(1, 100), 'data'));
-    } catch (error) {
-      console.error(error);
-    } finally {
-      setLoading(false);
-    }
-  }, []);
+  const history = useSessionLoad(
+    async () => listOf<HistoryEntry>(await inspirationService.getWorkflowList(1, 100), 'data'),
+    [registered],
+    registered,
+  );
+  const entries = history.data ?? [];
+  const load = history.reload;
 
   useEffect(() => {
     if (!registered) return;
-    void load();
     const subscription = getGlobalEventBus().subscribe(EVENT_BUS_KEY.refreshInspirationList, () => void load());
     return () => subscription.unsubscribe();
   }, [registered, load]);
@@ -62,7 +57,9 @@ export function InspirationSession() {
           </Button>
         )}
       </header>
-      {loading ? (
+      {history.state === 'failed' ? (
+        <LoadFailed onRetry={history.retry} />
+      ) : history.state === 'loading' ? (
         <Spin />
       ) : entries.length === 0 ? (
         <p className="tsr-empty">{t('inspiration.history.empty')}</p>

@@ -3,6 +3,7 @@ import { Button, Modal, Radio, Spin } from 'antd';
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
+import { LoadFailed } from '../../../components/LoadFailed';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { showCreateProjectModal } from '../projectModals';
 import { fetchProjects, projectsSelectors, type ProjectRecord } from '../projectsSlice';
@@ -17,7 +18,7 @@ export function ChooseProjectModalContent({ open, onCancel, onConfirm }: ChooseP
   const { t } = useTranslation();
   const dispatch = useAppDispatch();
   const projects = useAppSelector(projectsSelectors.projects);
-  const loading = useAppSelector(projectsSelectors.isLoading);
+  const status = useAppSelector(projectsSelectors.status);
   const [chosen, setChosen] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
 
@@ -61,8 +62,12 @@ export function ChooseProjectModalContent({ open, onCancel, onConfirm }: ChooseP
     >
       <p className="tsr-modal-tip">{t('projects.chooseTip')}</p>
       <Button onClick={() => void createFirst()}>{t('projects.createNewProject')}</Button>
-      <Spin spinning={loading}>
-        {projects.length === 0 ? (
+      <Spin spinning={status === 'loading' || status === 'idle'}>
+        {status === 'failed' ? (
+          <LoadFailed onRetry={() => void dispatch(fetchProjects())} />
+        ) : status !== 'succeeded' && projects.length === 0 ? (
+          <div style={{ minHeight: 80 }} />
+        ) : projects.length === 0 ? (
           <p className="tsr-empty">{t('projects.createFirst')}</p>
         ) : (
           <Radio.Group value={chosen} onChange={(event) => setChosen(event.target.value)} className="tsr-project-radios">

@@ -2,11 +2,13 @@
 import { DeleteOutlined } from '@ant-design/icons';
 import { Button, Spin, Tag } from 'antd';
 import dayjs from 'dayjs';
-import { useCallback, useEffect, useState } from 'react';
+import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 
 import { projectsService } from '../../../api/services';
+import { LoadFailed } from '../../../components/LoadFailed';
+import { useSessionLoad } from '../../user/hooks/useSessionLoad';
 import { useExperimentStatuses } from '../hooks/useExperimentStatuses';
 import { AddExperimentModal } from './AddExperimentModal';
 
@@ -18,30 +20,22 @@ export interface ExperimentMapping {
 }
 
 const KNOWN_STATUSES = ['pending', 'running', 'done', 'failed', 'paused'];
+const NO_MAPPINGS: ExperimentMapping[] = [];
 
 export function Experiments({ collectionId, projectId }: { collectionId: string; projectId: string }) {
   const { t } = useTranslation();
   const navigate = useNavigate();
-  const [mappings, setMappings] = useState<ExperimentMapping[]>([]);
-  const [loading, setLoading] = useState(false);
   const [adding, setAdding] = useState(false);
-
-  const load = useCallback(async () => {
-    if (!collectionId) return;
-    setLoading(true);
-    try {
+  const list = useSessionLoad(
+    async () => {
       const answer = (await projectsService.projectGetExperiments(collectionId, 1, 100)) as { mappings?: ExperimentMapping[] } | null;
-      setMappings(answer?.mappings ?? []);
-    } catch (error) {
-      console.error(error);
-    } finally {
-      setLoading(false);
-    }
-  }, [collectionId]);
-
-  useEffect(() => {
-    void load();
-  }, [load]);
+      return answer?.mappings ?? [];
+    },
+    [collectionId],
+    !!collectionId,
+  );
+  const mappings = list.data ?? NO_MAPPINGS;
+  const load = list.reload;
 
   const statuses = useExperimentStatuses(mappings.map((mapping) => mapping.experiment_id));
 
@@ -62,8 +56,12 @@ export function Experiments({ collectionId, projectId }: { collectionId: string;
         </Button>
         <Button onClick={() => setAdding(true)}>{t('projects.addExperiment')}</Button>
       </div>
-      <Spin spinning={loading}>
-        {mappings.length === 0 ? (
+      <Spin spinning={list.state === 'loading'}>
+        {list.state === 'failed' ? (
+          <LoadFailed onRetry={list.retry} />
+        ) : list.state === 'loading' && mappings.length === 0 ? (
+          <div style={{ minHeight: 120 }} />
+        ) : mappings.length === 0 ? (
           <p className="tsr-empty">{t('projects.noExperiments')}</p>
         ) : (
           mappings.map((mapping) => {

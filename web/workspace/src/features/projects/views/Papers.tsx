@@ -1,9 +1,11 @@
 // The project's papers, in the paper table's project mode.
 import { Button, Spin } from 'antd';
-import { useCallback, useEffect, useState } from 'react';
+import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { projectsService } from '../../../api/services';
+import { LoadFailed } from '../../../components/LoadFailed';
+import { useSessionLoad } from '../../user/hooks/useSessionLoad';
 import { SearchTable, type PaperRow } from '../../search/views/SearchTable';
 import { listOf } from '../listOf';
 import { PapersUploadModal } from './PapersUploadModal';
@@ -49,31 +51,18 @@ export function paperAddress(item: ProjectPaper): string | null {
 
 export function Papers({ collectionId, onRows }: { collectionId: string; onRows?: (rows: PaperRow[]) => void }) {
   const { t } = useTranslation();
-  const [items, setItems] = useState<ProjectPaper[]>([]);
-  const [loading, setLoading] = useState(false);
   const [uploadOpen, setUploadOpen] = useState(false);
-  const [round, setRound] = useState(0);
-  const reload = useCallback(() => setRound((value) => value + 1), []);
+  const papers = useSessionLoad(
+    async () => listOf<ProjectPaper>(await projectsService.getPapersInProject(collectionId)),
+    [collectionId],
+    !!collectionId,
+  );
+  const items = papers.data ?? [];
 
   useEffect(() => {
-    if (!collectionId) return;
-    let live = true;
-    setLoading(true);
-    projectsService
-      .getPapersInProject(collectionId)
-      .then((answer) => {
-        if (!live) return;
-        const papers = listOf<ProjectPaper>(answer);
-        setItems(papers);
-        onRows?.(papers.map(toPaperRow));
-      })
-      .catch((error: unknown) => console.error(error))
-      .finally(() => live && setLoading(false));
-    return () => {
-      live = false;
-    };
+    if (papers.data) onRows?.(papers.data.map(toPaperRow));
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [collectionId, round]);
+  }, [papers.data]);
 
   const open = (id: string) => {
     const item = items.find((candidate) => candidate.id === id);
@@ -84,9 +73,18 @@ export function Papers({ collectionId, onRows }: { collectionId: string; onRows?
   return (
     <section className="tsr-project-papers">
       <Button onClick={() => setUploadOpen(true)}>{t('projects.uploadPdf')}</Button>
-      <PapersUploadModal open={uploadOpen} collectionId={collectionId} onClose={() => setUploadOpen(false)} onUploaded={reload} />
-      <Spin spinning={loading}>
-        {items.length === 0 ? (
+      <PapersUploadModal
+        open={uploadOpen}
+        collectionId={collectionId}
+        onClose={() => setUploadOpen(false)}
+        onUploaded={() => void papers.reload()}
+      />
+      <Spin spinning={papers.state === 'loading'}>
+        {papers.state === 'failed' ? (
+          <LoadFailed onRetry={papers.retry} />
+        ) : papers.state === 'loading' && items.length === 0 ? (
+          <div style={{ minHeight: 120 }} />
+        ) : items.length === 0 ? (
           <p className="tsr-empty">{t('projects.noPapers')}</p>
         ) : (
           <SearchTable

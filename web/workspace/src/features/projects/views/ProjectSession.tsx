@@ -5,6 +5,7 @@ import { useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate, useParams } from 'react-router-dom';
 
+import { LoadFailed } from '../../../components/LoadFailed';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { userSelectors } from '../../user/userSlice';
@@ -19,7 +20,6 @@ export function ProjectSession() {
   const signedIn = useAppSelector(userSelectors.isLogin);
   const projects = useAppSelector(projectsSelectors.projects);
   const status = useAppSelector(projectsSelectors.status);
-  const error = useAppSelector(projectsSelectors.error);
 
   useEffect(() => {
     if (!signedIn) return;
@@ -29,8 +29,8 @@ export function ProjectSession() {
   }, [dispatch, signedIn]);
 
   let body: React.ReactNode;
-  if (status === 'loading') body = <Spin />;
-  else if (status === 'failed') body = <p className="tsr-error">{error}</p>;
+  if (status === 'loading' || (signedIn && status === 'idle')) body = <Spin />;
+  else if (status === 'failed') body = <LoadFailed onRetry={() => void dispatch(fetchProjects())} />;
   else if (projects.length === 0) body = <p className="tsr-empty">{t('projects.noProjects')}</p>;
   else
     body = (

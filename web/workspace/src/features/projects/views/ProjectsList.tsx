@@ -7,6 +7,7 @@ import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 
 import { collectionService } from '../../../api/services';
+import { LoadFailed } from '../../../components/LoadFailed';
 import { LoginLayout } from '../../../shell/layouts/LoginLayout';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { userSelectors } from '../../user/userSlice';
@@ -66,7 +67,7 @@ export function ProjectsList() {
   const dispatch = useAppDispatch();
   const registered = useAppSelector(userSelectors.isRegisteredLogin);
   const projects = useAppSelector(projectsSelectors.projects);
-  const loading = useAppSelector(projectsSelectors.isLoading);
+  const status = useAppSelector(projectsSelectors.status);
 
   useEffect(() => {
     if (registered) void dispatch(fetchProjects());
@@ -84,8 +85,12 @@ export function ProjectsList() {
           {t('projects.newProject')}
         </Button>
       </header>
-      <Spin spinning={loading}>
-        {projects.length === 0 ? (
+      <Spin spinning={status === 'loading' || status === 'idle'}>
+        {status === 'failed' ? (
+          <LoadFailed onRetry={reload} />
+        ) : status !== 'succeeded' ? (
+          <div className="tsr-loading-placeholder" style={{ minHeight: 160 }} />
+        ) : projects.length === 0 ? (
           <p className="tsr-empty">{t('projects.noProjects')}</p>
         ) : (
           <div className="tsr-project-cards">

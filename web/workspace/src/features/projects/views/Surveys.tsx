@@ -2,11 +2,13 @@
 import { DeleteOutlined } from '@ant-design/icons';
 import { Button, Spin, message } from 'antd';
 import dayjs from 'dayjs';
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { librarySurveyService, projectsService, sessionService } from '../../../api/services';
+import { LoadFailed } from '../../../components/LoadFailed';
 import type { PaperRow } from '../../search/views/SearchTable';
+import { useSessionLoad } from '../../user/hooks/useSessionLoad';
 import { listOf } from '../listOf';
 
 export interface SurveyRecord {
@@ -32,28 +34,17 @@ export function isNoPapersError(error: unknown): boolean {
 
 export function Surveys({ collectionId, paperRows }: { collectionId: string; paperRows: PaperRow[] }) {
   const { t, i18n } = useTranslation();
-  const [surveys, setSurveys] = useState<SurveyRecord[]>([]);
-  const [loading, setLoading] = useState(false);
+  const list = useSessionLoad(
+    async () => listOf<SurveyRecord>(await projectsService.projectGetSurveys(collectionId, 1, 100)),
+    [collectionId],
+    !!collectionId,
+  );
+  const surveys = list.data ?? [];
+  const load = list.reload;
   const [generating, setGenerating] = useState(false);
   // Cards whose delete is under way: a second click on one sends nothing more.
   const [deleting, setDeleting] = useState<ReadonlySet<string>>(new Set());
   const deletingNow = useRef(new Set<string>());
-
-  const load = useCallback(async () => {
-    if (!collectionId) return;
-    setLoading(true);
-    try {
-      setSurveys(listOf<SurveyRecord>(await projectsService.projectGetSurveys(collectionId, 1, 100)));
-    } catch (error) {
-      console.error(error);
-    } finally {
-      setLoading(false);
-    }
-  }, [collectionId]);
-
-  useEffect(() => {
-    void load();
-  }, [load]);
 
   const generate = async () => {
     setGenerating(true);
@@ -116,8 +107,12 @@ export function Surveys({ collectionId, paperRows }: { collectionId: string; pap
           {t('projects.generateSurvey')}
         </Button>
       </div>
-      <Spin spinning={loading}>
-        {surveys.length === 0 ? (
+      <Spin spinning={list.state === 'loading'}>
+        {list.state === 'failed' ? (
+          <LoadFailed onRetry={list.retry} />
+        ) : list.state === 'loading' && surveys.length === 0 ? (
+          <div style={{ minHeight: 120 }} />
+        ) : surveys.length === 0 ? (
           <p className="tsr-empty">{t('projects.noSurveys')}</p>
         ) : (
           surveys.map((survey) => (

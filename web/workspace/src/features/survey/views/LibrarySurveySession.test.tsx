@@ -78,9 +78,24 @@ describe('library review list', () => {
     await waitFor(() => expect(location()).toBe('/app/library/survey'));
   });
 
-  it('shows the load failure', async () => {
-    pickFixture(service, 'library-survey-sessions-failed');
+  it('a failed load says so with Retry, never the empty text, and Retry loads the list', async () => {
+    // The handler added last answers first: the failure once, then the list.
+    pickFixture(service, 'library-survey-sessions');
+    pickFixture(service, 'library-survey-sessions-failed', { once: true });
     renderPage(<LibrarySurveySession />, { user: USER });
-    expect(await screen.findByRole('alert')).toHaveProperty('textContent', 'Failed to load');
+    const alert = await screen.findByRole('alert');
+    expect(alert.textContent).toContain('Failed to load');
+    expect(screen.queryByText('No search history')).toBeNull();
+    fireEvent.click(within(alert).getByRole('button', { name: /Retry/ }));
+    await screen.findByText('GNN review');
+    expect(screen.queryByRole('alert')).toBeNull();
+  });
+
+  it('while the list loads it shows a spinner, not the empty text', async () => {
+    pickFixture(service, 'library-survey-sessions');
+    renderPage(<LibrarySurveySession />, { user: USER });
+    expect(document.querySelector('.survey-history-loading')).not.toBeNull();
+    expect(screen.queryByText('No search history')).toBeNull();
+    await screen.findByText('GNN review');
   });
 });

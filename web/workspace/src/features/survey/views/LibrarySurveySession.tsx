@@ -2,11 +2,12 @@
 // Each row has the rename/delete menu and the header clears the whole list; the three dialogs are
 // mounted here, since no other list is on the library review pages.
 import { ClockCircleOutlined, FileTextOutlined, MoreOutlined, SearchOutlined, ThunderboltOutlined } from '@ant-design/icons';
-import { Button, Typography } from 'antd';
-import { useEffect } from 'react';
+import { Button, Spin, Typography } from 'antd';
+import { useCallback, useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 
+import { LoadFailed } from '../../../components/LoadFailed';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
@@ -16,7 +17,7 @@ import { ClearAllModal } from '../../session/views/ClearAllModal';
 import { DelSessionModal } from '../../session/views/DelSessionModal';
 import { RenameSessionModal } from '../../session/views/RenameSessionModal';
 import { SessionOperatePopover } from '../../session/views/SessionOperatePopover';
-import { userSelectors } from '../../user/userSlice';
+import { confirmSession, isUnauthorizedFailure, userSelectors } from '../../user/userSlice';
 import './survey.css';
 
 export interface LibrarySurveySessionProps {
@@ -47,15 +48,22 @@ function LibrarySurveyList({ showHeader = true, compact = false }: LibrarySurvey
   const navigate = useNavigate();
   const signedIn = useAppSelector(userSelectors.isRegisteredLogin);
   const teamId = useAppSelector((state) => state.team.currentTeamId);
-  const { librarySurveySessions, librarySurveyStatus } = useAppSelector((state) => state.librarySurvey);
+  const { librarySurveySessions, listStatus } = useAppSelector((state) => state.librarySurvey);
   const selected = useAppSelector((state) => state.session.search_session_id);
 
+  // A list the service turned away as unauthorized is asked for once more after a refresh of the
+  // session; a refused refresh signs the user out (and the list goes with the signed-in state).
+  const load = useCallback(async () => {
+    const ask = () => dispatch(fetchSessions({ team_id: teamId, category: ['survey'], isLibraryChat: true, page_size: 2000 }));
+    const first = await ask();
+    if (!fetchSessions.rejected.match(first) || !isUnauthorizedFailure(first.payload)) return;
+    const check = (await dispatch(confirmSession())).payload;
+    if (check === 'refreshed') await ask();
+  }, [dispatch, teamId]);
+
   useEffect(() => {
-    if (!signedIn) return;
-    void dispatch(
-      fetchSessions({ team_id: teamId, category: ['survey'], isLibraryChat: true, page_size: 2000 }),
-    );
-  }, [dispatch, signedIn, teamId]);
+    if (signedIn) void load();
+  }, [signedIn, load]);
 
   const header = showHeader && (
     <div className="survey-history-header">
@@ -63,7 +71,22 @@ function LibrarySurveyList({ showHeader = true, compact = false }: LibrarySurvey
     </div>
   );
 
-  if (librarySurveyStatus === 'error') return <div className="survey-history-error" role="alert">{t('errors.loadFailed')}</div>;
+  if (signedIn && listStatus === 'error') {
+    return (
+      <div className="survey-history">
+        {header}
+        <LoadFailed className="survey-history-error" onRetry={() => void load()} />
+      </div>
+    );
+  }
+  if (signedIn && (listStatus === 'idle' || (listStatus === 'loading' && librarySurveySessions.length === 0))) {
+    return (
+      <div className="survey-history">
+        {header}
+        <Spin className="survey-history-loading" />
+      </div>
+    );
+  }
   const list = librarySurveySessions.filter((session) => !String(session.name ?? session.title ?? '').includes('unnamedConversation'));
   if (list.length === 0) {
     return (

@@ -50,6 +50,19 @@ describe('review page', () => {
     await waitFor(() => expect(container.querySelector('.survey-content-item-title')?.textContent).toBe(abstractTitle));
   });
 
+  it('runs that cannot be looked up say so with Retry, never analysing for ever; Retry replays the review', async () => {
+    pickFixture(service, 'survey-session-info');
+    pickFixture(service, 'survey-runs-en-zh');
+    pickFixture(service, 'survey-runs-server-error', { once: true });
+    open(`/app/survey/9/${R}`, '/app/survey/:perfectCount/:uuid');
+    const alert = await screen.findByRole('alert');
+    expect(alert.textContent).toContain('Failed to load');
+    expect(screen.queryByText(/Analyzing/)).toBeNull();
+    expect(service.requests.filter((r) => r.url.pathname.endsWith('/search/survey/v2'))).toHaveLength(0);
+    fireEvent.click(within(alert).getByRole('button', { name: /Retry/ }));
+    await screen.findByRole('heading', { name: 'Graph neural networks for molecules' });
+  });
+
   it('replays a run and shows sections, diagram, references and outline', async () => {
     pickFixture(service, 'survey-session-info');
     pickFixture(service, 'survey-runs-en-zh');

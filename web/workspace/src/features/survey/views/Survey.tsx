@@ -5,6 +5,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useParams } from 'react-router-dom';
 
+import { LoadFailed } from '../../../components/LoadFailed';
 import { ReferModal } from '../../../components/ReferModal';
 import { isHttpAddress } from '../../../utils/url';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
@@ -13,6 +14,7 @@ import { setLocation } from '../../route/routeSlice';
 import { fetchSessions, getSessionInfo, SEARCH_LIST_CATEGORIES, setSearchSessionId } from '../../session/sessionSlice';
 import { sharedSlice } from '../../shared/sharedSlice';
 import { ShareLinkModal } from '../../shared/views/ShareLinkModal';
+import { withSessionRefresh } from '../../user/hooks/useSessionLoad';
 import { userSelectors } from '../../user/userSlice';
 import { SURVEY_CLASSES as C } from '../export/exportTypes';
 import { useSseSurvey, type SurveyRunParams } from '../hooks/useSseSurvey';
@@ -70,6 +72,8 @@ function SurveyPage() {
   const [papers, setPapers] = useState<SurveyPaper[]>([]);
   const [progress, setProgress] = useState(0);
   const [hasContent, setHasContent] = useState(false);
+  // The review's runs could not be looked up: the page says so instead of analysing for ever.
+  const [runsFailed, setRunsFailed] = useState(false);
   const [refer, setRefer] = useState<{ visible: boolean; paper: SurveyPaper | null }>({ visible: false, paper: null });
   const guards = useRef({ replayRequested: false, runRequested: false, checkDone: false, checkRunning: false });
   const pageRef = useRef<HTMLDivElement>(null);
@@ -116,8 +120,12 @@ function SurveyPage() {
       if (!uuid || g.checkDone || g.checkRunning) return;
       g.checkRunning = true;
       try {
-        const answer = await dispatch(side.getSessionRuns({ survey_session_uuid: uuid })).unwrap().catch(() => null);
-        if (answer !== null) {
+        const answer = await withSessionRefresh(dispatch, () => dispatch(side.getSessionRuns({ survey_session_uuid: uuid })).unwrap()).catch(
+          () => null,
+        );
+        setRunsFailed(answer === null);
+        if (answer === null) return;
+        {
           const runs = runsOf(answer);
           const language = options.lang ?? reviewLanguage(i18n.language);
           const chosen = chooseRun(runs, language, { hasCount: !!perfectCount, useLatestRun: options.useLatestRun });
@@ -331,7 +339,9 @@ function SurveyPage() {
             action={<Button onClick={retry}>{t('survey.retry')}</Button>}
           />
         )}
-        {showMask && interrupted ? null : showMask ? (
+        {showMask && runsFailed ? (
+          <LoadFailed onRetry={retry} />
+        ) : showMask && interrupted ? null : showMask ? (
           <div className="survey-mask" role="status">
             <Spin />
             <span>

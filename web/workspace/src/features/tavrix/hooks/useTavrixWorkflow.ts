@@ -2,7 +2,10 @@
 // terminal stream of its run task, and the operations of the detail page.
 import { useCallback, useEffect, useRef, useState } from 'react';
 
-import { tavrixService } from '../../../api/services';
+import { STREAM_IDLE_MESSAGE } from '../../../api';
+import { isRunRecordEntry, isRunRecordText, tavrixService } from '../../../api/services';
+import { useAppDispatch } from '../../../store/hooks';
+import { withSessionRefresh } from '../../user/hooks/useSessionLoad';
 import type { ActivityEntry, RunStatus, TavrixWorkflow } from '../tavrixLogic';
 
 export const TIME_DELAY = 10_000;
@@ -21,10 +24,6 @@ export interface StartRecord {
 }
 
 const runEnded = (status: RunStatus | undefined) => status === 'done' || status === 'failed';
-
-// The stream client hands the end record on as plain text too; it ends the stream, it is no entry.
-const isEndRecord = (entry: unknown) =>
-  Boolean(entry) && typeof (entry as ActivityEntry).message === 'string' && (entry as ActivityEntry).type === 'message' && /^\[(DONE|PENDING)\]/.test((entry as ActivityEntry).message!);
 
 /**
  * Appends entries in batches: every entry that arrives before the next timer turn (one read of the
@@ -48,6 +47,7 @@ export function batchedAppender<T>(apply: (batch: T[]) => void) {
 }
 
 export function useTavrixWorkflow({ workflowId, onPlanReady, onGpuReady, onRunStart }: TavrixWorkflowOptions) {
+  const dispatch = useAppDispatch();
   const [workflow, setWorkflow] = useState<TavrixWorkflow | null>(null);
   const [loading, setLoading] = useState(Boolean(workflowId));
   const [error, setError] = useState<string | null>(null);
@@ -55,6 +55,10 @@ export function useTavrixWorkflow({ workflowId, onPlanReady, onGpuReady, onRunSt
   const [terminalLogs, setTerminalLogs] = useState<string[]>([]);
   const [logsError, setLogsError] = useState<string | null>(null);
   const [terminalLogsError, setTerminalLogsError] = useState<string | null>(null);
+  // A stream that ended without its end record (or stopped delivering): what arrived stays, and
+  // the page tells the user it stopped unless the run had ended anyway.
+  const [logsStopped, setLogsStopped] = useState(false);
+  const [terminalLogsStopped, setTerminalLogsStopped] = useState(false);
   // Bumped by a start or resume: polling that stopped at an ended run begins again.
   const [pollRound, setPollRound] = useState(0);
 
@@ -72,7 +76,7 @@ export function useTavrixWorkflow({ workflowId, onPlanReady, onGpuReady, onRunSt
     const id = idRef.current;
     if (!id) return null;
     try {
-      const record = (await tavrixService.getWorkflowStatus(id)) as TavrixWorkflow;
+      const record = (await withSessionRefresh(dispatch, () => tavrixService.getWorkflowStatus(id))) as TavrixWorkflow;
       if (!live.current || idRef.current !== id) return null;
       if (record?.workflowType !== 'tavrix') {
         setError('Invalid workflow type');
@@ -93,7 +97,7 @@ export function useTavrixWorkflow({ workflowId, onPlanReady, onGpuReady, onRunSt
       if (live.current && !loadedOnce.current) setError('Failed to load workflow');
       return null;
     }
-  }, []);
+  }, [dispatch]);
 
   useEffect(() => {
     live.current = true;
@@ -141,6 +145,7 @@ export function useTavrixWorkflow({ workflowId, onPlanReady, onGpuReady, onRunSt
       logStream.current = controller;
       setLogs([]);
       setLogsError(null);
+      setLogsStopped(false);
       const append = batchedAppender<ActivityEntry>((batch) => {
         if (!controller.signal.aborted) setLogs((current) => current.concat(batch));
       });
@@ -148,15 +153,28 @@ export function useTavrixWorkflow({ workflowId, onPlanReady, onGpuReady, onRunSt
         .subscribeActivities(
           taskId,
           {
+            // The end record ends the stream; it is no entry.
             onMessage: (entry) => {
-              if (!isEndRecord(entry)) append(entry as ActivityEntry);
+              if (!isRunRecordEntry(entry)) append(entry as ActivityEntry);
             },
             onTaskUpdate: () => void fetchStatus(),
             onDone: () => void fetchStatus(),
-            onError: (failure) => !controller.signal.aborted && setLogsError(failure.message || 'stream failed'),
+            onError: (failure) => {
+              if (controller.signal.aborted) return;
+              if (failure.message === STREAM_IDLE_MESSAGE) setLogsStopped(true);
+              else setLogsError(failure.message || 'stream failed');
+            },
           },
           controller.signal,
         )
+        .then((result) => {
+          if (controller.signal.aborted || !result) return;
+          if (result.outcome === 'ended' && !result.doneReceived) {
+            setLogsStopped(true);
+            // The record tells a run that ended from a connection that was cut; an ended run is not asked again.
+            if (!runEnded(previous.current.runStatus as RunStatus | undefined)) void fetchStatus();
+          }
+        })
         .catch((failure: unknown) => !controller.signal.aborted && setLogsError(String(failure)));
     },
     [fetchStatus],
@@ -168,6 +186,7 @@ export function useTavrixWorkflow({ workflowId, onPlanReady, onGpuReady, onRunSt
     terminalStream.current = controller;
     setTerminalLogs([]);
     setTerminalLogsError(null);
+    setTerminalLogsStopped(false);
     const append = batchedAppender<string>((batch) => {
       if (!controller.signal.aborted) setTerminalLogs((current) => current.concat(batch));
     });
@@ -175,13 +194,19 @@ export function useTavrixWorkflow({ workflowId, onPlanReady, onGpuReady, onRunSt
       .subscribeTerminalLogs(
         taskId,
         {
-          onLog: (line) => append(line),
+          onLog: (line) => {
+            if (!isRunRecordText(line)) append(line);
+          },
+          onDone: () => void fetchStatus(),
           onError: (failure) => !controller.signal.aborted && setTerminalLogsError(failure.message || 'stream failed'),
         },
         controller.signal,
       )
+      .then((result) => {
+        if (!controller.signal.aborted && result?.outcome === 'ended' && !result.doneReceived) setTerminalLogsStopped(true);
+      })
       .catch((failure: unknown) => !controller.signal.aborted && setTerminalLogsError(String(failure)));
-  }, []);
+  }, [fetchStatus]);
 
   const updatePlan = useCallback(
     async (plan: string) => {
@@ -228,6 +253,8 @@ export function useTavrixWorkflow({ workflowId, onPlanReady, onGpuReady, onRunSt
     setTerminalLogs([]);
     setLogsError(null);
     setTerminalLogsError(null);
+    setLogsStopped(false);
+    setTerminalLogsStopped(false);
     previous.current = { ...previous.current, runStatus: undefined };
   }, []);
 
@@ -239,6 +266,8 @@ export function useTavrixWorkflow({ workflowId, onPlanReady, onGpuReady, onRunSt
     terminalLogs,
     logsError,
     terminalLogsError,
+    logsStopped,
+    terminalLogsStopped,
     updatePlan,
     startExperiment,
     subscribeToLogs,

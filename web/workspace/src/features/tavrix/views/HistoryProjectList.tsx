@@ -5,7 +5,10 @@ import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 
 import { projectsService, tavrixService } from '../../../api/services';
+import { LoadFailed } from '../../../components/LoadFailed';
 import { useCloseOnOutsidePress } from '../../../components/useCloseOnOutsidePress';
+import { useAppDispatch } from '../../../store/hooks';
+import { withSessionRefresh } from '../../user/hooks/useSessionLoad';
 import { convertWorkflowToProject, type HistoryProject, type TavrixWorkflow } from '../tavrixLogic';
 
 function listOfWorkflows(answer: unknown): TavrixWorkflow[] {
@@ -66,21 +69,23 @@ export function HistoryProjectItem({ project, onDelete }: { project: HistoryProj
 
 export function HistoryProjectList() {
   const { t } = useTranslation();
+  const dispatch = useAppDispatch();
   const [projects, setProjects] = useState<HistoryProject[]>([]);
-  const [loading, setLoading] = useState(false);
+  const [loading, setLoading] = useState(true);
   const [failed, setFailed] = useState(false);
 
   const load = useCallback(async () => {
     setLoading(true);
     setFailed(false);
     try {
-      setProjects(listOfWorkflows(await tavrixService.getWorkflowList(1, 20)).map(convertWorkflowToProject));
+      const answer = await withSessionRefresh(dispatch, () => tavrixService.getWorkflowList(1, 20));
+      setProjects(listOfWorkflows(answer).map(convertWorkflowToProject));
     } catch {
       setFailed(true);
     } finally {
       setLoading(false);
     }
-  }, []);
+  }, [dispatch]);
 
   useEffect(() => {
     void load();
@@ -98,12 +103,7 @@ export function HistoryProjectList() {
 
   let body;
   if (loading) body = <Spin />;
-  else if (failed)
-    body = (
-      <p>
-        {t('tavrix.history.loadFailed')} <Button onClick={() => void load()}>{t('tavrix.history.retry')}</Button>
-      </p>
-    );
+  else if (failed) body = <LoadFailed text={t('tavrix.history.loadFailed')} onRetry={() => void load()} />;
   else if (projects.length === 0) body = <p className="tsr-empty">{t('tavrix.history.empty')}</p>;
   else
     body = (

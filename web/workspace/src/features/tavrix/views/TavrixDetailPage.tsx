@@ -108,6 +108,8 @@ export function TavrixDetailPage() {
         terminalLogs={hook.terminalLogs}
         logsError={hook.logsError}
         terminalLogsError={hook.terminalLogsError}
+        logsStopped={hook.logsStopped}
+        terminalLogsStopped={hook.terminalLogsStopped}
         activeTab={activeTab}
         onTabChange={setActiveTab}
         confirmed={confirmed}

@@ -128,7 +128,7 @@ describe('create page', () => {
     pickFixture(service, 'tavrix-history-refused', { once: true });
     renderPage(<TavrixPage />, { path: '/app/tavrix', user: USER });
     expect(await screen.findByText('Failed to load history projects')).toBeTruthy();
-    fireEvent.click(screen.getByRole('button', { name: 'Retry' }));
+    fireEvent.click(screen.getByRole('button', { name: /Retry/ }));
     expect(await screen.findByText('ResNet on CIFAR')).toBeTruthy();
   });
 });
@@ -241,6 +241,36 @@ describe('detail page', () => {
     expect(await screen.findByText('Terminal logs loading failed')).toBeTruthy();
     fireEvent.click(screen.getByRole('tab', { name: 'ChatBox' }));
     expect(await screen.findByText('Cloning the reference code')).toBeTruthy();
+  });
+
+  // A stream that ends without its end record while the run goes on keeps what arrived, says it
+  // stopped, sends nothing on its own, and Retry follows the run again.
+  test.each([
+    ['the activity log', 'tavrix-activities-cut-clean', 'tavrix-terminal', 'The activity log stopped before the run ended.', '/activities/stream'],
+    ['the terminal log', 'tavrix-activities', 'tavrix-terminal-cut-clean', 'The terminal log stopped before the run ended.', '/logs'],
+  ])('%s stopping before the run ended', async (_case, activities, terminal, text, path) => {
+    pickFixture(service, activities);
+    pickFixture(service, terminal);
+    detail('wf-tx-run');
+    fireEvent.click(await screen.findByRole('tab', { name: 'ChatBox' }));
+    expect(await screen.findByText('Cloning the reference code')).toBeTruthy();
+    expect(await screen.findByText('epoch 1 loss 4.21')).toBeTruthy();
+    const note = await screen.findByText(text, { exact: false });
+    expect(screen.queryByText('Experiment completed')).toBeNull();
+    expect(calls('POST', '/interrupt')).toHaveLength(0);
+    expect(calls('GET', path)).toHaveLength(1);
+    fireEvent.click(within(note.closest('[role="status"]') as HTMLElement).getByRole('button', { name: 'Retry' }));
+    await waitFor(() => expect(calls('GET', path)).toHaveLength(2));
+  });
+
+  test('streams closed by their end records say nothing stopped', async () => {
+    pickFixture(service, 'tavrix-activities');
+    pickFixture(service, 'tavrix-terminal');
+    detail('wf-tx-run');
+    fireEvent.click(await screen.findByRole('tab', { name: 'ChatBox' }));
+    expect(await screen.findByText('plain progress line')).toBeTruthy();
+    expect(await screen.findByText('Console (3 logs)')).toBeTruthy();
+    expect(screen.queryByText(/stopped before the run ended/)).toBeNull();
   });
 
   test('a finished run offers its artifacts under the key name', async () => {

@@ -157,6 +157,7 @@ export const inspiration = {
     networkError: 'Unable to connect to network',
     networkErrorDesc: 'Please check your network settings',
     refreshRetry: 'Refresh and Retry',
+    streamStopped: 'The conversation stopped before the agent finished. What arrived is shown; refresh to follow it again.',
     send: 'Send',
     attachFile: 'Attach a file',
     scrollToEnd: 'Scroll to the newest message',

@@ -124,6 +124,7 @@ export const tavrix = {
   console: {
     title: 'Console ({{count}} logs)',
     failed: 'Terminal logs loading failed',
+    stopped: 'The terminal log stopped before the run ended.',
     retry: 'Retry',
   },
   chat: {
@@ -143,6 +144,7 @@ export const tavrix = {
     downloadFailed: 'Download failed',
     logsFailed: 'Experiment logs loading failed',
     logsRetry: 'Retry',
+    logsStopped: 'The activity log stopped before the run ended. What arrived is shown; retry to follow it again.',
     pending: 'Sending',
   },
   explorer: {

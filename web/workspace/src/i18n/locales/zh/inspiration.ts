@@ -157,6 +157,7 @@ export const inspiration = {
     networkError: '无法连接到网络',
     networkErrorDesc: '请检查您的网络设置',
     refreshRetry: '刷新并重试',
+    streamStopped: '对话在 Agent 完成之前中断。已收到的内容保留在此；刷新即可继续跟进。',
     send: '发送',
     attachFile: '添加文件',
     scrollToEnd: '滚动到最新消息',

@@ -124,6 +124,7 @@ export const tavrix = {
   console: {
     title: '控制台（{{count}} 条日志）',
     failed: '终端日志加载失败',
+    stopped: '终端日志在实验结束之前中断。',
     retry: '重试',
   },
   chat: {
@@ -143,6 +144,7 @@ export const tavrix = {
     downloadFailed: '下载失败',
     logsFailed: '实验日志加载失败',
     logsRetry: '重试',
+    logsStopped: '活动日志在实验结束之前中断。已收到的内容保留在此；重试即可继续跟进。',
     pending: '发送中',
   },
   explorer: {

@@ -14,12 +14,14 @@ export interface ChatBoxProps extends RenderContext {
   messages: ChatMessage[];
   workflowType?: string;
   error?: boolean;
+  /** The stream stopped before the run ended: what arrived stays, and the user may refresh. */
+  stopped?: boolean;
   onRetry?: () => void;
   footer?: ReactNode;
   input?: ReactNode;
 }
 
-export function ChatBox({ messages, workflowType, error, onRetry, footer, input, onAnswer }: ChatBoxProps) {
+export function ChatBox({ messages, workflowType, error, stopped, onRetry, footer, input, onAnswer }: ChatBoxProps) {
   const { t } = useTranslation();
   const list = useRef<HTMLDivElement>(null);
   const firstBatch = useRef(true);
@@ -83,6 +85,12 @@ export function ChatBox({ messages, workflowType, error, onRetry, footer, input,
         <div className="tsr-chat-error" role="alert">
           <strong>{t('inspiration.chat.networkError')}</strong>
           <span>{t('inspiration.chat.networkErrorDesc')}</span>
+          <Button onClick={onRetry}>{t('inspiration.chat.refreshRetry')}</Button>
+        </div>
+      )}
+      {stopped && !error && (
+        <div className="tsr-chat-error tsr-chat-stopped" role="status">
+          <span>{t('inspiration.chat.streamStopped')}</span>
           <Button onClick={onRetry}>{t('inspiration.chat.refreshRetry')}</Button>
         </div>
       )}

@@ -126,6 +126,32 @@ test.each([
   }
 });
 
+test('the file browser opens every top-level folder after each load, besides the folders the user opened', async () => {
+  const view = detail(OWNER);
+  fireEvent.click(await screen.findByRole('tab', { name: 'File Browser' }));
+  await waitFor(() => expect(view.container.querySelector('.tsr-file-tree')).not.toBeNull());
+  const tree = () => within(view.container.querySelector('.tsr-file-tree') as HTMLElement);
+  const folder = (name: string) => tree().getByRole('button', { name: new RegExp(`^. ${name}$`) });
+  const rowOf = (name: string) => tree().getByText(name).closest('li') as HTMLElement;
+
+  expect(folder('outputs').getAttribute('aria-expanded')).toBe('true');
+  expect(folder('data').getAttribute('aria-expanded')).toBe('false');
+  expect(tree().queryByText('rows.jsonl')).toBeNull();
+  expect([rowOf('notes.txt').style.paddingLeft, rowOf('plan.md').style.paddingLeft]).toEqual(['0px', '20px']);
+
+  // The user opens the nested folder and closes the top-level one; a refresh opens the top level again
+  // and keeps the nested folder open.
+  fireEvent.click(folder('data'));
+  expect(rowOf('rows.jsonl').style.paddingLeft).toBe('40px');
+  fireEvent.click(folder('outputs'));
+  expect(tree().queryByText('plan.md')).toBeNull();
+  fireEvent.click(screen.getByRole('button', { name: 'Refresh' }));
+  await waitFor(() => expect(calls('GET', '/paperbypass/files/workflow-directory')).toHaveLength(2));
+  await waitFor(() => expect(folder('outputs').getAttribute('aria-expanded')).toBe('true'));
+  expect(folder('data').getAttribute('aria-expanded')).toBe('true');
+  expect(tree().getByText('rows.jsonl')).toBeTruthy();
+});
+
 describe('features tab', () => {
   const render = (status: string | null, isOwner: boolean) => {
     const sent: unknown[] = [];

@@ -5,6 +5,9 @@ import { useTranslation } from 'react-i18next';
 
 import { inspirationService } from '../../../../api/services';
 import { FileUploadButton } from '../../../../components/FileUploadButton';
+import { LoadFailed } from '../../../../components/LoadFailed';
+import { useAppDispatch } from '../../../../store/hooks';
+import { withSessionRefresh } from '../../../user/hooks/useSessionLoad';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../../lib/eventBus';
 import { formatFileSize } from '../../../tavrix/tavrixLogic';
 import { buildFileTree, formatModifiedAt, previewTypeOf, withFreshness, type DirectoryEntry, type TreeNode } from '../../workspacePanels';
@@ -17,23 +20,28 @@ const entriesOf = (answer: unknown): DirectoryEntry[] => {
 export function FileBrowser({ workflowId }: { workflowId: string }) {
   const { t } = useTranslation();
   const [tree, setTree] = useState<TreeNode[]>([]);
+  const dispatch = useAppDispatch();
   const [loading, setLoading] = useState(true);
+  const [failed, setFailed] = useState(false);
   const [open, setOpen] = useState<Set<string>>(new Set());
   const [selected, setSelected] = useState<string | null>(null);
 
   const load = useCallback(async () => {
     setLoading(true);
     try {
-      const nodes = buildFileTree(entriesOf(await inspirationService.getWorkflowDirectory(workflowId)));
+      const nodes = buildFileTree(entriesOf(await withSessionRefresh(dispatch, () => inspirationService.getWorkflowDirectory(workflowId))));
+      setFailed(false);
       setTree(nodes);
       // Every top-level folder opens after a load, besides those the user opened.
       setOpen((current) => new Set([...current, ...nodes.filter((node) => node.folder).map((node) => node.path)]));
     } catch (error) {
       console.error('loading the workflow files failed', error);
+      // The files already shown stay; without any, the failure is told (never "No files").
+      setFailed(true);
     } finally {
       setLoading(false);
     }
-  }, [workflowId]);
+  }, [workflowId, dispatch]);
 
   useEffect(() => {
     void load();
@@ -92,6 +100,8 @@ export function FileBrowser({ workflowId }: { workflowId: string }) {
       </header>
       {loading && tree.length === 0 ? (
         <Spin />
+      ) : failed && tree.length === 0 ? (
+        <LoadFailed onRetry={() => void load()} />
       ) : tree.length === 0 ? (
         <div className="tsr-empty">
           <p>{t('inspiration.detail.files.empty')}</p>

@@ -34,13 +34,15 @@ export interface ChatboxProps {
   workflow: TavrixWorkflow;
   logs: ActivityEntry[];
   logsError: string | null;
+  /** The activity stream stopped while the run goes on: the chat stays, with a way to follow again. */
+  logsStopped?: boolean;
   onRetryLogs: () => void;
   onRetryExperiment: () => void;
 }
 
 let localCounter = 0;
 
-export function Chatbox({ workflow, logs, logsError, onRetryLogs, onRetryExperiment }: ChatboxProps) {
+export function Chatbox({ workflow, logs, logsError, logsStopped, onRetryLogs, onRetryExperiment }: ChatboxProps) {
   const { t } = useTranslation();
   const [local, setLocal] = useState<LocalMessage[]>([]);
   const [draft, setDraft] = useState('');
@@ -198,6 +200,11 @@ export function Chatbox({ workflow, logs, logsError, onRetryLogs, onRetryExperim
           </article>
         )}
       </div>
+      {logsStopped && (
+        <p role="status" className="tsr-chat-stopped">
+          {t('tavrix.chat.logsStopped')} <Button onClick={onRetryLogs}>{t('tavrix.chat.logsRetry')}</Button>
+        </p>
+      )}
       {hint && (
         <button
           type="button"

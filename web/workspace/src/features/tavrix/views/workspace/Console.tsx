@@ -3,7 +3,7 @@ import { Button } from 'antd';
 import { useEffect, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 
-export function Console({ lines, error, onRetry }: { lines: string[]; error: string | null; onRetry: () => void }) {
+export function Console({ lines, error, stopped, onRetry }: { lines: string[]; error: string | null; stopped?: boolean; onRetry: () => void }) {
   const { t } = useTranslation();
   const end = useRef<HTMLDivElement>(null);
   useEffect(() => {
@@ -25,6 +25,11 @@ export function Console({ lines, error, onRetry }: { lines: string[]; error: str
           ))}
           <div ref={end} />
         </pre>
+      )}
+      {!error && stopped && (
+        <p role="status" className="tsr-console-stopped">
+          {t('tavrix.console.stopped')} <Button onClick={onRetry}>{t('tavrix.console.retry')}</Button>
+        </p>
       )}
     </section>
   );

@@ -5,6 +5,9 @@ import { useTranslation } from 'react-i18next';
 
 import { downloadFileByUrl, tavrixService } from '../../../../api/services';
 import { FileUploadButton } from '../../../../components/FileUploadButton';
+import { LoadFailed } from '../../../../components/LoadFailed';
+import { useAppDispatch } from '../../../../store/hooks';
+import { withSessionRefresh } from '../../../user/hooks/useSessionLoad';
 import { formatFileSize } from '../../tavrixLogic';
 
 interface FileEntry {
@@ -18,7 +21,9 @@ const entriesOf = (value: unknown): FileEntry[] =>
 
 export function Explorer({ workflowId }: { workflowId: string }) {
   const { t } = useTranslation();
+  const dispatch = useAppDispatch();
   const [loading, setLoading] = useState(true);
+  const [failed, setFailed] = useState(false);
   const [publicFiles, setPublicFiles] = useState<FileEntry[]>([]);
   const [workflowFiles, setWorkflowFiles] = useState<FileEntry[]>([]);
   const [open, setOpen] = useState({ user: true, workflows: false });
@@ -27,15 +32,20 @@ export function Explorer({ workflowId }: { workflowId: string }) {
   const load = useCallback(async () => {
     setLoading(true);
     try {
-      const answer = ((await tavrixService.getFileDirectory()) ?? {}) as { public?: unknown; workflows?: unknown };
+      const answer = ((await withSessionRefresh(dispatch, () => tavrixService.getFileDirectory())) ?? {}) as {
+        public?: unknown;
+        workflows?: unknown;
+      };
+      setFailed(false);
       setPublicFiles(entriesOf(answer.public));
       setWorkflowFiles(entriesOf(answer.workflows).filter((entry) => entry.path.includes(workflowId)));
     } catch (error) {
       console.error('loading the file directory failed', error);
+      setFailed(true);
     } finally {
       setLoading(false);
     }
-  }, [workflowId]);
+  }, [workflowId, dispatch]);
 
   useEffect(() => {
     void load();
@@ -78,6 +88,8 @@ export function Explorer({ workflowId }: { workflowId: string }) {
       <h3>{t('tavrix.explorer.title')}</h3>
       {loading ? (
         <Spin />
+      ) : failed ? (
+        <LoadFailed onRetry={() => void load()} />
       ) : (
         <>
           {group('user', publicFiles)}

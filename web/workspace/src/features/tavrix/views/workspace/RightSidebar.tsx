@@ -4,10 +4,11 @@ import { useTranslation } from 'react-i18next';
 import { PHASES, type Phases } from '../../tavrixLogic';
 import { Console } from './Console';
 
-export function RightSidebar({ phases, terminalLogs, terminalLogsError, onRetryTerminal }: {
+export function RightSidebar({ phases, terminalLogs, terminalLogsError, terminalLogsStopped, onRetryTerminal }: {
   phases: Phases;
   terminalLogs: string[];
   terminalLogsError: string | null;
+  terminalLogsStopped?: boolean;
   onRetryTerminal: () => void;
 }) {
   const { t } = useTranslation();
@@ -26,7 +27,7 @@ export function RightSidebar({ phases, terminalLogs, terminalLogsError, onRetryT
           ))}
         </ol>
       </section>
-      <Console lines={terminalLogs} error={terminalLogsError} onRetry={onRetryTerminal} />
+      <Console lines={terminalLogs} error={terminalLogsError} stopped={terminalLogsStopped} onRetry={onRetryTerminal} />
     </aside>
   );
 }

@@ -21,6 +21,8 @@ export interface WorkspaceProps {
   terminalLogs: string[];
   logsError: string | null;
   terminalLogsError: string | null;
+  logsStopped?: boolean;
+  terminalLogsStopped?: boolean;
   activeTab: WorkspaceTab;
   onTabChange: (tab: WorkspaceTab) => void;
   confirmed: boolean;
@@ -52,6 +54,8 @@ export function Workspace(props: WorkspaceProps) {
   }, [runStatus, workflow.planStatus, confirmed, props.planModalOpen]);
 
   const taskId = workflow.runTask?.id;
+  // A stream's end is an interruption only while the run still goes on.
+  const runGoingOn = status === 'running' || runStatus === 'pending';
   const start = async (record: StartRecord) => {
     onTabChange('chat');
     setStartedHere(true);
@@ -83,6 +87,7 @@ export function Workspace(props: WorkspaceProps) {
           workflow={shown}
           logs={props.logs}
           logsError={props.logsError}
+          logsStopped={!!props.logsStopped && runGoingOn}
           onRetryLogs={() => taskId && props.subscribeToLogs(taskId)}
           onRetryExperiment={retryExperiment}
         />
@@ -113,6 +118,7 @@ export function Workspace(props: WorkspaceProps) {
           phases={phases}
           terminalLogs={props.terminalLogs}
           terminalLogsError={props.terminalLogsError}
+          terminalLogsStopped={!!props.terminalLogsStopped && runGoingOn}
           onRetryTerminal={() => taskId && props.subscribeToTerminalLogs(taskId)}
         />
       </div>
