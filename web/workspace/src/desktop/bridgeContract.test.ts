@@ -52,10 +52,18 @@ describe('the bridge contract', () => {
 
   // Small pages, each drifting from the real contract in one way.
   const drifts: [string, string, string][] = [
-    ['a renamed command', `const DESKTOP_COMMANDS = { openTab: 'open_tabs' } as const;`, 'DESKTOP_COMMANDS.openTab: no command open_tabs'],
+    [
+      'a renamed command',
+      `const DESKTOP_COMMANDS = { openTab: 'open_tabs' } as const;`,
+      'DESKTOP_COMMANDS.openTab: no command open_tabs',
+    ],
     ['an unknown literal command', `invoke('get_tab');`, 'page.ts:1: no command get_tab'],
     ['a renamed argument', `desktopInvoke('open_tab', { href });`, 'page.ts:1: open_tab takes no argument href'],
-    ['a missing argument', `invoke('write_frontend_log', { level });`, 'page.ts:1: write_frontend_log needs the argument message'],
+    [
+      'a missing argument',
+      `invoke('write_frontend_log', { level });`,
+      'page.ts:1: write_frontend_log needs the argument message',
+    ],
     [
       'a wrongly typed argument',
       `const DESKTOP_COMMANDS = { getLocalItems: 'get_local_items' } as const;
