@@ -15,35 +15,66 @@ namespace {
 using namespace std::string_view_literals;
 using R = CommandRuns;
 
+// The keyed arguments of each command that takes any, in the order its binding reads them.
+constexpr ArgSpec kAccountId{"accountId"sv, "string"sv};
+constexpr ArgSpec kTabId[] = {{"tabId"sv, "u32"sv}};
+constexpr ArgSpec kUrl[] = {{"url"sv, "string"sv}};
+constexpr ArgSpec kAccountOnly[] = {kAccountId};
+constexpr ArgSpec kFrontendLogArgs[] = {{"level"sv, "string"sv}, {"message"sv, "string"sv}};
+constexpr ArgSpec kImageArgs[] = {{"imageBytes"sv, "u8[]"sv}};
+constexpr ArgSpec kInstallArgs[] = {{"expectedVersion"sv, "string"sv, true}};
+constexpr ArgSpec kDroppedArgs[] = {{"paths"sv, "string[]"sv}};
+constexpr ArgSpec kItemsArgs[] = {
+    kAccountId, {"libraryId"sv, "string"sv}, {"page"sv, "u32"sv}, {"pageSize"sv, "u32"sv}};
+constexpr ArgSpec kItemDetailArgs[] = {kAccountId, {"itemOrFileId"sv, "string"sv}};
+constexpr ArgSpec kDeleteArgs[] = {kAccountId, {"itemOrFileIds"sv, "string[]"sv}};
+constexpr ArgSpec kUpsertLibrariesArgs[] = {kAccountId, {"records"sv, "LocalLibraryRecord[]"sv}};
+constexpr ArgSpec kUpsertItemsArgs[] = {kAccountId, {"records"sv, "LocalItemRecord[]"sv}};
+constexpr ArgSpec kCopyFileArgs[] = {kAccountId, {"sourcePath"sv, "string"sv}};
+constexpr ArgSpec kOpenPdfArgs[] = {kAccountId, {"itemId"sv, "string"sv}};
+constexpr ArgSpec kImportArgs[] = {kAccountId,
+                                   {"targetLibraryId"sv, "string"sv},
+                                   {"targetLibraryName"sv, "string"sv},
+                                   {"zoteroDbPath"sv, "string"sv, true}};
+
 // Ordered by name (bytewise), so that a name is found by binary search.
 constexpr std::array<CommandSpec, 27> kCommands{{
-    {"check_for_update"sv, R::Task, bindings::check_for_update},
-    {"close_tab"sv, R::UiThread, bindings::close_tab},
+    {"check_for_update"sv, R::Task, bindings::check_for_update, {}, "UpdateInfo | null"sv},
+    {"close_tab"sv, R::UiThread, bindings::close_tab, kTabId},
     {"close_window"sv, R::UiThread, bindings::close_window},
-    {"copy_file_to_managed_store"sv, R::UiThread, bindings::copy_file_to_managed_store},
-    {"copy_image_to_clipboard"sv, R::UiThread, bindings::copy_image_to_clipboard},
-    {"download_and_install_update"sv, R::Task, bindings::download_and_install_update},
-    {"get_local_bootstrap_status"sv, R::UiThread, bindings::get_local_bootstrap_status},
-    {"get_local_item_detail"sv, R::UiThread, bindings::get_local_item_detail},
-    {"get_local_items"sv, R::UiThread, bindings::get_local_items},
-    {"get_local_libraries"sv, R::UiThread, bindings::get_local_libraries},
+    {"copy_file_to_managed_store"sv, R::UiThread, bindings::copy_file_to_managed_store, kCopyFileArgs,
+     "ManagedFileCopyResult"sv},
+    {"copy_image_to_clipboard"sv, R::UiThread, bindings::copy_image_to_clipboard, kImageArgs},
+    {"download_and_install_update"sv, R::Task, bindings::download_and_install_update, kInstallArgs},
+    {"get_local_bootstrap_status"sv, R::UiThread, bindings::get_local_bootstrap_status, kAccountOnly,
+     "LocalBootstrapStatus"sv},
+    {"get_local_item_detail"sv, R::UiThread, bindings::get_local_item_detail, kItemDetailArgs,
+     "LocalItemDetail"sv},
+    {"get_local_items"sv, R::UiThread, bindings::get_local_items, kItemsArgs, "LocalItemsPage"sv},
+    {"get_local_libraries"sv, R::UiThread, bindings::get_local_libraries, kAccountOnly,
+     "LocalLibraryRecord[]"sv},
     {"get_tabs"sv, R::UiThread, bindings::get_tabs},
-    {"get_window_maximized"sv, R::UiThread, bindings::get_window_maximized},
-    {"import_zotero_sqlite"sv, R::UiThread, bindings::import_zotero_sqlite},
-    {"init_account_db"sv, R::UiThread, bindings::init_account_db},
-    {"mark_local_items_deleted"sv, R::UiThread, bindings::mark_local_items_deleted},
+    {"get_window_maximized"sv, R::UiThread, bindings::get_window_maximized, {}, "boolean"sv},
+    {"import_zotero_sqlite"sv, R::UiThread, bindings::import_zotero_sqlite, kImportArgs,
+     "ZoteroImportResult"sv},
+    {"init_account_db"sv, R::UiThread, bindings::init_account_db, kAccountOnly, "AccountDbStatus"sv},
+    {"mark_local_items_deleted"sv, R::UiThread, bindings::mark_local_items_deleted, kDeleteArgs},
     {"minimize_window"sv, R::UiThread, bindings::minimize_window},
-    {"open_managed_pdf"sv, R::UiThread, bindings::open_managed_pdf},
-    {"open_system_url"sv, R::UiThread, bindings::open_system_url},
-    {"open_tab"sv, R::UiThread, bindings::open_tab},
-    {"probe_zotero_availability"sv, R::UiThread, bindings::probe_zotero_availability},
-    {"read_dropped_files"sv, R::Task, bindings::read_dropped_files},
+    {"open_managed_pdf"sv, R::UiThread, bindings::open_managed_pdf, kOpenPdfArgs, "ManagedPdfLocation"sv},
+    {"open_system_url"sv, R::UiThread, bindings::open_system_url, kUrl},
+    {"open_tab"sv, R::UiThread, bindings::open_tab, kUrl, "u32"sv},
+    {"probe_zotero_availability"sv,
+     R::UiThread,
+     bindings::probe_zotero_availability,
+     {},
+     "ZoteroAvailability"sv},
+    {"read_dropped_files"sv, R::Task, bindings::read_dropped_files, kDroppedArgs, "DroppedFile[]"sv},
     {"start_window_drag"sv, R::UiThread, bindings::start_window_drag},
-    {"switch_tab"sv, R::UiThread, bindings::switch_tab},
-    {"toggle_window_maximize"sv, R::UiThread, bindings::toggle_window_maximize},
-    {"upsert_local_items"sv, R::UiThread, bindings::upsert_local_items},
-    {"upsert_local_libraries"sv, R::UiThread, bindings::upsert_local_libraries},
-    {"write_frontend_log"sv, R::UiThread, bindings::write_frontend_log},
+    {"switch_tab"sv, R::UiThread, bindings::switch_tab, kTabId},
+    {"toggle_window_maximize"sv, R::UiThread, bindings::toggle_window_maximize, {}, "boolean"sv},
+    {"upsert_local_items"sv, R::UiThread, bindings::upsert_local_items, kUpsertItemsArgs},
+    {"upsert_local_libraries"sv, R::UiThread, bindings::upsert_local_libraries, kUpsertLibrariesArgs},
+    {"write_frontend_log"sv, R::UiThread, bindings::write_frontend_log, kFrontendLogArgs},
 }};
 
 constexpr bool table_is_sorted_by_name() {

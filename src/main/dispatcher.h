@@ -18,7 +18,7 @@
 #include <span>
 #include <string_view>
 
-#include "main/command_bindings.h"
+#include "main/bindings/bindings.h"
 #include "platform/bridge.h"
 
 namespace tessarka {
@@ -27,10 +27,24 @@ class Shell;
 
 enum class CommandRuns { UiThread, Task };
 
+// One keyed argument of a command, as its binding reads it (in this order) and the pages send it.
+// `type` names what the binding's reader takes: "string", "u32", "u8[]" (integers 0 to 255),
+// "string[]", or a record array such as "LocalItemRecord[]". An optional argument may be absent
+// or null.
+struct ArgSpec {
+    std::string_view key;
+    std::string_view type;
+    bool optional = false;
+};
+
 struct CommandSpec {
     std::string_view name;
     CommandRuns runs;
     bindings::Binder bind;
+    std::span<const ArgSpec> args = {};
+    // What a successful call answers: "null", "boolean", "u32", a record name, "R[]" for an array
+    // of records, "R | null" when there may be none.
+    std::string_view answer = "null";
 };
 
 // The command of that exact name, or nullptr.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "main/app_main.h"
+#include "main/contract.h"
 #include "main/shell.h"
 #include "platform/headless/headless.h"
 #include "platform/origin.h"
@@ -27,6 +28,7 @@ using tessarka::platform::headless::PendingCall;
 using tessarka::platform::headless::SimulatedCall;
 
 constexpr const char* kHelp = R"(usage: tessarka-headless [--data-dir DIR] [-- LAUNCH-ARG...]
+       tessarka-headless --print-contract
 
 Starts the application on the headless platform (application data folder DIR; without it the
 set-up fails with "unknown path"), runs the set-up hook, then reads one JSON request per line
@@ -55,6 +57,10 @@ Request lines:
 Every call is answered before the next line is read (task commands are awaited, at most 60 s).
 LAUNCH-ARG... are the program's own command-line arguments (a single deep-link address there is
 the launch deep link). Exit status: 0 at the end of input, 101 when the start-up fails.
+
+--print-contract prints the bridge contract as JSON and exits: every command with its keyed
+arguments (key, type, whether optional) and its answer, and the field tables of the records the
+commands answer or take (key, type, whether it may be null).
 )";
 
 void print_line(const std::string& line) {
@@ -230,6 +236,10 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (arg == "--print-contract") {
+            std::fputs(tessarka::bridge_contract_json().c_str(), stdout);
             return 0;
         }
         if (arg == "--data-dir" && i + 1 < argc) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/guarded.h"
+#include "support/json_bind.h"
 #include "support/json_value.h"
 
 namespace tessarka::platform {
@@ -13,16 +14,17 @@ namespace {
 
 using nlohmann::json;
 
+// The built-ins' arguments are read with nlohmann/json rather than the typed readers: an emit's
+// payload is passed on as nlohmann re-serialises it, one level below the arguments object. Their
+// error texts are the binding texts of the program's own commands.
 std::string args_error(const CommandCall& call, std::string_view key, std::string_view reason) {
-    return "invalid args `" + std::string(key) + "` for command `" + call.name + "`: " + std::string(reason);
+    return tessarka::json::bind_error(call.name, key, reason);
 }
 
 // The arguments object of a built-in call, or the error text naming `first_key`.
 Result<json> builtin_args(const CommandCall& call, std::string_view first_key) {
     if (call.body.is_bytes())
-        return Err(args_error(call, first_key,
-                              "command " + call.name + " expected a value for key " + std::string(first_key) +
-                                  " but the IPC call used a bytes payload"));
+        return Err(args_error(call, first_key, tessarka::json::bytes_payload_reason(call.name, first_key)));
     // The arguments hold the page's payload one level down; a deeper payload would meet the
     // recursive serialisation below, so it is refused before it is read.
     if (tessarka::json::nests_deeper_than(call.body.json_text(), tessarka::json::kMaxDepth + 1))
@@ -33,24 +35,28 @@ Result<json> builtin_args(const CommandCall& call, std::string_view first_key) {
     return args;
 }
 
-Result<std::string> string_arg(const CommandCall& call, const json& args, std::string_view key) {
+// The member `key` of the arguments, or the missing-key text.
+Result<const json*> member_arg(const CommandCall& call, const json& args, std::string_view key) {
     const auto it = args.is_object() ? args.find(key) : args.end();
     if (!args.is_object() || it == args.end())
-        return Err(
-            args_error(call, key, "command " + call.name + " missing required key " + std::string(key)));
-    if (!it->is_string())
-        return Err(
-            args_error(call, key, "invalid type: " + std::string(it->type_name()) + ", expected a string"));
-    return it->get<std::string>();
+        return Err(args_error(call, key, tessarka::json::missing_key_reason(call.name, key)));
+    return &*it;
+}
+
+Result<std::string> string_arg(const CommandCall& call, const json& args, std::string_view key) {
+    auto value = member_arg(call, args, key);
+    if (!value.ok()) return Err(std::move(value).error());
+    if (!(*value)->is_string())
+        return Err(args_error(call, key,
+                              "invalid type: " + std::string((*value)->type_name()) + ", expected a string"));
+    return (*value)->get<std::string>();
 }
 
 Result<std::uint64_t> id_arg(const CommandCall& call, const json& args, std::string_view key) {
-    const auto it = args.is_object() ? args.find(key) : args.end();
-    if (!args.is_object() || it == args.end())
-        return Err(
-            args_error(call, key, "command " + call.name + " missing required key " + std::string(key)));
-    if (!it->is_number_unsigned()) return Err(args_error(call, key, "expected an unsigned integer"));
-    return it->get<std::uint64_t>();
+    auto value = member_arg(call, args, key);
+    if (!value.ok()) return Err(std::move(value).error());
+    if (!(*value)->is_number_unsigned()) return Err(args_error(call, key, "expected an unsigned integer"));
+    return (*value)->get<std::uint64_t>();
 }
 
 Result<std::string> event_arg(const CommandCall& call, const json& args) {

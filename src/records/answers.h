@@ -4,10 +4,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "records/file_record.h"
 #include "records/item_record.h"
+#include "records/library_record.h"
+#include "records/record_fields.h"
 #include "support/json_writer.h"
 
 namespace tessarka::records {
@@ -72,6 +76,78 @@ struct ZoteroAvailability {
     std::optional<std::string> resolved_db_path;
     std::string last_checked_at;
 };
+
+// Each answer's fields in the order they are written: JSON key, member.
+inline constexpr auto kAccountDbStatusFields = std::tuple{
+    field<&AccountDbStatus::account_id>("accountId"),
+    field<&AccountDbStatus::db_path>("dbPath"),
+    field<&AccountDbStatus::files_dir>("filesDir"),
+    field<&AccountDbStatus::initialized>("initialized"),
+    field<&AccountDbStatus::schema_version>("schemaVersion"),
+};
+inline constexpr auto kLocalBootstrapStatusFields = std::tuple{
+    field<&LocalBootstrapStatus::account_id>("accountId"),
+    field<&LocalBootstrapStatus::initial_sync_completed>("initialSyncCompleted"),
+    field<&LocalBootstrapStatus::library_count>("libraryCount"),
+    field<&LocalBootstrapStatus::item_count>("itemCount"),
+    field<&LocalBootstrapStatus::last_sync_at>("lastSyncAt"),
+};
+inline constexpr auto kLocalItemsPageFields = std::tuple{
+    field<&LocalItemsPage::items>("items"),
+    field<&LocalItemsPage::files>("files"),
+    field<&LocalItemsPage::total>("total"),
+};
+inline constexpr auto kLocalItemDetailFields = std::tuple{
+    field<&LocalItemDetail::item>("item"),
+    field<&LocalItemDetail::primary_file>("primaryFile"),
+    field<&LocalItemDetail::primary_file_absolute_path>("primaryFileAbsolutePath"),
+};
+inline constexpr auto kManagedFileCopyResultFields = std::tuple{
+    field<&ManagedFileCopyResult::managed_rel_path>("managedRelPath"),
+    field<&ManagedFileCopyResult::absolute_path>("absolutePath"),
+    field<&ManagedFileCopyResult::sha256>("sha256"),
+    field<&ManagedFileCopyResult::file_size>("fileSize"),
+    field<&ManagedFileCopyResult::mime_type>("mimeType"),
+    field<&ManagedFileCopyResult::already_exists>("alreadyExists"),
+};
+inline constexpr auto kManagedPdfLocationFields = std::tuple{
+    field<&ManagedPdfLocation::item_id>("itemId"),
+    field<&ManagedPdfLocation::absolute_path>("absolutePath"),
+    field<&ManagedPdfLocation::managed_rel_path>("managedRelPath"),
+};
+inline constexpr auto kZoteroImportResultFields = std::tuple{
+    field<&ZoteroImportResult::job_id>("jobId"),
+    field<&ZoteroImportResult::account_id>("accountId"),
+    field<&ZoteroImportResult::target_library_id>("targetLibraryId"),
+    field<&ZoteroImportResult::resolved_db_path>("resolvedDbPath"),
+    field<&ZoteroImportResult::imported_count>("importedCount"),
+    field<&ZoteroImportResult::skipped_count>("skippedCount"),
+    field<&ZoteroImportResult::failed_count>("failedCount"),
+};
+inline constexpr auto kZoteroAvailabilityFields = std::tuple{
+    field<&ZoteroAvailability::is_running>("isRunning"),
+    field<&ZoteroAvailability::has_database>("hasDatabase"),
+    field<&ZoteroAvailability::is_available>("isAvailable"),
+    field<&ZoteroAvailability::resolved_db_path>("resolvedDbPath"),
+    field<&ZoteroAvailability::last_checked_at>("lastCheckedAt"),
+};
+
+// Calls `visit(name, fields)` for every record the library and Zotero commands answer or take,
+// the nested ones included.
+template <typename Visit>
+void for_each_record_table(Visit&& visit) {
+    visit(record_name<LocalLibraryRecord>, kLibraryFields);
+    visit(record_name<LocalItemRecord>, kItemFields);
+    visit(record_name<LocalFileRecord>, kFileFields);
+    visit("AccountDbStatus", kAccountDbStatusFields);
+    visit("LocalBootstrapStatus", kLocalBootstrapStatusFields);
+    visit("LocalItemsPage", kLocalItemsPageFields);
+    visit("LocalItemDetail", kLocalItemDetailFields);
+    visit("ManagedFileCopyResult", kManagedFileCopyResultFields);
+    visit("ManagedPdfLocation", kManagedPdfLocationFields);
+    visit("ZoteroImportResult", kZoteroImportResultFields);
+    visit("ZoteroAvailability", kZoteroAvailabilityFields);
+}
 
 // Each answer as a compact JSON object: every key, in field order, null for a field without a value.
 void write_json(JsonWriter& w, const AccountDbStatus& answer);

@@ -34,6 +34,9 @@ struct LocalFileRecord {
     bool operator==(const LocalFileRecord&) const = default;
 };
 
+template <>
+inline constexpr std::string_view record_name<LocalFileRecord> = "LocalFileRecord";
+
 // The record's fields in table order: JSON key, column of `item_files`, member.
 inline constexpr auto kFileFields = std::tuple{
     field<&LocalFileRecord::id>("id", "id"),

@@ -40,6 +40,9 @@ struct LocalItemRecord {
     bool operator==(const LocalItemRecord&) const = default;
 };
 
+template <>
+inline constexpr std::string_view record_name<LocalItemRecord> = "LocalItemRecord";
+
 // The record's fields in table order: JSON key, column of `items`, member.
 inline constexpr auto kItemFields = std::tuple{
     field<&LocalItemRecord::id>("id", "id"),

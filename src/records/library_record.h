@@ -30,6 +30,9 @@ struct LocalLibraryRecord {
     bool operator==(const LocalLibraryRecord&) const = default;
 };
 
+template <>
+inline constexpr std::string_view record_name<LocalLibraryRecord> = "LocalLibraryRecord";
+
 // The record's fields in table order: JSON key, column of `libraries`, member.
 inline constexpr auto kLibraryFields = std::tuple{
     field<&LocalLibraryRecord::id>("id", "id"),

@@ -2,8 +2,8 @@
 // the two update commands and reading dropped files (the last three run on a worker thread).
 #include <exception>
 
-#include "main/command_binding.h"
-#include "main/command_bindings.h"
+#include "main/bindings/bindings.h"
+#include "main/bindings/call_args.h"
 #include "main/drop.h"
 #include "main/image_clipboard.h"
 #include "main/log.h"

@@ -9,8 +9,8 @@
 // reach the bodies exactly as sent. A record array is refused as a whole at its first element that
 // does not decode, with that element's text.
 #include "db/account_db.h"
-#include "main/command_binding.h"
-#include "main/command_bindings.h"
+#include "main/bindings/bindings.h"
+#include "main/bindings/call_args.h"
 #include "main/shell.h"
 #include "records/answers.h"
 #include "records/item_record.h"

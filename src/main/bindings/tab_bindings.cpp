@@ -1,7 +1,7 @@
 // switch_tab, close_tab and open_tab: `tabId` as u32, `url` as a text; run at once on the UI
 // thread with the calling window and the tab record. open_tab answers the tab id as a number.
-#include "main/command_binding.h"
-#include "main/command_bindings.h"
+#include "main/bindings/bindings.h"
+#include "main/bindings/call_args.h"
 #include "main/shell.h"
 #include "main/tabs/tab_commands.h"
 

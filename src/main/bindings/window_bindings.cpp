@@ -1,8 +1,8 @@
 // The five window-control commands. They take only the calling window (the main window "main"
 // for the tab strip), so they read nothing of the arguments body; a call whose window is gone is
 // refused before any body runs.
-#include "main/command_binding.h"
-#include "main/command_bindings.h"
+#include "main/bindings/bindings.h"
+#include "main/bindings/call_args.h"
 #include "main/window_controls.h"
 
 namespace tessarka::bindings {

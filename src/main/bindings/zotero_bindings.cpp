@@ -1,7 +1,7 @@
 // The two Zotero commands: the import (four keyed arguments, the application data folder from the
 // application) and the probe (no arguments at all: any body, raw bytes included, is accepted).
-#include "main/command_binding.h"
-#include "main/command_bindings.h"
+#include "main/bindings/bindings.h"
+#include "main/bindings/call_args.h"
 #include "main/log.h"
 #include "main/shell.h"
 #include "records/answers.h"

@@ -1,5 +1,7 @@
 #include "main/update/updater.h"
 
+#include <fmt/format.h>
+
 #include <nlohmann/json.hpp>
 
 #include "context/semver.h"
@@ -20,7 +22,7 @@ std::string two_digits(unsigned v) {
 }
 
 std::string date_debug(const std::optional<ReleaseDate>& date) {
-    return date ? "Some(" + date->text() + ")" : "None";
+    return date ? fmt::format("Some({})", date->text()) : "None";
 }
 
 bool has_visible_text(const std::optional<std::string>& notes) {
@@ -47,7 +49,8 @@ Result<Release> parse_release(std::string_view body, const std::string& target) 
     }
     auto parsed = SemVer::parse(version->get_ref<const std::string&>());
     if (!parsed)
-        return Err("The update feed's version " + version->get<std::string>() + " is not a semantic version");
+        return Err(fmt::format("The update feed's version {} is not a semantic version",
+                               version->get_ref<const std::string&>()));
     r.version = std::move(*parsed);
     if (const auto notes = doc.find("notes"); notes != doc.end() && !notes->is_null()) {
         if (!notes->is_string()) return Err("The update feed's release notes are not a text");
@@ -64,12 +67,12 @@ Result<Release> parse_release(std::string_view body, const std::string& target) 
         return Err("The update feed's release document has no platforms");
     const auto entry = platforms->find(target);
     if (entry == platforms->end() || !entry->is_object()) {
-        return Err("The update feed offers no package for the platform " + target);
+        return Err(fmt::format("The update feed offers no package for the platform {}", target));
     }
     const auto url = entry->find("url");
     const auto sig = entry->find("signature");
     if (url == entry->end() || !url->is_string() || sig == entry->end() || !sig->is_string()) {
-        return Err("The update feed's entry for " + target + " lacks its url or signature");
+        return Err(fmt::format("The update feed's entry for {} lacks its url or signature", target));
     }
     r.url = url->get<std::string>();
     r.signature = sig->get<std::string>();
@@ -79,7 +82,7 @@ Result<Release> parse_release(std::string_view body, const std::string& target) 
 HttpGetOptions http_options(const UpdaterConfig& config, std::string what, std::string accept) {
     HttpGetOptions o;
     o.accept = std::move(accept);
-    o.user_agent = "tessarka-updater/" + config.app_version;
+    o.user_agent = fmt::format("tessarka-updater/{}", config.app_version);
     o.ca_file = config.ca_file;
     o.connect_timeout = config.connect_timeout;
     o.stall_timeout = config.stall_timeout;
@@ -153,17 +156,17 @@ std::string ReleaseDate::text() const {
     if (y < 0 || y > 9999) out += y < 0 ? '-' : '+';
     std::string ys = std::to_string(y < 0 ? -y : y);
     if (ys.size() < 4) ys.insert(0, 4 - ys.size(), '0');
-    out += ys + "-" + two_digits(month) + "-" + two_digits(day) + " ";
-    out += std::to_string(hour) + ":" + two_digits(minute) + ":" + two_digits(second) + ".";
+    out += fmt::format("{}-{}-{} {}:{}:{}.", ys, two_digits(month), two_digits(day), hour, two_digits(minute),
+                       two_digits(second));
     std::string frac = std::to_string(nanosecond);
     frac.insert(0, 9 - frac.size(), '0');
     while (frac.size() > 1 && frac.back() == '0') frac.pop_back();
     out += frac + " ";
     const std::int32_t off = offset_seconds < 0 ? -offset_seconds : offset_seconds;
     out += offset_seconds < 0 ? '-' : '+';
-    out += two_digits(static_cast<unsigned>(off / 3600)) + ":" +
-           two_digits(static_cast<unsigned>(off / 60 % 60)) + ":" +
-           two_digits(static_cast<unsigned>(off % 60));
+    out += fmt::format("{}:{}:{}", two_digits(static_cast<unsigned>(off / 3600)),
+                       two_digits(static_cast<unsigned>(off / 60 % 60)),
+                       two_digits(static_cast<unsigned>(off % 60)));
     return out;
 }
 
@@ -212,13 +215,13 @@ UpdaterConfig compiled_updater_config(const CompiledConfig& config) {
 Result<Updater> configure_updater(const UpdaterConfig& config, const LogSink& log) {
     const std::string_view key = trim_white_space(config.pubkey_setting);
     if (key.empty()) {
-        return Err("Desktop updater is not configured. Set " + std::string(kUpdatePubkeySettingName) +
-                   " before building the desktop app.");
+        return Err(fmt::format("Desktop updater is not configured. Set {} before building the desktop app.",
+                               kUpdatePubkeySettingName));
     }
     const std::string joined = join_public_key_lines(key);
-    const std::string preview = std::string(utf8::first_chars(joined, 16)) + "\u2026 (" +
-                                std::to_string(utf8::count_chars(joined)) + " chars)";
-    log("[updater] configuring updater app_version=" + config.app_version + " pubkey=" + preview);
+    const std::string preview =
+        fmt::format("{}\u2026 ({} chars)", utf8::first_chars(joined, 16), utf8::count_chars(joined));
+    log(fmt::format("[updater] configuring updater app_version={} pubkey={}", config.app_version, preview));
 
     std::string_view list = trim_white_space(config.endpoints_setting);
     std::string source = "custom";
@@ -228,10 +231,9 @@ Result<Updater> configure_updater(const UpdaterConfig& config, const LogSink& lo
     }
     auto endpoints = parse_updater_endpoints(list);
     if (!endpoints) return Err(std::move(endpoints).error());
-    log("[updater] endpoints source=" + source + " count=" + std::to_string(endpoints->size()) +
-        " raw=" + std::string(list));
+    log(fmt::format("[updater] endpoints source={} count={} raw={}", source, endpoints->size(), list));
     for (std::size_t i = 0; i < endpoints->size(); ++i) {
-        log("[updater] endpoint[" + std::to_string(i) + "]=" + (*endpoints)[i].href());
+        log(fmt::format("[updater] endpoint[{}]={}", i, (*endpoints)[i].href()));
     }
 
     for (const auto& e : *endpoints) {
@@ -254,7 +256,8 @@ Result<Updater> configure_updater(const UpdaterConfig& config, const LogSink& lo
 
 Result<std::optional<UpdateCandidate>> Updater::check() const {
     const auto current = SemVer::parse(config_.app_version);
-    if (!current) return Err("The application version " + config_.app_version + " is not a semantic version");
+    if (!current)
+        return Err(fmt::format("The application version {} is not a semantic version", config_.app_version));
 
     std::optional<Release> release;
     std::string last_error = "Updater does not have any endpoints set.";
@@ -313,34 +316,19 @@ Status Updater::download_and_install(const UpdateCandidate& candidate, const Dow
 // ---- Commands -----------------------------------------------------------------------------
 
 std::string update_info_json(const UpdateInfo& info) {
-    std::string out = "{\"version\":";
-    append_json_string(out, info.version);
-    out += ",\"currentVersion\":";
-    append_json_string(out, info.current_version);
-    out += ",\"body\":";
-    if (info.body) {
-        append_json_string(out, *info.body);
-    } else {
-        out += "null";
-    }
-    out += ",\"date\":";
-    if (info.date) {
-        append_json_string(out, *info.date);
-    } else {
-        out += "null";
-    }
-    out += '}';
-    return out;
+    JsonWriter w;
+    records::write_record(w, info, kUpdateInfoFields);
+    return std::move(w).text();
 }
 
 Result<std::optional<UpdateInfo>> check_for_update(const UpdaterConfig& config, const LogSink& log) {
-    log("[updater] check_for_update requested current_version=" + config.app_version +
-        " target=" + config.target);
+    log(fmt::format("[updater] check_for_update requested current_version={} target={}", config.app_version,
+                    config.target));
     auto updater = configure_updater(config, log);
     if (!updater) return Err(std::move(updater).error());
     auto checked = updater->check();
     if (!checked) {
-        log("[updater] check_for_update failed: " + checked.error());
+        log(fmt::format("[updater] check_for_update failed: {}", checked.error()));
         return Err(std::move(checked).error());
     }
     if (!checked->has_value()) {
@@ -348,8 +336,8 @@ Result<std::optional<UpdateInfo>> check_for_update(const UpdaterConfig& config, 
         return std::optional<UpdateInfo>{};
     }
     const UpdateCandidate& c = **checked;
-    log("[updater] update available current_version=" + c.current_version + " next_version=" + c.version +
-        " date=" + date_debug(c.date) + " body_present=" + (has_visible_text(c.notes) ? "true" : "false"));
+    log(fmt::format("[updater] update available current_version={} next_version={} date={} body_present={}",
+                    c.current_version, c.version, date_debug(c.date), has_visible_text(c.notes)));
     UpdateInfo info{c.version, c.current_version, c.notes, std::nullopt};
     if (c.date) info.date = c.date->text();
     return std::optional<UpdateInfo>(std::move(info));
@@ -357,24 +345,26 @@ Result<std::optional<UpdateInfo>> check_for_update(const UpdaterConfig& config, 
 
 Status download_and_install_update(const UpdaterConfig& config,
                                    const std::optional<std::string>& expected_version, const LogSink& log) {
-    log("[updater] download_and_install_update requested current_version=" + config.app_version +
-        " expected_version=" +
-        (expected_version ? "Some(" + utf8::debug_quote(*expected_version) + ")" : "None") +
-        " target=" + config.target);
+    log(
+        fmt::format("[updater] download_and_install_update requested current_version={} expected_version={} "
+                    "target={}",
+                    config.app_version,
+                    expected_version ? fmt::format("Some({})", utf8::debug_quote(*expected_version)) : "None",
+                    config.target));
     auto updater = configure_updater(config, log);
     if (!updater) return Err(std::move(updater).error());
     auto checked = updater->check();
     if (!checked) {
-        log("[updater] pre-install check failed: " + checked.error());
+        log(fmt::format("[updater] pre-install check failed: {}", checked.error()));
         return Err(std::move(checked).error());
     }
     if (!checked->has_value()) return Err("No update is currently available.");
     const UpdateCandidate& c = **checked;
-    log("[updater] install candidate current_version=" + c.current_version + " next_version=" + c.version +
-        " date=" + date_debug(c.date) + " target=" + config.target);
+    log(fmt::format("[updater] install candidate current_version={} next_version={} date={} target={}",
+                    c.current_version, c.version, date_debug(c.date), config.target));
     if (expected_version && *expected_version != c.version) {
-        return Err("Update version changed from " + *expected_version + " to " + c.version +
-                   ". Please check again before installing.");
+        return Err(fmt::format("Update version changed from {} to {}. Please check again before installing.",
+                               *expected_version, c.version));
     }
 
     std::uint64_t downloaded = 0;
@@ -382,13 +372,13 @@ Status download_and_install_update(const UpdaterConfig& config,
         c,
         [&](std::uint64_t chunk, std::optional<std::uint64_t> total) {
             downloaded += chunk;
-            log("[updater] download progress chunk_length=" + std::to_string(chunk) +
-                " downloaded_bytes=" + std::to_string(downloaded) +
-                " content_length=" + (total ? "Some(" + std::to_string(*total) + ")" : "None"));
+            log(fmt::format(
+                "[updater] download progress chunk_length={} downloaded_bytes={} content_length={}", chunk,
+                downloaded, total ? fmt::format("Some({})", *total) : "None"));
         },
         [&] { log("[updater] download finished, starting install"); });
     if (!installed) {
-        log("[updater] download_and_install failed: " + installed.error());
+        log(fmt::format("[updater] download_and_install failed: {}", installed.error()));
         return installed;
     }
     log("[updater] download_and_install finished successfully");

@@ -12,12 +12,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "context/config.h"
 #include "main/log.h"
 #include "main/update/update_http.h"
 #include "main/update/update_install.h"
+#include "records/record_fields.h"
 #include "support/result.h"
 #include "support/url.h"
 
@@ -110,6 +112,14 @@ struct UpdateInfo {
     std::string current_version;
     std::optional<std::string> body;
     std::optional<std::string> date;  // date text form
+};
+
+// Its fields in the order they are written: JSON key, member.
+inline constexpr auto kUpdateInfoFields = std::tuple{
+    records::field<&UpdateInfo::version>("version"),
+    records::field<&UpdateInfo::current_version>("currentVersion"),
+    records::field<&UpdateInfo::body>("body"),
+    records::field<&UpdateInfo::date>("date"),
 };
 
 // {"version":...,"currentVersion":...,"body":...|null,"date":...|null}, keys in that order.

@@ -1,5 +1,7 @@
 #include "services/zotero_import/import.h"
 
+#include <fmt/format.h>
+
 #include <utility>
 #include <variant>
 #include <vector>
@@ -56,7 +58,7 @@ Result<OpenedDatabases> locate_and_open(const db::AppDataDir& app_data_dir, std:
     auto resolved = resolve_zotero_db_path(zotero_db_path, log, options.env);
     if (!resolved) return stage_failed("resolve_zotero_db_path", resolved.error(), log);
     std::string db_path_text = utf8::lossy(resolved->native());
-    log_zotero_import("resolved_db_path=" + db_path_text, log);
+    log_zotero_import(fmt::format("resolved_db_path={}", db_path_text), log);
 
     auto account_db_file = db::account_db_path(app_data_dir, account_id);
     if (!account_db_file) return Err(std::move(account_db_file).error());
@@ -86,9 +88,8 @@ Result<ZoteroSource> read_zotero(sqlite::Connection& zotero, const std::filesyst
     if (!items) return stage_failed("load_zotero_items", items.error(), log);
     auto attachments = load_zotero_pdf_attachments(zotero, db_path, log);
     if (!attachments) return stage_failed("load_zotero_attachments", attachments.error(), log);
-    log_zotero_import("loaded_items=" + std::to_string(items->size()) +
-                          " loaded_pdf_attachments=" + std::to_string(attachments->size()),
-                      log);
+    log_zotero_import(
+        fmt::format("loaded_items={} loaded_pdf_attachments={}", items->size(), attachments->size()), log);
     return ZoteroSource{std::move(items).value(),
                         index_attachments_by_parent(std::move(attachments).value())};
 }
@@ -136,8 +137,7 @@ Result<WrittenItems> write_items_with_copies(const db::AppDataDir& app_data_dir,
     for (auto& [item_id, item] : source.items) {
         const auto title = item.fields.find("title");
         if (title == item.fields.end() || trim_white_space(title->second).empty()) {
-            walked.emplace_back("skip item_id=" + std::to_string(item_id) + " key=" + item.key +
-                                " reason=empty_title");
+            walked.emplace_back(fmt::format("skip item_id={} key={} reason=empty_title", item_id, item.key));
             ++out.skipped;
             continue;
         }
@@ -168,8 +168,8 @@ Result<WrittenItems> write_items_with_copies(const db::AppDataDir& app_data_dir,
         const auto& copy = answers[pending.copy];
         if (!copy) {
             log_zotero_import(
-                "copy_pdf_failed item_id=" + std::to_string(pending.item_id) + " key=" + *pending.key +
-                    " source=" + utf8::lossy(pending.attachment->path.native()) + " error=" + copy.error(),
+                fmt::format("copy_pdf_failed item_id={} key={} source={} error={}", pending.item_id,
+                            *pending.key, utf8::lossy(pending.attachment->path.native()), copy.error()),
                 log);
             ++out.failed;
             continue;
@@ -180,7 +180,7 @@ Result<WrittenItems> write_items_with_copies(const db::AppDataDir& app_data_dir,
 
     if (items_written) {
         if (!*items_written) return stage_failed("upsert_items", items_written->error(), log);
-        log_zotero_import("upserted_items count=" + std::to_string(item_records.size()), log);
+        log_zotero_import(fmt::format("upserted_items count={}", item_records.size()), log);
     }
     out.item_count = item_records.size();
     return out;
@@ -192,7 +192,7 @@ Status record_files(sqlite::Connection& account, const std::vector<records::Loca
     if (files.empty()) return Ok();
     auto written = repositories::upsert_files(account, files);
     if (!written) return stage_failed("insert_item_file", written.error(), log);
-    log_zotero_import("upserted_item_files count=" + std::to_string(files.size()), log);
+    log_zotero_import(fmt::format("upserted_item_files count={}", files.size()), log);
     return Ok();
 }
 
@@ -206,11 +206,10 @@ Status record_job(sqlite::Connection& account, const repositories::CompletedImpo
     }
     if (auto inserted = repositories::insert_completed_import_job(account, job); !inserted)
         return stage_failed("insert_import_job", inserted.error(), log);
-    log_zotero_import(
-        "completed job_id=" + std::string(job.id) + " imported_count=" + std::to_string(job.imported) +
-            " skipped_count=" + std::to_string(job.skipped) + " failed_count=" + std::to_string(job.failed) +
-            " persisted_item_files=" + std::to_string(written.files.size()),
-        log);
+    log_zotero_import(fmt::format("completed job_id={} imported_count={} skipped_count={} failed_count={} "
+                                  "persisted_item_files={}",
+                                  job.id, job.imported, job.skipped, job.failed, written.files.size()),
+                      log);
     return Ok();
 }
 
@@ -222,19 +221,19 @@ Result<ZoteroImportResult> import_zotero_database(const db::AppDataDir& app_data
                                                   std::string_view target_library_name,
                                                   const std::optional<std::string>& zotero_db_path,
                                                   const LogSink& log, const ZoteroImportOptions& options) {
-    log_zotero_import("start account_id=" + std::string(account_id) +
-                          " target_library_id=" + std::string(target_library_id) +
-                          " target_library_name=" + std::string(target_library_name) +
-                          " provided_db_path=" + debug_optional_path(zotero_db_path),
-                      log);
+    log_zotero_import(
+        fmt::format("start account_id={} target_library_id={} target_library_name={} "
+                    "provided_db_path={}",
+                    account_id, target_library_id, target_library_name, debug_optional_path(zotero_db_path)),
+        log);
     auto opened = locate_and_open(app_data_dir, account_id, zotero_db_path, log, options);
     TSR_TRY(opened);
 
     // One time stamps everything this run writes.
     const std::string started_at = format_rfc3339_utc(wall_clock_now());
     auto job_id = random_uuid_v4();
-    if (!job_id) return Err("unable to generate a job id: " + job_id.error());
-    log_zotero_import("job_id=" + *job_id + " opened_local_and_zotero_db", log);
+    if (!job_id) return Err(fmt::format("unable to generate a job id: {}", job_id.error()));
+    log_zotero_import(fmt::format("job_id={} opened_local_and_zotero_db", *job_id), log);
 
     auto source = read_zotero(opened->zotero, opened->db_path, log);
     TSR_TRY(source);

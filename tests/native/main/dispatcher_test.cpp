@@ -7,7 +7,7 @@
 #include <set>
 #include <thread>
 
-#include "main/command_binding.h"
+#include "main/bindings/call_args.h"
 #include "main/drop.h"
 #include "shell_test_util.h"
 
@@ -146,6 +146,38 @@ TEST(Dispatcher, AnswersThroughTheBridge) {
         "120,156,99,248,207,192,240,31,0,5,0,1,255,137,153,61,29,0,0,0,0,73,69,78,68,174,66,96,130]";
     EXPECT_EQ(s.call("copy_image_to_clipboard", R"({"imageBytes":)" + png + "}"), ok("null"));
     EXPECT_EQ(s.app->clipboard_images(), (std::vector<platform::RgbaImage>{{1, 1, {255, 0, 0, 255}}}));
+}
+
+// The argument table the pages are checked against is the one the bindings read: for each
+// command, with the arguments before it given, a missing required argument or a value of the wrong
+// type for any argument is refused with that argument's key, before any body runs.
+TEST(CommandTable, ArgumentsAreTheOnesTheBindingsRead) {
+    // A value each argument type accepts (an empty list binds as an empty list of anything).
+    const auto sample = [](std::string_view type) -> std::string {
+        if (type == "string") return R"("x")";
+        if (type == "u32") return "1";
+        EXPECT_TRUE(type.ends_with("[]")) << type;
+        return "[]";
+    };
+    Started s;
+    for (const auto& spec : command_table()) {
+        const std::string name(spec.name);
+        std::string given;  // the members before the argument under test
+        for (const ArgSpec& arg : spec.args) {
+            const std::string key(arg.key);
+            const std::string prefix = "invalid args `" + key + "` for command `" + name + "`: ";
+            const std::string open = "{" + given + (given.empty() ? "" : ",");
+            const Answer wrong_type = s.call(name, open + "\"" + key + "\":true}");
+            EXPECT_FALSE(wrong_type.ok) << name << " " << key;
+            EXPECT_TRUE(wrong_type.value.starts_with(prefix + "invalid type: boolean `true`"))
+                << name << " " << key << ": " << wrong_type.value;
+            if (!arg.optional) {
+                EXPECT_EQ(s.call(name, "{" + given + "}"),
+                          err(prefix + "command " + name + " missing required key " + key));
+            }
+            given += (given.empty() ? "" : ",") + ("\"" + key + "\":") + sample(arg.type);
+        }
+    }
 }
 
 TEST(Dispatcher, KeyedArgumentBindingTexts) {

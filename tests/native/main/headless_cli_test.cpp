@@ -90,13 +90,26 @@ TEST(HeadlessHarness, HelpAndStartUpFailure) {
     EXPECT_TRUE(help.lines[0].starts_with("usage: tessarka-headless")) << help.lines[0];
     std::string all;
     for (const auto& l : help.lines) all += l + "\n";
-    for (const char* format : {R"({"ok":)", R"({"err":)", R"({"event":)", R"("bytes":)", R"({"emit":)",
-                               R"({"deeplink":)", R"({"menu":)", R"({"load":)", "--data-dir"})
+    for (const char* format :
+         {R"({"ok":)", R"({"err":)", R"({"event":)", R"("bytes":)", R"({"emit":)", R"({"deeplink":)",
+          R"({"menu":)", R"({"load":)", "--data-dir", "--print-contract"})
         EXPECT_NE(all.find(format), std::string::npos) << format;
 
     const Output no_data = run_harness("", R"({"command":"get_tabs"})");
     EXPECT_EQ(no_data.status, 101);
     EXPECT_TRUE(no_data.lines.empty());
+}
+
+// The pages' tests read the contract from the checked-in copy; it has to be what the program
+// prints. After a change to a command or a record:
+//     build/tessarka-headless --print-contract > tests/fixtures/bridge/contract.json
+TEST(HeadlessHarness, PrintsTheBridgeContractOfTheCheckedInCopy) {
+    const Output out = run_harness("--print-contract", "");
+    EXPECT_EQ(out.status, 0);
+    std::string printed;
+    for (const auto& l : out.lines) printed += l + "\n";
+    EXPECT_EQ(printed,
+              read_file(std::filesystem::path(TESSARKA_SOURCE_DIR) / "tests/fixtures/bridge/contract.json"));
 }
 
 // The body reaches the program as the line writes it, however deep: the program's own reader

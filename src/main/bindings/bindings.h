@@ -8,7 +8,7 @@
 //   bindings/library_bindings.cpp  the ten local-library commands
 //   bindings/zotero_bindings.cpp   import_zotero_sqlite, probe_zotero_availability
 // The dispatcher (dispatcher.cpp) holds the table that names them; the rules of a binding are in
-// command_binding.h. Every binding answers its call exactly once.
+// call_args.h. Every binding answers its call exactly once.
 #pragma once
 
 #include "platform/bridge.h"

@@ -1,7 +1,7 @@
 // What a command binding needs: its keyed arguments taken from the call's body by the binding
 // rules, the calling window, and one answer through the call's reply.
 //
-// A binding is `void x(Shell&, platform::CommandCall&)` (see command_bindings.h). It binds its
+// A binding is `void x(Shell&, platform::CommandCall&)` (see bindings.h). It binds its
 // arguments in table order with TSR_BIND / TSR_BIND_OPTIONAL, stops at the first that fails
 // (answering that error), calls the body and answers through one of the helpers below.
 //

@@ -1,4 +1,4 @@
-#include "main/command_binding.h"
+#include "main/bindings/call_args.h"
 
 #include "main/shell.h"
 
