@@ -6,7 +6,7 @@ import { isRejected } from '@reduxjs/toolkit';
 import { useCallback, useEffect, useRef, useState } from 'react';
 
 import { useAppDispatch } from '../../../store/hooks';
-import { confirmSession, isUnauthorizedFailure } from '../userSlice';
+import { withSessionRefresh } from './useSessionLoad';
 
 export type LoadStatus = 'idle' | 'loading' | 'loaded' | 'failed';
 
@@ -35,37 +35,17 @@ export function useLoadStatus(load: () => Promise<unknown>, { enabled = true }: 
 
   const run = useCallback(async () => {
     const id = (runs.current += 1);
-    const current = () => id === runs.current;
     setStatus('loading');
-    let refreshed = false;
-    for (;;) {
-      let failure: unknown;
-      let failed = false;
-      try {
+    try {
+      await withSessionRefresh(dispatch, async () => {
         const answer = await load();
-        if (isRejected(answer)) {
-          failed = true;
-          failure = answer;
-        }
-      } catch (error) {
-        failed = true;
-        failure = error;
-      }
-      if (!current()) return;
-      if (!failed) {
-        setStatus('loaded');
-        return;
-      }
-      if (!refreshed && isUnauthorizedFailure(failureMessage(failure))) {
-        const check = await dispatch(confirmSession());
-        if (!current()) return;
-        if (check.payload === 'refreshed') {
-          refreshed = true;
-          continue;
-        }
-      }
-      setStatus('failed');
-      return;
+        // A rejected thunk action fails the load with its payload, as a thrown error would.
+        if (isRejected(answer)) throw failureMessage(answer);
+        return answer;
+      });
+      if (id === runs.current) setStatus('loaded');
+    } catch {
+      if (id === runs.current) setStatus('failed');
     }
   }, [dispatch, load]);
 
