@@ -9,6 +9,7 @@ import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
 import { useAppSelector } from '../../../store/hooks';
 import { getRestorableSearchCategory } from '../../../utils/enums';
 import { throttle } from '../../../utils/throttle';
+import { whenTypingSettles } from '../../../utils/typing';
 import { userSelectors } from '../../user/userSlice';
 import { useNarrow } from '../hooks/useNarrow';
 import { SearchButton } from './SearchButton';
@@ -113,7 +114,7 @@ export function ScholarSearchInput({ onSearch, placeholder, defaultValue = '', l
             ))
           )}
           <span className="tsr-row-spacer" />
-          {loading ? <Spin size="small" /> : <SearchButton onClick={submit} />}
+          {loading ? <Spin size="small" /> : <SearchButton onClick={() => void whenTypingSettles().then(submit)} />}
         </div>
       </div>
     </div>
