@@ -99,21 +99,23 @@ export function ScholarSearchInput({ onSearch, placeholder, defaultValue = '', l
           variant="borderless"
         />
         <div className="tsr-search-row">
-          <SearchCategoryRadio size="medium" theme="light" isScholarSearch />
-          {narrow ? (
-            <Dropdown
-              menu={{ items: shortcuts.map(({ key, label, icon }) => ({ key, label, icon })), onClick: ({ key }) => openAgent(key) }}
-            >
-              <Button aria-label={t('search.moreShortcuts')} icon={<DownOutlined />} />
-            </Dropdown>
-          ) : (
-            shortcuts.map(({ key, label, icon }) => (
-              <Button key={key} icon={icon} className="tsr-shortcut" onClick={() => openAgent(key)}>
-                {label}
-              </Button>
-            ))
-          )}
-          <span className="tsr-row-spacer" />
+          {/* The tools wrap among themselves; the send button keeps its place at the row's end. */}
+          <div className="tsr-search-row-tools">
+            <SearchCategoryRadio size="medium" theme="light" isScholarSearch />
+            {narrow ? (
+              <Dropdown
+                menu={{ items: shortcuts.map(({ key, label, icon }) => ({ key, label, icon })), onClick: ({ key }) => openAgent(key) }}
+              >
+                <Button aria-label={t('search.moreShortcuts')} icon={<DownOutlined />} />
+              </Dropdown>
+            ) : (
+              shortcuts.map(({ key, label, icon }) => (
+                <Button key={key} icon={icon} className="tsr-shortcut" onClick={() => openAgent(key)}>
+                  {label}
+                </Button>
+              ))
+            )}
+          </div>
           {loading ? <Spin size="small" /> : <SearchButton onClick={() => void whenTypingSettles().then(submit)} />}
         </div>
       </div>
