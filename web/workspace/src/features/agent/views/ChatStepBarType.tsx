@@ -1,6 +1,6 @@
 // One line of status for the current round's steps, with a detail list and the full workflow dialog.
 import { CheckCircleFilled, ClockCircleOutlined, ExclamationCircleFilled, LoadingOutlined, ZoomInOutlined, ZoomOutOutlined } from '@ant-design/icons';
-import { Button, Modal, Tooltip } from 'antd';
+import { Button, Modal } from 'antd';
 import { useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
@@ -54,19 +54,17 @@ export function ChatStepBarType({ className }: { className?: string }) {
         <span className="tsr-step-bar-text" data-testid="step-bar-text">
           {shown.title}
         </span>
-        <Tooltip title={toggleLabel}>
-          <Button
-            type="text"
-            size="small"
-            className="tsr-step-bar-toggle"
-            aria-label={toggleLabel}
-            aria-expanded={open}
-            icon={open ? <ZoomOutOutlined /> : <ZoomInOutlined />}
-            onClick={() => setOpen((value) => !value)}
-          >
-            {toggleLabel}
-          </Button>
-        </Tooltip>
+        <Button
+          type="text"
+          size="small"
+          className="tsr-step-bar-toggle"
+          aria-label={toggleLabel}
+          aria-expanded={open}
+          icon={open ? <ZoomOutOutlined /> : <ZoomInOutlined />}
+          onClick={() => setOpen((value) => !value)}
+        >
+          {toggleLabel}
+        </Button>
       </div>
       {open && (
         <div className="tsr-step-bar-panel">
