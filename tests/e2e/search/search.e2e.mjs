@@ -66,7 +66,7 @@ try {
     const bar = page.locator('.tsr-step-bar-text');
     await bar.waitFor({ timeout: 40_000 });
     assert((await bar.textContent()) === 'Searching & Validating: Verify paper ver-2', `step bar: ${await bar.textContent()}`);
-    await page.getByRole('button', { name: 'Zoom' }).click();
+    await page.getByRole('button', { name: 'Show steps' }).click();
     const steps = page.locator('.tsr-step-bar-list li');
     const statuses = await steps.evaluateAll((items) => items.map((li) => li.getAttribute('data-status')));
     assert(statuses.length >= 3 && statuses.every((status) => status === 'done'), `step statuses: ${statuses}`);
@@ -147,7 +147,7 @@ try {
     await page.locator('.tsr-verifier-item[data-run-id="ver-2"]').waitFor({ timeout: 40_000 });
 
     // The streamed answer in the workflow dialog: one icon per kept number, in the markers' order.
-    await page.getByRole('button', { name: 'Zoom' }).click();
+    await page.getByRole('button', { name: 'Show steps' }).click();
     await page.getByRole('button', { name: 'Advanced Search' }).click();
     const workflow = page.getByRole('dialog', { name: 'Advanced Search' });
     const icons = workflow.locator('.referenceIcon');

@@ -34,11 +34,11 @@ export function Popover(props: PopoverProps) {
     const closeOnScroll = () => {
       if (latest.current.shown && hideOnScroll) change(false);
     };
-    document.addEventListener('mousedown', closeIfOutside, true);
+    document.addEventListener('pointerdown', closeIfOutside, true);
     document.addEventListener('touchstart', closeIfOutside, true);
     window.addEventListener('scroll', closeOnScroll, { capture: true, passive: true });
     return () => {
-      document.removeEventListener('mousedown', closeIfOutside, true);
+      document.removeEventListener('pointerdown', closeIfOutside, true);
       document.removeEventListener('touchstart', closeIfOutside, true);
       window.removeEventListener('scroll', closeOnScroll, { capture: true });
     };

@@ -152,6 +152,7 @@ export function ReferModal({ open, onCancel, title, paper }: ReferModalProps) {
         )}
       </Modal>
       <CiteModal
+        zIndex={1001}
         open={citeOpen}
         onClose={() => setCiteOpen(false)}
         paper={{ paperId: textOf(meta.id), source: textOf(meta.source), title: heading }}

@@ -112,6 +112,10 @@ describe('texts and lookups', () => {
     await waitFor(() => expect(screen.getByText('J. Smith / A. Reader Journal X 2020')).toBeTruthy(), slow);
     expect(JSON.parse(service.lastRequest().body)).toEqual({ title: 'Smith, J. (2020) Deep nets. Journal X.' });
     expect(screen.getByText('0 quotes')).toBeTruthy();
+    // Its citation dialog opens above it.
+    click('Cite');
+    const wraps = () => [...document.querySelectorAll<HTMLElement>('.ant-modal-wrap')].map((wrap) => wrap.style.zIndex);
+    await waitFor(() => expect(wraps()).toContain('1001'), slow);
     click('Add to Library');
     expect(emitted).toHaveBeenCalledWith(
       expect.objectContaining({ source: 'search', type: 'text', title: 'Deep nets', metadata: { source: 'openalex' } }),
@@ -155,10 +159,10 @@ describe('texts and lookups', () => {
 
 describe('popover and truncated line', () => {
   it.each([
-    ['a click elsewhere', true, () => fireEvent.mouseDown(document.body), false],
+    ['a click elsewhere', true, () => fireEvent.pointerDown(document.body), false],
     ['scrolling', true, () => fireEvent.scroll(window), false],
     ['scrolling with hideOnScroll false', false, () => fireEvent.scroll(window), true],
-    ['a click inside its overlay', true, () => fireEvent.mouseDown(screen.getByText('overlay text')), true],
+    ['a click inside its overlay', true, () => fireEvent.pointerDown(screen.getByText('overlay text')), true],
   ])('an open popover and %s', async (_name, hideOnScroll, act_, stays) => {
     const onOpenChange = vi.fn();
     render(

@@ -177,12 +177,17 @@ export function buildStepList(
   return entries;
 }
 
-/** The one line of the bar: the final entry once it started, else the running step, else the one before last. */
-export function stepBarText(entries: readonly StepEntry[]): string {
-  if (entries.length === 0) return '';
+/** The entry the bar shows: the final one once it started, else the running step, else the one before last. */
+export function stepBarEntry(entries: readonly StepEntry[]): StepEntry | null {
+  if (entries.length === 0) return null;
   const final = entries[entries.length - 1];
-  if (final.status !== 'pending') return final.title;
+  if (final.status !== 'pending') return final;
   const running = entries.slice(0, -1).find((entry) => entry.status === 'running');
-  if (running) return running.title;
-  return (entries[entries.length - 2] ?? entries[0]).title;
+  if (running) return running;
+  return entries[entries.length - 2] ?? entries[0];
+}
+
+/** The one line of the bar: the title of `stepBarEntry`. */
+export function stepBarText(entries: readonly StepEntry[]): string {
+  return stepBarEntry(entries)?.title ?? '';
 }

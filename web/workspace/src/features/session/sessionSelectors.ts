@@ -3,7 +3,8 @@ import type { RootState } from '../../store/createAppStore';
 import { base62ToUuid, isUUID } from '../../utils/sessionId';
 import type { SessionRecord, SessionState } from './sessionSlice';
 
-const ZERO_UUID = '00000000-0000-0000-0000-000000000000';
+/** The current session id when no session is open. */
+export const ZERO_UUID = '00000000-0000-0000-0000-000000000000';
 
 /** A session id as a UUID: unchanged when it is one, else read as the short base-62 form. */
 export function toSessionUuid(id: string | null | undefined): string | null {

@@ -126,11 +126,11 @@ describe('session lists', () => {
 });
 
 describe('sharing', () => {
-  function mount(signedIn: boolean) {
+  function mount(signedIn: boolean, open = true) {
     const { store } = createAppStore();
     if (signedIn) store.dispatch(userActions.setUser({ name: 'Ada' }));
-    store.dispatch(setLocation({ pathname: `/app/search/${S}` }));
-    store.dispatch(sessionActions.setSearchSessionId(S));
+    store.dispatch(setLocation({ pathname: open ? `/app/search/${S}` : '/app/search' }));
+    if (open) store.dispatch(sessionActions.setSearchSessionId(S));
     const wrapper = ({ children }: { children: ReactNode }) => <Provider store={store}>{children}</Provider>;
     return { store, ...renderHook(() => useShareSearchSession(), { wrapper }) };
   }
@@ -171,5 +171,15 @@ describe('sharing', () => {
     });
     expect(error).toHaveBeenCalledWith('Share failed, please try again later');
     expect(store.getState().shared.shareError).toBe('{"code":500,"message":"history unavailable"}');
+  });
+
+  it('on "/app/search" with no session open: the no-session text and no request', async () => {
+    const error = vi.spyOn(message, 'error').mockImplementation(() => undefined as never);
+    const { result } = mount(true, false);
+    await act(async () => {
+      await result.current.handleShareClick();
+    });
+    expect(error).toHaveBeenCalledWith('No valid session, unable to share');
+    expect(service.requests.filter((r) => r.url.pathname.endsWith('completion/shared'))).toHaveLength(0);
   });
 });

@@ -100,7 +100,7 @@ export function UserMenu({ onMenuClick, showUserInfo = true, showLanguageSwitch 
             {item.id === 'sign-out' && showLanguageSwitch && <LanguageSwitch variant="menuInline" forceDesktop={alwaysShowLanguageSwitch} />}
             <button
               type="button"
-              className={`user-menu__entry${item.danger ? ' is-danger' : ''}${item.id === 'contact-us' ? ' is-contact' : ''}`}
+              className={`user-menu__entry${item.danger ? ' is-danger' : ''}`}
               data-entry={item.id}
               onClick={() => run(item)}
             >

@@ -6,7 +6,7 @@ import { useTranslation } from 'react-i18next';
 
 import { useAppSelector } from '../../../store/hooks';
 import { tasksSelectors } from '../../tasks/tasksSlice';
-import { buildStepList, stepBarText, type StepStatus } from '../agentTree';
+import { buildStepList, stepBarEntry, type StepStatus } from '../agentTree';
 import { useCurrentRound, useIsLibraryChat } from '../hooks/useAgentRounds';
 import { ChatStep } from './ChatStep';
 import '../agent.css';
@@ -40,22 +40,31 @@ export function ChatStepBarType({ className }: { className?: string }) {
   const children = round?.rootNode.children;
   // eslint-disable-next-line react-hooks/exhaustive-deps
   const entries = useMemo(() => buildStepList(round, criteria, labels), [children, round, criteria, labels]);
-  if (entries.length === 0) return null;
+  const shown = stepBarEntry(entries);
+  if (!shown) return null;
+  const toggleLabel = t(open ? 'workflow.hideSteps' : 'workflow.showSteps');
 
   return (
     <div className={['tsr-step-bar', className].filter(Boolean).join(' ')}>
       <div className="tsr-step-bar-line">
+        {/* The shown step's state, so a finished run reads as finished and a running one as running. */}
+        <span className="tsr-step-bar-status" role="img" aria-label={t(`workflow.stepStatus.${shown.status}`)} data-status={shown.status}>
+          {STATUS_ICONS[shown.status]}
+        </span>
         <span className="tsr-step-bar-text" data-testid="step-bar-text">
-          {stepBarText(entries)}
+          {shown.title}
         </span>
         <Button
           type="text"
           size="small"
-          aria-label={t('search.aria.zoom')}
+          className="tsr-step-bar-toggle"
+          aria-label={toggleLabel}
           aria-expanded={open}
           icon={open ? <ZoomOutOutlined /> : <ZoomInOutlined />}
           onClick={() => setOpen((value) => !value)}
-        />
+        >
+          {toggleLabel}
+        </Button>
       </div>
       {open && (
         <div className="tsr-step-bar-panel">
@@ -67,7 +76,9 @@ export function ChatStepBarType({ className }: { className?: string }) {
           <ol className="tsr-step-bar-list">
             {entries.map((entry) => (
               <li key={entry.key} data-status={entry.status}>
-                {STATUS_ICONS[entry.status]}
+                <span role="img" aria-label={t(`workflow.stepStatus.${entry.status}`)}>
+                  {STATUS_ICONS[entry.status]}
+                </span>
                 <span>{entry.title}</span>
               </li>
             ))}

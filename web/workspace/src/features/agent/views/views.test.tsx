@@ -54,23 +54,44 @@ const roundOf = (id: string, children: EventNode[], rootExtra: Partial<EventNode
 });
 
 describe('step bar', () => {
-  it('shows the running step and lists every entry in its panel', () => {
-    const round = roundOf('r_stream', [
-      leaf('p', { start: rec('onAgentStart', 'planner_agent', 'p'), end: rec('onAgentEnd', 'planner_agent', 'p') }),
-      leaf('e', {
-        start: rec('onAgentStart', 'executor_agent', 'e'),
-        children: [leaf('e1', { start: rec('onToolStart', 'search', 'e1', { action: 'graph molecules' }) })],
-      }),
-    ]);
+  const planner = leaf('p', { start: rec('onAgentStart', 'planner_agent', 'p'), end: rec('onAgentEnd', 'planner_agent', 'p') });
+  const executor = (ended: boolean) =>
+    leaf('e', {
+      start: rec('onAgentStart', 'executor_agent', 'e'),
+      children: [
+        leaf('e1', {
+          start: rec('onToolStart', 'search', 'e1', { action: 'graph molecules' }),
+          end: ended ? rec('onToolEnd', 'search', 'e1') : undefined,
+          children: ended ? [leaf('v1', { start: rec('onToolStart', 'verification', 'v1', { action: 'Paper v1' }), end: rec('onToolEnd', 'verification', 'v1') })] : [],
+        }),
+      ],
+    });
+
+  it.each([
+    [
+      'a running round: the running step, marked running',
+      roundOf('r_stream', [planner, executor(false)]),
+      'Analysing Questions: graph molecules',
+      'Running',
+      ['Understanding Questions|done', 'Analysing Questions: graph molecules|running', 'Searching & Validating|pending'],
+    ],
+    [
+      'a finished round: the last step, marked done',
+      roundOf('r_stream', [planner, executor(true)], { end: rec('onAgentEnd', 'mx_agent', 'root') }),
+      'Searching & Validating: Paper v1',
+      'Done',
+      ['Understanding Questions|done', 'Analysing Questions: graph molecules|done', 'Searching & Validating: Paper v1|done'],
+    ],
+  ])('%s; its named toggle lists every entry', (_name, round, text, status, items) => {
     mount(<ChatStepBarType />, [round]);
-    expect(screen.getByTestId('step-bar-text').textContent).toBe('Analysing Questions: graph molecules');
-    fireEvent.click(screen.getByRole('button', { name: 'Zoom' }));
-    const items = [...document.querySelectorAll('.tsr-step-bar-list li')].map((li) => `${li.textContent}|${li.getAttribute('data-status')}`);
-    expect(items).toEqual([
-      'Understanding Questions|done',
-      'Analysing Questions: graph molecules|running',
-      'Searching & Validating|pending',
-    ]);
+    expect(screen.getByTestId('step-bar-text').textContent).toBe(text);
+    expect(document.querySelector('.tsr-step-bar-status')?.getAttribute('aria-label')).toBe(status);
+    const toggle = screen.getByRole('button', { name: 'Show steps' });
+    expect(toggle.textContent).toBe('Show steps');
+    fireEvent.click(toggle);
+    expect(screen.getByRole('button', { name: 'Hide steps' }).getAttribute('aria-expanded')).toBe('true');
+    const listed = [...document.querySelectorAll('.tsr-step-bar-list li')].map((li) => `${li.textContent}|${li.getAttribute('data-status')}`);
+    expect(listed).toEqual(items);
     expect(screen.getByRole('button', { name: 'Advanced Search' })).toBeTruthy();
   });
 });

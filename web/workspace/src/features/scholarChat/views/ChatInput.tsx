@@ -8,6 +8,7 @@ import { Link } from 'react-router-dom';
 
 import { useNetworkErrorHandler } from '../../../app/hooks/useNetworkErrorHandler';
 import { useAppSelector } from '../../../store/hooks';
+import { whenTypingSettles } from '../../../utils/typing';
 import { useSensitiveAudit } from '../hooks/useSensitiveAudit';
 import { scholarChatSelectors } from '../scholarChatSelectors';
 
@@ -48,7 +49,9 @@ export function ChatInput({ mode = 'question', id, value, placeholder, onChange,
   };
 
   const send = useCallback(async () => {
-    const text = value.trim();
+    // The keys typed before the click arrive first; then the box's own current text is sent.
+    await whenTypingSettles();
+    const text = (areaRef.current?.value ?? value).trim();
     const verdict = await onAuditText(text);
     if (verdict) setRefused(true);
     if ((!text || verdict) && !requesting) return;

@@ -9,6 +9,7 @@ import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
 import { useAppSelector } from '../../../store/hooks';
 import { getRestorableSearchCategory } from '../../../utils/enums';
 import { throttle } from '../../../utils/throttle';
+import { whenTypingSettles } from '../../../utils/typing';
 import { userSelectors } from '../../user/userSlice';
 import { useNarrow } from '../hooks/useNarrow';
 import { SearchButton } from './SearchButton';
@@ -98,22 +99,24 @@ export function ScholarSearchInput({ onSearch, placeholder, defaultValue = '', l
           variant="borderless"
         />
         <div className="tsr-search-row">
-          <SearchCategoryRadio size="medium" theme="light" isScholarSearch />
-          {narrow ? (
-            <Dropdown
-              menu={{ items: shortcuts.map(({ key, label, icon }) => ({ key, label, icon })), onClick: ({ key }) => openAgent(key) }}
-            >
-              <Button aria-label={t('search.moreShortcuts')} icon={<DownOutlined />} />
-            </Dropdown>
-          ) : (
-            shortcuts.map(({ key, label, icon }) => (
-              <Button key={key} icon={icon} className="tsr-shortcut" onClick={() => openAgent(key)}>
-                {label}
-              </Button>
-            ))
-          )}
-          <span className="tsr-row-spacer" />
-          {loading ? <Spin size="small" /> : <SearchButton onClick={submit} />}
+          {/* The tools wrap among themselves; the send button keeps its place at the row's end. */}
+          <div className="tsr-search-row-tools">
+            <SearchCategoryRadio size="medium" theme="light" isScholarSearch />
+            {narrow ? (
+              <Dropdown
+                menu={{ items: shortcuts.map(({ key, label, icon }) => ({ key, label, icon })), onClick: ({ key }) => openAgent(key) }}
+              >
+                <Button aria-label={t('search.moreShortcuts')} icon={<DownOutlined />} />
+              </Dropdown>
+            ) : (
+              shortcuts.map(({ key, label, icon }) => (
+                <Button key={key} icon={icon} className="tsr-shortcut" onClick={() => openAgent(key)}>
+                  {label}
+                </Button>
+              ))
+            )}
+          </div>
+          {loading ? <Spin size="small" /> : <SearchButton onClick={() => void whenTypingSettles().then(submit)} />}
         </div>
       </div>
     </div>

@@ -9,6 +9,7 @@ import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { throttle } from '../../../utils/throttle';
+import { whenTypingSettles } from '../../../utils/typing';
 import { chatSelectors } from '../../chat/chatSelectors';
 import { isTextRefusedByModeration } from '../../common/commonThunks';
 import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
@@ -139,17 +140,23 @@ export function ScholarSearchPageNew({ theme, onSearch, examples, quickExamples,
     else builtInExample();
   };
 
+  const typed = useRef(text);
+  typed.current = text;
+
   const onButton = async () => {
+    // The keys typed before the click arrive first; then the box's text is read.
+    await whenTypingSettles();
+    const query = typed.current;
     if (running) return;
-    if (!text.trim()) {
+    if (!query.trim()) {
       builtInExample();
       return;
     }
-    if (await isTextRefusedByModeration(dispatch, text)) {
+    if (await isTextRefusedByModeration(dispatch, query)) {
       setRefused(true);
       return;
     }
-    searchText(text);
+    searchText(query);
   };
 
   const landing = pathname.startsWith('/en') || pathname.startsWith('/zh');

@@ -12,6 +12,7 @@ import { useServiceFixtures } from '../../../test/service';
 import * as signIn from '../../user/signIn';
 import { exampleWindow, roundRobinExamples, type SearchExample } from '../examples';
 import { pageLoader } from '../navigation';
+import { TYPING_QUIET_MS, typingClock } from '../../../utils/typing';
 import { answerWith, DEEP_SESSION as S } from '../test/namedFixtures';
 import { NewScholarSearch } from './NewScholarSearch';
 import { ScholarSearchInput } from './ScholarSearchInput';
@@ -113,6 +114,29 @@ describe('"/app/search"', () => {
     subscription.unsubscribe();
     expect(created()).toEqual([{ category: 'search', title: 'graph & nets' }]);
     expect(collapse).toHaveBeenCalledWith(true);
+  });
+
+  it.each([
+    ['"/app/search"', () => <NewScholarSearch />, 'Search', '/app/search'],
+    ['"/scholar-search"', () => <ScholarSearchPageNew />, 'Search', '/scholar-search'],
+  ])('%s: a click while typed keys are still arriving sends the whole question', async (_name, page, button, path) => {
+    // The page's clock stands still while the keys arrive, however slowly this machine renders.
+    let clock = typingClock.now() + 60_000;
+    vi.spyOn(typingClock, 'now').mockImplementation(() => clock);
+    const { box } = mount(page(), { path });
+    const question = 'How do graph attention networks weigh neighbours?';
+    fireEvent.input(box, { target: { value: question.slice(0, 18) } });
+    fireEvent.click(screen.getByRole('button', { name: button }));
+    // The rest of the keys reach the page after the click, one by one.
+    for (const end of [24, 36, question.length]) {
+      await act(() => new Promise((resolve) => setTimeout(resolve, 40)));
+      fireEvent.input(box, { target: { value: question.slice(0, end) } });
+    }
+    await act(() => new Promise((resolve) => setTimeout(resolve, 40)));
+    expect(loads).toEqual([]);
+    clock += TYPING_QUIET_MS;
+    await waitFor(() => expect(loads).toHaveLength(1));
+    expect(created()).toEqual([{ category: 'search', title: question }]);
   });
 
   it.each([

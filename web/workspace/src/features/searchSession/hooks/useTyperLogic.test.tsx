@@ -73,7 +73,7 @@ const enter: Step = (typer) => typer.handleKeyDown(key('Enter') as never);
 const shiftEnter: Step = (typer) => typer.handleKeyDown(key('Enter', { shiftKey: true }) as never);
 const composeEnd: Step = (typer) => typer.handleComposition({ type: 'compositionend' } as never);
 const composeStart: Step = (typer) => typer.handleComposition({ type: 'compositionstart' } as never);
-const click: Step = (typer) => typer.handleButtonClick();
+const click: Step = (typer) => void typer.handleButtonClick();
 
 describe('useTyperLogic: what reaches the service', () => {
   it.each<[string, number, Step[], TyperOptions?]>([
@@ -113,7 +113,7 @@ describe('useTyperLogic: what reaches the service', () => {
   it('starts sign-in instead when signed out', async () => {
     const { probe } = mount({ signedIn: false });
     act(() => probe.current.setInputValue('graph networks'));
-    act(() => probe.current.handleButtonClick());
+    act(() => void probe.current.handleButtonClick());
     await waitFor(() => expect(signInLogto).toHaveBeenCalledTimes(1));
     expect(creations()).toHaveLength(0);
   });

@@ -12,6 +12,7 @@ import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
 import type { RootState } from '../../../store/createAppStore';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { throttle } from '../../../utils/throttle';
+import { whenTypingSettles } from '../../../utils/typing';
 import { chatSelectors } from '../../chat/chatSelectors';
 import { chatActions, NEW_SESSION_PLACEHOLDER_ID, shouldShowStopButton, TaskStatus } from '../../chat/chatSlice';
 import { captureEvent } from '../../search/analytics';
@@ -228,7 +229,9 @@ export function useTyperLogic({ collectionChip = null }: TyperOptions = {}) {
     if (isValidInput(latest.current.inputValue)) sendByButton();
   }, [sendByButton]);
 
-  const handleButtonClick = useCallback(() => {
+  const handleButtonClick = useCallback(async () => {
+    // The keys typed before the click arrive first, so the send reads the box's whole text.
+    await whenTypingSettles();
     const { showStopButton: running, stoping: stopping, inputValue: text, collectionChip: chip } = latest.current;
     if (running || stopping) {
       void stop();

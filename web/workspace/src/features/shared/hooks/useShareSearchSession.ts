@@ -7,7 +7,7 @@ import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { throttle } from '../../../utils/throttle';
 import { chatSelectors } from '../../chat/chatSelectors';
 import { captureEvent } from '../../search/analytics';
-import { sessionSelectors } from '../../session/sessionSelectors';
+import { sessionSelectors, ZERO_UUID } from '../../session/sessionSelectors';
 import { signInLogto } from '../../user/signIn';
 import { userSelectors } from '../../user/userSlice';
 import { searchSession } from '../sharedSlice';
@@ -39,7 +39,8 @@ export function useShareSearchSession() {
       askToSignIn();
       return undefined;
     }
-    if (!sessionId) {
+    // With no session open the current id is the all-zero one: nothing to share.
+    if (!sessionId || sessionId === ZERO_UUID) {
       void message.error(t('search.noValidSessionToShare'));
       return undefined;
     }

@@ -33,4 +33,12 @@ export const workflow = {
   edit: 'Edit',
   confirm: 'Confirm',
   areYouSure: 'Are you sure?',
+  showSteps: 'Show steps',
+  hideSteps: 'Hide steps',
+  stepStatus: {
+    done: 'Done',
+    running: 'Running',
+    pending: 'Waiting',
+    stopped: 'Stopped',
+  },
 };

@@ -33,4 +33,12 @@ export const workflow = {
   edit: '编辑',
   confirm: '确认',
   areYouSure: '确定吗？',
+  showSteps: '展开步骤',
+  hideSteps: '收起步骤',
+  stepStatus: {
+    done: '已完成',
+    running: '进行中',
+    pending: '等待中',
+    stopped: '已停止',
+  },
 };

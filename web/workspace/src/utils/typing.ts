@@ -1,0 +1,53 @@
+// A send button reads the box only once the keys typed before its click have arrived.
+//
+// The web view hands typed keys to the page one at a time, each only after the page has handled the
+// one before, while a click is handed over at once. When the page is busy (a slow machine, a long
+// render), a click that follows fast typing can overtake keys still on their way, and a send that read
+// the box at once would send a cut question. So a click's send first waits until the page has had no
+// key for a short quiet time, and then reads the box's current text. A click well after the last key
+// (as a person's is: the hand moves to the button) does not wait at all.
+
+export const TYPING_QUIET_MS = 200;
+
+let lastKeyAt = Number.NEGATIVE_INFINITY;
+let listening = false;
+
+/** The clock the quiet time is measured on (milliseconds, only ever compared with itself). */
+export const typingClock = {
+  now: (): number => (typeof performance !== 'undefined' ? performance.now() : Date.now()),
+};
+const now = () => typingClock.now();
+
+function markKey() {
+  lastKeyAt = now();
+  // The page's own handling of this key (the box's render) runs after the listener: the quiet time
+  // counts from its end, so a long render does not eat into it.
+  setTimeout(() => {
+    lastKeyAt = Math.max(lastKeyAt, now());
+  }, 0);
+}
+
+/** Starts listening for typed keys (capture phase, the whole document); later calls do nothing. */
+export function listenForTyping(target: Pick<Document, 'addEventListener'> | undefined = globalThis.document): void {
+  if (listening || !target) return;
+  listening = true;
+  for (const type of ['keydown', 'beforeinput', 'input', 'compositionupdate'] as const) {
+    target.addEventListener(type, markKey, true);
+  }
+}
+
+/** Resolves once no key has arrived for `quietMs`; at once when the last key is older than that. */
+export function whenTypingSettles(quietMs = TYPING_QUIET_MS): Promise<void> {
+  listenForTyping();
+  return new Promise((resolve) => {
+    const check = () => {
+      const left = lastKeyAt + quietMs - now();
+      if (left <= 0) resolve();
+      else setTimeout(check, left);
+    };
+    check();
+  });
+}
+
+// The boxes' modules import this one, so the listener is in place before the first key.
+listenForTyping();
