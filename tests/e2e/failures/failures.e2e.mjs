@@ -1,0 +1,246 @@
+// Failed requests as the user meets them, in headless Chromium against the built pages and the
+// stand-in service: every screen of the table below is walked with every failure form (an error
+// status with the service's error body, a 401 whose refresh is refused, an HTML page, a body that
+// is not JSON, a connection closed before any answer). Each case checks the notice the workspace
+// shows for the form, the screen's own failure text, that the page is not blank, and that the user
+// can go on: the screen's Retry, or asking again, works once the service answers.
+//
+//   node failures.e2e.mjs [repo] [--dist DIR] [--shots DIR] [--only SCREEN]
+//
+// A screen is one row of SCREENS: where it starts, which request fails, how it is made to send
+// that request, what it shows on failure and how the user goes on.
+import { assert, launchPersistent, screenshots, shutDown, signedInToken, startStandIn, storeSignIn, suite, suiteArgs, tempFolder, until } from '../lib/browser.mjs';
+
+const { option, repo, dist } = suiteArgs(import.meta.url);
+const shot = screenshots(option('--shots'));
+const only = option('--only');
+const SIGNED_IN_TOKEN = await signedInToken(repo);
+
+const DEEP = '5f0c2a8e-3b1d-4c6e-9a7f-2d8b1e4c6a90';
+const QA_SESSION = '7d3e9b2a-4c1f-4e8a-9b6d-1a2b3c4d5e6f';
+const QUESTION = 'graph neural networks for molecules';
+const QA_QUESTION = 'How do graph attention networks weigh neighbours?';
+
+const PERMISSION = 'You do not have permission to access this resource.';
+const USAGE_LIMIT = 'You have reached your usage limit. Please try again later.';
+
+// The failure forms: the fixture that answers the failing request, the workspace's notice for it
+// (none for a 401, an answer that is not the service's error, or no answer at all) and, for a 401,
+// the refresh answer that refuses the session.
+const FORMS = [
+  { form: '500', fixture: 'failure-server-error', notice: 'Server error: Internal Server Error (500)' },
+  { form: '401, refresh refused', fixture: 'failure-unauthorized', notice: null, refresh: 'user-refresh-unauthorized' },
+  { form: '403', fixture: 'failure-forbidden', notice: PERMISSION },
+  { form: '429', fixture: 'failure-rate-limited', notice: USAGE_LIMIT },
+  { form: '422', fixture: 'failure-unprocessable', notice: 'Request error: Unprocessable Entity (422)' },
+  { form: '502 HTML page', fixture: 'failure-bad-gateway-page', notice: 'Bad Gateway' },
+  { form: '200 HTML page', fixture: 'failure-html-page', notice: null },
+  { form: 'invalid JSON', fixture: 'failure-invalid-json', notice: null },
+  { form: 'connection closed', fixture: 'failure-dropped', notice: null },
+];
+
+// What each screen asks of the service when it works; `fails` names the path of the request that
+// gets the failure form.
+const SCREENS = [
+  {
+    screen: 'search question: session create',
+    start: '/app/search',
+    fails: '/api/v1/search/session/new',
+    notices: true,
+    async act(page) {
+      const box = page.getByRole('textbox', { name: 'Search question' });
+      await box.waitFor({ timeout: 30_000 });
+      await box.fill(QUESTION);
+      await box.press('Enter');
+    },
+    async failed(page) {
+      await page.getByText('Failed to create search session').first().waitFor({ timeout: 30_000 });
+      assert(new URL(page.url()).pathname === '/app/search', `the entry screen was left: ${page.url()}`);
+      const kept = await page.getByRole('textbox', { name: 'Search question' }).inputValue();
+      assert(kept === QUESTION, `the question is not kept in its box: ${kept}`);
+    },
+    async goOn(page) {
+      await page.getByRole('textbox', { name: 'Search question' }).press('Enter');
+      await page.waitForURL(`**/app/search/${DEEP}**`, { timeout: 30_000 });
+      await page.waitForSelector('[data-task-status="2"]', { timeout: 40_000 });
+    },
+  },
+  {
+    screen: 'search question: completions',
+    start: '/app/search',
+    fails: '/api/v1/search/completions',
+    notices: true,
+    async act(page) {
+      const box = page.getByRole('textbox', { name: 'Search question' });
+      await box.waitFor({ timeout: 30_000 });
+      await box.fill(QUESTION);
+      await box.press('Enter');
+      await page.waitForURL(`**/app/search/${DEEP}**`, { timeout: 30_000 });
+    },
+    async failed(page) {
+      await page.getByText('Search interrupted').first().waitFor({ timeout: 30_000 });
+      assert((await page.getByText('Search Completed').count()) === 0, 'a failed search reads "Search Completed"');
+    },
+    async goOn(page) {
+      const box = page.getByRole('textbox', { name: 'Search question' });
+      await box.fill(QUESTION);
+      await box.press('Enter');
+      await page.waitForSelector('[data-task-status="2"]', { timeout: 40_000 });
+      await page.locator('.tsr-verifier-item[data-run-id="ver-1"]').waitFor({ timeout: 40_000 });
+    },
+  },
+  {
+    screen: 'library items list',
+    start: '/app/library',
+    fails: '/api/v1/kb/libraries/items',
+    notices: true,
+    async act() {},
+    async failed(page, form) {
+      if (form.refresh) {
+        // A refused refresh ends the session: the library asks the user to sign in.
+        await page.getByText('Sign in to Create Your Own Library.').first().waitFor({ timeout: 30_000 });
+        return;
+      }
+      await page.getByRole('alert').filter({ hasText: 'Failed to load' }).waitFor({ timeout: 30_000 });
+      assert((await page.getByText('No items yet').count()) === 0, 'a failed list reads as an empty library');
+    },
+    async goOn(page, form) {
+      if (form.refresh) {
+        await page.getByRole('button', { name: 'Sign In' }).first().waitFor({ timeout: 30_000 });
+        return;
+      }
+      await page.getByRole('alert').getByRole('button', { name: 'Retry' }).click();
+      await page.getByText('Attention Is All You Need').first().waitFor({ timeout: 30_000 });
+    },
+  },
+  {
+    screen: 'site paper page',
+    start: '/en/paper?pid=3',
+    fails: '/api/v1/community/paper/read-page/open',
+    // The site's own client tells failures on the page itself, with no notices.
+    notices: false,
+    async act() {},
+    async failed(page) {
+      await page.getByText('Error loading paper').first().waitFor({ timeout: 30_000 });
+      const body = await page.locator('body').innerText();
+      assert(!/JSON|Unexpected token|position \d+/.test(body), `the page shows parser words: ${body.slice(0, 400)}`);
+    },
+    async goOn(page) {
+      await page.getByRole('button', { name: 'Retry' }).click();
+      await page.getByText('Sparse Attention for Long-Document Retrieval').first().waitFor({ timeout: 30_000 });
+    },
+  },
+  {
+    screen: 'Q&A ask',
+    start: '/app/scholar-qa',
+    fails: '/api/v1/kb/chat/completions',
+    notices: true,
+    async act(page) {
+      const box = page.getByPlaceholder('Type your question...');
+      await box.waitFor({ timeout: 30_000 });
+      await page.getByText('Your Library (12 papers with full text)').waitFor({ timeout: 30_000 });
+      await box.fill(QA_QUESTION);
+      await page.getByRole('button', { name: 'Send' }).click();
+      await page.waitForURL(`**/app/scholar-qa/${QA_SESSION}`, { timeout: 30_000 });
+    },
+    async failed(page) {
+      await page.locator('.tsr-qa-interrupted').first().waitFor({ timeout: 30_000 });
+    },
+    async goOn(page) {
+      const box = page.getByPlaceholder('Type your question...');
+      await box.fill(QA_QUESTION);
+      await page.getByRole('button', { name: 'Send' }).click();
+      await page.locator('.tsr-qa-answer strong', { hasText: 'Multi-head' }).waitFor({ timeout: 40_000 });
+    },
+  },
+];
+
+// The recorded answers every screen gets when nothing fails.
+const WORKING = {
+  '/api/v1/search/session/new': 'search-session-new',
+  '/api/v1/search/completions': 'search-deep-run',
+  '/api/v1/search/history': 'search-history-empty',
+  '/api/v1/kb/chat/completions': 'scholar-answer',
+  '/api/v1/kb/chat/session/new': 'scholar-session-new',
+  '/api/v1/kb/chat/history': 'scholar-history-empty',
+  '/api/v1/kb/libraries/indexed_count': 'scholar-indexed-count',
+  '/api/v1/kb/chat/moderation/text': 'moderation-low',
+  '/api/v1/kb/libraries/items': 'library-items-page',
+  '/api/v1/community/paper/read-page/open': 'site-paper-open',
+};
+
+// Texts of every antd notice shown on the page, kept after they vanish.
+const NOTICE_RECORDER = `
+  window.__notices = [];
+  new MutationObserver((records) => {
+    for (const record of records) for (const node of record.addedNodes) {
+      if (!(node instanceof Element)) continue;
+      const found = node.matches('.ant-message-notice') ? [node] : [...node.querySelectorAll('.ant-message-notice')];
+      for (const notice of found) window.__notices.push(notice.textContent.trim());
+    }
+  }).observe(document, { childList: true, subtree: true });
+`;
+
+const { test, finish } = suite('failures');
+const { server, url: origin, log } = await startStandIn(repo, { staticRoot: dist });
+const userDataDir = tempFolder('tsr-e2e-failures-');
+let context;
+try {
+  context = await launchPersistent(repo, userDataDir, { viewport: { width: 1280, height: 800 } });
+  // The case being walked: which path fails, with which fixture, and the refresh answer.
+  let failing = null;
+  await context.route(`${origin}/api/**`, async (route) => {
+    const request = route.request();
+    const { pathname } = new URL(request.url());
+    let pick = WORKING[pathname];
+    if (failing && pathname === failing.path) pick = failing.fixture;
+    if (failing?.refresh && pathname === '/api/v1/auth/user/refresh') pick = failing.refresh;
+    await route.continue({ headers: pick ? { ...request.headers(), 'x-fixture': pick } : request.headers() });
+  });
+
+  for (const row of SCREENS) {
+    if (only && row.screen !== only) continue;
+    for (const form of FORMS) {
+      await test(`${row.screen} × ${form.form}`, async () => {
+        failing = { path: row.fails, fixture: form.fixture, refresh: form.refresh };
+        const page = await context.newPage();
+        const problems = [];
+        page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+        try {
+          await storeSignIn(page, { token: SIGNED_IN_TOKEN, user: { name: 'Ada', preferred_username: 'Ada', user_id: 'u-42', team_id: 't-1' } });
+          await page.addInitScript(() => {
+            localStorage.removeItem('tsr_scholar_sessions');
+            localStorage.removeItem('tsr_session_todo');
+          });
+          await page.addInitScript(NOTICE_RECORDER);
+          const before = log.length;
+          await page.goto(`${origin}${row.start}`, { waitUntil: 'load' });
+          await row.act(page);
+          await until(() => log.slice(before).some((entry) => entry.path === row.fails), `no request to ${row.fails}`);
+          await row.failed(page, form);
+          if (row.notices && form.notice) {
+            await until(() => page.evaluate((text) => window.__notices.some((n) => n.includes(text)), form.notice), `no notice "${form.notice}"`);
+          }
+          if (row.notices && !form.notice) {
+            const shown = await page.evaluate(() => window.__notices);
+            const status = shown.filter((n) => /Server error|Request error|permission|usage limit|Bad Gateway/.test(n));
+            assert(status.length === 0, `a notice for another form: ${status.join(' | ')}`);
+          }
+          const text = (await page.locator('body').innerText()).trim();
+          assert(text.length > 40, `the page is blank: "${text}"`);
+          await shot(page, `${row.screen}-${form.form}`.replace(/[^a-z0-9]+/gi, '-'));
+          failing = null;
+          await row.goOn(page, form);
+          assert(problems.length === 0, problems.join('\n'));
+        } finally {
+          failing = null;
+          await page.close();
+        }
+      });
+    }
+  }
+} finally {
+  await shutDown(context, server, userDataDir);
+}
+
+finish();
