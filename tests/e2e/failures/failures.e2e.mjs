@@ -194,7 +194,10 @@ try {
     const { pathname } = new URL(request.url());
     let pick = WORKING[pathname];
     if (failing && pathname === failing.path) pick = failing.fixture;
-    if (failing?.refresh && pathname === '/api/v1/auth/user/refresh') pick = failing.refresh;
+    if (failing && pathname === failing.path) failing.hit = true;
+    // The refresh is refused once the screen's request was turned away (the start's own refresh
+    // of the stored session is answered as usual).
+    if (failing?.refresh && failing.hit && pathname === '/api/v1/auth/user/refresh') pick = failing.refresh;
     await route.continue({ headers: pick ? { ...request.headers(), 'x-fixture': pick } : request.headers() });
   });
 
@@ -217,7 +220,13 @@ try {
           await page.goto(`${origin}${row.start}`, { waitUntil: 'load' });
           await row.act(page);
           await until(() => log.slice(before).some((entry) => entry.path === row.fails), `no request to ${row.fails}`);
-          await row.failed(page, form);
+          await row.failed(page, form).catch(async (error) => {
+            // What the user saw instead, for the failure's report.
+            await shot(page, `${row.screen}-${form.form}-unexpected`.replace(/[^a-z0-9]+/gi, '-'));
+            const seen = (await page.locator('body').innerText().catch(() => '')).replace(/\s+/g, ' ').slice(0, 600);
+            const notices = await page.evaluate(() => window.__notices).catch(() => []);
+            throw new Error(`${error.message}\n     seen: ${seen}\n     notices: ${notices.join(' | ')}`);
+          });
           if (row.notices && form.notice) {
             await until(() => page.evaluate((text) => window.__notices.some((n) => n.includes(text)), form.notice), `no notice "${form.notice}"`);
           }
