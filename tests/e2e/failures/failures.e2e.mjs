@@ -125,6 +125,15 @@ const NOTICE_RECORDER = `
   }).observe(document, { childList: true, subtree: true });
 `;
 
+// A step that did not find what it waits for: the error, with what the user saw instead (the
+// page's text, the notices shown, the address) and a screenshot when screenshots are kept.
+const reportSeen = (page, step) => async (error) => {
+  await shot(page, `unexpected-${step}-${Date.now()}`);
+  const seen = (await page.locator('body').innerText().catch(() => '')).replace(/\s+/g, ' ').slice(0, 600);
+  const notices = await page.evaluate(() => window.__notices).catch(() => []);
+  throw new Error(`${error.message}\n     address: ${page.url()}\n     seen: ${seen}\n     notices: ${notices.join(' | ')}`);
+};
+
 const { test, finish } = suite('failures');
 const { server, url: origin, log } = await startStandIn(repo, { staticRoot: dist });
 const userDataDir = tempFolder('tsr-e2e-failures-');
@@ -163,13 +172,7 @@ try {
           await page.goto(`${origin}${row.start}`, { waitUntil: 'load' });
           await row.act(page);
           await until(() => log.slice(before).some((entry) => entry.path === row.fails), `no request to ${row.fails}`);
-          await row.failed(page, form).catch(async (error) => {
-            // What the user saw instead, for the failure's report.
-            await shot(page, `${row.screen}-${form.form}-unexpected`.replace(/[^a-z0-9]+/gi, '-'));
-            const seen = (await page.locator('body').innerText().catch(() => '')).replace(/\s+/g, ' ').slice(0, 600);
-            const notices = await page.evaluate(() => window.__notices).catch(() => []);
-            throw new Error(`${error.message}\n     seen: ${seen}\n     notices: ${notices.join(' | ')}`);
-          });
+          await row.failed(page, form).catch(reportSeen(page, 'failed'));
           if (row.notices && form.notice) {
             await until(() => page.evaluate((text) => window.__notices.some((n) => n.includes(text)), form.notice), `no notice "${form.notice}"`);
           }
@@ -182,7 +185,7 @@ try {
           assert(text.length > 40, `the page is blank: "${text}"`);
           await shot(page, `${row.screen}-${form.form}`.replace(/[^a-z0-9]+/gi, '-'));
           failing = null;
-          await row.goOn(page, form);
+          await row.goOn(page, form).catch(reportSeen(page, 'go-on'));
           assert(problems.length === 0, problems.join('\n'));
         } finally {
           failing = null;
