@@ -58,7 +58,15 @@ const SCREENS = [
       assert(kept === QUESTION, `the question is not kept in its box: ${kept}`);
     },
     async goOn(page) {
-      await page.getByRole('textbox', { name: 'Search question' }).press('Enter');
+      // The box takes a new Enter once the failed create has cleared its busy state: the user
+      // presses it again until the question goes out.
+      const box = page.getByRole('textbox', { name: 'Search question' });
+      const sent = log.length;
+      await until(async () => {
+        if (log.slice(sent).some((entry) => entry.path === '/api/v1/search/session/new')) return true;
+        await box.press('Enter');
+        return false;
+      }, 'asking again sends no new session request', 30_000, 1_000);
       await page.waitForURL(`**/app/search/${DEEP}**`, { timeout: 30_000 });
     },
   },
