@@ -1,5 +1,5 @@
 // The ways a service call can fail, for screen tests that walk them: the recorded failure answers
-// (tests/fixtures/service/rest/failures/forms.json, path-independent) and a call that gets no
+// (tests/fixtures/service/rest/failures/forms.json; only their answers are used, not their paths) and a call that gets no
 // answer at all. `failOn` makes one method and path fail in one of these ways.
 import { http, HttpResponse } from 'msw';
 
@@ -10,7 +10,7 @@ export const FAILURE_FORMS = {
   'server error (500)': 'failure-server-error',
   'forbidden (403)': 'failure-forbidden',
   'rate limited (429)': 'failure-rate-limited',
-  'an HTML page (502)': 'failure-html-page',
+  'an HTML page (502)': 'failure-bad-gateway-page',
   'invalid JSON': 'failure-invalid-json',
   'no answer (network failure)': null,
 } as const satisfies Record<string, string | null>;

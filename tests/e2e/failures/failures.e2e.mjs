@@ -1,0 +1,209 @@
+// Failed requests as the user meets them, in headless Chromium against the built pages and the
+// stand-in service: every screen of the table below is walked with every failure form (an error
+// status with the service's error body, a 401 whose refresh is refused, an HTML page, a body that
+// is not JSON, a connection closed before any answer). Each case checks the notice the workspace
+// shows for the form, the screen's own failure text, that the page is not blank, and that the user
+// can go on: the screen's Retry, or asking again, works once the service answers.
+//
+//   node failures.e2e.mjs [repo] [--dist DIR] [--shots DIR] [--only SCREEN]
+//
+// A screen is one row of SCREENS: where it starts, which request fails, how it is made to send
+// that request, what it shows on failure and how the user goes on.
+import { assert, launchPersistent, screenshots, shutDown, signedInToken, startStandIn, storeSignIn, suite, suiteArgs, tempFolder, until } from '../lib/browser.mjs';
+
+const { option, repo, dist } = suiteArgs(import.meta.url);
+const shot = screenshots(option('--shots'));
+const only = option('--only');
+const SIGNED_IN_TOKEN = await signedInToken(repo);
+
+const DEEP = '5f0c2a8e-3b1d-4c6e-9a7f-2d8b1e4c6a90';
+const QUESTION = 'graph neural networks for molecules';
+
+const PERMISSION = 'You do not have permission to access this resource.';
+const USAGE_LIMIT = 'You have reached your usage limit. Please try again later.';
+
+// The failure forms: the fixture that answers the failing request, the workspace's notice for it
+// (none for a 401, an answer that is not the service's error, or no answer at all) and, for a 401,
+// the refresh answer that refuses the session.
+const FORMS = [
+  { form: '500', fixture: 'failure-server-error', notice: 'Server error: Internal Server Error (500)' },
+  { form: '401, refresh refused', fixture: 'failure-unauthorized', notice: null, refresh: 'user-refresh-unauthorized' },
+  { form: '403', fixture: 'failure-forbidden', notice: PERMISSION },
+  { form: '429', fixture: 'failure-rate-limited', notice: USAGE_LIMIT },
+  { form: '422', fixture: 'failure-unprocessable', notice: 'Request error: Unprocessable Entity (422)' },
+  { form: '502 HTML page', fixture: 'failure-bad-gateway-page', notice: 'Bad Gateway' },
+  { form: '200 HTML page', fixture: 'failure-html-page', notice: null },
+  { form: 'invalid JSON', fixture: 'failure-invalid-json', notice: null },
+  { form: 'connection closed', fixture: 'failure-dropped', notice: null },
+];
+
+// What each screen asks of the service when it works; `fails` names the path of the request that
+// gets the failure form.
+const SCREENS = [
+  {
+    screen: 'search question: session create',
+    start: '/app/search',
+    fails: '/api/v1/search/session/new',
+    notices: true,
+    async act(page) {
+      const box = page.getByRole('textbox', { name: 'Search question' });
+      await box.waitFor({ timeout: 30_000 });
+      await box.fill(QUESTION);
+      await box.press('Enter');
+    },
+    async failed(page) {
+      await page.getByText('Failed to create search session').first().waitFor({ timeout: 30_000 });
+      assert(new URL(page.url()).pathname === '/app/search', `the entry screen was left: ${page.url()}`);
+      const kept = await page.getByRole('textbox', { name: 'Search question' }).inputValue();
+      assert(kept === QUESTION, `the question is not kept in its box: ${kept}`);
+    },
+    async goOn(page) {
+      // The box takes a new Enter once the failed create has cleared its busy state: the user
+      // presses it again until the question goes out.
+      const box = page.getByRole('textbox', { name: 'Search question' });
+      const sent = log.length;
+      await until(async () => {
+        if (log.slice(sent).some((entry) => entry.path === '/api/v1/search/session/new')) return true;
+        await box.press('Enter');
+        return false;
+      }, 'asking again sends no new session request', 30_000, 1_000);
+      await page.waitForURL(`**/app/search/${DEEP}**`, { timeout: 30_000 });
+    },
+  },
+  {
+    screen: 'library items list',
+    start: '/app/library',
+    fails: '/api/v1/kb/libraries/items',
+    notices: true,
+    async act() {},
+    async failed(page, form) {
+      if (form.refresh) {
+        // A refused refresh ends the session: the library asks the user to sign in.
+        await page.getByText('Sign in to Create Your Own Library.').first().waitFor({ timeout: 30_000 });
+        return;
+      }
+      await page.getByRole('alert').filter({ hasText: 'Failed to load' }).waitFor({ timeout: 30_000 });
+      assert((await page.getByText('No items yet').count()) === 0, 'a failed list reads as an empty library');
+    },
+    async goOn(page, form) {
+      if (form.refresh) {
+        await page.getByRole('button', { name: 'Sign In' }).first().waitFor({ timeout: 30_000 });
+        return;
+      }
+      await page.getByRole('alert').getByRole('button', { name: 'Retry' }).click();
+      await page.getByText('Attention Is All You Need').first().waitFor({ timeout: 30_000 });
+    },
+  },
+  {
+    screen: 'site paper page',
+    start: '/en/paper?pid=3',
+    fails: '/api/v1/community/paper/read-page/open',
+    // The site's own client tells failures on the page itself, with no notices.
+    notices: false,
+    async act() {},
+    async failed(page) {
+      await page.getByText('Error loading paper').first().waitFor({ timeout: 30_000 });
+      const body = await page.locator('body').innerText();
+      assert(!/JSON|Unexpected token|position \d+/.test(body), `the page shows parser words: ${body.slice(0, 400)}`);
+    },
+    async goOn(page) {
+      await page.getByRole('button', { name: 'Retry' }).click();
+      await page.getByText('Sparse Attention for Long-Document Retrieval').first().waitFor({ timeout: 30_000 });
+    },
+  },
+];
+
+// The recorded answers every screen gets when nothing fails.
+const WORKING = {
+  '/api/v1/search/session/new': 'search-session-new',
+  '/api/v1/search/history': 'search-history-empty',
+  '/api/v1/kb/libraries/items': 'library-items-page',
+  '/api/v1/community/paper/read-page/open': 'site-paper-open',
+};
+
+// Texts of every antd notice shown on the page, kept after they vanish.
+const NOTICE_RECORDER = `
+  window.__notices = [];
+  new MutationObserver((records) => {
+    for (const record of records) for (const node of record.addedNodes) {
+      if (!(node instanceof Element)) continue;
+      const found = node.matches('.ant-message-notice') ? [node] : [...node.querySelectorAll('.ant-message-notice')];
+      for (const notice of found) window.__notices.push(notice.textContent.trim());
+    }
+  }).observe(document, { childList: true, subtree: true });
+`;
+
+// A step that did not find what it waits for: the error, with what the user saw instead (the
+// page's text, the notices shown, the address) and a screenshot when screenshots are kept.
+const reportSeen = (page, step) => async (error) => {
+  await shot(page, `unexpected-${step}-${Date.now()}`);
+  const seen = (await page.locator('body').innerText().catch(() => '')).replace(/\s+/g, ' ').slice(0, 600);
+  const notices = await page.evaluate(() => window.__notices).catch(() => []);
+  throw new Error(`${error.message}\n     address: ${page.url()}\n     seen: ${seen}\n     notices: ${notices.join(' | ')}`);
+};
+
+const { test, finish } = suite('failures');
+const { server, url: origin, log } = await startStandIn(repo, { staticRoot: dist });
+const userDataDir = tempFolder('tsr-e2e-failures-');
+let context;
+try {
+  context = await launchPersistent(repo, userDataDir, { viewport: { width: 1280, height: 800 } });
+  // The case being walked: which path fails, with which fixture, and the refresh answer.
+  let failing = null;
+  await context.route(`${origin}/api/**`, async (route) => {
+    const request = route.request();
+    const { pathname } = new URL(request.url());
+    let pick = WORKING[pathname];
+    if (failing && pathname === failing.path) pick = failing.fixture;
+    if (failing && pathname === failing.path) failing.hit = true;
+    // The refresh is refused once the screen's request was turned away (the start's own refresh
+    // of the stored session is answered as usual).
+    if (failing?.refresh && failing.hit && pathname === '/api/v1/auth/user/refresh') pick = failing.refresh;
+    await route.continue({ headers: pick ? { ...request.headers(), 'x-fixture': pick } : request.headers() });
+  });
+
+  for (const row of SCREENS) {
+    if (only && row.screen !== only) continue;
+    for (const form of FORMS) {
+      await test(`${row.screen} × ${form.form}`, async () => {
+        failing = { path: row.fails, fixture: form.fixture, refresh: form.refresh };
+        const page = await context.newPage();
+        const problems = [];
+        page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+        try {
+          await storeSignIn(page, { token: SIGNED_IN_TOKEN, user: { name: 'Ada', preferred_username: 'Ada', user_id: 'u-42', team_id: 't-1' } });
+          await page.addInitScript(() => {
+            localStorage.removeItem('tsr_session_todo');
+          });
+          await page.addInitScript(NOTICE_RECORDER);
+          const before = log.length;
+          await page.goto(`${origin}${row.start}`, { waitUntil: 'load' });
+          await row.act(page);
+          await until(() => log.slice(before).some((entry) => entry.path === row.fails), `no request to ${row.fails}`);
+          await row.failed(page, form).catch(reportSeen(page, 'failed'));
+          if (row.notices && form.notice) {
+            await until(() => page.evaluate((text) => window.__notices.some((n) => n.includes(text)), form.notice), `no notice "${form.notice}"`);
+          }
+          if (row.notices && !form.notice) {
+            const shown = await page.evaluate(() => window.__notices);
+            const status = shown.filter((n) => /Server error|Request error|permission|usage limit|Bad Gateway/.test(n));
+            assert(status.length === 0, `a notice for another form: ${status.join(' | ')}`);
+          }
+          const text = (await page.locator('body').innerText()).trim();
+          assert(text.length > 40, `the page is blank: "${text}"`);
+          await shot(page, `${row.screen}-${form.form}`.replace(/[^a-z0-9]+/gi, '-'));
+          failing = null;
+          await row.goOn(page, form).catch(reportSeen(page, 'go-on'));
+          assert(problems.length === 0, problems.join('\n'));
+        } finally {
+          failing = null;
+          await page.close();
+        }
+      });
+    }
+  }
+} finally {
+  await shutDown(context, server, userDataDir);
+}
+
+finish();
