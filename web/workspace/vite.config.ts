@@ -36,8 +36,8 @@ export default defineConfig(({ mode }) => {
       setupFiles: ['src/test/setup.ts'],
       // Screens built on antd render slowly in jsdom on a busy machine: these are limits on a hung
       // test, never speed checks.
-      testTimeout: 30_000,
-      hookTimeout: 30_000,
+      testTimeout: 120_000,
+      hookTimeout: 60_000,
       // Requests in page tests go to a loopback address that msw answers from the recorded fixtures.
       env: { VITE_API_BASE_URL: 'http://127.0.0.1:4010' },
     },

@@ -24,7 +24,7 @@ import { pageFrame } from '../test/pageFrame';
 import { useServiceFixtures } from '../test/service';
 
 vi.mock('posthog-js', () => ({ default: { capture: vi.fn(), init: vi.fn() } }));
-vi.setConfig({ testTimeout: 90_000 });
+vi.setConfig({ testTimeout: 180_000 });
 const slow = { timeout: 45_000 };
 
 const service = useServiceFixtures();

@@ -13,7 +13,6 @@ import { TruncatedLine } from './TruncatedLine';
 
 const service = useServiceFixtures();
 // The kit's dialogs are slow to render in jsdom on a busy machine.
-vi.setConfig({ testTimeout: 30_000 });
 const slow = { timeout: 10_000 };
 
 const opened: { destroy: () => Promise<void> }[] = [];

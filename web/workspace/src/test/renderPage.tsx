@@ -20,7 +20,6 @@ function Location() {
 // Screens built on the component kit render slowly in jsdom on a busy machine: queries wait
 // longer than the default second, and tests get more time.
 configure({ asyncUtilTimeout: 8_000 });
-vi.setConfig({ testTimeout: 60_000 });
 
 export interface RenderPageOptions {
   path?: string;

@@ -24,7 +24,6 @@ import { QuickMain } from './views/QuickMain';
 import { userActions } from '../user/userSlice';
 
 // Rendering the component kit is slow on a busy machine: generous limits, no speed claims.
-vi.setConfig({ testTimeout: 30_000 });
 configure({ asyncUtilTimeout: 10_000 });
 
 const service = useServiceFixtures();

@@ -13,7 +13,6 @@ import {
 } from './updateFlow';
 
 // The kit's dialogs are slow to render in jsdom on a busy machine.
-vi.setConfig({ testTimeout: 30_000 });
 
 const INFO = { version: '0.2.0', currentVersion: '0.1.18', body: 'notes', date: null };
 

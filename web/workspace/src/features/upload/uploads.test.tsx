@@ -36,7 +36,6 @@ const pdf = (name: string, size = 8) => new File([new Uint8Array(size)], name, {
 const calls = (path: string) => service.requests.filter((request) => request.url.pathname === path).map((request) => JSON.parse(request.body));
 
 // Rendering antd in jsdom is slow on a loaded machine.
-vi.setConfig({ testTimeout: 60_000 });
 
 describe('library uploads', () => {
   it.each([

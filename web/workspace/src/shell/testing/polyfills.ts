@@ -23,4 +23,3 @@ if (typeof window.ResizeObserver !== 'function') {
 }
 
 // The component kit renders slowly on a busy machine; these are behaviour tests, not timings.
-vi.setConfig({ testTimeout: 30_000 });

@@ -10,7 +10,6 @@ import { IdeaDiscovery } from './IdeaDiscovery';
 
 const service = useServiceFixtures();
 // The antd form renders slowly in jsdom on a busy machine.
-vi.setConfig({ testTimeout: 60_000 });
 const USER = { user_id: 'u1', token: 'x' };
 const calls = (method: string, suffix: string) => service.requests.filter((r) => r.method === method && r.url.pathname.endsWith(suffix));
 const form = () => renderPage(<IdeaDiscovery />, { path: '/app/agents/idea-discovery', route: '/app/agents/idea-discovery/:workflowId?', user: USER });

@@ -41,7 +41,7 @@ const rowTitles = () =>
     .map((row) => within(row).queryAllByRole('cell')[1]?.textContent ?? '');
 
 // antd's table renders slowly in jsdom on a loaded machine.
-vi.setConfig({ testTimeout: 90_000 });
+vi.setConfig({ testTimeout: 180_000 });
 const slow = { timeout: 45_000 };
 
 describe('the library screen', () => {

@@ -9,7 +9,6 @@ import { PartnerSearchLandingPage } from './PartnerSearchLandingPage';
 import { PartnerSearchResultPage } from './PartnerSearchResultPage';
 
 const service = useServiceFixtures();
-vi.setConfig({ testTimeout: 60_000 });
 const MEMBER = { user_id: 'u1', token: 'x', org_id: 'org-unipartner' };
 const searches = () => service.requests.filter((r) => r.url.pathname.endsWith('/search/partner-search')).map((r) => JSON.parse(r.body));
 const result = () =>

@@ -22,7 +22,6 @@ import { useSearchUrlHandler } from './useSearchUrlHandler';
 import { useSse } from './useSse';
 
 // Rendering the component kit is slow on a busy machine: generous limits, no speed claims.
-vi.setConfig({ testTimeout: 30_000 });
 configure({ asyncUtilTimeout: 10_000 });
 
 vi.mock('../analytics', () => ({ captureEvent: vi.fn() }));

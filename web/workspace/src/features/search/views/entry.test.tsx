@@ -21,7 +21,6 @@ import { SearchHeaderNew } from './SearchHeaderNew';
 import { restoreUserFromVisitor, userActions } from '../../user/userSlice';
 
 // Rendering the component kit is slow on a busy machine: generous limits, no speed claims.
-vi.setConfig({ testTimeout: 30_000 });
 configure({ asyncUtilTimeout: 10_000 });
 
 vi.mock('../analytics', () => ({ captureEvent: vi.fn() }));

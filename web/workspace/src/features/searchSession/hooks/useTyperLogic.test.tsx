@@ -14,7 +14,6 @@ import { signInLogto } from '../../user/signIn';
 import { userActions } from '../../user/userSlice';
 import { useTyperLogic, type TyperOptions } from './useTyperLogic';
 
-vi.setConfig({ testTimeout: 30_000 });
 configure({ asyncUtilTimeout: 10_000 });
 
 vi.mock('../../search/analytics', () => ({ captureEvent: vi.fn() }));

@@ -2,42 +2,21 @@
 // recorded service fixtures.
 import '../../../shell/testing/polyfills';
 import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
-import { Route, Routes } from 'react-router-dom';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
 import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
-import { renderPage } from '../../../test/renderPage';
 import { useServiceFixtures } from '../../../test/service';
 import { answerWith, DEEP_SESSION } from '../../search/test/namedFixtures';
-import { SearchSessionPage } from './SearchSessionPage';
-import { SideBarLayout } from '../../../shell/layouts/SideBarLayout';
+import { openSessionPage } from './sessionPageTest';
 import { setInnerWidth } from '../../../shell/testing/renderShell';
 
 const service = useServiceFixtures();
-const USER = { sub: 'u1', preferred_username: 'Ada', token: 'x' };
 const slow = { timeout: 15_000 };
 
 const requestsTo = (suffix: string) => service.requests.filter((r) => r.url.pathname.endsWith(suffix));
 const bodiesTo = (suffix: string) => requestsTo(suffix).map((r) => JSON.parse(r.body || 'null') as Record<string, unknown>);
 
-function openSession(history = 'search-history') {
-  answerWith(service, 'search/history', history);
-  answerWith(service, 'search/sessions/list', 'search-sessions-list');
-  answerWith(service, 'search/exa/columns', 'search-exa-columns');
-  // The page inside the "/app" frame, as the router places it: the frame loads the session's history.
-  const view = renderPage(
-    <Routes>
-      <Route element={<SideBarLayout />}>
-        <Route path="search/:uuid" element={<SearchSessionPage />} />
-      </Route>
-    </Routes>,
-    { path: `/app/search/${DEEP_SESSION}`, route: '/app/*', user: USER },
-  );
-  act(() => {
-    view.store.dispatch(quickSearchActions.setSearchLayout('table'));
-  });
-  return view;
-}
+const openSession = (history = 'search-history') => openSessionPage(service, history);
 
 const tableRow = (title: string) => {
   const link = screen.getByText(title, { selector: 'a.tsr-table-title' });

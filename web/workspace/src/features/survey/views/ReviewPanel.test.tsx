@@ -2,23 +2,18 @@
 // the search and the review answered from the recorded service fixtures.
 import '../../../shell/testing/polyfills';
 import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
-import { Route, Routes } from 'react-router-dom';
 import { vi } from 'vitest';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
-import { SideBarLayout } from '../../../shell/layouts/SideBarLayout';
 import { pickFixture } from '../../../test/pickFixture';
-import { renderPage } from '../../../test/renderPage';
 import { useServiceFixtures } from '../../../test/service';
 import { chatActions } from '../../chat/chatSlice';
-import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
-import { answerWith, DEEP_SESSION } from '../../search/test/namedFixtures';
-import { SearchSessionPage } from '../../searchSession/views/SearchSessionPage';
+import { DEEP_SESSION } from '../../search/test/namedFixtures';
+import { openSessionPage } from '../../searchSession/views/sessionPageTest';
 
 const service = useServiceFixtures();
 // The whole session page renders slowly in jsdom on a loaded machine.
 vi.setConfig({ testTimeout: 180_000 });
-const USER = { sub: 'u1', preferred_username: 'Ada', token: 'x' };
 const NEW_REVIEW = 'd7e8f9a0-1b2c-4d3e-8f4a-5b6c7d8e9f01';
 const slow = { timeout: 20_000 };
 const requestsTo = (suffix: string) => service.requests.filter((r) => r.url.pathname.endsWith(suffix));
@@ -26,25 +21,12 @@ const bodiesTo = (suffix: string) => requestsTo(suffix).map((r) => JSON.parse(r.
 
 // The finished search's session with one earlier review whose preview is replayed into the panel.
 async function openWithPreview(perfect: number) {
-  answerWith(service, 'search/history', 'search-history');
-  answerWith(service, 'search/sessions/list', 'search-sessions-list');
-  answerWith(service, 'search/exa/columns', 'search-exa-columns');
   pickFixture(service, 'survey-session-info-reviewed');
   pickFixture(service, 'survey-runs-taxonomy');
   pickFixture(service, 'survey-replay');
   pickFixture(service, 'survey-banner');
   pickFixture(service, 'survey-session-new');
-  const view = renderPage(
-    <Routes>
-      <Route element={<SideBarLayout />}>
-        <Route path="search/:uuid" element={<SearchSessionPage />} />
-      </Route>
-    </Routes>,
-    { path: `/app/search/${DEEP_SESSION}`, route: '/app/*', user: USER },
-  );
-  act(() => {
-    view.store.dispatch(quickSearchActions.setSearchLayout('table'));
-  });
+  const view = openSessionPage(service);
   await screen.findByText('Verify paper ver-1', { selector: 'a.tsr-table-title' }, slow);
   // The verified count is the table's; the panel follows whatever it says.
   act(() => {

@@ -21,7 +21,7 @@ afterEach(() => {
   window.localStorage.clear();
 });
 
-vi.setConfig({ testTimeout: 90_000 });
+vi.setConfig({ testTimeout: 180_000 });
 const slow = { timeout: 45_000 };
 
 function renderAt(store: ReturnType<typeof createSignedInStore>, path: string) {

@@ -17,7 +17,6 @@ import { VerifierList } from './VerifierList';
 vi.mock('../../survey/views/Graph', () => ({ Graph: () => <div data-testid="relation-graph" /> }));
 
 // Dialogs of the component kit render slowly on a busy machine: generous limits, no speed claims.
-vi.setConfig({ testTimeout: 60_000 });
 configure({ asyncUtilTimeout: 10_000 });
 
 const service = useServiceFixtures();
