@@ -60,13 +60,14 @@ describe('a cut deep-search stream', () => {
     const { sse, store } = mount();
     await act(() => ask(sse));
 
+    expect(await screen.findByText('Search interrupted')).toBeTruthy();
+    expect(screen.getByText(/The connection ended before the search finished/)).toBeTruthy();
     if (arrived) {
-      expect(await screen.findByText('Search interrupted')).toBeTruthy();
-      expect(screen.getByText(/The connection ended before the search finished/)).toBeTruthy();
       // What arrived stays: the half of the run before the cut.
       expect(chatSelectors.getRootNode(store.getState())?.start).toBeTruthy();
     } else {
-      // Nothing arrived: no round to mark; the error is kept and the page does not wait.
+      // Nothing arrived: the stopped round holds the question.
+      expect(screen.getByText('graph neural networks')).toBeTruthy();
       expect(sse.current.error).toBeInstanceOf(Error);
     }
     expect(screen.queryByText('Search Completed')).toBeNull();
@@ -77,7 +78,8 @@ describe('a cut deep-search stream', () => {
     answerWith(service, 'search/completions', 'search-deep-run');
     await act(() => ask(sse));
     expect(await screen.findByText('Search Completed')).toBeTruthy();
-    expect(screen.queryByText('Search interrupted')).toBeNull();
+    // Only the stopped round of a question that got nothing stays as it was, above the new one.
+    expect(screen.queryAllByText('Search interrupted')).toHaveLength(arrived ? 0 : 1);
     expect(completions()).toHaveLength(2);
   });
 
