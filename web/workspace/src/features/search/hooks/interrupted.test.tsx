@@ -5,6 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { STREAM_IDLE_TIMEOUT_MS } from '../../../api/httpClient';
 import i18n from '../../../i18n';
+import { FAILURE_FORMS, failOn, type FailureForm } from '../../../test/failureForms';
 import { renderPage } from '../../../test/renderPage';
 import { useServiceFixtures } from '../../../test/service';
 import { chatSelectors } from '../../chat/chatSelectors';
@@ -112,4 +113,28 @@ describe('a cut deep-search stream', () => {
     expect(sse.current.isLoading).toBe(false);
     expect(completions()).toHaveLength(1);
   });
+});
+
+describe('a question whose stream fails before any answer', () => {
+  it.each(Object.keys(FAILURE_FORMS) as FailureForm[])(
+    '%s: the question shows in a stopped round, nothing is re-sent, asking again works',
+    async (form) => {
+      failOn(service, 'post', '/api/v1/search/completions', FAILURE_FORMS[form]);
+      const { sse } = mount();
+      await act(() => ask(sse));
+
+      expect(await screen.findByText('Search interrupted')).toBeTruthy();
+      expect(screen.getByText('graph neural networks')).toBeTruthy();
+      expect(screen.getByText(/The connection ended before the search finished/)).toBeTruthy();
+      expect(screen.queryByText('Search Completed')).toBeNull();
+      expect(screen.queryByText('Searching...')).toBeNull();
+      expect(sse.current.isLoading).toBe(false);
+      expect(completions()).toHaveLength(1);
+
+      answerWith(service, 'search/completions', 'search-deep-run');
+      await act(() => ask(sse));
+      expect(await screen.findByText('Search Completed')).toBeTruthy();
+      expect(completions()).toHaveLength(2);
+    },
+  );
 });
