@@ -89,8 +89,11 @@ const SCREENS = [
       await page.getByText('Search interrupted').first().waitFor({ timeout: 30_000 });
       await page.locator('.tsr-verifier-round__question', { hasText: QUESTION }).first().waitFor({ timeout: 30_000 });
       assert((await page.getByText('Search Completed').count()) === 0, 'a failed search reads "Search Completed"');
-      const asked = log.slice(caseStart).filter((entry) => entry.path === '/api/v1/search/completions').length;
-      assert(asked === 1, `the question was sent ${asked} times`);
+      // A connection closed before any answer is sent again by the browser itself on each of its
+      // kept-alive connections; every other form reaches the service exactly once.
+      const asked = completionsAsked();
+      if (form.fixture !== 'failure-dropped') assert(asked === 1, `the question was sent ${asked} times`);
+      askedBeforeGoingOn = asked;
     },
     async goOn(page, form) {
       if (form.refresh) return;
@@ -99,6 +102,9 @@ const SCREENS = [
       await box.press('Enter');
       await page.waitForSelector('[data-task-status="2"]', { timeout: 40_000 });
       await page.locator('.tsr-verifier-item[data-run-id="ver-1"]').waitFor({ timeout: 40_000 });
+      // Nothing was sent on its own after the failure: only the question asked again.
+      const asked = completionsAsked();
+      assert(asked === askedBeforeGoingOn + 1, `${asked - askedBeforeGoingOn} questions were sent after the failure`);
     },
   },
   {
@@ -205,8 +211,11 @@ const reportSeen = (page, step) => async (error) => {
 };
 
 const { test, finish } = suite('failures');
-// Where the log of the case being walked starts.
+// Where the log of the case being walked starts, and how many search questions it had sent when
+// its failure showed.
 let caseStart = 0;
+let askedBeforeGoingOn = 0;
+const completionsAsked = () => log.slice(caseStart).filter((entry) => entry.path === '/api/v1/search/completions').length;
 const { server, url: origin, log } = await startStandIn(repo, { staticRoot: dist });
 const userDataDir = tempFolder('tsr-e2e-failures-');
 let context;
