@@ -17,7 +17,9 @@ const only = option('--only');
 const SIGNED_IN_TOKEN = await signedInToken(repo);
 
 const DEEP = '5f0c2a8e-3b1d-4c6e-9a7f-2d8b1e4c6a90';
+const QA_SESSION = '7d3e9b2a-4c1f-4e8a-9b6d-1a2b3c4d5e6f';
 const QUESTION = 'graph neural networks for molecules';
+const QA_QUESTION = 'How do graph attention networks weigh neighbours?';
 
 const PERMISSION = 'You do not have permission to access this resource.';
 const USAGE_LIMIT = 'You have reached your usage limit. Please try again later.';
@@ -71,6 +73,41 @@ const SCREENS = [
     },
   },
   {
+    screen: 'search question: completions',
+    start: '/app/search',
+    fails: '/api/v1/search/completions',
+    notices: true,
+    async act(page) {
+      const box = page.getByRole('textbox', { name: 'Search question' });
+      await box.waitFor({ timeout: 30_000 });
+      await box.fill(QUESTION);
+      await box.press('Enter');
+      await page.waitForURL(`**/app/search/${DEEP}**`, { timeout: 30_000 });
+    },
+    async failed(page, form) {
+      if (form.refresh) return;
+      await page.getByText('Search interrupted').first().waitFor({ timeout: 30_000 });
+      await page.locator('.tsr-verifier-round__question', { hasText: QUESTION }).first().waitFor({ timeout: 30_000 });
+      assert((await page.getByText('Search Completed').count()) === 0, 'a failed search reads "Search Completed"');
+      // A connection closed before any answer is sent again by the browser itself on each of its
+      // kept-alive connections; every other form reaches the service exactly once.
+      const asked = completionsAsked();
+      if (form.fixture !== 'failure-dropped') assert(asked === 1, `the question was sent ${asked} times`);
+      askedBeforeGoingOn = asked;
+    },
+    async goOn(page, form) {
+      if (form.refresh) return;
+      const box = page.getByRole('textbox', { name: 'Search question' });
+      await box.fill(QUESTION);
+      await box.press('Enter');
+      await page.waitForSelector('[data-task-status="2"]', { timeout: 40_000 });
+      await page.locator('.tsr-verifier-item[data-run-id="ver-1"]').waitFor({ timeout: 40_000 });
+      // Nothing was sent on its own after the failure: only the question asked again.
+      const asked = completionsAsked();
+      assert(asked === askedBeforeGoingOn + 1, `${asked - askedBeforeGoingOn} questions were sent after the failure`);
+    },
+  },
+  {
     screen: 'library items list',
     start: '/app/library',
     fails: '/api/v1/kb/libraries/items',
@@ -111,14 +148,45 @@ const SCREENS = [
       await page.getByText('Sparse Attention for Long-Document Retrieval').first().waitFor({ timeout: 30_000 });
     },
   },
+  {
+    screen: 'Q&A ask',
+    start: '/app/scholar-qa',
+    fails: '/api/v1/kb/chat/completions',
+    notices: true,
+    async act(page) {
+      const box = page.getByPlaceholder('Type your question...');
+      await box.waitFor({ timeout: 30_000 });
+      await page.getByText('Your Library (12 papers with full text)').waitFor({ timeout: 30_000 });
+      await box.fill(QA_QUESTION);
+      await page.getByRole('button', { name: 'Send' }).click();
+    },
+    async failed(page, form) {
+      if (form.refresh) return;
+      await page.locator('.tsr-qa-interrupted').first().waitFor({ timeout: 30_000 });
+      await page.getByText(QA_QUESTION).first().waitFor({ timeout: 30_000 });
+    },
+    async goOn(page, form) {
+      if (form.refresh) return;
+      const box = page.getByPlaceholder('Type your question...');
+      await box.fill(QA_QUESTION);
+      await page.getByRole('button', { name: 'Send' }).click();
+      await page.locator('.tsr-qa-answer strong', { hasText: 'Multi-head' }).waitFor({ timeout: 40_000 });
+    },
+  },
 ];
 
 // The recorded answers every screen gets when nothing fails.
 const WORKING = {
   '/api/v1/search/session/new': 'search-session-new',
   '/api/v1/search/history': 'search-history-empty',
+  '/api/v1/search/completions': 'search-deep-run',
   '/api/v1/kb/libraries/items': 'library-items-page',
   '/api/v1/community/paper/read-page/open': 'site-paper-open',
+  '/api/v1/kb/chat/completions': 'scholar-answer',
+  '/api/v1/kb/chat/session/new': 'scholar-session-new',
+  '/api/v1/kb/chat/history': 'scholar-history-empty',
+  '/api/v1/kb/libraries/indexed_count': 'scholar-indexed-count',
+  '/api/v1/kb/chat/moderation/text': 'moderation-low',
 };
 
 // Texts of every antd notice shown on the page, kept after they vanish.
@@ -143,6 +211,11 @@ const reportSeen = (page, step) => async (error) => {
 };
 
 const { test, finish } = suite('failures');
+// Where the log of the case being walked starts, and how many search questions it had sent when
+// its failure showed.
+let caseStart = 0;
+let askedBeforeGoingOn = 0;
+const completionsAsked = () => log.slice(caseStart).filter((entry) => entry.path === '/api/v1/search/completions').length;
 const { server, url: origin, log } = await startStandIn(repo, { staticRoot: dist });
 const userDataDir = tempFolder('tsr-e2e-failures-');
 let context;
@@ -174,9 +247,11 @@ try {
           await storeSignIn(page, { token: SIGNED_IN_TOKEN, user: { name: 'Ada', preferred_username: 'Ada', user_id: 'u-42', team_id: 't-1' } });
           await page.addInitScript(() => {
             localStorage.removeItem('tsr_session_todo');
+            localStorage.removeItem('tsr_scholar_sessions');
           });
           await page.addInitScript(NOTICE_RECORDER);
           const before = log.length;
+          caseStart = before;
           await page.goto(`${origin}${row.start}`, { waitUntil: 'load' });
           await row.act(page);
           await until(() => log.slice(before).some((entry) => entry.path === row.fails), `no request to ${row.fails}`);

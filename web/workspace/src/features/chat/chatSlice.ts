@@ -272,15 +272,31 @@ export const chatSlice = createSlice({
     /**
      * A stream that is over without its root end: the round counts as finished until it gets a
      * new record, so no view waits for an end that will not come. `interrupted` (the stream failed
-     * or ended without its done record) marks it as stopped rather than finished.
+     * or ended without its done record) marks it as stopped rather than finished. A stream that
+     * failed before any round of the question arrived leaves a stopped round holding the
+     * `question`, so the page shows what was asked and that it stopped.
      */
-    settleRound(state, action: PayloadAction<{ sessionId: string; runId?: string | null; interrupted?: boolean }>) {
-      const session = state.chatSessions[action.payload.sessionId];
-      if (!session) return;
-      const { runId } = action.payload;
-      const round = runId
+    settleRound(
+      state,
+      action: PayloadAction<{ sessionId: string; runId?: string | null; interrupted?: boolean; question?: string }>,
+    ) {
+      const { runId, interrupted, question } = action.payload;
+      const failedQuestion = interrupted && question?.trim() ? question.trim() : '';
+      const existing = state.chatSessions[action.payload.sessionId];
+      if (!existing && !failedQuestion) return;
+      const session = existing ?? ensureSession(state, action.payload.sessionId);
+      let round = runId
         ? session.rounds.find((candidate) => candidate.rootNode.runId === runId)
         : currentRoundOf(session);
+      // Nothing of the stream arrived: the question's own round is the one just asked (the
+      // desktop's human round) or a new one, never an earlier finished round.
+      if (failedQuestion && !runId && (round?.humanMessage !== failedQuestion || round.rootNode.runId)) round = undefined;
+      if (!round && failedQuestion) {
+        for (const other of session.rounds) other.isActive = false;
+        round = createRound('human', '', { humanMessage: failedQuestion });
+        session.rounds.push(round);
+        session.currentRoundId = round.id;
+      }
       if (!round) return;
       const root = round.rootNode;
       if (root.end || root.error || root.cancel) return;

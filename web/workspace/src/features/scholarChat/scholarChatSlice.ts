@@ -232,6 +232,26 @@ export const scholarChatSlice = createSlice({
       if (!roundId || state.roundDoneEvents[id]?.[roundId]) return;
       (state.interruptedRounds[id] ??= {})[roundId] = true;
     },
+    /**
+     * A question whose answer stream failed before anything of it arrived: it gets a round of its
+     * own holding the question, marked as stopped, so the page shows what was asked.
+     */
+    failQuestion(state, action: PayloadAction<{ sessionId: string; question: string }>) {
+      const { sessionId, question } = action.payload;
+      if (!sessionId || !question.trim()) return;
+      const session = (state.scholarSessions[sessionId] ??= emptySession(sessionId));
+      // The title put aside for the question's first message is this round's.
+      const stack = state.roundTitleStacks[sessionId];
+      const title = stack && stack.length > 0 ? (stack.pop() as string) : question.trim();
+      let n = session.roundOrder.length;
+      while (session.rounds[`failed-${n}`]) n += 1;
+      const roundId = `failed-${n}`;
+      session.rounds[roundId] = [];
+      session.roundOrder.push(roundId);
+      session.currentRoundId = roundId;
+      (state.roundTitles[sessionId] ??= {})[roundId] = title;
+      (state.interruptedRounds[sessionId] ??= {})[roundId] = true;
+    },
     break(state, action: PayloadAction<{ sessionId?: string | null }>) {
       const id = action.payload.sessionId;
       const session = id ? state.scholarSessions[id] : undefined;

@@ -80,6 +80,8 @@ export function useScholarSse(options: ScholarSseOptions = {}) {
       // the round it was answering shows as stopped with what arrived. Nothing is sent again.
       if (outcome.outcome === 'ended' && !ended && controllerRef.current === controller) settle();
       if (!outcome.doneReceived && received) dispatch(scholarChatActions.interruptRound({ sessionId }));
+      // Nothing of the answer arrived: the question stays shown, as stopped, and may be asked again.
+      else if (!outcome.doneReceived && text.trim()) dispatch(scholarChatActions.failQuestion({ sessionId, question: text }));
     },
     [dispatch, settle],
   );

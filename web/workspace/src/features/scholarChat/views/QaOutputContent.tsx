@@ -90,7 +90,7 @@ export function QaOutputContent({ sessionId, roundId, title, messages: given, is
   const reason = rejectReasonOf(messages);
 
   let body: React.ReactNode;
-  if (stopped) body = <div className="tsr-qa-stopped">{t('scholarQa.emptyRound')}</div>;
+  if (stopped && !interrupted) body = <div className="tsr-qa-stopped">{t('scholarQa.emptyRound')}</div>;
   else if (sensitive) body = <div className="tsr-qa-sensitive">{t('scholarQa.sensitiveWordMessage')}</div>;
   else if (reason) body = <Rejection reason={reason} />;
   else if (isCurrent && isLooping && requesting && !answer.text && !isMultipleDocument) body = <Skeleton active paragraph={{ rows: 5 }} title={false} />;
@@ -113,7 +113,7 @@ export function QaOutputContent({ sessionId, roundId, title, messages: given, is
       <Thinking sessionId={sessionId} roundId={roundId} />
       <div id={`qa-output-round-${roundId}`} className="tsr-qa-round-body">
         {body}
-        {interrupted && !stopped && (
+        {interrupted && (
           <Alert className="tsr-qa-interrupted" type="warning" showIcon role="status" message={t('scholarQa.answerInterrupted')} />
         )}
         {!sensitive && isMultipleDocument && tableData.length > 0 && (

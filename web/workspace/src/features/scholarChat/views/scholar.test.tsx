@@ -1,6 +1,7 @@
 import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
+import { FAILURE_FORMS, failOn, type FailureForm } from '../../../test/failureForms';
 import { renderPage } from '../../../test/renderPage';
 import { useServiceFixtures } from '../../../test/service';
 import * as signIn from '../../user/signIn';
@@ -200,10 +201,13 @@ describe('the answer page', () => {
     service.answerWithFixture(stream);
     ask('follow-up');
     await waitFor(() => expect(store.getState().scholarChat.creatingSession).toBe(false));
+    expect(await screen.findByText(INTERRUPTED)).toBeTruthy();
     if (arrived) {
-      expect(await screen.findByText(INTERRUPTED)).toBeTruthy();
       // The part of the answer that arrived stays on the page.
       expect(store.getState().scholarChat.scholarSessions[S].rounds['sq-run-1'].length).toBeGreaterThan(0);
+    } else {
+      // Nothing arrived: the question stays shown in a stopped round of its own.
+      expect(screen.getByRole('heading', { name: 'follow-up' })).toBeTruthy();
     }
     expect(screen.queryByRole('button', { name: 'Stop answering' })).toBeNull();
     expect(completions()).toHaveLength(1);
@@ -211,8 +215,31 @@ describe('the answer page', () => {
     ask('again');
     await waitFor(() => expect(completions()).toHaveLength(2));
     await waitFor(() => expect(store.getState().scholarChat.roundDoneEvents[S]?.['sq-run-1']).toBeTruthy());
-    expect(screen.queryByText(INTERRUPTED)).toBeNull();
+    // Only the stopped round of a question that got nothing stays as it was.
+    expect(screen.queryAllByText(INTERRUPTED)).toHaveLength(arrived ? 0 : 1);
   });
+
+  it.each(Object.keys(FAILURE_FORMS) as FailureForm[])(
+    '%s: the asked question stays shown as stopped, nothing is re-sent, asking again works',
+    async (form) => {
+      vi.spyOn(console, 'error').mockImplementation(() => undefined);
+      const { store } = openAnswerPage('scholar-history-nested');
+      await screen.findAllByText('Open in PDF reader');
+      failOn(service, 'post', '/api/v1/kb/chat/completions', FAILURE_FORMS[form]);
+      ask('follow-up');
+      expect(await screen.findByText(INTERRUPTED)).toBeTruthy();
+      expect(screen.getByRole('heading', { name: 'follow-up' })).toBeTruthy();
+      expect(store.getState().scholarChat.creatingSession).toBe(false);
+      expect(screen.queryByRole('button', { name: 'Stop answering' })).toBeNull();
+      expect(completions()).toHaveLength(1);
+
+      service.answerWithFixture('scholar-answer');
+      ask('again');
+      await waitFor(() => expect(completions()).toHaveLength(2));
+      await waitFor(() => expect(store.getState().scholarChat.roundDoneEvents[S]?.['sq-run-1']).toBeTruthy());
+      expect(screen.getByRole('heading', { name: 'follow-up' })).toBeTruthy();
+    },
+  );
 
   it('the stop control of a running answer closes its stream and shows the round as stopped', async () => {
     vi.spyOn(console, 'log').mockImplementation(() => undefined);

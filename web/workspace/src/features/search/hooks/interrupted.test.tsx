@@ -5,6 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { STREAM_IDLE_TIMEOUT_MS } from '../../../api/httpClient';
 import i18n from '../../../i18n';
+import { FAILURE_FORMS, failOn, type FailureForm } from '../../../test/failureForms';
 import { renderPage } from '../../../test/renderPage';
 import { useServiceFixtures } from '../../../test/service';
 import { chatSelectors } from '../../chat/chatSelectors';
@@ -60,13 +61,14 @@ describe('a cut deep-search stream', () => {
     const { sse, store } = mount();
     await act(() => ask(sse));
 
+    expect(await screen.findByText('Search interrupted')).toBeTruthy();
+    expect(screen.getByText(/The connection ended before the search finished/)).toBeTruthy();
     if (arrived) {
-      expect(await screen.findByText('Search interrupted')).toBeTruthy();
-      expect(screen.getByText(/The connection ended before the search finished/)).toBeTruthy();
       // What arrived stays: the half of the run before the cut.
       expect(chatSelectors.getRootNode(store.getState())?.start).toBeTruthy();
     } else {
-      // Nothing arrived: no round to mark; the error is kept and the page does not wait.
+      // Nothing arrived: the stopped round holds the question.
+      expect(screen.getByText('graph neural networks')).toBeTruthy();
       expect(sse.current.error).toBeInstanceOf(Error);
     }
     expect(screen.queryByText('Search Completed')).toBeNull();
@@ -77,7 +79,8 @@ describe('a cut deep-search stream', () => {
     answerWith(service, 'search/completions', 'search-deep-run');
     await act(() => ask(sse));
     expect(await screen.findByText('Search Completed')).toBeTruthy();
-    expect(screen.queryByText('Search interrupted')).toBeNull();
+    // Only the stopped round of a question that got nothing stays as it was, above the new one.
+    expect(screen.queryAllByText('Search interrupted')).toHaveLength(arrived ? 0 : 1);
     expect(completions()).toHaveLength(2);
   });
 
@@ -110,4 +113,28 @@ describe('a cut deep-search stream', () => {
     expect(sse.current.isLoading).toBe(false);
     expect(completions()).toHaveLength(1);
   });
+});
+
+describe('a question whose stream fails before any answer', () => {
+  it.each(Object.keys(FAILURE_FORMS) as FailureForm[])(
+    '%s: the question shows in a stopped round, nothing is re-sent, asking again works',
+    async (form) => {
+      failOn(service, 'post', '/api/v1/search/completions', FAILURE_FORMS[form]);
+      const { sse } = mount();
+      await act(() => ask(sse));
+
+      expect(await screen.findByText('Search interrupted')).toBeTruthy();
+      expect(screen.getByText('graph neural networks')).toBeTruthy();
+      expect(screen.getByText(/The connection ended before the search finished/)).toBeTruthy();
+      expect(screen.queryByText('Search Completed')).toBeNull();
+      expect(screen.queryByText('Searching...')).toBeNull();
+      expect(sse.current.isLoading).toBe(false);
+      expect(completions()).toHaveLength(1);
+
+      answerWith(service, 'search/completions', 'search-deep-run');
+      await act(() => ask(sse));
+      expect(await screen.findByText('Search Completed')).toBeTruthy();
+      expect(completions()).toHaveLength(2);
+    },
+  );
 });

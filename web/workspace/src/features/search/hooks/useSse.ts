@@ -74,6 +74,7 @@ export function useSse(options: SseOptions = {}) {
       let runId: string | null = null;
       let finished = false;
       let doneNotified = false;
+      let arrived = false;
       const finish = () => {
         finished = true;
         if (controllerRef.current === controller) setIsLoading(false);
@@ -83,6 +84,7 @@ export function useSse(options: SseOptions = {}) {
         headers: { 'x-billing': String(metadata['x-billing'] ?? 'search') },
         signal: controller.signal,
         onMessage: (line) => {
+          arrived = true;
           runId = pendingRunIdOf(line) ?? runId;
           void handleSearchLine(dispatch, line);
         },
@@ -147,7 +149,9 @@ export function useSse(options: SseOptions = {}) {
       // Without its done notice the round may never get a root end: it stops counting as running,
       // and a stream that failed or never sent its done record leaves it marked as stopped.
       if (sessionId && !doneNotified) {
-        dispatch(chatActions.settleRound({ sessionId, runId, interrupted: !outcome.doneReceived }));
+        // A stream that failed before any line arrived has no round yet: one is made for the question.
+        const question = arrived ? undefined : String(text ?? '');
+        dispatch(chatActions.settleRound({ sessionId, runId, interrupted: !outcome.doneReceived, question }));
       }
     },
     [dispatch, store],

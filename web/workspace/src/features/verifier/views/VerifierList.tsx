@@ -100,6 +100,7 @@ export function VerifierList({ children }: { children?: ReactNode }) {
                   </span>
                 </span>
               </header>
+              {interrupted && round.humanMessage && <p className="tsr-verifier-round__question">{round.humanMessage}</p>}
               {withGraph && (
                 <div className="tsr-verifier-round__graph">
                   <Graph hideLine />
