@@ -1,4 +1,5 @@
 // Deep search or quick search: the stored choice, with a bar under the selected item.
+import './search.css';
 import { RadarChartOutlined, ThunderboltOutlined } from '@ant-design/icons';
 import { Tooltip } from 'antd';
 import { memo, useCallback, useLayoutEffect, useRef, useState } from 'react';
