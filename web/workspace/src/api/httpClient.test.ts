@@ -3,6 +3,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../lib/eventBus';
 import { STORAGE_KEYS, StorageTTL } from '../lib/storage';
+import { pickFixture } from '../test/pickFixture';
 import { SERVICE_BASE, useServiceFixtures } from '../test/service';
 import { buildServiceUrl, httpClient, isServiceOrigin, normalizePath } from './httpClient';
 import { ServerApiClient } from './serverApiClient';
@@ -27,7 +28,10 @@ describe('httpClient error paths', () => {
     ],
     [
       '403 with the quota code 403200',
-      () => httpClient.post('search/sessions/info', { uuid: 'u' }),
+      () => {
+        pickFixture(service, 'session-info-quota');
+        return httpClient.post('search/sessions/info', { uuid: 'u' });
+      },
       '{"code":403200,"message":"Search quota used up"}',
       [{ status: 403200, statusText: 'Search quota used up' }],
     ],
