@@ -1,7 +1,9 @@
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { http, HttpResponse } from 'msw';
-import { describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 
+import { installFakeBridge, removeDesktopGlobals } from '@workspace/desktop/testBridge';
+import { installDesktopWindowOpenBridge } from '@workspace/desktop/windowOpenBridge';
 import { SERVICE_BASE, useServiceFixtures } from '@workspace/test/service';
 
 import { SiteProviders } from '../components/SiteProviders';
@@ -15,6 +17,8 @@ vi.mock('next/navigation', () => ({
 }));
 
 const service = useServiceFixtures();
+// The whole page in jsdom is slow on a loaded machine: a limit for a hung test, not a speed target.
+vi.setConfig({ testTimeout: 90_000 });
 
 function renderPaper(query: string) {
   navigation.query = query;
@@ -127,5 +131,75 @@ describe('the paper page', () => {
     await new Promise((resolve) => setTimeout(resolve, 50));
     expect(errors).not.toHaveBeenCalled();
     expect(screen.queryByText('Error loading paper')).toBeNull();
+  });
+});
+
+describe('the PDF or source button', () => {
+  const PDF = 'https://arxiv.org/pdf/2401.01234';
+
+  // The bridge has no uninstall: what it put on the document and the window goes after each case.
+  const undo: (() => void)[] = [];
+  afterEach(() => {
+    undo.splice(0).forEach((step) => step());
+    removeDesktopGlobals();
+    vi.restoreAllMocks();
+  });
+
+  // Where the page runs: a pooled tab of the desktop (no window-open bridge), the workspace's own
+  // web view (the bridge installed), or a browser.
+  function place(where: 'pooled tab' | 'workspace view' | 'browser', refuse = false) {
+    if (where === 'browser') return undefined;
+    const fake = installFakeBridge((name) => {
+      if (refuse && name === 'open_tab') throw new Error('No available preallocated tabs on Windows');
+      return 7;
+    });
+    if (where === 'pooled tab') window.__TESSARKA_DESKTOP_DISABLE_WINDOW_OPEN_BRIDGE__ = true;
+    const pageOpen = window.open;
+    const listen = vi.spyOn(document, 'addEventListener');
+    installDesktopWindowOpenBridge();
+    const added = [...listen.mock.calls];
+    listen.mockRestore();
+    undo.push(() => {
+      window.open = pageOpen;
+      for (const [type, listener, options] of added) document.removeEventListener(type, listener, options);
+    });
+    return fake.invoke;
+  }
+
+  // Clicks the button and reports whether the page took the click from the link (jsdom would
+  // otherwise leave the default to the link, which here means nothing).
+  function click(name: string) {
+    let prevented = false;
+    window.addEventListener('click', (event) => (prevented = event.defaultPrevented), { once: true });
+    fireEvent.click(screen.getByRole('link', { name }));
+    return prevented;
+  }
+
+  it.each([
+    ['in a pooled tab opens a tab of the shell', 'pooled tab', false, [PDF], [], true],
+    ['in the workspace view opens one tab (the bridge takes the click)', 'workspace view', false, [PDF], [], true],
+    ['when the shell refuses the tab falls back to a new window', 'pooled tab', true, [PDF], [[PDF, '_blank']], true],
+    ['in a browser is left to the link and its new window', 'browser', false, [], [], false],
+  ] as const)('"Open PDF" %s', async (_name, where, refuse, tabs, windows, taken) => {
+    const invoke = place(where, refuse);
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const open = vi.spyOn(window, 'open').mockImplementation(() => null);
+    renderPaper('vyd=12');
+    await screen.findByRole('link', { name: 'Open PDF' });
+    expect(click('Open PDF')).toBe(taken);
+    await waitFor(() => expect(open.mock.calls).toEqual(windows));
+    const opened = (invoke?.mock.calls ?? []).filter(([name]) => name === 'open_tab').map(([, args]) => args);
+    expect(opened).toEqual(tabs.map((url) => ({ url })));
+    expect(warn.mock.calls.length > 0).toBe(refuse);
+  });
+
+  it('"View source" of a paper without a PDF opens the source address in a tab', async () => {
+    const invoke = place('pooled tab');
+    const data = { id: 'rp-src', title: 'Only a source', pdf_url: 'ftp://example.org/a.pdf', url: 'https://example.org/abs/1' };
+    service.server.use(http.post(`${SERVICE_BASE}${OPEN_PATH}`, () => HttpResponse.json({ success: true, data })));
+    renderPaper('pid=7');
+    await screen.findByRole('heading', { level: 1, name: 'Only a source' });
+    expect(click('View source')).toBe(true);
+    await waitFor(() => expect(invoke?.mock.calls).toContainEqual(['open_tab', { url: 'https://example.org/abs/1' }]));
   });
 });

@@ -65,6 +65,24 @@ export async function openExternalUrl(url: string, target = '_self'): Promise<vo
   window.open(url, target);
 }
 
+/**
+ * Shows an address in a tab of the shell (`open_tab`); outside the desktop, or when the shell
+ * refuses, in a browser window with the target. It calls the command itself rather than going
+ * through `window.open`: pooled tabs carry no window-open bridge, and there a new window opens
+ * nothing at all.
+ */
+export async function openDesktopTab(url: string, target = '_blank'): Promise<void> {
+  if (isDesktopRuntime() && getDesktopInvoke()) {
+    try {
+      await desktopInvoke(DESKTOP_COMMANDS.openTab, { url });
+      return;
+    } catch (error) {
+      console.warn(`[desktop] ${DESKTOP_COMMANDS.openTab} failed`, error);
+    }
+  }
+  window.open(url, target);
+}
+
 export const getDesktopCallbackUrl = (path = ''): string => `${getDesktopDeepLinkScheme()}://callback${path}`;
 
 export const localePrefixFromPath = (path: string): '/zh' | '/en' => (path.startsWith('/zh') ? '/zh' : '/en');
