@@ -19,6 +19,7 @@ export default defineConfig({
           root: fileURLToPath(new URL('../src', import.meta.url)),
           environment: 'jsdom',
           include: ['**/scripts/*.test.js'],
+          setupFiles: [fileURLToPath(new URL('testing/selector-cache.js', import.meta.url))],
         },
       },
     ],

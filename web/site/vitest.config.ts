@@ -17,7 +17,7 @@ export default defineConfig({
     environment: 'jsdom',
     globals: true,
     include: ['src/**/*.test.{ts,tsx}', 'build/**/*.test.{ts,mjs}'],
-    setupFiles: ['../workspace/src/test/setup.ts', 'src/test/setup.ts'],
+    setupFiles: ['../testing/selector-cache.js', '../workspace/src/test/setup.ts', 'src/test/setup.ts'],
     testTimeout: 20_000,
     // Requests in page tests go to a loopback address that msw answers from the recorded fixtures.
     env: { VITE_API_BASE_URL: 'http://127.0.0.1:4010' },
