@@ -1,9 +1,13 @@
 import { createRequire } from 'node:module';
+import { availableParallelism } from 'node:os';
 import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vitest/config';
 
 export default defineConfig({
   test: {
+    // One test file per core at a time. Vitest's default keeps one core for its main process, which
+    // mostly waits: on a two-core machine that ran the files one at a time on one core.
+    maxWorkers: availableParallelism(),
     projects: [
       'workspace',
       'account',
