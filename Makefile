@@ -8,6 +8,9 @@ CMAKE_ARGS ?=
 CTEST_ARGS ?=
 VITEST_ARGS ?=
 GEN        := -G Ninja
+# The targets below build the pages first. scripts/run-tests builds them once before its suites and
+# sets WEB= for suites it runs side by side, so that no two builds of the pages run at once.
+WEB        ?= web
 
 .PHONY: all deps web native native-asan test test-native test-asan test-web test-e2e run bench clean \
         install-desktop-entry format format-check lint
@@ -29,10 +32,10 @@ $(ASAN_BUILD)/build.ninja: CMakeLists.txt
 	cmake -S . -B $(ASAN_BUILD) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DTESSARKA_SANITIZE=ON -DTESSARKA_WERROR=ON \
 	  -DTESSARKA_WITH_BENCH=OFF -DTESSARKA_WITH_GTK=OFF $(CMAKE_ARGS)
 
-native: web $(BUILD)/build.ninja
+native: $(WEB) $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-native-asan: web $(ASAN_BUILD)/build.ninja
+native-asan: $(WEB) $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 test-native: native
@@ -42,7 +45,7 @@ test-asan: native-asan
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure --no-tests=error -j $(JOBS) -LE no-sanitize $(CTEST_ARGS)
 
-test-web: web
+test-web: $(WEB)
 	@cd web && npm run --silent test -- $(VITEST_ARGS)
 
 test-e2e: native

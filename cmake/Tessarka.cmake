@@ -15,6 +15,16 @@ if(TESSARKA_DEV_BUILD)
   target_compile_definitions(tessarka_options INTERFACE TESSARKA_DEV_BUILD=1)
 endif()
 
+# The test programs are large and carry debug info; lld links them several times faster than the
+# default linker (scripts/install-deps installs it). -DTESSARKA_LLD=OFF keeps the default one.
+option(TESSARKA_LLD "Link with lld when it is installed" ON)
+if(TESSARKA_LLD)
+  find_program(TESSARKA_LLD_PROGRAM ld.lld)
+  if(TESSARKA_LLD_PROGRAM)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 if(TESSARKA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

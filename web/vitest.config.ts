@@ -1,9 +1,13 @@
 import { createRequire } from 'node:module';
+import { availableParallelism } from 'node:os';
 import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vitest/config';
 
 export default defineConfig({
   test: {
+    // One test file per core at a time. Vitest's default keeps one core for its main process, which
+    // mostly waits: on a two-core machine that ran the files one at a time on one core.
+    maxWorkers: availableParallelism(),
     projects: [
       'workspace',
       'account',
@@ -19,6 +23,7 @@ export default defineConfig({
           root: fileURLToPath(new URL('../src', import.meta.url)),
           environment: 'jsdom',
           include: ['**/scripts/*.test.js'],
+          setupFiles: [fileURLToPath(new URL('testing/selector-cache.js', import.meta.url))],
         },
       },
     ],

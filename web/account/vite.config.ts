@@ -42,7 +42,7 @@ export default defineConfig(({ mode }) => {
       environment: 'jsdom',
       globals: true,
       include: ['src/**/*.test.{ts,tsx}'],
-      setupFiles: [path.join(workspaceDir, 'src/test/setup.ts')],
+      setupFiles: [path.resolve(__dirname, '../testing/selector-cache.js'), path.join(workspaceDir, 'src/test/setup.ts')],
       env: { VITE_API_BASE_URL: 'http://127.0.0.1:4010' },
       passWithNoTests: true,
     },

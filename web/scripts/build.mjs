@@ -13,7 +13,9 @@ import { fileURLToPath } from 'node:url';
 const web = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const dist = path.join(web, 'dist');
 const stage = path.join(web, '.build');
-const skip = new Set(['node_modules', 'dist', '.next', 'out', '.build']);
+// Build outputs and files the builds write themselves stay out of the digest: Next.js writes
+// site/next-env.d.ts on its first build, which made the next `make web` build the site once more.
+const skip = new Set(['node_modules', 'dist', '.next', 'out', '.build', 'next-env.d.ts']);
 
 function sourceDigest(dir) {
   const hash = createHash('sha256');

@@ -6,6 +6,7 @@ export default defineConfig({
     environment: 'jsdom',
     globals: true,
     include: ['src/**/*.test.{ts,js}'],
+    setupFiles: ['../testing/selector-cache.js'],
     passWithNoTests: true,
   },
 });

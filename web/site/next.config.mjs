@@ -19,6 +19,9 @@ const nextConfig = {
   experimental: { externalDir: true },
   env: { ...settings, TSR_ROUTE_SCRIPT: buildRouteScript(), TSR_LEAVE_SCRIPT: buildLeaveScript() },
   eslint: { ignoreDuringBuilds: true },
+  // The desktop journeys' page folder is a second build of the same sources with other settings
+  // (tests/e2e/lib/build-e2e-web.mjs): the ordinary build has type-checked them already.
+  typescript: { ignoreBuildErrors: process.env.TSR_SKIP_TYPE_CHECK === '1' },
   webpack: (config) => {
     // The build cache does not see the loader's settings block: a build with other settings (the
     // service address, for one) must not reuse modules compiled with the old ones.

@@ -17,8 +17,11 @@ export default defineConfig({
     environment: 'jsdom',
     globals: true,
     include: ['src/**/*.test.{ts,tsx}', 'build/**/*.test.{ts,mjs}'],
-    setupFiles: ['../workspace/src/test/setup.ts', 'src/test/setup.ts'],
-    testTimeout: 20_000,
+    setupFiles: ['../testing/selector-cache.js', '../workspace/src/test/setup.ts', 'src/test/setup.ts'],
+    // As in the workspace: screens built on antd render slowly in jsdom on a busy machine (one test
+    // file per core runs at a time), so these are limits on a hung test, never speed checks.
+    testTimeout: 120_000,
+    hookTimeout: 60_000,
     // Requests in page tests go to a loopback address that msw answers from the recorded fixtures.
     env: { VITE_API_BASE_URL: 'http://127.0.0.1:4010' },
   },

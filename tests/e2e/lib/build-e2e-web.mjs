@@ -33,6 +33,8 @@ const env = {
   // Next.js would otherwise try to rewrite the lock file and send telemetry over the network.
   NEXT_TELEMETRY_DISABLED: '1',
   NEXT_IGNORE_INCORRECT_LOCKFILE: '1',
+  // The same sources as web/dist's build, which has type-checked them (web/site/next.config.mjs).
+  TSR_SKIP_TYPE_CHECK: '1',
 };
 execFileSync('npm', ['run', '--silent', 'build', '--', '--outDir', staged, '--emptyOutDir'], {
   cwd: path.join(repo, 'web', 'workspace'),
