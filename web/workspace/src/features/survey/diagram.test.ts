@@ -59,7 +59,7 @@ describe('inner labels', () => {
 });
 
 describe('simplifiedMermaidJson', () => {
-  it('folds sibling leaves into one leaf listing the papers, each line keeping its authors', () => {
+  it('folds sibling leaves into one leaf listing the papers by their markers', () => {
     const papers = [{ id: '[3]' }, { id: '（5）' }];
     const tree = {
       title: 'r',
@@ -70,7 +70,7 @@ describe('simplifiedMermaidJson', () => {
     };
     const out = simplifiedMermaidJson(tree, papers)!;
     expect(out.children).toEqual([
-      { title: 'group', children: [{ title: 'Smith el al. [3]\nLee [5] 2020\nno paper', children: [] }] },
+      { title: 'group', children: [{ title: '[3]\n[5]\nno paper', children: [] }] },
       { title: 'lonely', children: [] },
     ]);
   });

@@ -128,8 +128,8 @@ export function jsonToMermaid(tree: TreeNode | null | undefined): string {
 const BRACKETS = /^[\s[\]()（）【】]+|[\s[\]()（）【】]+$/g;
 
 /**
- * Each group of sibling leaves becomes one leaf listing them. A leaf naming a paper keeps its text
- * (the authors the reader clicks), with the paper's marker written as "[id]".
+ * Each group of sibling leaves becomes one leaf listing them: a leaf naming a paper is written as
+ * that paper's marker "[id]", any other leaf as its title.
  */
 export function simplifiedMermaidJson(tree: TreeNode | null | undefined, papers: SurveyPaper[] = []): TreeNode | null {
   if (!tree || typeof tree !== 'object') return null;
@@ -139,10 +139,7 @@ export function simplifiedMermaidJson(tree: TreeNode | null | undefined, papers:
       const id = String(p?.id ?? '').trim();
       return id !== '' && title.includes(id);
     });
-    if (!paper) return title;
-    const marker = `[${String(paper.id).trim().replace(BRACKETS, '')}]`;
-    const line = title.replace(String(paper.id).trim(), marker).replace(/\s+/g, ' ').trim();
-    return line || marker;
+    return paper ? `[${String(paper.id).trim().replace(BRACKETS, '')}]` : title;
   };
   const fold = (node: TreeNode): TreeNode => {
     const kids = childrenOf(node);

@@ -76,7 +76,7 @@ describe('markdown export', () => {
     const block = /```mermaid\n([\s\S]*?)\n```/.exec(text)?.[1] ?? '';
     expect(block).toContain('flowchart LR');
     expect(block).toContain('["2.1 Spectral methods"]');
-    expect(block).toContain('["Bruna el al. [2]<br/>Gilmer el al. [1]"]');
+    expect(block).toContain('["[2]<br/>[1]"]');
     expect(block).not.toMatch(/<div|<span|style=/);
   });
 
