@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { vi } from 'vitest';
 
+import i18n from '../../../i18n';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { pickFixture } from '../../../test/pickFixture';
 import { renderPage } from '../../../test/renderPage';
@@ -154,6 +155,18 @@ describe('surveys', () => {
       taxonomy_only: false,
       collection_id: 'c-surveys',
     });
+  });
+
+  test('in Chinese the cards and the button read as the product writes them', async () => {
+    await i18n.changeLanguage('zh');
+    try {
+      renderPage(<Surveys collectionId="c-surveys" paperRows={[]} />);
+      await screen.findByText('Attention survey');
+      expect(screen.getByRole('button', { name: '生成Survey' })).toBeTruthy();
+      expect(screen.getByText('2 篇引用论文')).toBeTruthy();
+    } finally {
+      await i18n.changeLanguage('en');
+    }
   });
 
   test('a double click on a card\'s delete sends one DELETE, busy until the list is back', async () => {

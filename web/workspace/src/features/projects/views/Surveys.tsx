@@ -104,7 +104,7 @@ export function Surveys({ collectionId, paperRows }: { collectionId: string; pap
     <section className="tsr-project-surveys">
       <div className="tsr-tab-actions">
         <Button type="primary" loading={generating} onClick={() => void generate()}>
-          {t('projects.generateSurvey')}
+          {t('projects.createSurveys')}
         </Button>
       </div>
       <Spin spinning={list.state === 'loading'}>

@@ -28,7 +28,7 @@ export const projects = {
   uploadPapers: 'Upload Papers',
   uploadTip: 'Click the button below to simulate uploading a PDF paper.',
   dropArea: 'Drag and drop PDF files here or click to select files',
-  generateSurvey: 'Generate Survey',
+  createSurveys: 'Generate Survey',
   noPapersForSurvey: 'No papers in current project, unable to generate Survey',
   citedPapers: '{{count}} cited papers',
   deleteSurvey: 'Delete survey',
