@@ -25,13 +25,15 @@ export interface RenderPageOptions {
   path?: string;
   route?: string;
   user?: Record<string, unknown> | null;
+  /** Slices that start other than fresh (a chosen team, say), each replacing its fresh state. */
+  state?: Record<string, unknown>;
 }
 
-export function renderPage(element: ReactElement, { path = '/', route = '*', user = null }: RenderPageOptions = {}) {
+export function renderPage(element: ReactElement, { path = '/', route = '*', user = null, state = {} }: RenderPageOptions = {}) {
   const initial = rootReducer(undefined, { type: 'test/init' });
   const store = configureStore({
     reducer: rootReducer,
-    preloadedState: { ...initial, user: { ...initial.user, user } },
+    preloadedState: { ...initial, ...state, user: { ...initial.user, user } } as typeof initial,
     middleware: (getDefault) => getDefault({ serializableCheck: false }),
   });
   const view = render(
