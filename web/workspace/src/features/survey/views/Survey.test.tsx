@@ -1,4 +1,5 @@
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { saveAs } from 'file-saver';
 import { http, HttpResponse } from 'msw';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
@@ -18,12 +19,16 @@ vi.mock('../mermaidLoader', () => ({
   }),
 }));
 
+vi.mock('file-saver', () => ({ saveAs: vi.fn() }));
+
 const R = 'd7e8f9a0-1b2c-4d3e-8f4a-5b6c7d8e9f01';
 const USER = { sub: 'u1', name: 'Ada' };
 const INTERRUPTED = 'The review stopped before it was finished. What arrived is shown; retry to continue.';
 const service = useServiceFixtures();
 
 afterEach(() => {
+  vi.unstubAllGlobals();
+  delete (window as unknown as { htmlDocx?: unknown }).htmlDocx;
   localStorage.clear();
   window.history.replaceState(null, '', '/');
   void i18n.changeLanguage('en');
@@ -114,6 +119,53 @@ describe('review page', () => {
 
     await waitFor(() => expect(container.querySelector('[data-refer-id="1"]')).not.toBeNull());
     expect(container.querySelector('#mermaid-container')?.getAttribute('data-mermaid-code')).toContain('flowchart LR');
+  });
+
+  it('the Markdown and Word files of a replayed review hold its text and none of the page controls', async () => {
+    // The Word converter is a classic script the page loads on first use; here it hands back its input.
+    (window as unknown as { htmlDocx?: unknown }).htmlDocx = { asBlob: (html: string) => new Blob([html]) };
+    // jsdom draws no pictures: the diagram's image fails, and the Word copy keeps the diagram as it is.
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    vi.stubGlobal(
+      'Image',
+      class {
+        onerror: (() => void) | null = null;
+        set src(_value: string) {
+          queueMicrotask(() => this.onerror?.());
+        }
+      },
+    );
+    pickFixture(service, 'survey-session-info');
+    pickFixture(service, 'survey-runs-en-zh');
+    const { container } = open(`/app/survey/9/${R}`, '/app/survey/:perfectCount/:uuid');
+    await screen.findByRole('heading', { name: 'Graph neural networks for molecules' });
+    await waitFor(() => expect(container.querySelectorAll('.reference-item')).toHaveLength(3));
+    expect(screen.getByRole('button', { name: 'Share' })).toBeTruthy();
+    const saved = async (type: string, name: string) => {
+      vi.mocked(saveAs).mockClear();
+      fireEvent.mouseEnter(screen.getByRole('button', { name: 'Export' }));
+      fireEvent.click(await screen.findByRole('menuitem', { name: type }));
+      await screen.findByText(`Saved ${name} to your Downloads folder`);
+      const [blob, fileName] = vi.mocked(saveAs).mock.calls[0];
+      expect(fileName).toBe(name);
+      return new Promise<string>((resolve) => {
+        const reader = new FileReader();
+        reader.onload = () => resolve(String(reader.result));
+        reader.readAsText(blob as Blob);
+      });
+    };
+    const markdown = await saved('MARKDOWN', 'Graph neural networks for molecules-survey.md');
+    const word = await saved('WORD', 'Graph neural networks for molecules-survey.docx');
+    const wordText = new DOMParser().parseFromString(word, 'text/html').body.textContent ?? '';
+    for (const text of [markdown, wordText]) {
+      expect(text).toContain('Graph neural networks for molecules');
+      expect(text).toContain('Spectral methods');
+      for (const label of ['English (EN)', '简体中文', 'PDF', 'WORD', 'MARKDOWN', 'Share', 'Menu']) expect(text).not.toContain(label);
+    }
+    expect(markdown).toMatch(/^# Graph neural networks for molecules\n/);
+    expect(markdown).toContain('```mermaid\n');
+    expect(markdown).not.toMatch(/\\\[\d+\\\]/);
+    expect(word).not.toMatch(/<button|surveyMenuWrapper/);
   });
 
   it('opens the reference of a clicked citation marker', async () => {
