@@ -1,4 +1,5 @@
 import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { Route, Routes, useNavigate, type NavigateFunction } from 'react-router-dom';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { FAILURE_FORMS, failOn, type FailureForm } from '../../../test/failureForms';
@@ -139,6 +140,41 @@ describe('the answer page', () => {
     const cards = document.querySelectorAll('.tsr-evidence-card');
     expect([...cards].map((card) => card.id)).toEqual(['1', '2']);
     expect(within(cards[0] as HTMLElement).getByText('1 Evidence: Graph Attention Networks')).toBeTruthy();
+  });
+
+  it('coming back to a session the page already holds asks for no history again', async () => {
+    let go: NavigateFunction = () => undefined;
+    function Pages() {
+      go = useNavigate();
+      return (
+        <Routes>
+          <Route path="/app/scholar-qa" element={<ScholarQA />} />
+          <Route path="/app/scholar-qa/:uuid" element={<ScholarAnswer />} />
+        </Routes>
+      );
+    }
+    service.answerWithFixture('scholar-history-nested');
+    renderPage(<Pages />, { path: `/app/scholar-qa/${S}`, user: USER });
+    await screen.findAllByText('Open in PDF reader');
+    const histories = () => service.requests.filter((r) => r.url.pathname.endsWith('/kb/chat/history'));
+    expect(histories()).toHaveLength(1);
+    act(() => go('/app/scholar-qa'));
+    await screen.findByText('Hi, Ada. Ask anything based on your own library.');
+    act(() => go(`/app/scholar-qa/${S}`));
+    expect(await screen.findByText('How do graph attention networks weigh neighbours?')).toBeTruthy();
+    await screen.findAllByText('Open in PDF reader');
+    expect(histories()).toHaveLength(1);
+  });
+
+  it('a question that reads as a done record is not sent; the next one is', async () => {
+    openAnswerPage('scholar-history-nested');
+    await screen.findAllByText('Open in PDF reader');
+    ask('[DONE]: {}');
+    await waitFor(() => expect((screen.getByRole('textbox') as HTMLTextAreaElement).value).toBe(''));
+    service.answerWithFixture('scholar-answer');
+    ask('a real question');
+    await waitFor(() => expect(completions()).toHaveLength(1));
+    expect(JSON.parse(completions()[0].body)).toMatchObject({ message: 'a real question', session_id: S });
   });
 
   it('a citation reaches its card, and the card opens the reader at its quote', async () => {
