@@ -84,6 +84,9 @@ try {
     assert(listing.includes('word/document.xml'), 'not a Word document');
     const text = execFileSync('unzip', ['-p', file]).toString();
     assert(text.includes(TITLE), 'the title is missing');
+    // The header's controls and the outline stay on the page.
+    for (const control of ['survey-header-actions', 'survey-header-export', 'survey-header-share', 'surveyMenuWrapper', 'English (EN)'])
+      assert(!text.includes(control), `the Word file holds ${control}`);
   });
 
   await test('the Markdown export has the title, sections and the diagram as mermaid', async () => {
@@ -93,6 +96,26 @@ try {
     assert(text.startsWith(`# ${TITLE}`), 'no title heading');
     assert(text.includes('```mermaid\n%%{init:'), 'no mermaid block');
     assert(text.includes('Benchmarks such as MoleculeNet'), 'the long paragraph is missing');
+    for (const label of ['English (EN)', 'PDF', 'WORD', 'MARKDOWN', 'Share'])
+      assert(!text.includes(label), `the Markdown file holds "${label}"`);
+    assert(!/\\\[\d+\\\]/.test(text), 'citation markers are escaped');
+  });
+
+  await test('an export says where its file went, closes its menu and leaves the title where it was', async () => {
+    // The title's size and place on its line (the page may scroll while the menu opens).
+    const title = page.locator('.survey-header-title');
+    const box = async () => {
+      const { x, width, height } = await title.boundingBox();
+      return { x, width, height };
+    };
+    const before = await box();
+    await exportAs('PDF');
+    await page.getByText(`Saved ${TITLE}-survey.pdf to your Downloads folder`).waitFor({ timeout: 30_000 });
+    await page.getByRole('menuitem', { name: 'MARKDOWN', exact: true }).waitFor({ state: 'hidden', timeout: 10_000 });
+    await exportAs('MARKDOWN');
+    await page.getByRole('menuitem', { name: 'MARKDOWN', exact: true }).waitFor({ state: 'hidden', timeout: 10_000 });
+    const after = await box();
+    assert(JSON.stringify(before) === JSON.stringify(after), `title box ${JSON.stringify(before)} -> ${JSON.stringify(after)}`);
   });
 
   await test('no page errors', async () => {
