@@ -1,6 +1,6 @@
 import { configureStore, type Middleware } from '@reduxjs/toolkit';
 import { act, configure, fireEvent, render, renderHook, screen, waitFor } from '@testing-library/react';
-import { Route, Routes, useLocation } from 'react-router-dom';
+import { Route, Routes, useLocation, useNavigate, type NavigateFunction } from 'react-router-dom';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import i18n from '../../../i18n';
@@ -123,6 +123,38 @@ describe('the library chat page', () => {
     expect(JSON.parse(requestsTo('/kb/chat/history')[0].body)).toEqual({ session_id: SESSION, page: 1, page_size: 20 });
     expect(rounds(store)[0].id).toMatch(/history$/);
     expect(store.getState().session.chat_session_id).toBe(SESSION);
+  });
+});
+
+describe('stored rounds', () => {
+  it('a history of several rounds shows each round once, and coming back to the session asks nothing more', async () => {
+    service.answerWithFixture('library-chat-history-rounds');
+    const store = createSignedInStore();
+    let go: NavigateFunction = () => undefined;
+    function Navigator() {
+      go = useNavigate();
+      return null;
+    }
+    render(
+      <>
+        <Navigator />
+        <Routes>
+          <Route path="/app/chat" element={<AppChat />} />
+          <Route path="/app/chat/:uuid" element={<AppChat />} />
+        </Routes>
+      </>,
+      { wrapper: frame(store, `/app/chat/${SESSION}`) },
+    );
+    const answers = ['The first stored answer.', 'The second stored answer.', 'The third stored answer.'];
+    await waitFor(() => expect(rounds(store).map((round) => round.rootNode.runId)).toEqual(['lh-root-1', 'lh-root-2', 'lh-root-3']));
+    for (const answer of answers) expect(await screen.findAllByText(answer)).toHaveLength(1);
+    act(() => go('/app/chat'));
+    await waitFor(() => expect(shownPath).toBe('/app/chat'));
+    act(() => go(`/app/chat/${SESSION}`));
+    await waitFor(() => expect(shownPath).toBe(`/app/chat/${SESSION}`));
+    for (const answer of answers) expect(await screen.findAllByText(answer)).toHaveLength(1);
+    expect(requestsTo('/kb/chat/history')).toHaveLength(1);
+    expect(rounds(store)).toHaveLength(3);
   });
 });
 
