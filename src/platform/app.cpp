@@ -166,7 +166,8 @@ Result<std::shared_ptr<Window>> App::create_window(const WindowOptions& options)
     if (loop_gone()) return event_loop_gone();
     TSR_TRY(injected_failure("window.create", options.label));
     if (options.label.empty()) return Err("a window needs a label");
-    if (window(options.label)) return Err("a window labelled `" + options.label + "` already exists");
+    if (window(options.label))
+        return Err(fmt::format("a window labelled `{}` already exists", options.label));
     return do_create_window(options);
 }
 
@@ -204,11 +205,11 @@ void App::unlisten(ListenerId id) {
 }
 
 Status App::emit(std::string_view event, std::string_view payload_json) {
-    if (!is_valid_event_name(event)) return Err("invalid event name `" + std::string(event) + "`");
+    if (!is_valid_event_name(event)) return Err(fmt::format("invalid event name `{}`", event));
     if (!nlohmann::json::accept(payload_json))
-        return Err("invalid event payload for `" + std::string(event) + "`");
+        return Err(fmt::format("invalid event payload for `{}`", event));
     if (tessarka::json::nests_deeper_than(payload_json, tessarka::json::kMaxDepth))
-        return Err("invalid event payload for `" + std::string(event) + "`: recursion limit exceeded");
+        return Err(fmt::format("invalid event payload for `{}`: recursion limit exceeded", event));
     TSR_TRY(injected_failure("app.emit", event));
     std::string name(event);
     std::string payload(payload_json);
@@ -300,7 +301,7 @@ void App::handle_call(CommandCall call) {
     } catch (const std::exception& e) {
         call.reply.reject(e.what());
     } catch (...) {
-        call.reply.reject("unknown exception in command " + call.name);
+        call.reply.reject(fmt::format("unknown exception in command {}", call.name));
     }
 }
 
@@ -344,7 +345,7 @@ void App::serve_builtin(CommandCall& call) {
     if (call.name == kCmdWindowIsMaximized || call.name == kCmdWindowToggleMaximize ||
         call.name == kCmdWindowStartDragging) {
         const auto win = window(call.window_label);
-        if (!win) return (void)reply.reject("window `" + call.window_label + "` not found");
+        if (!win) return (void)reply.reject(fmt::format("window `{}` not found", call.window_label));
         if (call.name == kCmdWindowStartDragging) return answer(win->start_drag());
         const auto maximized = win->is_maximized();
         if (!maximized.ok()) return (void)reply.reject(maximized.error());

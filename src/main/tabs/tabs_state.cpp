@@ -1,5 +1,7 @@
 #include "main/tabs/tabs_state.h"
 
+#include <fmt/format.h>
+
 #include "platform/page_api.h"
 #include "support/json_writer.h"
 
@@ -19,7 +21,7 @@ TabsSnapshot snapshot_tabs(const TabsState& state) {
     }
     if (snapshot.tabs.empty()) {
         for (const auto& [id, view] : state.tab_webviews) {
-            snapshot.tabs.push_back(TabInfo{id, "Tab " + std::to_string(id), ""});
+            snapshot.tabs.push_back(TabInfo{id, fmt::format("Tab {}", id), ""});
         }
     }
     snapshot.active_tab_id = state.active_tab_id;

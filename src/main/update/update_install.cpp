@@ -1,6 +1,7 @@
 #include "main/update/update_install.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -20,7 +21,7 @@ namespace {
 Result<std::filesystem::path> own_executable() {
     char buf[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n < 0) return Err("Failed to find the running executable: " + os_error_text(errno));
+    if (n < 0) return Err(fmt::format("Failed to find the running executable: {}", os_error_text(errno)));
     return std::filesystem::path(std::string(buf, static_cast<std::size_t>(n)));
 }
 
@@ -28,7 +29,7 @@ Result<std::filesystem::path> own_executable() {
 
 Status replace_file_atomically(const std::filesystem::path& target, std::span<const std::uint8_t> contents) {
     const auto folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-    const std::string failure = "Failed to install the update at " + target.string() + ": ";
+    const std::string failure = fmt::format("Failed to install the update at {}: ", target.string());
 
     struct stat old_st {};
     mode_t mode = 0755;
@@ -79,7 +80,7 @@ Status relaunch_after_exit(const std::filesystem::path& executable, const std::v
     const pid_t parent = ::getpid();
 
     const pid_t child = ::fork();
-    if (child < 0) return Err("Failed to start the updated program: " + os_error_text(errno));
+    if (child < 0) return Err(fmt::format("Failed to start the updated program: {}", os_error_text(errno)));
     if (child == 0) {
         ::setsid();
         const timespec pause{0, 20 * 1000 * 1000};
