@@ -28,36 +28,23 @@ TabsSnapshot snapshot_tabs(const TabsState& state) {
     return snapshot;
 }
 
-namespace {
-
-void write_tab_info(JsonWriter& w, const TabInfo& info) {
-    w.begin_object();
-    w.key("id").integer(info.id);
-    w.key("title").string(info.title);
-    w.key("url").string(info.url);
-    w.end_object();
+void write_json(JsonWriter& w, const TabInfo& info) {
+    records::write_record(w, info, kTabInfoFields);
 }
 
-}  // namespace
+void write_json(JsonWriter& w, const std::vector<TabInfo>& tabs) {
+    write_json_array(w, tabs);
+}
 
 std::string tab_info_json(const TabInfo& info) {
     JsonWriter w;
-    write_tab_info(w, info);
+    write_json(w, info);
     return std::move(w).text();
 }
 
 std::string tabs_snapshot_json(const TabsSnapshot& snapshot) {
     JsonWriter w;
-    w.begin_object().key("tabs").begin_array();
-    for (const TabInfo& tab : snapshot.tabs) write_tab_info(w, tab);
-    w.end_array();
-    w.key("activeTabId");
-    if (snapshot.active_tab_id) {
-        w.integer(*snapshot.active_tab_id);
-    } else {
-        w.null();
-    }
-    w.end_object();
+    records::write_record(w, snapshot, kTabsSnapshotFields);
     return std::move(w).text();
 }
 
