@@ -29,7 +29,9 @@ Result<std::filesystem::path> own_executable() {
 
 Status replace_file_atomically(const std::filesystem::path& target, std::span<const std::uint8_t> contents) {
     const auto folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-    const std::string failure = fmt::format("Failed to install the update at {}: ", target.string());
+    const auto failure = [&](std::string_view why) {
+        return Err(fmt::format("Failed to install the update at {}: {}", target.string(), why));
+    };
 
     struct stat old_st {};
     mode_t mode = 0755;
@@ -37,11 +39,11 @@ Status replace_file_atomically(const std::filesystem::path& target, std::span<co
 
     std::string temp = (folder / ("." + target.filename().string() + ".update-XXXXXX")).string();
     Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (!fd.is_open()) return Err(failure + os_error_text(errno));
+    if (!fd.is_open()) return failure(os_error_text(errno));
     auto fail = [&](std::string text) -> Status {
         fd.close();
         ::unlink(temp.c_str());
-        return Err(failure + text);
+        return failure(text);
     };
     if (auto st = write_all(fd.get(), contents.data(), contents.size()); !st) return fail(st.error());
     if (::fchmod(fd.get(), mode) != 0) return fail(os_error_text(errno));
