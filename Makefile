@@ -13,7 +13,7 @@ GEN        := -G Ninja
 WEB        ?= web
 
 .PHONY: all deps web native native-asan test test-native test-asan test-web test-e2e run bench clean \
-        install-desktop-entry format format-check lint
+        install-desktop-entry format format-check lint typecheck
 
 all: native
 
@@ -62,6 +62,11 @@ format:
 
 format-check:
 	@scripts/format --check
+
+# tsc --noEmit over the four page packages, each with its own tsconfig.json (scripts/typecheck);
+# its incremental state stays in $(BUILD)/typecheck.
+typecheck: deps
+	@TYPECHECK_STATE=$(BUILD)/typecheck scripts/typecheck
 
 # clang-tidy (.clang-tidy) over the native build's compile_commands.json; not part of `make test`.
 lint: $(BUILD)/build.ninja

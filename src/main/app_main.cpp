@@ -1,5 +1,7 @@
 #include "main/app_main.h"
 
+#include <fmt/format.h>
+
 #include <exception>
 #include <optional>
 
@@ -87,7 +89,7 @@ int app_main(const AppMainOptions& options) {
     }
     if (built.ok() && !*built) built = Err("the backend produced no application");
     if (!built.ok()) {
-        fatal("error while building the application: " + built.error());
+        fatal(fmt::format("error while building the application: {}", built.error()));
         return kStartupFailureStatus;
     }
     std::unique_ptr<platform::App> app = std::move(built).value();

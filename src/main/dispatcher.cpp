@@ -1,5 +1,7 @@
 #include "main/dispatcher.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <exception>
@@ -92,9 +94,9 @@ std::string exception_text(const std::exception_ptr& failure, std::string_view c
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception& e) {
-        return "command " + std::string(command) + " failed: " + e.what();
+        return fmt::format("command {} failed: {}", command, e.what());
     } catch (...) {
-        return "command " + std::string(command) + " failed";
+        return fmt::format("command {} failed", command);
     }
 }
 

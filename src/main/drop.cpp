@@ -1,6 +1,7 @@
 #include "main/drop.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,7 +23,7 @@ bool is_regular_file(const std::string& path) {
 }
 
 std::string request_line(const std::vector<std::string>& paths) {
-    std::string line = "[dnd/read] requested_paths=" + std::to_string(paths.size()) + " paths=[";
+    std::string line = fmt::format("[dnd/read] requested_paths={} paths=[", paths.size());
     for (std::size_t i = 0; i < paths.size(); ++i) {
         if (i) line += ", ";
         line += utf8::debug_quote(paths[i]);
@@ -32,7 +33,7 @@ std::string request_line(const std::vector<std::string>& paths) {
 }
 
 std::string read_failure(const std::string& path, const std::string& reason) {
-    return "Failed to read dropped file " + path + ": " + reason;
+    return fmt::format("Failed to read dropped file {}: {}", path, reason);
 }
 
 // The state of one call, carried from read to read.

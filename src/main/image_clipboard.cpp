@@ -1,5 +1,6 @@
 #include "main/image_clipboard.h"
 
+#include <fmt/format.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <cstdlib>
@@ -73,7 +74,7 @@ Result<RgbaImage> decode_pixbuf(std::span<const std::uint8_t> bytes, const Signa
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(sig.pixbuf_type, &error);
     if (!loader) {
         std::string msg =
-            error ? error->message : "The image format " + std::string(sig.format) + " is not supported";
+            error ? error->message : fmt::format("The image format {} is not supported", sig.format);
         if (error) g_error_free(error);
         return Err(msg);
     }
@@ -105,13 +106,13 @@ Result<RgbaImage> decode_pixbuf(std::span<const std::uint8_t> bytes, const Signa
         GError* e = error ? error : close_error;
         std::string msg = e && e->message && *e->message
                               ? e->message
-                              : "Failed to decode the " + std::string(sig.format) + " image";
+                              : fmt::format("Failed to decode the {} image", sig.format);
         if (error) g_error_free(error);
         if (close_error) g_error_free(close_error);
         return Err(msg);
     }
     GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
-    if (!pixbuf) return Err("Failed to decode the " + std::string(sig.format) + " image");
+    if (!pixbuf) return Err(fmt::format("Failed to decode the {} image", sig.format));
 
     const int width = gdk_pixbuf_get_width(pixbuf);
     const int height = gdk_pixbuf_get_height(pixbuf);
@@ -119,7 +120,7 @@ Result<RgbaImage> decode_pixbuf(std::span<const std::uint8_t> bytes, const Signa
     const int stride = gdk_pixbuf_get_rowstride(pixbuf);
     if (gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || (channels != 3 && channels != 4) ||
         gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB) {
-        return Err("Failed to decode the " + std::string(sig.format) + " image: unexpected pixel layout");
+        return Err(fmt::format("Failed to decode the {} image: unexpected pixel layout", sig.format));
     }
     if (over_limit(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height))) return kLimitError;
 
@@ -205,7 +206,7 @@ Result<RgbaImage> decode_image_rgba(std::span<const std::uint8_t> bytes) {
         case Decoder::Unsupported:
             break;
     }
-    return Err("The image format " + std::string(sig->format) + " is not supported");
+    return Err(fmt::format("The image format {} is not supported", sig->format));
 }
 
 Status copy_image_to_clipboard(std::span<const std::uint8_t> bytes, const ClipboardImageWriter& write) {

@@ -1,5 +1,7 @@
 #include "main/window_events.h"
 
+#include <fmt/format.h>
+
 #include <nlohmann/json.hpp>
 
 #include "main/drop.h"
@@ -83,7 +85,7 @@ void handle_main_window_event(Shell& shell, const std::shared_ptr<platform::Wind
         dropped_path_registry().record(drop_paths_to_strings(event.paths));
     const Status emitted = shell.app().emit(kFileDropEvent, *payload);
     if (!emitted) {
-        log("[dnd/native] emit_failed event=" + std::string(kFileDropEvent) + " error=" + emitted.error());
+        log(fmt::format("[dnd/native] emit_failed event={} error={}", kFileDropEvent, emitted.error()));
     }
 }
 

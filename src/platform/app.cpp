@@ -1,9 +1,12 @@
 #include "platform/app.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "platform/guarded.h"
 #include "support/json_bind.h"
@@ -12,58 +15,69 @@
 namespace tessarka::platform {
 namespace {
 
-using nlohmann::json;
+using tessarka::json::ArgsBody;
+using tessarka::json::JsonValue;
 
-// The built-ins' arguments are read with nlohmann/json rather than the typed readers: an emit's
-// payload is passed on as nlohmann re-serialises it, one level below the arguments object. Their
-// error texts are the binding texts of the program's own commands.
-std::string args_error(const CommandCall& call, std::string_view key, std::string_view reason) {
-    return tessarka::json::bind_error(call.name, key, reason);
+// The event built-ins bind their keyed arguments with the program's binder (its look-up and its
+// missing-key and byte-body texts); their two readers keep texts of their own, which name the JSON
+// type the way nlohmann/json does ("number" for any number).
+std::string_view type_name(const JsonValue& value) {
+    switch (value.kind()) {
+        case JsonValue::Kind::Null:
+            return "null";
+        case JsonValue::Kind::Bool:
+            return "boolean";
+        case JsonValue::Kind::Unsigned:
+        case JsonValue::Kind::Signed:
+        case JsonValue::Kind::Float:
+            return "number";
+        case JsonValue::Kind::String:
+            return "string";
+        case JsonValue::Kind::Array:
+            return "array";
+        case JsonValue::Kind::Object:
+            return "object";
+    }
+    return "null";
 }
 
-// The arguments object of a built-in call, or the error text naming `first_key`.
-Result<json> builtin_args(const CommandCall& call, std::string_view first_key) {
-    if (call.body.is_bytes())
-        return Err(args_error(call, first_key, tessarka::json::bytes_payload_reason(call.name, first_key)));
-    // The arguments hold the page's payload one level down; a deeper payload would meet the
-    // recursive serialisation below, so it is refused before it is read.
-    if (tessarka::json::nests_deeper_than(call.body.json_text(), tessarka::json::kMaxDepth + 1))
-        return Err(
-            args_error(call, call.name == kCmdEventEmit ? "payload" : first_key, "recursion limit exceeded"));
-    json args = json::parse(call.body.json_text(), nullptr, false);
-    if (args.is_discarded()) return Err(args_error(call, first_key, "invalid JSON"));
+Result<std::string> read_event_text(const JsonValue& value) {
+    if (!value.is_string()) return Err(fmt::format("invalid type: {}, expected a string", type_name(value)));
+    return value.as_string();
+}
+
+Result<std::uint64_t> read_listener_id(const JsonValue& value) {
+    if (value.kind() != JsonValue::Kind::Unsigned) return Err("expected an unsigned integer");
+    return value.as_unsigned();
+}
+
+// The arguments of a built-in call read as one JSON text, or the error text naming `first_key`.
+// They hold the page's payload one level down, so they may nest one level deeper than a payload;
+// a deeper text is refused before it is read.
+Result<JsonValue> builtin_args(const CommandCall& call, std::string_view first_key) {
+    const std::string_view text = call.body.json_text();
+    if (tessarka::json::nests_deeper_than(text, tessarka::json::kMaxDepth + 1))
+        return Err(tessarka::json::bind_error(call.name, call.name == kCmdEventEmit ? "payload" : first_key,
+                                              "recursion limit exceeded"));
+    auto args = tessarka::json::parse_json(text, tessarka::json::kMaxDepth + 1);
+    if (!args.ok()) return Err(tessarka::json::bind_error(call.name, first_key, "invalid JSON"));
     return args;
 }
 
-// The member `key` of the arguments, or the missing-key text.
-Result<const json*> member_arg(const CommandCall& call, const json& args, std::string_view key) {
-    const auto it = args.is_object() ? args.find(key) : args.end();
-    if (!args.is_object() || it == args.end())
-        return Err(args_error(call, key, tessarka::json::missing_key_reason(call.name, key)));
-    return &*it;
-}
-
-Result<std::string> string_arg(const CommandCall& call, const json& args, std::string_view key) {
-    auto value = member_arg(call, args, key);
-    if (!value.ok()) return Err(std::move(value).error());
-    if (!(*value)->is_string())
-        return Err(args_error(call, key,
-                              "invalid type: " + std::string((*value)->type_name()) + ", expected a string"));
-    return (*value)->get<std::string>();
-}
-
-Result<std::uint64_t> id_arg(const CommandCall& call, const json& args, std::string_view key) {
-    auto value = member_arg(call, args, key);
-    if (!value.ok()) return Err(std::move(value).error());
-    if (!(*value)->is_number_unsigned()) return Err(args_error(call, key, "expected an unsigned integer"));
-    return (*value)->get<std::uint64_t>();
-}
-
-Result<std::string> event_arg(const CommandCall& call, const json& args) {
-    auto name = string_arg(call, args, "event");
+Result<std::string> event_arg(const CommandCall& call, const ArgsBody& args) {
+    auto name = tessarka::json::bind_arg(call.name, "event", args, read_event_text);
     if (!name.ok()) return name;
-    if (!is_valid_event_name(*name)) return Err("invalid event name `" + *name + "`");
+    if (!is_valid_event_name(*name)) return Err(fmt::format("invalid event name `{}`", *name));
     return name;
+}
+
+// An emit's payload as the listeners get it: written back by nlohmann/json (compact, keys in byte
+// order, the last of a repeated key). The typed tree cannot give that form in every case (it reads
+// "-0" as a float, nlohmann as an integer), so the arguments' text is read by nlohmann once more.
+std::string emitted_payload(const CommandCall& call) {
+    const nlohmann::json args = nlohmann::json::parse(call.body.json_text(), nullptr, false);
+    const auto it = args.is_object() ? args.find("payload") : args.end();
+    return it == args.end() ? "null" : it->dump();
 }
 
 }  // namespace
@@ -152,7 +166,8 @@ Result<std::shared_ptr<Window>> App::create_window(const WindowOptions& options)
     if (loop_gone()) return event_loop_gone();
     TSR_TRY(injected_failure("window.create", options.label));
     if (options.label.empty()) return Err("a window needs a label");
-    if (window(options.label)) return Err("a window labelled `" + options.label + "` already exists");
+    if (window(options.label))
+        return Err(fmt::format("a window labelled `{}` already exists", options.label));
     return do_create_window(options);
 }
 
@@ -190,10 +205,11 @@ void App::unlisten(ListenerId id) {
 }
 
 Status App::emit(std::string_view event, std::string_view payload_json) {
-    if (!is_valid_event_name(event)) return Err("invalid event name `" + std::string(event) + "`");
-    if (!json::accept(payload_json)) return Err("invalid event payload for `" + std::string(event) + "`");
+    if (!is_valid_event_name(event)) return Err(fmt::format("invalid event name `{}`", event));
+    if (!nlohmann::json::accept(payload_json))
+        return Err(fmt::format("invalid event payload for `{}`", event));
     if (tessarka::json::nests_deeper_than(payload_json, tessarka::json::kMaxDepth))
-        return Err("invalid event payload for `" + std::string(event) + "`: recursion limit exceeded");
+        return Err(fmt::format("invalid event payload for `{}`: recursion limit exceeded", event));
     TSR_TRY(injected_failure("app.emit", event));
     std::string name(event);
     std::string payload(payload_json);
@@ -285,7 +301,7 @@ void App::handle_call(CommandCall call) {
     } catch (const std::exception& e) {
         call.reply.reject(e.what());
     } catch (...) {
-        call.reply.reject("unknown exception in command " + call.name);
+        call.reply.reject(fmt::format("unknown exception in command {}", call.name));
     }
 }
 
@@ -300,18 +316,22 @@ void App::serve_builtin(CommandCall& call) {
     };
 
     if (call.name == kCmdEventListen || call.name == kCmdEventUnlisten || call.name == kCmdEventEmit) {
-        auto args = builtin_args(call, "event");
-        if (!args.ok()) return (void)reply.reject(args.error());
-        auto event = event_arg(call, *args);
+        std::optional<JsonValue> parsed;
+        if (!call.body.is_bytes()) {
+            auto read = builtin_args(call, "event");
+            if (!read.ok()) return (void)reply.reject(read.error());
+            parsed = std::move(read).value();
+        }
+        const ArgsBody args = parsed ? ArgsBody::json(*parsed) : ArgsBody::bytes();
+        auto event = event_arg(call, args);
         if (!event.ok()) return (void)reply.reject(event.error());
 
         if (call.name == kCmdEventEmit) {
-            const auto it = args->find("payload");
-            const std::string payload = it == args->end() ? "null" : it->dump();
-            notify_native(Event{*event, payload, call.webview_label});
+            notify_native(Event{*event, emitted_payload(call), call.webview_label});
             return answer(Ok());
         }
-        auto id = id_arg(call, *args, call.name == kCmdEventListen ? "handler" : "id");
+        auto id = tessarka::json::bind_arg(call.name, call.name == kCmdEventListen ? "handler" : "id", args,
+                                           read_listener_id);
         if (!id.ok()) return (void)reply.reject(id.error());
         auto& entries = page_listeners_[call.webview_label];
         if (call.name == kCmdEventListen) {
@@ -325,7 +345,7 @@ void App::serve_builtin(CommandCall& call) {
     if (call.name == kCmdWindowIsMaximized || call.name == kCmdWindowToggleMaximize ||
         call.name == kCmdWindowStartDragging) {
         const auto win = window(call.window_label);
-        if (!win) return (void)reply.reject("window `" + call.window_label + "` not found");
+        if (!win) return (void)reply.reject(fmt::format("window `{}` not found", call.window_label));
         if (call.name == kCmdWindowStartDragging) return answer(win->start_drag());
         const auto maximized = win->is_maximized();
         if (!maximized.ok()) return (void)reply.reject(maximized.error());

@@ -1,5 +1,7 @@
 #include "platform/asset.h"
 
+#include <fmt/format.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -213,7 +215,7 @@ Result<std::string> read_asset_body(const AssetResponse& response) {
     std::string body(response.length, '\0');
     in.read(body.data(), static_cast<std::streamsize>(response.length));
     if (static_cast<std::uint64_t>(in.gcount()) != response.length)
-        return Err("short read of " + response.file.string());
+        return Err(fmt::format("short read of {}", response.file.string()));
     return body;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/bridge.h"
 
+#include <fmt/format.h>
+
 #include <atomic>
 
 #include "platform/origin.h"
@@ -14,7 +16,7 @@ struct Reply::State {
     ~State() {
         if (done.exchange(true) || !sink) return;
         try {
-            sink(Answer{false, "Command " + command + " was dropped without an answer"});
+            sink(Answer{false, fmt::format("Command {} was dropped without an answer", command)});
         } catch (...) {
         }
     }

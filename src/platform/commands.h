@@ -3,6 +3,8 @@
 // Header only, so that the command grants can use it without linking the platform layer.
 #pragma once
 
+#include <fmt/format.h>
+
 #include <string>
 #include <string_view>
 
@@ -34,11 +36,11 @@ inline bool is_builtin_command(std::string_view name) noexcept {
 }
 
 inline std::string command_not_allowed_text(std::string_view name) {
-    return "Command " + std::string(name) + " not allowed by ACL";
+    return fmt::format("Command {} not allowed by ACL", name);
 }
 
 inline std::string command_not_found_text(std::string_view name) {
-    return "Command " + std::string(name) + " not found";
+    return fmt::format("Command {} not found", name);
 }
 
 }  // namespace tessarka::platform

@@ -1,6 +1,7 @@
 #include "platform/downloads.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 
 #include <cerrno>
 
@@ -28,12 +29,12 @@ Result<std::filesystem::path> reserve_download_path(const std::filesystem::path&
     const std::string ext = base.extension().string();
     for (int i = 0; i < 10000; ++i) {
         const std::filesystem::path candidate =
-            dir / (i == 0 ? base.string() : stem + " (" + std::to_string(i) + ")" + ext);
+            dir / (i == 0 ? base.string() : fmt::format("{} ({}){}", stem, i, ext));
         if (Fd(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)).is_open())
             return candidate;
         if (errno != EEXIST) return Err(os_error_text(errno));
     }
-    return Err("no free file name for " + base.string() + " in " + dir.string());
+    return Err(fmt::format("no free file name for {} in {}", base.string(), dir.string()));
 }
 
 }  // namespace tessarka::platform

@@ -1,5 +1,7 @@
 #include "platform/menu.h"
 
+#include <fmt/format.h>
+
 #include <cctype>
 
 namespace tessarka::platform {
@@ -15,7 +17,7 @@ std::string lower(std::string_view s) {
 
 Result<Accelerator> parse_accelerator(std::string_view text) {
     const auto bad = [&](const std::string& why) {
-        return Err("invalid accelerator `" + std::string(text) + "`: " + why);
+        return Err(fmt::format("invalid accelerator `{}`: {}", text, why));
     };
     Accelerator acc;
     std::string_view mods;
@@ -45,7 +47,7 @@ Result<Accelerator> parse_accelerator(std::string_view text) {
         } else if (mod == "super" || mod == "meta" || mod == "cmd" || mod == "command") {
             acc.super = true;
         } else {
-            return bad("unknown modifier `" + mod + "`");
+            return bad(fmt::format("unknown modifier `{}`", mod));
         }
     }
     return acc;

@@ -1,5 +1,7 @@
 #include "platform/window.h"
 
+#include <fmt/format.h>
+
 namespace tessarka::platform {
 
 HandleState handle_state(bool app_alive, bool on_ui_thread, bool closed) {
@@ -14,10 +16,9 @@ Status handle_error(HandleState state, std::string_view kind, const std::string&
         case HandleState::AppGone:
             return Err("the application is gone");
         case HandleState::OffUiThread:
-            return Err(std::string(kind) + " operation " + std::string(operation) +
-                       " called outside the UI thread");
+            return Err(fmt::format("{} operation {} called outside the UI thread", kind, operation));
         case HandleState::Closed:
-            return Err(std::string(kind) + " `" + label + "` is closed");
+            return Err(fmt::format("{} `{}` is closed", kind, label));
         case HandleState::Usable:
             break;
     }
@@ -26,7 +27,7 @@ Status handle_error(HandleState state, std::string_view kind, const std::string&
 
 Status Handle::check(std::string_view operation) const {
     TSR_TRY(handle_error(state(), kind_, label(), operation));
-    return injected_failure(std::string(prefix_) + "." + std::string(operation), label());
+    return injected_failure(fmt::format("{}.{}", prefix_, operation), label());
 }
 
 // ---- Window
@@ -36,7 +37,7 @@ Result<std::shared_ptr<WebView>> Window::add_webview(const WebViewOptions& optio
     TSR_TRY(injected_failure("webview.add", options.label));
     if (options.label.empty()) return Err("a web view needs a label");
     if (webview_exists(options.label))
-        return Err("a web view labelled `" + options.label + "` already exists");
+        return Err(fmt::format("a web view labelled `{}` already exists", options.label));
     return do_add_webview(options);
 }
 

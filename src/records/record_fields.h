@@ -9,8 +9,9 @@
 //
 // A member's type decides how it is written, read and bound: std::string, std::int64_t and bool
 // are required values, std::optional<std::string> and std::optional<std::int64_t> may be null.
-// The answers the pages receive also hold std::int32_t, a nested record (std::optional of one may
-// be null) and a list of records; those are only written. A record that is only written has no
+// The answers and event payloads the pages receive also hold std::int32_t, std::uint32_t (std::optional
+// of one may be null), a nested record (std::optional of one may be null) and a list of records; those
+// are only written. A record that is only written has no
 // column, and its fields are made with the key alone:
 //
 //     inline constexpr auto kManagedPdfLocationFields = std::tuple{
@@ -82,6 +83,16 @@ inline void write_value(JsonWriter& w, const std::optional<std::int64_t>& v) {
 inline void write_value(JsonWriter& w, std::int32_t v) {
     w.integer(v);
 }
+inline void write_value(JsonWriter& w, std::uint32_t v) {
+    w.integer(v);
+}
+inline void write_value(JsonWriter& w, const std::optional<std::uint32_t>& v) {
+    if (v) {
+        w.integer(*v);
+    } else {
+        w.null();
+    }
+}
 inline void write_value(JsonWriter& w, bool v) {
     w.boolean(v);
 }
@@ -116,6 +127,8 @@ std::string type_name() {
         return "i64";
     } else if constexpr (std::is_same_v<T, std::int32_t>) {
         return "i32";
+    } else if constexpr (std::is_same_v<T, std::uint32_t>) {
+        return "u32";
     } else if constexpr (is_vector<T>::value) {
         return type_name<typename is_vector<T>::element>() + "[]";
     } else {
@@ -126,7 +139,7 @@ std::string type_name() {
 }  // namespace detail
 
 // How a field is described to the pages' side: the type of its value ("string", "boolean",
-// "i64", "i32", a record name, or one of these followed by "[]" for a list) and whether it may be
+// "i64", "i32", "u32", a record name, or one of these followed by "[]" for a list) and whether it may be
 // null.
 struct FieldType {
     std::string type;

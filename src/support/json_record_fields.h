@@ -21,6 +21,8 @@
 
 #pragma once
 
+#include <fmt/format.h>
+
 #include <array>
 #include <cstddef>
 #include <exception>
@@ -183,8 +185,7 @@ Status decode_array_into(R& record, const JsonValue& v, std::string_view name, c
     const auto& items = v.items();
     for (std::size_t i = 0; i < n; ++i) {
         if (i >= items.size()) {
-            return Err(invalid_length(
-                i, "struct " + std::string(name) + " with " + std::to_string(n) + " elements"));
+            return Err(invalid_length(i, fmt::format("struct {} with {} elements", name, n)));
         }
         TSR_TRY(fields[i].read(record, items[i]));
     }
@@ -222,7 +223,7 @@ Result<R> decode_record(const JsonValue& v, std::string_view name,
                         DuplicateKeys duplicates = DuplicateKeys::KeepLast) {
     if (v.is_object()) return decode_record_object(v, fields, duplicates);
     if (v.is_array()) return decode_record_array(v, name, fields);
-    return Err(invalid_type(v, "struct " + std::string(name)));
+    return Err(invalid_type(v, fmt::format("struct {}", name)));
 }
 
 namespace detail {

@@ -132,6 +132,8 @@ JsonValue JsonValue::clone() const {
 // goes into the innermost open container (or becomes the root).
 class JsonTreeBuilder final : public nlohmann::json_sax<nlohmann::json> {
   public:
+    explicit JsonTreeBuilder(std::size_t max_depth) : max_depth_(max_depth) {}
+
     bool null() override { return put(JsonValue()); }
     bool boolean(bool val) override { return put(JsonValue::make_bool(val)); }
     bool number_integer(number_integer_t val) override {
@@ -147,7 +149,7 @@ class JsonTreeBuilder final : public nlohmann::json_sax<nlohmann::json> {
     bool string(string_t& val) override { return put(JsonValue::make_string(std::move(val))); }
     bool binary(binary_t& /*val*/) override { return fail("binary values are not JSON"); }
     bool start_object(std::size_t /*elements*/) override {
-        if (open_.size() >= kMaxDepth) return fail("recursion limit exceeded");
+        if (open_.size() >= max_depth_) return fail("recursion limit exceeded");
         open_.push_back({{}, {}, {}, true});
         return true;
     }
@@ -161,7 +163,7 @@ class JsonTreeBuilder final : public nlohmann::json_sax<nlohmann::json> {
         return put(JsonValue::make_object(std::move(o.members)));
     }
     bool start_array(std::size_t /*elements*/) override {
-        if (open_.size() >= kMaxDepth) return fail("recursion limit exceeded");
+        if (open_.size() >= max_depth_) return fail("recursion limit exceeded");
         open_.push_back({{}, {}, {}, false});
         return true;
     }
@@ -210,6 +212,7 @@ class JsonTreeBuilder final : public nlohmann::json_sax<nlohmann::json> {
         return false;
     }
 
+    std::size_t max_depth_;
     std::vector<Open> open_;
     JsonValue root_;
     std::string error_;
@@ -237,8 +240,8 @@ bool nests_deeper_than(std::string_view text, std::size_t limit) {
     return false;
 }
 
-Result<JsonValue> parse_json(std::string_view text) {
-    JsonTreeBuilder builder;
+Result<JsonValue> parse_json(std::string_view text, std::size_t max_depth) {
+    JsonTreeBuilder builder(max_depth);
     bool ok = false;
     try {
         ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder,

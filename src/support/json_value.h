@@ -150,8 +150,9 @@ inline constexpr std::size_t kMaxDepth = 128;
 // refused elsewhere). Lets a caller refuse a deep text before a recursive walk meets it.
 bool nests_deeper_than(std::string_view text, std::size_t limit);
 
-// Parses one JSON text. Nesting deeper than kMaxDepth arrays/objects is refused ("recursion limit
-// exceeded") so that no later walk over the tree can exhaust the stack.
-Result<JsonValue> parse_json(std::string_view text);
+// Parses one JSON text. Nesting deeper than `max_depth` arrays/objects (kMaxDepth unless a caller
+// that wraps such a text one level down says otherwise) is refused ("recursion limit exceeded") so
+// that no later walk over the tree can exhaust the stack.
+Result<JsonValue> parse_json(std::string_view text, std::size_t max_depth = kMaxDepth);
 
 }  // namespace tessarka::json

@@ -1,5 +1,7 @@
 #include "db/migrations/migrations.h"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <optional>
 #include <string>
@@ -152,7 +154,7 @@ Status run_migrations(sqlite::Connection& conn) {
     TSR_TRY(current);
     for (std::int64_t v = std::int64_t{*current} + 1; v <= kLatestSchemaVersion; ++v) {
         auto step = migration_step(v);
-        if (!step) return Err("unsupported schema version: " + std::to_string(v));
+        if (!step) return Err(fmt::format("unsupported schema version: {}", v));
         TSR_TRY(apply_step(conn, v, *step));
     }
     return Ok();

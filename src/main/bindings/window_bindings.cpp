@@ -1,6 +1,8 @@
 // The five window-control commands. They take only the calling window (the main window "main"
 // for the tab strip), so they read nothing of the arguments body; a call whose window is gone is
 // refused before any body runs.
+#include <fmt/format.h>
+
 #include "main/bindings/bindings.h"
 #include "main/bindings/call_args.h"
 #include "main/window_controls.h"
@@ -14,7 +16,7 @@ using platform::CommandCall;
 template <typename Body>
 void with_calling_window(Shell& shell, CommandCall& call, Body&& body) {
     const auto window = calling_window(shell, call);
-    if (!window) return reject(call, "window `" + call.window_label + "` not found");
+    if (!window) return reject(call, fmt::format("window `{}` not found", call.window_label));
     body(*window);
 }
 

@@ -1,5 +1,7 @@
 #include "main/tabs/tab_layout.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <cstdio>
 
@@ -43,7 +45,8 @@ Result<TabLayout> compute_tab_layout(const platform::Window& window, bool tabbar
     if (!scale.ok()) return Err(scale.error());
     const double s = *scale;
     if (!std::isnormal(s) || s < 0) {
-        return Err("window `" + window.label() + "` reported an unusable scale factor " + scale_text(s));
+        return Err(
+            fmt::format("window `{}` reported an unusable scale factor {}", window.label(), scale_text(s)));
     }
     const double w = static_cast<double>(size->width) / s;
     const double h = static_cast<double>(size->height) / s;

@@ -1,4 +1,6 @@
 // open_tab.
+#include <fmt/format.h>
+
 #include <string>
 #include <vector>
 
@@ -57,7 +59,7 @@ Result<std::string> new_tab_target(const std::string& address) {
     if (address.starts_with("http://") || address.starts_with("https://")) {
         if (names_agent_route(address)) return address;
         auto parsed = url::parse(address);  // parse_url accepted the same text
-        if (!parsed.ok()) return Err("Invalid URL: " + parsed.error());
+        if (!parsed.ok()) return Err(fmt::format("Invalid URL: {}", parsed.error()));
         return parsed->href();
     }
     const std::string path = address.starts_with('/') ? address : "/" + address;

@@ -1,5 +1,7 @@
 #include "main/tabs/tabs_state.h"
 
+#include <fmt/format.h>
+
 #include "platform/page_api.h"
 #include "support/json_writer.h"
 
@@ -19,43 +21,30 @@ TabsSnapshot snapshot_tabs(const TabsState& state) {
     }
     if (snapshot.tabs.empty()) {
         for (const auto& [id, view] : state.tab_webviews) {
-            snapshot.tabs.push_back(TabInfo{id, "Tab " + std::to_string(id), ""});
+            snapshot.tabs.push_back(TabInfo{id, fmt::format("Tab {}", id), ""});
         }
     }
     snapshot.active_tab_id = state.active_tab_id;
     return snapshot;
 }
 
-namespace {
-
-void write_tab_info(JsonWriter& w, const TabInfo& info) {
-    w.begin_object();
-    w.key("id").integer(info.id);
-    w.key("title").string(info.title);
-    w.key("url").string(info.url);
-    w.end_object();
+void write_json(JsonWriter& w, const TabInfo& info) {
+    records::write_record(w, info, kTabInfoFields);
 }
 
-}  // namespace
+void write_json(JsonWriter& w, const std::vector<TabInfo>& tabs) {
+    write_json_array(w, tabs);
+}
 
 std::string tab_info_json(const TabInfo& info) {
     JsonWriter w;
-    write_tab_info(w, info);
+    write_json(w, info);
     return std::move(w).text();
 }
 
 std::string tabs_snapshot_json(const TabsSnapshot& snapshot) {
     JsonWriter w;
-    w.begin_object().key("tabs").begin_array();
-    for (const TabInfo& tab : snapshot.tabs) write_tab_info(w, tab);
-    w.end_array();
-    w.key("activeTabId");
-    if (snapshot.active_tab_id) {
-        w.integer(*snapshot.active_tab_id);
-    } else {
-        w.null();
-    }
-    w.end_object();
+    records::write_record(w, snapshot, kTabsSnapshotFields);
     return std::move(w).text();
 }
 

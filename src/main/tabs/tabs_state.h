@@ -28,9 +28,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "platform/app.h"
+#include "records/record_fields.h"
+#include "support/json_writer.h"
 #include "support/poisonable_mutex.h"
 #include "support/result.h"
 
@@ -85,6 +88,20 @@ std::optional<TabInfo> tab_info_for_id(const TabsState& state, std::uint32_t id)
 // The tabs of `tab_order` that have a TabInfo, in order. When that gives none while web views
 // exist, one entry per web view instead ("Tab <id>", empty url). `activeTabId` is copied as is.
 TabsSnapshot snapshot_tabs(const TabsState& state);
+
+// Each field of a tab and of the tab list, in the order they are written: JSON key, member.
+inline constexpr auto kTabInfoFields = std::tuple{
+    records::field<&TabInfo::id>("id"),
+    records::field<&TabInfo::title>("title"),
+    records::field<&TabInfo::url>("url"),
+};
+inline constexpr auto kTabsSnapshotFields = std::tuple{
+    records::field<&TabsSnapshot::tabs>("tabs"),
+    records::field<&TabsSnapshot::active_tab_id>("activeTabId"),
+};
+
+void write_json(JsonWriter& w, const TabInfo& info);
+void write_json(JsonWriter& w, const std::vector<TabInfo>& tabs);
 
 std::string tab_info_json(const TabInfo& info);
 std::string tabs_snapshot_json(const TabsSnapshot& snapshot);

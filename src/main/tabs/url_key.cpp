@@ -1,5 +1,7 @@
 #include "main/tabs/url_key.h"
 
+#include <fmt/format.h>
+
 #include "main/app_url.h"
 #include "support/unicode.h"
 #include "support/url.h"
@@ -20,7 +22,7 @@ Result<std::string> parse_url(std::string_view address) {
     // Only the lower-case prefixes make an address absolute here; "HTTP://x" is taken as a path.
     if (text.starts_with("http://") || text.starts_with("https://")) {
         auto parsed = url::parse(text);
-        if (!parsed.ok()) return Err("Invalid URL: " + parsed.error());
+        if (!parsed.ok()) return Err(fmt::format("Invalid URL: {}", parsed.error()));
         const url::Url& u = *parsed;
         if (u.hostname() == kDevHost && u.port_or_default() == kDevPort) {
             std::string key(u.pathname().empty() ? "/" : u.pathname());

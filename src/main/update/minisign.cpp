@@ -1,5 +1,6 @@
 #include "main/update/minisign.h"
 
+#include <fmt/format.h>
 #include <sodium.h>
 
 #include <cstring>
@@ -87,8 +88,8 @@ Status verify_minisign(std::span<const std::uint8_t> data, std::string_view enco
     std::array<std::uint8_t, 8> id{};
     std::memcpy(id.data(), sig->data() + 2, 8);
     if (id != key.key_id) {
-        return Err("The update was signed with another key (key id " + minisign_key_id_text(id) +
-                   ", expected " + minisign_key_id_text(key.key_id) + ")");
+        return Err(fmt::format("The update was signed with another key (key id {}, expected {})",
+                               minisign_key_id_text(id), minisign_key_id_text(key.key_id)));
     }
     const auto* signature = reinterpret_cast<const unsigned char*>(sig->data() + 10);
 

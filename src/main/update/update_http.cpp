@@ -1,6 +1,7 @@
 #include "main/update/update_http.h"
 
 #include <curl/curl.h>
+#include <fmt/format.h>
 
 #include <memory>
 #include <mutex>
@@ -77,12 +78,12 @@ Status http_get(const std::string& url, const HttpGetOptions& options, const Htt
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     if (transfer.bad_status != 0 || (rc == CURLE_OK && (status < 200 || status > 299))) {
         const long shown = transfer.bad_status != 0 ? transfer.bad_status : status;
-        return Err("The update " + options.what + " answered with HTTP status " + std::to_string(shown));
+        return Err(fmt::format("The update {} answered with HTTP status {}", options.what, shown));
     }
-    if (transfer.stopped) return Err("The update " + options.what + " was stopped");
+    if (transfer.stopped) return Err(fmt::format("The update {} was stopped", options.what));
     if (rc != CURLE_OK) {
         std::string detail = error_buffer[0] ? error_buffer : curl_easy_strerror(rc);
-        return Err("The update " + options.what + " failed: " + detail);
+        return Err(fmt::format("The update {} failed: {}", options.what, detail));
     }
     return Ok();
 }

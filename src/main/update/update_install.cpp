@@ -1,6 +1,7 @@
 #include "main/update/update_install.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -20,7 +21,7 @@ namespace {
 Result<std::filesystem::path> own_executable() {
     char buf[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n < 0) return Err("Failed to find the running executable: " + os_error_text(errno));
+    if (n < 0) return Err(fmt::format("Failed to find the running executable: {}", os_error_text(errno)));
     return std::filesystem::path(std::string(buf, static_cast<std::size_t>(n)));
 }
 
@@ -28,7 +29,9 @@ Result<std::filesystem::path> own_executable() {
 
 Status replace_file_atomically(const std::filesystem::path& target, std::span<const std::uint8_t> contents) {
     const auto folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-    const std::string failure = "Failed to install the update at " + target.string() + ": ";
+    const auto failure = [&](std::string_view why) {
+        return Err(fmt::format("Failed to install the update at {}: {}", target.string(), why));
+    };
 
     struct stat old_st {};
     mode_t mode = 0755;
@@ -36,11 +39,11 @@ Status replace_file_atomically(const std::filesystem::path& target, std::span<co
 
     std::string temp = (folder / ("." + target.filename().string() + ".update-XXXXXX")).string();
     Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (!fd.is_open()) return Err(failure + os_error_text(errno));
+    if (!fd.is_open()) return failure(os_error_text(errno));
     auto fail = [&](std::string text) -> Status {
         fd.close();
         ::unlink(temp.c_str());
-        return Err(failure + text);
+        return failure(text);
     };
     if (auto st = write_all(fd.get(), contents.data(), contents.size()); !st) return fail(st.error());
     if (::fchmod(fd.get(), mode) != 0) return fail(os_error_text(errno));
@@ -79,7 +82,7 @@ Status relaunch_after_exit(const std::filesystem::path& executable, const std::v
     const pid_t parent = ::getpid();
 
     const pid_t child = ::fork();
-    if (child < 0) return Err("Failed to start the updated program: " + os_error_text(errno));
+    if (child < 0) return Err(fmt::format("Failed to start the updated program: {}", os_error_text(errno)));
     if (child == 0) {
         ::setsid();
         const timespec pause{0, 20 * 1000 * 1000};

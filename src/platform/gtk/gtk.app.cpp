@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,8 +138,9 @@ namespace {
 Status ensure_private_dir(const std::filesystem::path& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    if (ec) return Err(dir.string() + ": " + os_error_text(ec.value()));
-    if (::chmod(dir.c_str(), 0700) != 0) return Err(dir.string() + ": " + os_error_text(errno));
+    if (ec) return Err(fmt::format("{}: {}", dir.string(), os_error_text(ec.value())));
+    if (::chmod(dir.c_str(), 0700) != 0)
+        return Err(fmt::format("{}: {}", dir.string(), os_error_text(errno)));
     return Ok();
 }
 

@@ -3,6 +3,7 @@
 // its argument list and working folder as one JSON line, waits for "ok" and ends with status 0.
 // Only peers of the same user are heard; the socket file has mode 0600.
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <glib-unix.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -27,11 +28,16 @@ namespace {
 constexpr std::size_t kMaxMessage = 1 << 20;
 constexpr int kAnswerTimeoutMs = 5000;
 
+// "<path>: <the system's text for errno_value>"
+std::string path_error(const std::filesystem::path& path, int errno_value) {
+    return fmt::format("{}: {}", path.string(), os_error_text(errno_value));
+}
+
 Result<sockaddr_un> address_of(const std::filesystem::path& path) {
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     if (path.native().size() >= sizeof addr.sun_path)
-        return Err("the single-instance socket path is too long: " + path.string());
+        return Err(fmt::format("the single-instance socket path is too long: {}", path.string()));
     std::memcpy(addr.sun_path, path.c_str(), path.native().size() + 1);
     return addr;
 }
@@ -53,7 +59,8 @@ Status hand_over(int fd, const SecondLaunch& launch) {
         nlohmann::json{{"args", launch.args}, {"working_dir", launch.working_dir}}.dump(
             -1, ' ', false, nlohmann::json::error_handler_t::replace) +
         "\n";
-    if (!send_all(fd, message)) return Err("could not reach the running instance: " + os_error_text(errno));
+    if (!send_all(fd, message))
+        return Err(fmt::format("could not reach the running instance: {}", os_error_text(errno)));
     std::string answer;
     char buffer[16];
     while (answer.find('\n') == std::string::npos) {
@@ -107,9 +114,9 @@ Result<InstanceGuard::Outcome> InstanceGuard::acquire(std::string_view identifie
     } else if (app_data_dir.ok()) {
         dir = *app_data_dir;
         std::filesystem::create_directories(dir, ec);
-        if (ec) return Err(dir.string() + ": " + os_error_text(ec.value()));
+        if (ec) return Err(path_error(dir, ec.value()));
     } else {
-        return Err("no folder for the single-instance socket: " + app_data_dir.error());
+        return Err(fmt::format("no folder for the single-instance socket: {}", app_data_dir.error()));
     }
     const std::filesystem::path path = dir / (std::string(identifier) + ".instance");
     const auto addr = address_of(path);
@@ -118,9 +125,9 @@ Result<InstanceGuard::Outcome> InstanceGuard::acquire(std::string_view identifie
     // Two processes starting at once must not both decide to be the first.
     const std::filesystem::path lock_path = dir / (std::string(identifier) + ".instance.lock");
     Fd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    if (lock.get() < 0) return Err(lock_path.string() + ": " + os_error_text(errno));
+    if (lock.get() < 0) return Err(path_error(lock_path, errno));
     while (::flock(lock.get(), LOCK_EX) != 0) {
-        if (errno != EINTR) return Err(lock_path.string() + ": " + os_error_text(errno));
+        if (errno != EINTR) return Err(path_error(lock_path, errno));
     }
 
     Fd client(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
@@ -129,7 +136,7 @@ Result<InstanceGuard::Outcome> InstanceGuard::acquire(std::string_view identifie
         TSR_TRY(hand_over(client.get(), launch));
         return Outcome::HandedOver;
     }
-    if (errno != ECONNREFUSED && errno != ENOENT) return Err(path.string() + ": " + os_error_text(errno));
+    if (errno != ECONNREFUSED && errno != ENOENT) return Err(path_error(path, errno));
 
     // Nobody listens: a socket file left by a process that died is ours to replace.
     ::unlink(path.c_str());
@@ -139,11 +146,11 @@ Result<InstanceGuard::Outcome> InstanceGuard::acquire(std::string_view identifie
     const int bound = ::bind(server.get(), reinterpret_cast<const sockaddr*>(&*addr), sizeof *addr);
     const int bind_errno = errno;
     ::umask(old_mask);
-    if (bound != 0) return Err(path.string() + ": " + os_error_text(bind_errno));
+    if (bound != 0) return Err(path_error(path, bind_errno));
     if (::chmod(path.c_str(), 0600) != 0 || ::listen(server.get(), 8) != 0)
-        return Err(path.string() + ": " + os_error_text(errno));
+        return Err(path_error(path, errno));
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return Err(path.string() + ": " + os_error_text(errno));
+    if (::stat(path.c_str(), &st) != 0) return Err(path_error(path, errno));
 
     guard.reset(new InstanceGuard());
     guard->fd_ = std::move(server);

@@ -1,3 +1,5 @@
+#include <fmt/format.h>
+
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -95,10 +97,8 @@ NativeWindow::NativeWindow(std::weak_ptr<Core> core, const WindowOptions& option
     const GObjectPtr<GtkCssProvider> css(gtk_css_provider_new());
     // The window and the layout that holds the views both paint the background, so no part of
     // the window is ever drawn black before the views have painted.
-    const std::string colour = "rgba(" + std::to_string(background_.r) + "," + std::to_string(background_.g) +
-                               "," + std::to_string(background_.b) + "," +
-                               std::to_string(background_.a / 255.0) + ")";
-    const std::string rule = "window, layout { background-color: " + colour + "; }";
+    const std::string rule = fmt::format("window, layout {{ background-color: rgba({},{},{},{:f}); }}",
+                                         background_.r, background_.g, background_.b, background_.a / 255.0);
     gtk_css_provider_load_from_data(css.get(), rule.c_str(), -1, nullptr);
     gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window_)),
                                    GTK_STYLE_PROVIDER(css.get()), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
@@ -187,7 +187,7 @@ Status NativeWindow::do_unmaximize() {
 
 Status NativeWindow::do_start_drag() {
     GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window_));
-    if (!native) return Err("window `" + label_ + "` is not shown");
+    if (!native) return Err(fmt::format("window `{}` is not shown", label_));
     GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(native));
     GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
     if (!pointer) return Err("no pointer to drag the window with");

@@ -13,6 +13,8 @@
 #include <mutex>
 #include <sstream>
 
+#include "support/fd.h"
+
 namespace tessarka::file_store {
 
 namespace {
@@ -114,13 +116,11 @@ bool temp_file_writer_alive(const TempFileWriter& writer) {
 }
 
 std::size_t remove_stale_temp_files(const std::filesystem::path& files_dir) {
-    const int dir_fd = ::open(files_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir_fd < 0) return 0;
-    DIR* dir = ::fdopendir(dir_fd);
-    if (!dir) {
-        ::close(dir_fd);
-        return 0;
-    }
+    Fd opened(::open(files_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!opened.is_open()) return 0;
+    DIR* dir = ::fdopendir(opened.get());
+    if (!dir) return 0;
+    const int dir_fd = opened.release();  // the DIR owns the descriptor now
     struct CloseDir {
         void operator()(DIR* d) const noexcept { ::closedir(d); }
     };

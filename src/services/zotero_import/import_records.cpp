@@ -1,5 +1,7 @@
 #include "services/zotero_import/import_records.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -149,7 +151,7 @@ records::LocalFileRecord zotero_file_record(std::string_view item_id, std::strin
 
 std::string debug_optional_path(const std::optional<std::string>& path) {
     if (!path) return "None";
-    return "Some(" + utf8::debug_quote(*path) + ")";
+    return fmt::format("Some({})", utf8::debug_quote(*path));
 }
 
 }  // namespace tessarka::zotero

@@ -1,5 +1,6 @@
 #include "services/zotero_import/reader.h"
 
+#include <fmt/format.h>
 #include <sys/stat.h>
 
 #include <string_view>
@@ -153,7 +154,8 @@ Result<sqlite::Connection> open_zotero_db_read_only(const std::filesystem::path&
                                                     int busy_timeout_ms) {
     const std::string& raw = db_path.native();
     if (raw.find('\0') != std::string::npos) return Err("Zotero database path contains a NUL character");
-    if (sqlite::utf8_fault(raw)) return Err("Zotero database path is not valid UTF-8: " + utf8::lossy(raw));
+    if (sqlite::utf8_fault(raw))
+        return Err(fmt::format("Zotero database path is not valid UTF-8: {}", utf8::lossy(raw)));
     // Debian's SQLite takes "file:" names as URIs even without the URI flag; a plain file name it must stay.
     const std::string name = raw.starts_with("file:") ? "./" + raw : raw;
     // SQLite's open blocks on a FIFO (or a terminal) until a writer comes, which may be never: such
@@ -162,13 +164,13 @@ Result<sqlite::Connection> open_zotero_db_read_only(const std::filesystem::path&
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
         struct stat st {};
         if (::stat((name + suffix).c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-            return Err("Zotero database is not a regular file: " + utf8::lossy(name + suffix));
+            return Err(fmt::format("Zotero database is not a regular file: {}", utf8::lossy(name + suffix)));
     }
     auto conn = sqlite::Connection::open(name, sqlite::OpenMode::ReadOnly);
     if (!conn) {
         // The SQL layer names the path only when the file cannot be opened at all; other failures
         // of the open (a folder in its place gives an I/O error) name it here.
-        const std::string suffix = ": " + utf8::lossy(name);
+        const std::string suffix = fmt::format(": {}", utf8::lossy(name));
         std::string text = std::move(conn).error();
         if (!text.ends_with(suffix)) text += suffix;
         return Err(std::move(text));
@@ -218,7 +220,8 @@ Result<std::vector<ZoteroPdfAttachment>> load_zotero_pdf_attachments(sqlite::Con
         }
         fs::path path = storage / *key / *filename;
         if (!detail::path_exists(path)) {
-            log_zotero_import(subject + " reason=file_missing path=" + utf8::lossy(path.native()), log);
+            log_zotero_import(
+                fmt::format("{} reason=file_missing path={}", subject, utf8::lossy(path.native())), log);
             continue;
         }
         out.push_back(ZoteroPdfAttachment{**parent, std::move(*filename), std::move(path)});

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 
 #include "platform/headless/headless.h"
@@ -151,6 +152,117 @@ TEST(Bridge, RawBytesReachTheDispatcherButNotBuiltinsThatNeedArguments) {
               "invalid args `event` for command `tessarka:event.emit`: command tessarka:event.emit expected "
               "a value for "
               "key event but the IPC call used a bytes payload");
+}
+
+// The event built-ins' arguments: every refusal with its text, and what an accepted call answers
+// (a listen answers its handler id; an emit hands its payload on re-serialised: compact, keys in
+// byte order, the last of a repeated key, numbers and escapes in one form).
+TEST(Bridge, EventBuiltinsReadTheirArgumentsOrAnswerWhyNot) {
+    const auto refused = [](std::string_view command, std::string_view key, std::string_view reason) {
+        return Answer{false, "invalid args `" + std::string(key) + "` for command `" + std::string(command) +
+                                 "`: " + std::string(reason)};
+    };
+    const std::string listen(kCmdEventListen), unlisten(kCmdEventUnlisten), emit(kCmdEventEmit);
+    const auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    struct Case {
+        std::string command, body;
+        Answer expected;
+        std::optional<std::string> delivered = std::nullopt;  // the payload the native listener gets
+    };
+    const std::vector<Case> cases = {
+        {listen, R"({"event":"tabs-changed","handler":0})", {true, "0"}},
+        {listen,
+         R"({"event":"tabs-changed","handler":18446744073709551615})",
+         {true, "18446744073709551615"}},
+        {listen, R"({"event":"bad name!","event":"tabs-changed","handler":3})", {true, "3"}},
+        {listen, R"( { "handler" : 4 , "event" : "tabs-changed" } )", {true, "4"}},
+        {listen,
+         R"({"event":"tabs-changed","handler":1,"deep":)" + nested(json::kMaxDepth) + "}",
+         {true, "1"}},
+        {listen, R"({"event":"tabs-changed","handler":1,"deep":)" + nested(json::kMaxDepth + 1) + "}",
+         refused(listen, "event", "recursion limit exceeded")},
+        {listen, "{", refused(listen, "event", "invalid JSON")},
+        {listen, R"({"event":"tabs-changed","handler":1} x)", refused(listen, "event", "invalid JSON")},
+        {listen, R"({"event":"tabs-changed","handler":1,})", refused(listen, "event", "invalid JSON")},
+        {listen, "[]", refused(listen, "event", "command tessarka:event.listen missing required key event")},
+        {listen, "null",
+         refused(listen, "event", "command tessarka:event.listen missing required key event")},
+        {listen, R"({"event":null,"handler":1})",
+         refused(listen, "event", "invalid type: null, expected a string")},
+        {listen, R"({"event":true,"handler":1})",
+         refused(listen, "event", "invalid type: boolean, expected a string")},
+        {listen, R"({"event":1,"handler":1})",
+         refused(listen, "event", "invalid type: number, expected a string")},
+        {listen, R"({"event":-1.5,"handler":1})",
+         refused(listen, "event", "invalid type: number, expected a string")},
+        {listen, R"({"event":[],"handler":1})",
+         refused(listen, "event", "invalid type: array, expected a string")},
+        {listen, R"({"event":{},"handler":1})",
+         refused(listen, "event", "invalid type: object, expected a string")},
+        {listen, R"({"event":"","handler":1})", {false, "invalid event name ``"}},
+        {listen, R"({"event":"tabs-changed"})",
+         refused(listen, "handler", "command tessarka:event.listen missing required key handler")},
+        {listen, R"({"event":"bad name!"})", {false, "invalid event name `bad name!`"}},
+        {listen, R"({"event":"tabs-changed","handler":-1})",
+         refused(listen, "handler", "expected an unsigned integer")},
+        {listen, R"({"event":"tabs-changed","handler":-0})",
+         refused(listen, "handler", "expected an unsigned integer")},
+        {listen, R"({"event":"tabs-changed","handler":1.0})",
+         refused(listen, "handler", "expected an unsigned integer")},
+        {listen, R"({"event":"tabs-changed","handler":18446744073709551616})",
+         refused(listen, "handler", "expected an unsigned integer")},
+        {listen, R"({"event":"tabs-changed","handler":"1"})",
+         refused(listen, "handler", "expected an unsigned integer")},
+        {listen, R"({"event":"tabs-changed","handler":null})",
+         refused(listen, "handler", "expected an unsigned integer")},
+        {unlisten, R"({"event":"tabs-changed","id":7})", {true, "null"}},
+        {unlisten, R"({"event":"tabs-changed","handler":7})",
+         refused(unlisten, "id", "command tessarka:event.unlisten missing required key id")},
+        {unlisten, R"({"event":"tabs-changed","id":true})",
+         refused(unlisten, "id", "expected an unsigned integer")},
+        {unlisten, R"({"id":1})",
+         refused(unlisten, "event", "command tessarka:event.unlisten missing required key event")},
+        {unlisten, "{" + nested(200) + "}", refused(unlisten, "event", "recursion limit exceeded")},
+        {emit, R"({"event":"tessarka-tab-meta"})", {true, "null"}, "null"},
+        {emit, R"({"event":"tessarka-tab-meta","payload":null})", {true, "null"}, "null"},
+        {emit,
+         R"({"event":"tessarka-tab-meta","payload":{"b":1,"a":{"y":[],"x":{}},"b":2}})",
+         {true, "null"},
+         R"({"a":{"x":{},"y":[]},"b":2})"},
+        {emit,
+         R"({"event":"tessarka-tab-meta","payload":[0,-0,-0.0,1.0,2.50,1e2,1E-7,1e100,-12,18446744073709551616]})",
+         {true, "null"},
+         "[0,0,-0.0,1.0,2.5,100.0,1e-07,1e+100,-12,1.8446744073709552e+19]"},
+        {emit,
+         R"({"event":"tessarka-tab-meta","payload":"\u00e9\/\u001f\t\"\\é😀"})",
+         {true, "null"},
+         "\"\xc3\xa9/\\u001f\\t\\\"\\\\\xc3\xa9\xf0\x9f\x98\x80\""},
+        {emit,
+         R"({"event":"tessarka-tab-meta","payload":{"é":1,"Z":2,"a":3}})",
+         {true, "null"},
+         "{\"Z\":2,\"a\":3,\"\xc3\xa9\":1}"},
+        {emit, R"({"event":"tessarka-tab-meta","payload":true,"extra":1})", {true, "null"}, "true"},
+        {emit, R"({"payload":1})",
+         refused(emit, "event", "command tessarka:event.emit missing required key event")},
+        {emit, R"({"event":"x y","payload":1})", {false, "invalid event name `x y`"}},
+        {emit, R"({"event":"tessarka-tab-meta","payload":)" + nested(json::kMaxDepth + 1) + "}",
+         refused(emit, "payload", "recursion limit exceeded")},
+        {emit, R"({"event":"tessarka-tab-meta","payload":[})", refused(emit, "event", "invalid JSON")},
+        {emit, "\"\xff\"", refused(emit, "event", "invalid JSON")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command + " " + c.body.substr(0, 120));
+        Fixture f;
+        const auto call =
+            f.app->simulate_call({.label = "app", .command = c.command, .body = CommandBody::json(c.body)});
+        EXPECT_EQ(call->answer(), c.expected);
+        if (c.delivered) {
+            ASSERT_EQ(f.native_events.size(), 1u);
+            EXPECT_EQ(f.native_events[0].payload, *c.delivered);
+        } else {
+            EXPECT_TRUE(f.native_events.empty());
+        }
+    }
 }
 
 TEST(Bridge, TaskRepliesArriveFromWorkersAndUnansweredCallsAreRejected) {

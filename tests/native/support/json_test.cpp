@@ -98,6 +98,12 @@ TEST(JsonArgs, RefusesWhatIsNotOneStrictJsonText) {
     }
     EXPECT_TRUE(parse_json(" \t\r\n[1] \n").ok());
     EXPECT_TRUE(parse_json(std::string(128, '[') + std::string(128, ']')).ok());
+    // A caller may allow a deeper or ask for a shallower text; the refusal names the limit.
+    const auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_TRUE(parse_json(nested(129), 129).ok());
+    EXPECT_EQ(parse_json(nested(130), 129).error(), "recursion limit exceeded");
+    EXPECT_EQ(parse_json(nested(129)).error(), "recursion limit exceeded");
+    EXPECT_EQ(parse_json(nested(3), 2).error(), "recursion limit exceeded");
 }
 
 TEST(JsonArgs, ObjectsShowEachKeyOnceInByteOrderWithItsLastValue) {

@@ -21,6 +21,10 @@ const snapshot = (tabs, activeTabId = null) => ({ tabs: tabs.map(([id, title = '
 
 // A fresh page with a fake page API: `commands` answers by command name (default null), `current`
 // is what window.getCurrent() answers.
+/**
+ * @param {{ userAgent?: string, lang?: string, commands?: Record<string, (args: any) => unknown>, current?: object,
+ *   bridge?: boolean, pointer?: boolean }} [options]
+ */
 async function openStrip({ userAgent = UA.linux, lang, commands = {}, current, bridge = true, pointer = false } = {}) {
   const dom = new JSDOM(tabsHtml, { url: 'http://localhost/shell/tabs.html', virtualConsole: new VirtualConsole() });
   const win = dom.window;
