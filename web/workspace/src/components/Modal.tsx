@@ -4,8 +4,8 @@ import { useRef, useState, type ReactNode } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { I18nextProvider, useTranslation } from 'react-i18next';
 
-import { signInLogto } from '../features/user/signIn';
 import i18n from '../i18n';
+import { signInUnderCover } from '../shell/layouts/authOverlay';
 
 export const DO_NOT_CLOSE = 'do_not_close';
 export const COMMON_MODAL_ROOT_ID = 'common-modal';
@@ -159,8 +159,9 @@ export function showRegisteredLoginModal() {
     maskClosable: false,
     confirmProps: {
       text: i18n.t('auth.signIn'),
+      // The sign-in carries the typed question, so the cover here keeps it.
       onClick: () => {
-        void signInLogto();
+        void signInUnderCover();
       },
     },
     cancelProps: { text: i18n.t('common.cancel') },

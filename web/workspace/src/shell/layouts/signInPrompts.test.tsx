@@ -97,6 +97,8 @@ describe('the session page', () => {
     expect(dialog.textContent).toContain('This search is available for registered personal accounts. Please sign in or register to continue.');
     expect(opened).toEqual([]);
     fireEvent.click(within(dialog).getByRole('button', { name: 'Sign In' }));
+    // The page is covered while it hands over to the sign-in page.
+    expect(document.getElementById(AUTH_OVERLAY_ID)?.textContent).toContain('Redirecting you to the sign-in page, please wait...');
     await waitFor(() => expect(opened.filter((address) => address.includes('oidc/auth'))).toHaveLength(1));
     expect(service.requests.filter((r) => r.url.pathname.endsWith('/search/session/new'))).toHaveLength(0);
   });
@@ -121,6 +123,7 @@ describe('the session page', () => {
     fireEvent.click(within(dialog).getByRole('button', { name: 'Cancel' }));
     await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull(), slow);
     expect(opened).toEqual([]);
+    expect(document.getElementById(AUTH_OVERLAY_ID)).toBeNull();
     expect(service.requests.filter((r) => r.url.pathname.endsWith('/search/session/new'))).toHaveLength(0);
   });
 });
