@@ -108,7 +108,7 @@ function CommonModalContent(props: ContentProps) {
         hideFooter ? null : (
           <div className="modal-footer" style={{ display: 'flex', justifyContent: 'flex-end', gap: 8 }}>
             {cancelProps?.show !== false && (
-              <Button className="cancel-button" loading={busy === 'cancel'} disabled={busy === 'cancel'} onClick={() => void press('cancel', cancelProps)}>
+              <Button className="cancel-button" autoInsertSpace={false} loading={busy === 'cancel'} disabled={busy === 'cancel'} onClick={() => void press('cancel', cancelProps)}>
                 {cancelProps?.text ?? t('common.cancel')}
               </Button>
             )}
@@ -116,6 +116,7 @@ function CommonModalContent(props: ContentProps) {
               <Button
                 type="primary"
                 className="confirm-button"
+                autoInsertSpace={false}
                 loading={busy === 'confirm'}
                 disabled={busy === 'confirm'}
                 style={{ background: danger ? '#DE524C' : '#23282F', borderColor: danger ? '#DE524C' : '#23282F' }}

@@ -2,6 +2,7 @@ import { act, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { Provider } from 'react-redux';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
+import i18n from '../i18n';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../lib/eventBus';
 import { createAppStore } from '../store/createAppStore';
 import { useServiceFixtures } from '../test/service';
@@ -65,6 +66,18 @@ describe('common dialog', () => {
 });
 
 describe('registered sign-in prompt', () => {
+  it('in Chinese the buttons read the texts as written (no space put between two characters)', async () => {
+    await act(() => i18n.changeLanguage('zh'));
+    try {
+      act(() => void opened.push(showRegisteredLoginModal()));
+      expect(screen.getByText('登录后继续搜索')).toBeTruthy();
+      const labels = [...document.querySelectorAll('.modal-footer button')].map((button) => button.textContent);
+      expect(labels).toEqual(['取消', '登录']);
+    } finally {
+      await act(() => i18n.changeLanguage('en'));
+    }
+  });
+
   it('asks to sign in, not closable by the mask; Sign In starts sign-in', async () => {
     vi.useFakeTimers();
     const openWindow = vi.spyOn(window, 'open').mockImplementation(() => null);
