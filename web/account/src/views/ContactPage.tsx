@@ -52,7 +52,7 @@ function SocialChannels({ channels }: { channels: SocialChannel[] }) {
               <GlobalOutlined />
             </a>
           ) : (
-            <Popover trigger="hover" content={<img src={channel.qr} alt={channel.name} width={120} height={120} />}>
+            <Popover trigger="hover" placement="bottom" content={<img src={channel.qr} alt={channel.name} width={120} height={120} />}>
               <button type="button" aria-label={channel.name} title={channel.name}>
                 <QrcodeOutlined />
               </button>
