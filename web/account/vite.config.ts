@@ -44,6 +44,9 @@ export default defineConfig(({ mode }) => {
       include: ['src/**/*.test.{ts,tsx}'],
       setupFiles: [path.resolve(__dirname, '../testing/selector-cache.js'), path.join(workspaceDir, 'src/test/setup.ts')],
       env: { VITE_API_BASE_URL: 'http://127.0.0.1:4010' },
+      // As in the workspace and the site: limits on a hung test on a busy machine, never speed checks.
+      testTimeout: 120_000,
+      hookTimeout: 60_000,
       passWithNoTests: true,
     },
   };

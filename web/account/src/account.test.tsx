@@ -1,6 +1,6 @@
 import '@workspace/shell/testing/polyfills';
 
-import { render, screen, waitFor } from '@testing-library/react';
+import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { I18nextProvider } from 'react-i18next';
 import { Provider } from 'react-redux';
 import { MemoryRouter } from 'react-router-dom';
@@ -105,6 +105,44 @@ describe('the contact page and the support address', () => {
     renderAt('/contact-us');
     const main = document.querySelector('.contact-page__main')!;
     expect(main.querySelector('a[href^="mailto:"]')?.getAttribute('href') ?? null).toBe(href);
+  });
+});
+
+describe('the contact page and the maker\'s channels', () => {
+  afterEach(() => vi.unstubAllEnvs());
+
+  const channels = JSON.stringify([
+    { name: 'Blog', url: 'https://blog.example.test/tessarka' },
+    { name: 'WeChat', qr: '/assets/wechat-qr.png' },
+    { name: 'Broken', url: 'javascript:alert(1)' },
+    { name: '', url: 'https://nameless.example.test' },
+  ]);
+
+  it('lists the usable channels between the title and the mail address; a page opens in a new window, a QR picture shows on hover', async () => {
+    vi.stubEnv('VITE_SOCIAL_CHANNELS', channels);
+    const config = brand.getCurrentBrandConfig();
+    vi.spyOn(brand, 'getCurrentBrandConfig').mockReturnValue({ ...config, supportEmail: 'help@tessarka.example' });
+    const open = vi.spyOn(window, 'open').mockReturnValue(null);
+    renderAt('/contact-us');
+    const main = document.querySelector('.contact-page__main')!;
+    const order = [...main.children].map((child) => child.tagName.toLowerCase() + (child.className ? `.${child.className}` : ''));
+    expect(order.slice(0, 3)).toEqual(['h1', 'ul.contact-page__channels', 'a']);
+    const items = [...main.querySelectorAll('.contact-page__channels li > *')].map((item) => item.getAttribute('aria-label'));
+    expect(items).toEqual(['Blog', 'WeChat']);
+    fireEvent.click(screen.getByRole('link', { name: 'Blog' }));
+    expect(open).toHaveBeenCalledWith('https://blog.example.test/tessarka', '_blank');
+    fireEvent.mouseEnter(screen.getByRole('button', { name: 'WeChat' }));
+    expect(await screen.findByRole('img', { name: 'WeChat' })).toHaveAttribute('src', '/assets/wechat-qr.png');
+  });
+
+  it.each([
+    ['no setting', ''],
+    ['an unreadable setting', '{not json'],
+    ['no usable entry', JSON.stringify([{ name: 'X', url: 'ftp://x' }])],
+  ])('%s: no channel list', (_name, value) => {
+    vi.stubEnv('VITE_SOCIAL_CHANNELS', value);
+    renderAt('/contact-us');
+    expect(document.querySelector('.contact-page__channels')).toBeNull();
   });
 });
 

@@ -10,6 +10,7 @@ import { PersistGate } from 'redux-persist/integration/react';
 
 import { installDesktopConsoleFileLogging, installDesktopWindowOpenBridge, normalizeInitialRouteFromQuery } from '@workspace/desktop';
 import { AnalyticsProvider } from '@workspace/app/AnalyticsProvider';
+import { applyOsClass } from '@workspace/boot';
 import { DesktopUpdaterBridge } from '@workspace/features/update';
 import { createAppStore } from '@workspace/store/createAppStore';
 import { setupViewportHeight } from '@workspace/utils/page';
@@ -18,12 +19,8 @@ import { AccountWithRedirectCheck } from './AccountApp';
 import i18n from './i18n';
 
 normalizeInitialRouteFromQuery();
-
-const root = document.documentElement;
-root.classList.remove('os-mac', 'os-win');
-if (/Mac|Macintosh|Mac OS X/.test(navigator.userAgent)) root.classList.add('os-mac');
-else if (/Windows/.test(navigator.userAgent)) root.classList.add('os-win');
-
+// The same system class as the workspace's (the agent is matched without regard to case).
+applyOsClass();
 setupViewportHeight();
 installDesktopWindowOpenBridge();
 installDesktopConsoleFileLogging();

@@ -1,8 +1,12 @@
 // "/contact-us": how to reach the maker.
 import { useTranslation } from 'react-i18next';
 
+import { GlobalOutlined, QrcodeOutlined } from '@ant-design/icons';
+import { Popover } from 'antd';
+
 import { getCurrentBrandConfig } from '@workspace/config/brand';
 import { Logo } from '@workspace/shell/brand/Logo';
+import { getSocialChannels, type SocialChannel } from '@workspace/shell/brand/shellSettings';
 
 import './account.css';
 
@@ -20,6 +24,7 @@ export function ContactPage() {
       </header>
       <main className="contact-page__main">
         <h1>{t('common.contactUsObj.title')}</h1>
+        <SocialChannels channels={getSocialChannels()} />
         {supportEmail && <a href={`mailto:${supportEmail}`}>{supportEmail}</a>}
         <p>{t('footer.copyright')}</p>
         <div className="contact-page__links">
@@ -32,6 +37,30 @@ export function ContactPage() {
         </div>
       </main>
     </div>
+  );
+}
+
+/** The maker's channels: a page opens in a new window, a QR picture shows on hover. */
+function SocialChannels({ channels }: { channels: SocialChannel[] }) {
+  if (channels.length === 0) return null;
+  return (
+    <ul className="contact-page__channels">
+      {channels.map((channel) => (
+        <li key={channel.name}>
+          {channel.url ? (
+            <a href={channel.url} aria-label={channel.name} title={channel.name} onClick={(event) => openNew(event, channel.url!)}>
+              <GlobalOutlined />
+            </a>
+          ) : (
+            <Popover trigger="hover" placement="bottom" content={<img src={channel.qr} alt={channel.name} width={120} height={120} />}>
+              <button type="button" aria-label={channel.name} title={channel.name}>
+                <QrcodeOutlined />
+              </button>
+            </Popover>
+          )}
+        </li>
+      ))}
+    </ul>
   );
 }
 

@@ -133,6 +133,19 @@ describe('route table', () => {
     renderAt('/app/library');
     expect(document.getElementById('canonical-link')?.getAttribute('href')).toBe(`${window.location.origin}/app/library`);
   });
+
+  it.each([
+    ['removed before the start: it is made again', false],
+    ['present: it is the one updated', true],
+  ])('the canonical link %s', (_name, present) => {
+    document.head.querySelectorAll('link[rel="canonical"], #canonical-link').forEach((element) => element.remove());
+    if (present) document.head.insertAdjacentHTML('beforeend', '<link rel="canonical" id="canonical-link" href="https://old.example.test" />');
+    renderAt('/app/library');
+    const links = document.head.querySelectorAll('link[rel="canonical"]');
+    expect(links).toHaveLength(1);
+    expect(links[0].id).toBe('canonical-link');
+    expect(links[0].getAttribute('href')).toBe(`${window.location.origin}/app/library`);
+  });
 });
 
 describe('root', () => {

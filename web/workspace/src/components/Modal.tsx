@@ -4,8 +4,8 @@ import { useRef, useState, type ReactNode } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { I18nextProvider, useTranslation } from 'react-i18next';
 
-import { signInLogto } from '../features/user/signIn';
 import i18n from '../i18n';
+import { signInUnderCover } from '../shell/layouts/authOverlay';
 
 export const DO_NOT_CLOSE = 'do_not_close';
 export const COMMON_MODAL_ROOT_ID = 'common-modal';
@@ -108,7 +108,7 @@ function CommonModalContent(props: ContentProps) {
         hideFooter ? null : (
           <div className="modal-footer" style={{ display: 'flex', justifyContent: 'flex-end', gap: 8 }}>
             {cancelProps?.show !== false && (
-              <Button className="cancel-button" loading={busy === 'cancel'} disabled={busy === 'cancel'} onClick={() => void press('cancel', cancelProps)}>
+              <Button className="cancel-button" autoInsertSpace={false} loading={busy === 'cancel'} disabled={busy === 'cancel'} onClick={() => void press('cancel', cancelProps)}>
                 {cancelProps?.text ?? t('common.cancel')}
               </Button>
             )}
@@ -116,6 +116,7 @@ function CommonModalContent(props: ContentProps) {
               <Button
                 type="primary"
                 className="confirm-button"
+                autoInsertSpace={false}
                 loading={busy === 'confirm'}
                 disabled={busy === 'confirm'}
                 style={{ background: danger ? '#DE524C' : '#23282F', borderColor: danger ? '#DE524C' : '#23282F' }}
@@ -159,8 +160,9 @@ export function showRegisteredLoginModal() {
     maskClosable: false,
     confirmProps: {
       text: i18n.t('auth.signIn'),
+      // The sign-in carries the typed question, so the cover here keeps it.
       onClick: () => {
-        void signInLogto();
+        void signInUnderCover();
       },
     },
     cancelProps: { text: i18n.t('common.cancel') },

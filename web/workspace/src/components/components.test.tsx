@@ -2,10 +2,13 @@ import { act, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { Provider } from 'react-redux';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
+import i18n from '../i18n';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../lib/eventBus';
 import { createAppStore } from '../store/createAppStore';
 import { useServiceFixtures } from '../test/service';
 import { isEmptyAbstract } from './isEmptyAbstract';
+import { STORAGE_KEYS, StorageTTL } from '../lib/storage';
+import { AUTH_OVERLAY_ID, removeAuthOverlay } from '../shell/layouts/authOverlay';
 import { DO_NOT_CLOSE, showCommonModal, showRegisteredLoginModal } from './Modal';
 import { Popover } from './Popover';
 import { ReferModal, looksLikeCitation } from './ReferModal';
@@ -63,9 +66,22 @@ describe('common dialog', () => {
 });
 
 describe('registered sign-in prompt', () => {
+  it('in Chinese the buttons read the texts as written (no space put between two characters)', async () => {
+    await act(() => i18n.changeLanguage('zh'));
+    try {
+      act(() => void opened.push(showRegisteredLoginModal()));
+      expect(screen.getByText('登录后继续搜索')).toBeTruthy();
+      const labels = [...document.querySelectorAll('.modal-footer button')].map((button) => button.textContent);
+      expect(labels).toEqual(['取消', '登录']);
+    } finally {
+      await act(() => i18n.changeLanguage('en'));
+    }
+  });
+
   it('asks to sign in, not closable by the mask; Sign In starts sign-in', async () => {
     vi.useFakeTimers();
     const openWindow = vi.spyOn(window, 'open').mockImplementation(() => null);
+    StorageTTL.set(STORAGE_KEYS.LAST_SEARCH, 'graph nets');
     act(() => void opened.push(showRegisteredLoginModal()));
     expect(screen.getByText('Sign in to continue searching')).toBeTruthy();
     expect(screen.getByText(/available for registered personal accounts/)).toBeTruthy();
@@ -74,6 +90,10 @@ describe('registered sign-in prompt', () => {
     await act(async () => click('Sign In'));
     await act(() => vi.advanceTimersByTimeAsync(400));
     expect(openWindow.mock.calls[0][0]).toContain('/oidc/auth?');
+    // The page is covered during the hand-over, and the typed question stays for the sign-in.
+    expect(document.getElementById(AUTH_OVERLAY_ID)).not.toBeNull();
+    expect(StorageTTL.get(STORAGE_KEYS.LAST_SEARCH)).toBe('graph nets');
+    removeAuthOverlay();
     openWindow.mockRestore();
   });
 });

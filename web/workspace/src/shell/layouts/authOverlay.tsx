@@ -96,10 +96,18 @@ export function markAuthOverlayHandedOff(): void {
   };
 }
 
-/** "Sign In" everywhere: forget the last query, cover the page, start the sign-in. */
-export async function startSignIn(): Promise<void> {
-  StorageTTL.remove(STORAGE_KEYS.LAST_SEARCH);
+/**
+ * Covers the page and starts the sign-in; the last query stays for the sign-in to carry. In the
+ * desktop the cover then offers Cancel and lifts when the user comes back to the window.
+ */
+export async function signInUnderCover(): Promise<void> {
   showAuthOverlay();
   await signInLogto();
   if (isDesktopRuntime()) markAuthOverlayHandedOff();
+}
+
+/** "Sign In" everywhere: forget the last query, cover the page, start the sign-in. */
+export async function startSignIn(): Promise<void> {
+  StorageTTL.remove(STORAGE_KEYS.LAST_SEARCH);
+  await signInUnderCover();
 }

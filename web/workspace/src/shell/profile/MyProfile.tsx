@@ -73,6 +73,7 @@ export function MyProfile() {
       styles={{ body: narrow ? undefined : { height: 450 } }}
       footer={null}
       destroyOnClose
+      closable={{ 'aria-label': t('common.close') }}
       onCancel={() => dispatch(userActions.hideProfile())}
     >
       <div className="my-profile" style={narrow ? { flexDirection: 'column' } : undefined}>

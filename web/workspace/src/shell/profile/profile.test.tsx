@@ -1,12 +1,13 @@
 import '../testing/polyfills';
 
-import { act, fireEvent, renderHook, screen, waitFor } from '@testing-library/react';
+import { act, fireEvent, renderHook, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import * as brand from '../../config/brand';
 import { userActions } from '../../features/user/userSlice';
 import { useServiceFixtures } from '../../test/service';
 import { MyProfile } from './MyProfile';
+import { UserMenu } from '../header/UserMenu';
 import i18n from '../../i18n';
 import { answerWith, registeredUser, renderShell } from '../testing/renderShell';
 import {
@@ -282,5 +283,25 @@ describe('the profile dialog and the support address', () => {
     fireEvent.click(shown[1]);
     const mail = await screen.findByRole('link', { name: supportEmail });
     expect(mail).toHaveAttribute('href', `mailto:${supportEmail}`);
+  });
+});
+
+describe('the profile dialog from the user menu', () => {
+  it.each([
+    ['en', 'My Account', 'My Profile', 'Close'],
+    ['zh', '我的账号', '个人中心', '关闭'],
+  ])('(%s) "%s" opens it; its close button closes it', async (language, entry, title, close) => {
+    await act(() => i18n.changeLanguage(language));
+    try {
+      const { store } = renderShell(<UserMenu />, { state: registeredUser() });
+      fireEvent.click(screen.getByRole('button', { name: new RegExp(entry) }));
+      const dialog = await screen.findByRole('dialog');
+      expect(within(dialog).getAllByText(title).length).toBeGreaterThan(0);
+      fireEvent.click(within(dialog).getByRole('button', { name: close }));
+      await waitFor(() => expect(store.getState().user.showProfile).toBe(false));
+      await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    } finally {
+      await act(() => i18n.changeLanguage('en'));
+    }
   });
 });

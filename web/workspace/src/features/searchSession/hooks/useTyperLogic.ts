@@ -22,6 +22,7 @@ import { postSearchTrack } from '../../search/searchThunks';
 import { closeStoppedStream } from '../../search/stopSearch';
 import { sessionSelectors, toSessionUuid } from '../../session/sessionSelectors';
 import { createChat, sessionActions } from '../../session/sessionSlice';
+import { showRegisteredLoginModal } from '../../../components/Modal';
 import { signInLogto } from '../../user/signIn';
 import { userSelectors } from '../../user/userSlice';
 
@@ -63,6 +64,7 @@ export function useTyperLogic({ collectionChip = null }: TyperOptions = {}) {
 
   const searchText = useAppSelector(sessionSelectors.searchText);
   const signedIn = useAppSelector(userSelectors.isRegisteredLogin);
+  const visitor = useAppSelector(userSelectors.isLogin) && !signedIn;
   const taskStatus = useAppSelector(chatSelectors.getTaskStatus);
   const round = useAppSelector(chatSelectors.getCurrentRound);
   const pageCategory = useAppSelector((state) => state.quickSearch.searchCategory) ?? 'search';
@@ -84,8 +86,8 @@ export function useTyperLogic({ collectionChip = null }: TyperOptions = {}) {
   const showStopButton = shouldShowStopButton(taskStatus === TaskStatus.IN_PROGRESS, round);
 
   // The latest values for the throttled callbacks, which are made once.
-  const latest = useRef({ inputValue, collectionChip, signedIn, pageCategory, slug, pathname, showStopButton, stoping });
-  latest.current = { inputValue, collectionChip, signedIn, pageCategory, slug, pathname, showStopButton, stoping };
+  const latest = useRef({ inputValue, collectionChip, signedIn, visitor, pageCategory, slug, pathname, showStopButton, stoping });
+  latest.current = { inputValue, collectionChip, signedIn, visitor, pageCategory, slug, pathname, showStopButton, stoping };
 
   useEffect(() => setInputValue(searchText), [searchText]);
   useEffect(() => {
@@ -132,7 +134,9 @@ export function useTyperLogic({ collectionChip = null }: TyperOptions = {}) {
         captureInputCompleted();
         captureSearchStarted({ term, trigger, pathname: path });
         if (trigger === 'search_btn') captureEvent('user_login_started', { trigger: 'search' });
-        void signInLogto();
+        // A visitor is told why the search needs an account; anyone else goes straight to sign-in.
+        if (latest.current.visitor) showRegisteredLoginModal();
+        else void signInLogto();
         return;
       }
       captureInputCompleted();
