@@ -48,7 +48,7 @@ test('a refused creation ends the waiting, shows the refusal and keeps the form'
   form();
   fill();
   fireEvent.click(screen.getByRole('button', { name: 'Generate Research Ideas' }));
-  expect(await screen.findByText('idea quota used up', {}, { timeout: 8000 })).toBeTruthy();
+  expect(await screen.findByText('idea quota used up')).toBeTruthy();
   expect((screen.getByLabelText(/Research Title/) as HTMLInputElement).value).toBe('Robust RAG');
   expect(screen.queryByText('Searching literature and generating research ideas...')).toBeNull();
 });
