@@ -95,6 +95,10 @@ describe('waiting', () => {
   afterEach(() => vi.useRealTimers());
 
   test('a return after 10 minutes shows 47 % at once and never goes back', async () => {
+    // The clock stands still until the test moves it: 10 minutes are 47.5 % of the expected time,
+    // shown as 47, and a slow first render must not carry the share on to 48.
+    vi.useRealTimers();
+    vi.useFakeTimers();
     const now = Date.now();
     window.localStorage.setItem(
       PROGRESS_CACHE_KEY,
