@@ -14,8 +14,8 @@
 #   journey_program_start [deep link] / journey_program_stop
 #   journey_requests PATH                 # the stand-in's recorded requests to PATH, JSON lines
 #   journey_wait SECONDS COMMAND...       # polls COMMAND every 0.5 s until it succeeds
-#   journey_settle [SECONDS]              # waits until the screen stops changing (before a click
-#                                         # or a screenshot; never a fixed pause)
+#   journey_settle [SECONDS]              # waits until the screen shows a page and stops changing
+#                                         # (before a click or a screenshot; never a fixed pause)
 #   journey_click X Y; journey_shot NAME  # a click on the screen; a screenshot into $JOURNEY_SHOTS
 #                                         # (<build>/desktop-journeys/<suite>, or $JOURNEY_SHOTS_DIR/<suite>)
 #   journey_frames_start NAME             # samples the main window's frames (black-frames.mjs) from
@@ -150,20 +150,30 @@ journey_wait() {
   done
 }
 
-# Waits until the screen has stopped changing: two captures in a row are the same (the text caret
-# does not blink here, see journey_setup). Used before a click or a screenshot in place of a fixed
-# pause; a screen that keeps moving (a spinner) ends the wait after SECONDS (15 unless given) with
-# a note on standard error, and the journey goes on.
+# Waits until the screen has stopped changing and shows a page: two captures in a row are the
+# same (the text caret does not blink here, see journey_setup), and the window below the tab strip
+# is not one plain colour (a page that has loaded but not painted yet is blank, and stays so for a
+# while on a loaded machine). Used before a click or a screenshot in place of a fixed pause; a
+# screen that keeps moving (a spinner) ends the wait after SECONDS (15 unless given) with a note on
+# standard error, and the journey goes on.
 journey_settle() {
-  local seconds=${1:-15} last="" now end
+  local seconds=${1:-15} last="" now end capture="$JOURNEY_TMP/settle.xwd"
   end=$((SECONDS + seconds))
   while [ "$SECONDS" -lt "$end" ]; do
-    now=$(xwd -root -silent 2>/dev/null | md5sum)
-    [ -n "$last" ] && [ "$now" = "$last" ] && return 0
+    xwd -root -silent >"$capture" 2>/dev/null
+    now=$(md5sum <"$capture")
+    [ -n "$last" ] && [ "$now" = "$last" ] && journey_painted "$capture" && return 0
     last=$now
     sleep 0.3
   done
-  echo "journey_settle: the screen kept changing for ${seconds}s" >&2
+  echo "journey_settle: the screen kept changing or stayed blank for ${seconds}s" >&2
+}
+
+# Whether a capture of the 1280x800 screen shows more than one colour below the 44-pixel strip.
+journey_painted() {
+  local colours
+  colours=$(convert "xwd:$1" -crop 1280x756+0+44 +repage -format %k info: 2>/dev/null)
+  [ "${colours:-0}" -gt 1 ]
 }
 
 journey_frames_start() {

@@ -115,7 +115,7 @@ try {
     await page.getByTitle('Graphs').click();
     await dialog.getByRole('button', { name: 'Confirm' }).click();
     await card.getByRole('button', { name: 'In Library' }).waitFor({ timeout: 30_000 });
-    await until(() => log.slice(before).some((entry) => entry.path === '/api/v1/search/message/vote'), 'the library mark is sent', 10_000);
+    await until(() => log.slice(before).some((entry) => entry.path === '/api/v1/search/message/vote'), 'the library mark is sent');
     const marks = log.slice(before).filter((entry) => entry.path === '/api/v1/search/message/vote').map((entry) => JSON.parse(entry.body));
     assertEqual(marks.length, 1, 'one request for the mark');
     assertEqual(marks[0].attr, 'in_library', 'the mark is the library mark');
@@ -262,7 +262,7 @@ try {
       completionFixture = 'search-deep-run';
       await box.fill('graph neural networks for molecules');
       await box.press('Enter');
-      await until(() => asked().length === 2, 'the question asked again', 10_000);
+      await until(() => asked().length === 2, 'the question asked again');
       await page.getByText('Search Completed').waitFor({ timeout: 30_000 });
       assert((await page.locator('.tsr-verifier-round__interrupted').count()) === 0, 'the new run replaced the interrupted state');
       assertEqual(asked().length, 2, 'questions sent in all');

@@ -51,7 +51,10 @@ function fakePageApi(config) {
   if (config.lang) localStorage.setItem('tsr_lang', JSON.stringify({ value: config.lang }));
   const answers = {
     get_tabs: () => {
-      setTimeout(() => window.__emit('tabs-changed', config.snapshot), 0);
+      setTimeout(() => {
+        window.__emit('tabs-changed', config.snapshot);
+        window.__snapshotDelivered = true;
+      }, 0);
       return null;
     },
     get_window_maximized: () => maximized,
@@ -87,9 +90,10 @@ async function openStrip(browser, { width, tabs, activeTabId = 1, lang, userAgen
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(`${origin}/shell/tabs.html?v=${Date.now()}`);
-  await page.waitForFunction(() => window.__calls.some(([name]) => name === 'get_tabs'));
-  // The snapshot is emitted after get_tabs; give it one frame to land and lay out.
-  await page.evaluate(() => new Promise((resolve) => setTimeout(() => requestAnimationFrame(() => resolve()), 20)));
+  // The snapshot is emitted after get_tabs and drawn by its listener; the tab widths follow from
+  // the strip's size observer, which runs within the next frames.
+  await page.waitForFunction(() => window.__snapshotDelivered === true);
+  await settle(page);
   return { context, page, errors };
 }
 

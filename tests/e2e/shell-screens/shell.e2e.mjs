@@ -129,7 +129,10 @@ try {
       await page.setViewportSize({ width: 700, height: 800 });
       await page.getByRole('button', { name: lang === 'en' ? 'More' : '更多' }).click();
       await page.getByRole('button', { name: 'Close menu' }).waitFor();
-      await page.waitForTimeout(500);
+      // The menu's opening transitions have ended (endless ones, like a spinner's, aside).
+      await page.waitForFunction(() =>
+        document.getAnimations().every((a) => a.playState !== 'running' || a.effect?.getComputedTiming().iterations === Infinity),
+      );
       await shot(page, `landing-700-menu-${lang}`);
       await page.close();
     });

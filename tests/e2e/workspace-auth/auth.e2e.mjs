@@ -76,11 +76,13 @@ try {
 
   await test('a reload restores the session with exactly one refresh', async () => {
     const before = requestsTo('/api/v1/auth/user/refresh').length;
+    const linesBefore = consoleLines.length;
     await page.reload();
     await screenShown('NewScholarSearch');
     await until(() => requestsTo('/api/v1/auth/user/refresh').length > before, 'a refresh after the reload', 30_000);
-    // A second refresh would follow the first at once: give it the time to show up.
-    await page.waitForTimeout(300);
+    // The start logs its end once the refresh's answer is in: a second refresh of the same start
+    // would have been asked by then.
+    await until(() => consoleLines.slice(linesBefore).includes('App initialization complete'), 'the start ended');
     assertEqual(requestsTo('/api/v1/auth/user/refresh').length - before, 1, 'refreshes');
     const body = JSON.parse(requestsTo('/api/v1/auth/user/refresh').at(-1).body);
     assertEqual(body, { refresh_token: 'rt-fixture-0001', user_id: 'u-42' }, 'refresh body');
@@ -95,7 +97,9 @@ try {
     const forged = encodeURIComponent(JSON.stringify({ csrf: '0'.repeat(32) }));
     await page.goto(`${origin}/app/search?code=forged-code&state=${forged}`);
     await screenShown('NewScholarSearch');
-    await page.waitForTimeout(500);
+    // The refused return leaves the address and says so: the page has decided on it.
+    await page.waitForFunction(() => !location.search.includes('code='), null, { timeout: 30_000 });
+    await page.getByText('Sign-in did not complete. Please sign in again.').waitFor();
     assertEqual(requestsTo('/api/v1/auth/user/callback').length - before, 0, 'exchanges');
     assertEqual(await page.evaluate(() => localStorage.getItem('tsr_user_data')), null, 'user');
     const leaked = consoleLines.filter((line) => /stand-in-code|forged-code|rt-fixture|eyJ/.test(line));

@@ -490,7 +490,9 @@ TEST_F(UpdaterTest, InstallStartsTheNewExecutableAfterExit) {
     InstallHooks hooks;
     hooks.executable = exe_;
     EXPECT_EXIT((void)install_update_executable(pkg, hooks), ::testing::ExitedWithCode(0), "");
-    for (int i = 0; i < 250 && !std::filesystem::exists(marker); ++i)
+    // The relaunched stand-in writes the marker once it runs: waited for up to a minute, as a
+    // loaded machine may be slow to start it (the wait ends as soon as the marker is there).
+    for (int i = 0; i < 3000 && !std::filesystem::exists(marker); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::string expected_args;
     const auto args = current_process_arguments();

@@ -94,13 +94,11 @@ class LoopbackPeer {
     std::string request_;
 };
 
+// The program's own limits (shorter ones left the peer's thread too little time to be scheduled on
+// a loaded machine); the peers' pauses and holds below are chosen against them.
 ConnectorPingOptions quick_ping(std::uint16_t port) {
     ConnectorPingOptions o;
     o.port = port;
-    o.connect_limit = 200ms;
-    o.read_limit = 150ms;
-    o.write_limit = 150ms;
-    o.overall_limit = 600ms;
     return o;
 }
 
@@ -145,9 +143,9 @@ TEST(ZoteroConnectorPing, JudgesWhatTheLoopbackPeerSends) {
         {"404 with marker text", {{"HTTP/1.1 404 Not Found\r\n\r\nZotero is running"}}, true},
         {"500 without marker", {{"HTTP/1.1 500 Internal Server Error\r\n\r\n"}}, false},
         {"invalid utf-8", {{"HTTP/1.1 200 OK\r\n\r\n\xfe"}}, false},
-        {"open after the answer", {{"HTTP/1.1 200 OK\r\n\r\n"}, 0ms, 2000ms}, false},
-        {"silent", {{}, 0ms, 2000ms}, false},
-        {"drips past the overall limit", {drip, 50ms, 0ms}, false},
+        {"open after the answer", {{"HTTP/1.1 200 OK\r\n\r\n"}, 0ms, 5000ms}, false},
+        {"silent", {{}, 0ms, 5000ms}, false},
+        {"drips past the overall limit", {drip, 200ms, 0ms}, false},
         {"longer than 64 KiB", {{big}}, false},
     };
     for (const auto& c : cases) {

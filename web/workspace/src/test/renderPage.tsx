@@ -1,6 +1,6 @@
 // Renders a screen with a fresh store, the language instance and a memory router; the current
 // address is shown in a "location" element so tests can read where a screen navigated.
-import { configure, render } from '@testing-library/react';
+import { render } from '@testing-library/react';
 import { vi } from 'vitest';
 import type { ReactElement } from 'react';
 import { I18nextProvider } from 'react-i18next';
@@ -16,10 +16,6 @@ function Location() {
   const location = useLocation();
   return <output data-testid="location">{location.pathname + location.search}</output>;
 }
-
-// Screens built on the component kit render slowly in jsdom on a busy machine: queries wait
-// longer than the default second, and tests get more time.
-configure({ asyncUtilTimeout: 8_000 });
 
 export interface RenderPageOptions {
   path?: string;

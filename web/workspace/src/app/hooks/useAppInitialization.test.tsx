@@ -1,4 +1,4 @@
-import { act, renderHook } from '@testing-library/react';
+import { act, renderHook, waitFor } from '@testing-library/react';
 import { http, HttpResponse } from 'msw';
 import type { ReactNode } from 'react';
 import { Provider } from 'react-redux';
@@ -24,6 +24,7 @@ const session: Arrange = () => {
   setUserRegisteredLoginCookie(true);
 };
 const paths = () => service.requests.map((r) => r.url.pathname.replace('/api/v1/', ''));
+// A short window in which no further request may go out (for checks that nothing more is asked).
 const flush = () => new Promise((r) => setTimeout(r, 50));
 
 beforeEach(() => {
@@ -110,6 +111,8 @@ describe('identity start', () => {
     arrange();
     const { store } = createAppStore();
     await runAppInitialization(store.dispatch);
+    // The start does not wait for a visitor's restore: its answer is awaited here.
+    if (visitor) await waitFor(() => expect(store.getState().user.visitor).not.toBeNull());
     await flush();
     expect(paths()).toEqual(requests);
     expect(store.getState().user.user !== null).toBe(restored);
@@ -171,6 +174,7 @@ describe('identity start', () => {
     });
     const { store } = createAppStore();
     await runAppInitialization(store.dispatch);
+    await waitFor(() => expect(store.getState().user.visitor).not.toBeNull());
     await flush();
     expect(paths()).toEqual(['auth/visitor/new']);
     expect(console.error).toHaveBeenCalledWith('Error during app initialization:', expect.any(Error));

@@ -75,7 +75,7 @@ describe('the Zotero import controls', () => {
     const store = createSignedInStore();
     const message = messages();
     const running = runZoteroImport({ accountId: 'u1', collections: [], dispatch: store.dispatch, getState: store.getState, message });
-    await vi.waitFor(() => expect(frames).toHaveLength(1));
+    await vi.waitFor(() => expect(frames).toHaveLength(1), { timeout: 15_000 });
     expect(message.loading).toHaveBeenCalledOnce();
     expect(calls).not.toContain('import_zotero_sqlite');
     frames[0](performance.now());

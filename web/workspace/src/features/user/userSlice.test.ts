@@ -1,5 +1,5 @@
 import { http, HttpResponse } from 'msw';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 
 import { fixtureByName } from '../../../../../tests/fixtures/service/fixtures.mjs';
 import { STORAGE_KEYS, StorageTTL, getCookie } from '../../lib/storage';
@@ -102,7 +102,8 @@ describe('restore, visitors and sign-out', () => {
     window.history.replaceState(null, '', '/app/search?utm_source=mail');
     const { store } = createAppStore();
     await store.dispatch(userThunks.restoreUserFromVisitor());
-    await new Promise((r) => setTimeout(r, 50));
+    // The restore does not wait for the new visitor: its answer is awaited here.
+    await vi.waitFor(() => expect(store.getState().user.visitor).not.toBeNull(), { timeout: 10_000 });
     expect(service.lastRequest().url.pathname).toBe('/api/v1/auth/visitor/new');
     expect(JSON.parse(service.lastRequest().body)).toEqual({ metadata: { utm_source: 'mail' } });
     expect(store.getState().user.visitor).toMatchObject({ visitor_id: 'v-7f3c' });

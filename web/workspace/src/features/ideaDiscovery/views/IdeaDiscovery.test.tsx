@@ -48,7 +48,7 @@ test('a refused creation ends the waiting, shows the refusal and keeps the form'
   form();
   fill();
   fireEvent.click(screen.getByRole('button', { name: 'Generate Research Ideas' }));
-  expect(await screen.findByText('idea quota used up', {}, { timeout: 8000 })).toBeTruthy();
+  expect(await screen.findByText('idea quota used up')).toBeTruthy();
   expect((screen.getByLabelText(/Research Title/) as HTMLInputElement).value).toBe('Robust RAG');
   expect(screen.queryByText('Searching literature and generating research ideas...')).toBeNull();
 });
@@ -95,6 +95,10 @@ describe('waiting', () => {
   afterEach(() => vi.useRealTimers());
 
   test('a return after 10 minutes shows 47 % at once and never goes back', async () => {
+    // The clock stands still until the test moves it: 10 minutes are 47.5 % of the expected time,
+    // shown as 47, and a slow first render must not carry the share on to 48.
+    vi.useRealTimers();
+    vi.useFakeTimers();
     const now = Date.now();
     window.localStorage.setItem(
       PROGRESS_CACHE_KEY,

@@ -49,7 +49,7 @@ test('results: cleaned cards, safe links, badges, and paging that stops for an e
   pickFixture(service, 'partner-search-first', { once: true });
   result();
   const books = await screen.findByTestId('partner-list-resources');
-  await waitFor(() => expect(books.querySelectorAll('article')).toHaveLength(10), { timeout: 8000 });
+  await waitFor(() => expect(books.querySelectorAll('article')).toHaveLength(10));
   expect(searches()[0]).toEqual({ session_uuid: 'ps-1', query: 'a&b+c', from: 1, size: 10 });
   const firstCard = within(books).getAllByRole('article')[0];
   expect(within(firstCard).getByRole('link').textContent).toBe('Ancient  architecture 1');

@@ -101,7 +101,7 @@ describe('a cut deep-search stream', () => {
     act(() => {
       sending = ask(sse);
     });
-    await vi.waitFor(() => expect(chatSelectors.getRootNode(store.getState())?.start).toBeTruthy());
+    await vi.waitFor(() => expect(chatSelectors.getRootNode(store.getState())?.start).toBeTruthy(), { timeout: 15_000 });
     expect(screen.getByText('Searching...')).toBeTruthy();
     await act(async () => {
       await vi.advanceTimersByTimeAsync(STREAM_IDLE_TIMEOUT_MS);

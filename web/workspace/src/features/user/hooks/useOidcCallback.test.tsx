@@ -11,6 +11,7 @@ import { captureAnalyticsEvent } from '../../../lib/analytics';
 import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
 import i18n from '../../../i18n';
 import { createAppStore } from '../../../store/createAppStore';
+import { sessionService } from '../../../api/services/sessions';
 import { SERVICE_BASE, useServiceFixtures } from '../../../test/service';
 import { loginTypeOf, useOidcCallback } from './useOidcCallback';
 
@@ -48,7 +49,10 @@ function mount(entry: string) {
 }
 
 const exchanges = () => service.requests.filter((r) => r.url.pathname === '/api/v1/auth/user/callback');
+// A short window in which nothing more may happen (for checks that something does not happen).
 const settle = () => act(() => new Promise((r) => setTimeout(r, 60)));
+// Until the tasks queued so far have run (the promise callbacks set off by an answer included).
+const afterTasks = () => new Promise((r) => setTimeout(r, 0));
 const returning = (state: string | null, extra = '') =>
   `/app/search?code=c-1${state === null ? '' : `&state=${encodeURIComponent(state)}`}${extra}`;
 
@@ -72,15 +76,15 @@ describe('the returning code', () => {
   ])('state %s', async (_name, stored, returned, exchanged) => {
     if (stored) StorageTTL.set(STORAGE_KEYS.OIDC_STATE, stored, { expiresInMs: 600_000 });
     mount(returning(returned));
-    await settle();
+    // Either way the return ends with the code out of the address: on the new session's page after
+    // the exchange, or on "/app/search" when it is refused.
+    await waitFor(() => expect(where).not.toContain('code='));
+    if (!exchanged) expect(where).toBe('/app/search');
     expect(exchanges()).toHaveLength(exchanged ? 1 : 0);
     // The key goes only with the exchange; a forged return leaves it for the real one.
     expect(StorageTTL.get(STORAGE_KEYS.OIDC_STATE)).toBe(exchanged ? null : stored);
-    // A refused return leaves neither code nor state in the address, and says so.
-    if (!exchanged) {
-      await waitFor(() => expect(where).toBe('/app/search'));
-      expect(await screen.findByText('Sign-in did not complete. Please sign in again.')).toBeTruthy();
-    }
+    // A refused return says so.
+    if (!exchanged) expect(await screen.findByText('Sign-in did not complete. Please sign in again.')).toBeTruthy();
   });
 
   it("the provider's refusal: the address loses the return's keys, keeps the others, and the user is told", async () => {
@@ -125,9 +129,15 @@ describe('the returning code', () => {
     service.server.use(
       http.post(`${SERVICE_BASE}/api/v1/search/session/new`, () => HttpResponse.json({ success: false, message: 'no' })),
     );
+    // The page would move on right after the creation's answer: that answer is awaited, then
+    // whatever it set off.
+    let creation: Promise<unknown> | undefined;
+    const createSearch = sessionService.createSearch;
+    vi.spyOn(sessionService, 'createSearch').mockImplementation((record) => (creation = createSearch(record)));
     const entry = returning(STATE);
     const store = mount(entry);
-    await settle();
+    await waitFor(() => expect(creation).toBeDefined());
+    await act(() => creation!.then(afterTasks, afterTasks));
     expect(where).toBe(entry);
     expect(store.getState().user.user).not.toBeNull();
   });
@@ -151,11 +161,15 @@ describe('the returning code', () => {
     StorageTTL.set(STORAGE_KEYS.OIDC_STATE, STATE);
     service.answerWithFixture('user-callback-refused');
     mount(returning(STATE));
-    await settle();
+    // The first return is refused and leaves the address.
+    await waitFor(() => expect(where).toBe('/app/search'));
+    expect(exchanges()).toHaveLength(1);
     StorageTTL.set(STORAGE_KEYS.OIDC_STATE, STATE);
     await act(async () => navigate(returning(STATE, '&again=1')));
+    // The second is dropped at once: nothing it could set off comes within a short while.
     await settle();
     expect(exchanges()).toHaveLength(1);
+    expect(where).toBe('/app/search?code=c-1&state=' + encodeURIComponent(STATE) + '&again=1');
   });
 
   it('no log line carries the code or the state', async () => {
@@ -166,6 +180,10 @@ describe('the returning code', () => {
     StorageTTL.set(STORAGE_KEYS.OIDC_STATE, STATE);
     mount(returning('{"broken', ''));
     mount(returning(STATE));
+    // Both returns have run their course: the broken one is refused, the other signs in and asks
+    // for its session.
+    expect(await screen.findByText('Sign-in did not complete. Please sign in again.')).toBeTruthy();
+    await waitFor(() => expect(service.requests.some((r) => r.url.pathname === '/api/v1/search/session/new')).toBe(true));
     await settle();
     const text = JSON.stringify(lines);
     expect(text).not.toContain('c-1');
