@@ -121,6 +121,17 @@ describe('session page, toolbar filter', () => {
     // Years newest first, each counted over both rounds.
     expect([badgeOf('2024'), badgeOf('2023')]).toEqual(['1', '2']);
   });
+
+  it("each round's block counts its own round's steps, the earlier round's too", async () => {
+    const view = openSession('search-history-two-rounds');
+    act(() => {
+      view.store.dispatch(quickSearchActions.setSearchLayout('list'));
+    });
+    await screen.findByText('Verify paper ver-4', {}, slow);
+    const stats = [...document.querySelectorAll('.tsr-verifier-round__stats')].map((block) => block.textContent);
+    expect(stats).toHaveLength(2);
+    for (const text of stats) expect(text).toMatch(/^Searched 7Verfied 7Tokens \d+$/);
+  });
 });
 
 describe('session page, history', () => {
