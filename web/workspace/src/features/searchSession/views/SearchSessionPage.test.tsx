@@ -134,6 +134,20 @@ describe('session page, toolbar filter', () => {
   });
 });
 
+describe('session page, sending', () => {
+  beforeEach(() => window.localStorage.clear());
+
+  it('pressing Send keeps the focus in the box, so keys still on their way land in it', async () => {
+    openSession();
+    const box = await screen.findByRole('textbox', { name: 'Search question' }, slow);
+    fireEvent.change(box, { target: { value: 'How do graph' } });
+    box.focus();
+    // A press whose default is prevented moves no focus.
+    expect(fireEvent.mouseDown(screen.getByRole('button', { name: 'Send' }))).toBe(false);
+    expect(document.activeElement).toBe(box);
+  });
+});
+
 describe('session page, history', () => {
   beforeEach(() => window.localStorage.clear());
 
