@@ -130,7 +130,7 @@ describe('the library chat panel', () => {
 
   function LibraryPanel() {
     const nodes = useAppSelector(libraryChatSelectors.getCurrentRoundChildren);
-    return <LibraryChatTaskAnalysis fatherNodes={nodes} />;
+    return <LibraryChatTaskAnalysis fatherNodes={nodes as never} />;
   }
 
   it.each([
