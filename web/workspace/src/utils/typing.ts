@@ -6,6 +6,11 @@
 // the box at once would send a cut question. So a click's send first waits until the page has had no
 // key for a short quiet time, and then reads the box's current text. A click well after the last key
 // (as a person's is: the hand moves to the button) does not wait at all.
+//
+// The keys that arrive after the click must still reach the box: a press on a send button would
+// move the focus to the button, and those keys would go to it instead. So send buttons keep the
+// focus where it is when they are pressed with the mouse (`keepTypingFocus`); the keyboard still
+// reaches them with Tab.
 
 export const TYPING_QUIET_MS = 200;
 
@@ -47,6 +52,11 @@ export function whenTypingSettles(quietMs = TYPING_QUIET_MS): Promise<void> {
     };
     check();
   });
+}
+
+/** A send button's mouse press: the focus stays in the box, so keys still on their way land there. */
+export function keepTypingFocus(event: { preventDefault(): void }): void {
+  event.preventDefault();
 }
 
 // The boxes' modules import this one, so the listener is in place before the first key.

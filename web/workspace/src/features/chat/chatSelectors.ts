@@ -61,14 +61,17 @@ function getTaskStart(state: RootState): boolean {
   return !!round && !!round.rootNode.start && !round.rootNode.end && !round.settled;
 }
 
-function getJobCounts(state: RootState): { total: number; completed: number } {
+/** The steps a round has started (root included) and those that finished (end, error or cancel). */
+export function jobCountsOf(round: SearchRound | null | undefined): { total: number; completed: number } {
   const counts = { total: 0, completed: 0 };
-  walkPreOrder(getCurrentRound(state)?.rootNode, (node) => {
+  walkPreOrder(round?.rootNode, (node) => {
     if (node.start) counts.total += 1;
     if (node.end || node.error || node.cancel) counts.completed += 1;
   });
   return counts;
 }
+
+const getJobCounts = (state: RootState): { total: number; completed: number } => jobCountsOf(getCurrentRound(state));
 
 const getNewSessionLoading = (id?: string) => (state: RootState) =>
   id ? !!state.chat.newSessionLoading[id] : Object.keys(state.chat.newSessionLoading).length > 0;

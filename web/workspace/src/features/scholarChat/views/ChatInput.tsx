@@ -8,7 +8,7 @@ import { Link } from 'react-router-dom';
 
 import { useNetworkErrorHandler } from '../../../app/hooks/useNetworkErrorHandler';
 import { useAppSelector } from '../../../store/hooks';
-import { whenTypingSettles } from '../../../utils/typing';
+import { keepTypingFocus, whenTypingSettles } from '../../../utils/typing';
 import { useSensitiveAudit } from '../hooks/useSensitiveAudit';
 import { scholarChatSelectors } from '../scholarChatSelectors';
 
@@ -89,6 +89,7 @@ export function ChatInput({ mode = 'question', id, value, placeholder, onChange,
               className="tsr-scholar-send"
               aria-label={t('scholarQa.controls.send')}
               disabled={!canSend}
+              onMouseDown={keepTypingFocus}
               onClick={() => void send()}
             >
               <SendOutlined aria-hidden="true" />

@@ -83,6 +83,16 @@ describe('the question page', () => {
     await waitFor(() => expect(completions()).toHaveLength(1));
   });
 
+  it('pressing Send keeps the focus in the box, so keys still on their way land in it', () => {
+    renderPage(<ScholarQA />, { path: '/app/scholar-qa', user: USER });
+    const box = screen.getByRole('textbox');
+    fireEvent.change(box, { target: { value: 'How do graph' } });
+    box.focus();
+    // A press whose default is prevented moves no focus.
+    expect(fireEvent.mouseDown(screen.getByRole('button', { name: 'Send' }))).toBe(false);
+    expect(document.activeElement).toBe(box);
+  });
+
   it('two questions within five seconds send only the first', async () => {
     service.answerWithFixture('scholar-session-new');
     service.answerWithFixture('scholar-answer');

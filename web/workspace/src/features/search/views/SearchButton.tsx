@@ -2,6 +2,8 @@
 import { ArrowUpOutlined, LoadingOutlined, SearchOutlined } from '@ant-design/icons';
 import { useTranslation } from 'react-i18next';
 
+import { keepTypingFocus } from '../../../utils/typing';
+
 export interface SearchButtonProps {
   loading?: boolean;
   disabled?: boolean;
@@ -25,6 +27,7 @@ export function SearchButton({ loading, disabled, onClick, className, iconType =
       aria-disabled={inactive}
       aria-label={t('search.send')}
       className={['tsr-search-button', large ? 'is-large' : '', inactive ? 'is-disabled' : '', className ?? ''].join(' ')}
+      onMouseDown={keepTypingFocus}
       onClick={activate}
       onKeyDown={(event) => {
         if (event.key === 'Enter' || event.key === ' ') {

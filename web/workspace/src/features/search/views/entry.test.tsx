@@ -116,6 +116,17 @@ describe('"/app/search"', () => {
   });
 
   it.each([
+    ['"/app/search"', () => <NewScholarSearch />, '/app/search'],
+    ['"/scholar-search"', () => <ScholarSearchPageNew />, '/scholar-search'],
+  ])('%s: pressing Send keeps the focus in the box, so keys still on their way land in it', (_name, page, path) => {
+    const { box } = mount(page(), { path });
+    box.focus();
+    // A press whose default is prevented moves no focus.
+    expect(fireEvent.mouseDown(screen.getByRole('button', { name: 'Search' }))).toBe(false);
+    expect(document.activeElement).toBe(box);
+  });
+
+  it.each([
     ['"/app/search"', () => <NewScholarSearch />, 'Search', '/app/search'],
     ['"/scholar-search"', () => <ScholarSearchPageNew />, 'Search', '/scholar-search'],
   ])('%s: a click while typed keys are still arriving sends the whole question', async (_name, page, button, path) => {

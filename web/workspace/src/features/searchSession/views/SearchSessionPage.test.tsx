@@ -121,6 +121,31 @@ describe('session page, toolbar filter', () => {
     // Years newest first, each counted over both rounds.
     expect([badgeOf('2024'), badgeOf('2023')]).toEqual(['1', '2']);
   });
+
+  it("each round's block counts its own round's steps, the earlier round's too", async () => {
+    const view = openSession('search-history-two-rounds');
+    act(() => {
+      view.store.dispatch(quickSearchActions.setSearchLayout('list'));
+    });
+    await screen.findByText('Verify paper ver-4', {}, slow);
+    const stats = [...document.querySelectorAll('.tsr-verifier-round__stats')].map((block) => block.textContent);
+    expect(stats).toHaveLength(2);
+    for (const text of stats) expect(text).toMatch(/^Searched 7Verfied 7Tokens \d+$/);
+  });
+});
+
+describe('session page, sending', () => {
+  beforeEach(() => window.localStorage.clear());
+
+  it('pressing Send keeps the focus in the box, so keys still on their way land in it', async () => {
+    openSession();
+    const box = await screen.findByRole('textbox', { name: 'Search question' }, slow);
+    fireEvent.change(box, { target: { value: 'How do graph' } });
+    box.focus();
+    // A press whose default is prevented moves no focus.
+    expect(fireEvent.mouseDown(screen.getByRole('button', { name: 'Send' }))).toBe(false);
+    expect(document.activeElement).toBe(box);
+  });
 });
 
 describe('session page, history', () => {

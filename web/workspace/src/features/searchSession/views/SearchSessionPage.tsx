@@ -30,6 +30,7 @@ import { GraphCountVerifyModal } from '../../survey/views/GraphCountVerifyModal'
 import { GraphGeneratingModal } from '../../survey/views/GraphGeneratingModal';
 import { userSelectors } from '../../user/userSlice';
 import { getAllVerificationContent } from '../../../utils/tree';
+import { keepTypingFocus } from '../../../utils/typing';
 import { useNarrowInput } from '../hooks/useNarrowInput';
 import { useSearchFilter } from '../hooks/useSearchFilter';
 import { useSurveyLaunch } from '../hooks/useSurveyLaunch';
@@ -105,6 +106,7 @@ function SendArea({ typer, disabled }: { typer: ReturnType<typeof useTyperLogic>
       aria-disabled={!running && disabled}
       data-disabled={!running && disabled}
       icon={icon}
+      onMouseDown={keepTypingFocus}
       onClick={typer.handleButtonClick}
       onKeyDown={(event) => {
         if (event.key === ' ' || event.key === 'Enter') {

@@ -2,13 +2,16 @@
 // sidebar layout (which loads the session's history), answered from the recorded service fixtures,
 // and in Table view.
 import { act } from '@testing-library/react';
+import { App as AntApp } from 'antd';
 import { Route, Routes } from 'react-router-dom';
 
 import { SideBarLayout } from '../../../shell/layouts/SideBarLayout';
+import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
 import { renderPage } from '../../../test/renderPage';
 import type { useServiceFixtures } from '../../../test/service';
 import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
-import { answerWith, DEEP_SESSION } from '../../search/test/namedFixtures';
+import { MoveLibsHost } from '../../library/views/MoveLibsHost';
+import { answerWith, DEEP_SESSION, QUICK_SESSION } from '../../search/test/namedFixtures';
 import { SearchSessionPage } from './SearchSessionPage';
 
 export const SESSION_USER = { sub: 'u1', preferred_username: 'Ada', token: 'x' };
@@ -29,4 +32,35 @@ export function openSessionPage(service: ReturnType<typeof useServiceFixtures>, 
     view.store.dispatch(quickSearchActions.setSearchLayout('table'));
   });
   return view;
+}
+
+/**
+ * The quick-search session's page, with the add-to-library dialog the application root mounts
+ * beside every route; its results come from the recorded page `results`.
+ */
+export function openQuickSessionPage(service: ReturnType<typeof useServiceFixtures>, results = 'quick-search-page-1') {
+  // A stored sign-in that is still valid, so the layout's session watch keeps the user signed in.
+  const user = { ...SESSION_USER, user_id: 'u1', team_id: 't1', token: validToken() };
+  StorageTTL.set(STORAGE_KEYS.USER_DATA, user);
+  answerWith(service, 'search/history', 'search-history-empty');
+  answerWith(service, 'search/sessions/list', 'search-sessions-list');
+  answerWith(service, 'search/quick-search', results);
+  answerWith(service, 'search/quick-search/vote', 'quick-search-vote');
+  return renderPage(
+    <AntApp>
+      <Routes>
+        <Route element={<SideBarLayout />}>
+          <Route path="search/:uuid" element={<SearchSessionPage />} />
+        </Route>
+      </Routes>
+      <MoveLibsHost />
+    </AntApp>,
+    { path: `/app/search/${QUICK_SESSION}`, route: '/app/*', user },
+  );
+}
+
+/** A sign-in token (unsigned: the page never checks signatures) that expires in a day. */
+function validToken(): string {
+  const part = (value: object) => btoa(JSON.stringify(value)).replace(/=+$/, '').replace(/\+/g, '-').replace(/\//g, '_');
+  return `${part({ alg: 'none', typ: 'JWT' })}.${part({ sub: 'u1', exp: Math.floor(Date.now() / 1000) + 86_400 })}.x`;
 }

@@ -5,9 +5,10 @@ import { useMemo, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
+import { useCurrentRound } from '../../agent/hooks/useAgentRounds';
 import { extractJsonFromMarkdown } from '../../agent/stepContent';
 import { Agent } from '../../agent/views/Agent';
-import type { EventNode } from '../../chat/eventTree';
+import { hasAgentEnd, type EventNode } from '../../chat/eventTree';
 import { tasksActions, tasksSelectors } from '../../tasks/tasksSlice';
 import { lastEndedSteps, queryText, type StageStatus } from '../taskModel';
 import type { TaskAnalysisProps } from './TaskAnalysis';
@@ -36,8 +37,9 @@ export function LibraryChatTaskAnalysis({ fatherNodes }: TaskAnalysisProps) {
   const searched = fatherNodes.some((node) =>
     node.children.some((child) => child.end?.event === 'onToolEnd' || child.start?.name === 'llm_agent'),
   );
-  const root = fatherNodes[0];
-  const ended = !!root && fatherNodes.every((node) => !!(node.end || node.error || node.cancel));
+  // The round has ended when its root has (end, error or cancel), not when each step so far has.
+  const round = useCurrentRound();
+  const ended = hasAgentEnd(round);
   const steps = useMemo(() => lastEndedSteps(fatherNodes), [fatherNodes]);
   const searchQueries = tasks.filter((task) => task?.function !== 'llm');
   const llmQuery = tasks.find((task) => task?.function === 'llm');

@@ -10,6 +10,8 @@ import { chatSelectors } from '../../chat/chatSelectors';
 import { chatActions, type HistoryItem } from '../../chat/chatSlice';
 import { setLocation } from '../../route/routeSlice';
 import { sessionActions } from '../../session/sessionSlice';
+import { libraryChatActions, libraryChatSelectors } from '../../libraryChat/libraryChatSlice';
+import { LibraryChatTaskAnalysis } from './LibraryChatTaskAnalysis';
 import { TaskAnalysis } from './TaskAnalysis';
 
 const service = useServiceFixtures();
@@ -116,5 +118,43 @@ describe('TaskAnalysis', () => {
       title: 'graph neural networks for molecules',
     });
     expect(screen.getByTestId('location').textContent).toBe(`/app/search/${S}`);
+  });
+});
+
+describe('the library chat panel', () => {
+  const CHAT = '7c1e9b2a-4d3f-4e5a-8b6c-1a2b3c4d5e6f';
+  const CHAT_PATH = `/app/chat/${CHAT}`;
+  const record = (event: string, name: string, run_id: string, parent_id?: string, content?: unknown) =>
+    JSON.stringify({ event, name, run_id, parent_id, session_uuid: CHAT, data: { content: content ?? '', action: '', metadata: {} } });
+  const tasks = JSON.stringify({ tasks: [{ function: 'search', task: 'attention papers' }, { function: 'llm', task: 'answer from them' }] });
+
+  function LibraryPanel() {
+    const nodes = useAppSelector(libraryChatSelectors.getCurrentRoundChildren);
+    return <LibraryChatTaskAnalysis fatherNodes={nodes as never} />;
+  }
+
+  it.each([
+    ['every step so far ended, the round not: the last stage still runs', false, 'loading'],
+    ['the round ended', true, 'check-circle'],
+  ])('%s', (_name, rootEnded, icon) => {
+    const view = renderPage(<LibraryPanel />, { path: CHAT_PATH, route: '/app/chat/:uuid', user: { sub: 'u-1' } });
+    act(() => {
+      view.store.dispatch(setLocation({ pathname: CHAT_PATH } as never));
+      view.store.dispatch(sessionActions.setChatSessionId(CHAT));
+      for (const data of [
+        record('onAgentStart', 'mx_agent', 'lc-root'),
+        record('onAgentStart', 'planner_agent', 'lc-plan', 'lc-root'),
+        record('onAgentEnd', 'planner_agent', 'lc-plan', 'lc-root', tasks),
+        record('onAgentStart', 'executor_agent', 'lc-exec', 'lc-root'),
+        record('onToolStart', 'search', 'lc-search', 'lc-exec'),
+        record('onToolEnd', 'search', 'lc-search', 'lc-exec'),
+        record('onAgentEnd', 'executor_agent', 'lc-exec', 'lc-root'),
+        ...(rootEnded ? [record('onAgentEnd', 'mx_agent', 'lc-root')] : []),
+      ])
+        view.store.dispatch(libraryChatActions.addMessage({ data }));
+    });
+    const head = screen.getByRole('button', { name: /Task Execution Details/ });
+    expect(within(head).getByRole('img').getAttribute('aria-label')).toBe(icon);
+    expect(screen.getByText('answer from them')).toBeTruthy();
   });
 });

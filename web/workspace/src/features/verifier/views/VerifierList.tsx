@@ -3,12 +3,11 @@ import { CheckCircleFilled, ExclamationCircleFilled, LoadingOutlined } from '@an
 import { Alert, Skeleton } from 'antd';
 import { Fragment, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
-import { shallowEqual } from 'react-redux';
 import { useLocation } from 'react-router-dom';
 
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { getAllVerificationContents, type StepNode, type VerificationContent } from '../../../utils/tree';
-import { chatSelectors, selectSearchVerificationRounds } from '../../chat/chatSelectors';
+import { chatSelectors, jobCountsOf, selectSearchVerificationRounds } from '../../chat/chatSelectors';
 import { chatActions, isRoundInterrupted, TaskStatus, taskStatusOf, type SearchRound } from '../../chat/chatSlice';
 import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
 import { useNarrow } from '../../search/hooks/useNarrow';
@@ -33,7 +32,8 @@ export function VerifierList({ children }: { children?: ReactNode }) {
   const sort = useAppSelector((state) => state.chat.sort);
   const filters = useAppSelector((state) => state.chat.filters);
   const selection = useAppSelector((state) => state.quickSearch.selectedSearchResults) as string[];
-  const jobs = useAppSelector(chatSelectors.getJobCounts, shallowEqual);
+  // The whole rounds (the list's rounds keep only their verification steps), for each block's counts.
+  const wholeRounds = useAppSelector((state) => chatSelectors.getCurrentSession(state)?.rounds);
   const tokens = useAppSelector((state) => chatSelectors.getCurrentSession(state)?.tokenUsage);
   const mxStart = useAppSelector(chatSelectors.getCurrentMxAgentStart);
   const [startLoadTime] = useState(() => Date.now());
@@ -64,6 +64,8 @@ export function VerifierList({ children }: { children?: ReactNode }) {
         const isCurrent = round.id === current?.id;
         const running = status === TaskStatus.IN_PROGRESS && !ended && isCurrent;
         const tree = round as unknown as { rootNode: StepNode };
+        // Each block counts its own round's steps (the open round's are the workflow panel's too).
+        const jobs = jobCountsOf(wholeRounds?.find((whole) => whole.id === round.id));
         // The graph panel asks the service for a review preview itself, so it is drawn once, in the
         // first block: that block stays in place when "Search More" adds rounds, so the panel keeps its state.
         const withGraph = graphInRounds && index === 0;
@@ -90,10 +92,10 @@ export function VerifierList({ children }: { children?: ReactNode }) {
                 )}
                 <span className="tsr-verifier-round__stats">
                   <span>
-                    {t('workflow.totalPapers')} <b>{isCurrent ? jobs.total : '-'}</b>
+                    {t('workflow.totalPapers')} <b>{jobs.total}</b>
                   </span>
                   <span>
-                    {t('workflow.completePapers')} <b>{isCurrent ? jobs.completed : '-'}</b>
+                    {t('workflow.completePapers')} <b>{jobs.completed}</b>
                   </span>
                   <span>
                     {t('workflow.tokenCost')} <b>{tokenTotal}</b>
