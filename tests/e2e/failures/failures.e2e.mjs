@@ -345,6 +345,9 @@ try {
           await page.addInitScript(() => {
             localStorage.removeItem('tsr_session_todo');
             localStorage.removeItem('tsr_scholar_sessions');
+            // Each case starts with the sidebar open (a search collapses it for the pages after).
+            localStorage.removeItem('tsr_sidebar_collapsed');
+            localStorage.removeItem('tsr_sidebar_collapsed_custom');
           });
           await page.addInitScript(NOTICE_RECORDER);
           // A case with no answer moves the page's clock past the stream client's idle limit.
