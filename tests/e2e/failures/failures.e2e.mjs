@@ -138,8 +138,8 @@ const SCREENS = [
     stream: true,
     // While the question waits for its answer, its stop control shows.
     busy: (page) => page.getByRole('button', { name: 'Stop' }).first().waitFor({ timeout: 30_000 }),
+    // A stream is not refreshed: a refused one stops like any other failure, and asking again works.
     async failed(page, form) {
-      if (form.refresh) return;
       await page.getByText('Search interrupted').first().waitFor({ timeout: 30_000 });
       await page.locator('.tsr-verifier-round__question', { hasText: QUESTION }).first().waitFor({ timeout: 30_000 });
       assert((await page.getByText('Search Completed').count()) === 0, 'a failed search reads "Search Completed"');
@@ -149,8 +149,7 @@ const SCREENS = [
       if (form.fixture !== 'failure-dropped') assert(asked === 1, `the question was sent ${asked} times`);
       askedBeforeGoingOn = asked;
     },
-    async goOn(page, form) {
-      if (form.refresh) return;
+    async goOn(page) {
       const box = page.getByRole('textbox', { name: 'Search question' });
       await box.fill(QUESTION);
       await box.press('Enter');
@@ -218,13 +217,11 @@ const SCREENS = [
     },
     stream: true,
     busy: (page) => page.getByRole('button', { name: 'Stop answering' }).first().waitFor({ timeout: 30_000 }),
-    async failed(page, form) {
-      if (form.refresh) return;
+    async failed(page) {
       await page.locator('.tsr-qa-interrupted').first().waitFor({ timeout: 30_000 });
       await page.getByText(QA_QUESTION).first().waitFor({ timeout: 30_000 });
     },
-    async goOn(page, form) {
-      if (form.refresh) return;
+    async goOn(page) {
       const box = page.getByPlaceholder('Type your question...');
       await box.fill(QA_QUESTION);
       await page.getByRole('button', { name: 'Send' }).click();
