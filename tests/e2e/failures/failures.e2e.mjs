@@ -1,9 +1,12 @@
 // Failed requests as the user meets them, in headless Chromium against the built pages and the
 // stand-in service: every screen of the table below is walked with every failure form (an error
 // status with the service's error body, a 401 whose refresh is refused, an HTML page, a body that
-// is not JSON, a connection closed before any answer). Each case checks the notice the workspace
+// is not JSON, a connection closed before any answer, a request the browser aborts, a request that
+// gets no answer past the stream client's idle limit). Each case checks the notice the workspace
 // shows for the form, the screen's own failure text, that the page is not blank, and that the user
-// can go on: the screen's Retry, or asking again, works once the service answers.
+// can go on: the screen's Retry, or asking again, works once the service answers. A request with no
+// answer keeps its screen loading (requests have no time limit of their own) and the screen shows
+// the answer when it comes; a stream with no answer stops at the idle limit and says so.
 //
 //   node failures.e2e.mjs [repo] [--dist DIR] [--shots DIR] [--only SCREEN]
 //
@@ -20,6 +23,10 @@ const DEEP = '5f0c2a8e-3b1d-4c6e-9a7f-2d8b1e4c6a90';
 const QA_SESSION = '7d3e9b2a-4c1f-4e8a-9b6d-1a2b3c4d5e6f';
 const QUESTION = 'graph neural networks for molecules';
 const QA_QUESTION = 'How do graph attention networks weigh neighbours?';
+const NOTIFICATION = 'Notice 9';
+
+// The stream client's idle limit (STREAM_IDLE_TIMEOUT_MS), and a little more.
+const PAST_STREAM_LIMIT_MS = 181_000;
 
 const PERMISSION = 'You do not have permission to access this resource.';
 const USAGE_LIMIT = 'You have reached your usage limit. Please try again later.';
@@ -37,7 +44,45 @@ const FORMS = [
   { form: '200 HTML page', fixture: 'failure-html-page', notice: null },
   { form: 'invalid JSON', fixture: 'failure-invalid-json', notice: null },
   { form: 'connection closed', fixture: 'failure-dropped', notice: null },
+  { form: 'aborted', abort: 'failed', notice: null },
+  { form: 'no answer past the stream limit', hang: true, notice: null },
 ];
+
+// Whether the page shows a loading state: a spinner, a skeleton or a busy region.
+const BUSY = '.ant-spin-spinning, .ant-skeleton, [aria-busy="true"]';
+async function assertBusy(page, { empty } = {}) {
+  await page.locator(BUSY).first().waitFor({ timeout: 30_000 });
+  const failedShown = await page.getByRole('alert').filter({ hasText: /Failed to load|Error loading/ }).count();
+  assert(failedShown === 0, 'a request still waiting for its answer is shown as failed');
+  if (empty) assert((await page.getByText(empty).count()) === 0, `a list still loading reads "${empty}"`);
+}
+
+// A list screen of the sidebar layout: a failed load shows "Failed to load" with Retry (never the
+// empty text), Retry loads the list; a refused session ends at the sign-in prompt.
+const listScreen = ({ screen, start, fails, loaded, empty, act = async () => {} }) => ({
+  screen,
+  start,
+  fails,
+  notices: true,
+  act,
+  busy: (page) => assertBusy(page, { empty }),
+  async failed(page, form) {
+    if (form.refresh) {
+      await until(() => page.evaluate(() => !localStorage.getItem('tsr_user_data')), 'a refused refresh kept the session');
+      return;
+    }
+    await page.getByRole('alert').filter({ hasText: 'Failed to load' }).first().waitFor({ timeout: 30_000 });
+    if (empty) assert((await page.getByText(empty).count()) === 0, `a failed list reads "${empty}"`);
+  },
+  async goOn(page, form) {
+    if (form.refresh) {
+      await page.getByRole('button', { name: 'Sign In' }).first().waitFor({ timeout: 30_000 });
+      return;
+    }
+    if (!form.hang) await page.getByRole('alert').filter({ hasText: 'Failed to load' }).first().getByRole('button', { name: 'Retry' }).click();
+    await page.getByText(loaded).first().waitFor({ timeout: 30_000 });
+  },
+});
 
 // What each screen asks of the service when it works; `fails` names the path of the request that
 // gets the failure form.
@@ -53,13 +98,19 @@ const SCREENS = [
       await box.fill(QUESTION);
       await box.press('Enter');
     },
+    busy: (page) => assertBusy(page),
     async failed(page) {
       await page.getByText('Failed to create search session').first().waitFor({ timeout: 30_000 });
       assert(new URL(page.url()).pathname === '/app/search', `the entry screen was left: ${page.url()}`);
       const kept = await page.getByRole('textbox', { name: 'Search question' }).inputValue();
       assert(kept === QUESTION, `the question is not kept in its box: ${kept}`);
     },
-    async goOn(page) {
+    async goOn(page, form) {
+      if (form.hang) {
+        // The late answer opens the session.
+        await page.waitForURL(`**/app/search/${DEEP}**`, { timeout: 30_000 });
+        return;
+      }
       // The box takes a new Enter once the failed create has cleared its busy state: the user
       // presses it again until the question goes out.
       const box = page.getByRole('textbox', { name: 'Search question' });
@@ -84,8 +135,11 @@ const SCREENS = [
       await box.press('Enter');
       await page.waitForURL(`**/app/search/${DEEP}**`, { timeout: 30_000 });
     },
+    stream: true,
+    // While the question waits for its answer, its stop control shows.
+    busy: (page) => page.getByRole('button', { name: 'Stop' }).first().waitFor({ timeout: 30_000 }),
+    // A stream is not refreshed: a refused one stops like any other failure, and asking again works.
     async failed(page, form) {
-      if (form.refresh) return;
       await page.getByText('Search interrupted').first().waitFor({ timeout: 30_000 });
       await page.locator('.tsr-verifier-round__question', { hasText: QUESTION }).first().waitFor({ timeout: 30_000 });
       assert((await page.getByText('Search Completed').count()) === 0, 'a failed search reads "Search Completed"');
@@ -95,8 +149,7 @@ const SCREENS = [
       if (form.fixture !== 'failure-dropped') assert(asked === 1, `the question was sent ${asked} times`);
       askedBeforeGoingOn = asked;
     },
-    async goOn(page, form) {
-      if (form.refresh) return;
+    async goOn(page) {
       const box = page.getByRole('textbox', { name: 'Search question' });
       await box.fill(QUESTION);
       await box.press('Enter');
@@ -113,6 +166,7 @@ const SCREENS = [
     fails: '/api/v1/kb/libraries/items',
     notices: true,
     async act() {},
+    busy: (page) => assertBusy(page, { empty: 'No items yet' }),
     async failed(page, form) {
       if (form.refresh) {
         // A refused refresh ends the session: the library asks the user to sign in.
@@ -127,7 +181,7 @@ const SCREENS = [
         await page.getByRole('button', { name: 'Sign In' }).first().waitFor({ timeout: 30_000 });
         return;
       }
-      await page.getByRole('alert').getByRole('button', { name: 'Retry' }).click();
+      if (!form.hang) await page.getByRole('alert').getByRole('button', { name: 'Retry' }).click();
       await page.getByText('Attention Is All You Need').first().waitFor({ timeout: 30_000 });
     },
   },
@@ -138,13 +192,14 @@ const SCREENS = [
     // The site's own client tells failures on the page itself, with no notices.
     notices: false,
     async act() {},
+    busy: (page) => assertBusy(page),
     async failed(page) {
       await page.getByText('Error loading paper').first().waitFor({ timeout: 30_000 });
       const body = await page.locator('body').innerText();
       assert(!/JSON|Unexpected token|position \d+/.test(body), `the page shows parser words: ${body.slice(0, 400)}`);
     },
-    async goOn(page) {
-      await page.getByRole('button', { name: 'Retry' }).click();
+    async goOn(page, form) {
+      if (!form.hang) await page.getByRole('button', { name: 'Retry' }).click();
       await page.getByText('Sparse Attention for Long-Document Retrieval').first().waitFor({ timeout: 30_000 });
     },
   },
@@ -160,19 +215,37 @@ const SCREENS = [
       await box.fill(QA_QUESTION);
       await page.getByRole('button', { name: 'Send' }).click();
     },
-    async failed(page, form) {
-      if (form.refresh) return;
+    stream: true,
+    busy: (page) => page.getByRole('button', { name: 'Stop answering' }).first().waitFor({ timeout: 30_000 }),
+    async failed(page) {
       await page.locator('.tsr-qa-interrupted').first().waitFor({ timeout: 30_000 });
       await page.getByText(QA_QUESTION).first().waitFor({ timeout: 30_000 });
     },
-    async goOn(page, form) {
-      if (form.refresh) return;
+    async goOn(page) {
       const box = page.getByPlaceholder('Type your question...');
       await box.fill(QA_QUESTION);
       await page.getByRole('button', { name: 'Send' }).click();
       await page.locator('.tsr-qa-answer strong', { hasText: 'Multi-head' }).waitFor({ timeout: 40_000 });
     },
   },
+  listScreen({
+    screen: 'search history',
+    start: '/app/search',
+    fails: '/api/v1/search/sessions/list',
+    loaded: 'graph neural networks',
+    empty: 'No search history',
+  }),
+  listScreen({ screen: 'trash', start: '/app/library/trash', fails: '/api/v1/kb/trash/trash/items', loaded: 'A trashed paper' }),
+  listScreen({
+    screen: 'notifications',
+    start: '/app/search',
+    fails: '/api/v1/auth/user/notification/list',
+    loaded: NOTIFICATION,
+    empty: 'No notifications',
+    act: (page) => page.getByRole('button', { name: 'Notifications' }).first().click({ timeout: 30_000 }),
+  }),
+  listScreen({ screen: 'projects', start: '/app/projects', fails: '/api/v1/kb/collections/roots', loaded: 'R&D + Safety', empty: 'No projects yet' }),
+  listScreen({ screen: 'agent history', start: '/app/agent', fails: '/api/v1/paperbypass/workflows', loaded: 'GPU reproduction of GAT', empty: 'No history yet' }),
 ];
 
 // The recorded answers every screen gets when nothing fails.
@@ -187,6 +260,11 @@ const WORKING = {
   '/api/v1/kb/chat/history': 'scholar-history-empty',
   '/api/v1/kb/libraries/indexed_count': 'scholar-indexed-count',
   '/api/v1/kb/chat/moderation/text': 'moderation-low',
+  '/api/v1/search/sessions/list': 'search-sessions-list',
+  '/api/v1/kb/trash/trash/items': 'trash-items',
+  '/api/v1/auth/user/notification/list': 'notification-list-single-page',
+  '/api/v1/kb/collections/roots': 'project-roots',
+  '/api/v1/paperbypass/workflows': 'agent-list',
 };
 
 // Texts of every antd notice shown on the page, kept after they vanish.
@@ -223,12 +301,27 @@ try {
   context = await launchPersistent(repo, userDataDir, { viewport: { width: 1280, height: 800 } });
   // The case being walked: which path fails, with which fixture, and the refresh answer.
   let failing = null;
+  // Requests held without an answer, and how to answer each once the case lets them go.
+  let held = [];
   await context.route(`${origin}/api/**`, async (route) => {
     const request = route.request();
     const { pathname } = new URL(request.url());
     let pick = WORKING[pathname];
-    if (failing && pathname === failing.path) pick = failing.fixture;
-    if (failing && pathname === failing.path) failing.hit = true;
+    if (failing && pathname === failing.path) {
+      failing.hit = true;
+      if (failing.abort) {
+        // The stand-in's log shows the request all the same.
+        log.push({ path: pathname, method: request.method(), aborted: true });
+        await route.abort(failing.abort);
+        return;
+      }
+      if (failing.hang) {
+        log.push({ path: pathname, method: request.method(), held: true });
+        held.push(() => route.continue({ headers: pick ? { ...request.headers(), 'x-fixture': pick } : request.headers() }));
+        return;
+      }
+      pick = failing.fixture;
+    }
     // The refresh is refused once the screen's request was turned away (the start's own refresh
     // of the stored session is answered as usual).
     if (failing?.refresh && failing.hit && pathname === '/api/v1/auth/user/refresh') pick = failing.refresh;
@@ -239,7 +332,8 @@ try {
     if (only && row.screen !== only) continue;
     for (const form of FORMS) {
       await test(`${row.screen} × ${form.form}`, async () => {
-        failing = { path: row.fails, fixture: form.fixture, refresh: form.refresh };
+        failing = { path: row.fails, fixture: form.fixture, refresh: form.refresh, abort: form.abort, hang: form.hang };
+        held = [];
         const page = await context.newPage();
         const problems = [];
         page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
@@ -248,14 +342,27 @@ try {
           await page.addInitScript(() => {
             localStorage.removeItem('tsr_session_todo');
             localStorage.removeItem('tsr_scholar_sessions');
+            // Each case starts with the sidebar open (a search collapses it for the pages after).
+            localStorage.removeItem('tsr_sidebar_collapsed');
+            localStorage.removeItem('tsr_sidebar_collapsed_custom');
           });
           await page.addInitScript(NOTICE_RECORDER);
+          // A case with no answer moves the page's clock past the stream client's idle limit.
+          if (form.hang) await page.clock.install();
           const before = log.length;
           caseStart = before;
           await page.goto(`${origin}${row.start}`, { waitUntil: 'load' });
           await row.act(page);
           await until(() => log.slice(before).some((entry) => entry.path === row.fails), `no request to ${row.fails}`);
-          await row.failed(page, form).catch(reportSeen(page, 'failed'));
+          if (form.hang) {
+            await row.busy(page).catch(reportSeen(page, 'busy'));
+            await page.clock.fastForward(PAST_STREAM_LIMIT_MS);
+            // A stream stops at the limit and says so; a request keeps waiting, still loading.
+            if (row.stream) await row.failed(page, form).catch(reportSeen(page, 'failed'));
+            else await row.busy(page).catch(reportSeen(page, 'busy after the limit'));
+          } else {
+            await row.failed(page, form).catch(reportSeen(page, 'failed'));
+          }
           if (row.notices && form.notice) {
             await until(() => page.evaluate((text) => window.__notices.some((n) => n.includes(text)), form.notice), `no notice "${form.notice}"`);
           }
@@ -268,6 +375,8 @@ try {
           assert(text.length > 40, `the page is blank: "${text}"`);
           await shot(page, `${row.screen}-${form.form}`.replace(/[^a-z0-9]+/gi, '-'));
           failing = null;
+          // The held requests get their answers now: a screen still waiting shows them.
+          if (!row.stream) for (const answer of held.splice(0)) await answer().catch(() => undefined);
           await row.goOn(page, form).catch(reportSeen(page, 'go-on'));
           assert(problems.length === 0, problems.join('\n'));
         } finally {

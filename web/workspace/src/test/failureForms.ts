@@ -10,7 +10,9 @@ export const FAILURE_FORMS = {
   'server error (500)': 'failure-server-error',
   'forbidden (403)': 'failure-forbidden',
   'rate limited (429)': 'failure-rate-limited',
+  'unprocessable (422)': 'failure-unprocessable',
   'an HTML page (502)': 'failure-bad-gateway-page',
+  'an HTML page (200)': 'failure-html-page',
   'invalid JSON': 'failure-invalid-json',
   'no answer (network failure)': null,
 } as const satisfies Record<string, string | null>;

@@ -8,6 +8,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../lib/eventBus';
 import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
 import { createAppStore } from '../../store/createAppStore';
+import { FAILURE_FORMS, failOn, type FailureForm } from '../../test/failureForms';
 import { useServiceFixtures } from '../../test/service';
 import { uuidToBase62 } from '../../utils/sessionId';
 import { useLocationSync } from '../search/hooks/useLocationSync';
@@ -140,6 +141,21 @@ describe('the result list', () => {
     await waitFor(() => expect(document.querySelectorAll('article')).toHaveLength(35));
     expect(pages().map((p) => p.page)).toEqual([1, 2, 2]);
   });
+
+  it.each(Object.keys(FAILURE_FORMS) as FailureForm[])(
+    'a first page that fails (%s) says so with Retry instead of loading for ever; Retry lists the results',
+    async (form) => {
+      failOn(service, 'post', '/api/v1/search/quick-search', FAILURE_FORMS[form]);
+      mount(Q);
+      const alert = await screen.findByRole('alert');
+      expect(alert.textContent).toContain('Failed to load');
+      expect(document.querySelector('.ant-skeleton')).toBeNull();
+      fireEvent.click(within(alert).getByRole('button', { name: /Retry/ }));
+      await screen.findByRole('link', { name: TITLE_1 });
+      expect(screen.queryByRole('alert')).toBeNull();
+      expect(pages().map((p) => p.page)).toEqual([1, 1]);
+    },
+  );
 
   it('an unsafe link goes nowhere and service text stays text', async () => {
     mount(Q);

@@ -5,6 +5,7 @@ import { useCallback, useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate } from 'react-router-dom';
 
+import { LoadFailed } from '../../components/LoadFailed';
 import { isNavItemEnabled } from '../../config/brand';
 import { FeedSession } from '../../features/feeds/views/FeedSession';
 import {
@@ -13,6 +14,7 @@ import {
   setChatSessionId,
   setSearchSessionId,
 } from '../../features/session/sessionSlice';
+import { useLoadStatus } from '../../features/user/hooks/useLoadStatus';
 import { userSelectors } from '../../features/user/userSlice';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import { Logo } from '../brand/Logo';
@@ -89,11 +91,16 @@ export function MobileRecentDrawer({ open, onClose }: { open: boolean; onClose: 
   const chatPage = isChatPath(pathname);
   const lang = i18n.language === 'zh' ? 'zh' : 'en';
 
-  useEffect(() => {
-    if (!open || !isLogin) return;
-    if (chatPage && registered) void dispatch(fetchSessions({ team_id: teamId, category: CHAT_LIST_CATEGORY, isLibraryChat: true }));
-    else void dispatch(fetchSessions({ team_id: teamId, category: SEARCH_LIST_CATEGORY }));
-  }, [open, isLogin, registered, chatPage, teamId, dispatch]);
+  // Loaded each time the drawer opens; a failed load shows its message with Retry, never the
+  // empty-history text.
+  const load = useCallback(
+    () =>
+      chatPage && registered
+        ? dispatch(fetchSessions({ team_id: teamId, category: CHAT_LIST_CATEGORY, isLibraryChat: true }))
+        : dispatch(fetchSessions({ team_id: teamId, category: SEARCH_LIST_CATEGORY })),
+    [registered, chatPage, teamId, dispatch],
+  );
+  const { status: loadStatus, retry } = useLoadStatus(load, { enabled: open && isLogin });
 
   const status = chatPage ? session.chatStatus : session.searchStatus;
   const sessions = ((chatPage ? session.chatSession : session.searchSessions) ?? []) as RecentSession[];
@@ -181,7 +188,9 @@ export function MobileRecentDrawer({ open, onClose }: { open: boolean; onClose: 
           <div className="mobile-drawer-recent__head">
             <ClockCircleOutlined /> {chatPage ? t('chat.chatHistory') : t('search.searchHistory')}
           </div>
-          {status === 'loading' ? (
+          {loadStatus === 'failed' ? (
+            <LoadFailed onRetry={retry} />
+          ) : status === 'loading' || loadStatus === 'loading' ? (
             <div style={{ textAlign: 'center', padding: 16 }}>
               <Spin />
             </div>

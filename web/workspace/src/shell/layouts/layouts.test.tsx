@@ -1,6 +1,6 @@
 import '../testing/polyfills';
 
-import { act, fireEvent, screen, waitFor } from '@testing-library/react';
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { message } from 'antd';
@@ -12,6 +12,7 @@ import { removeDesktopGlobals } from '../../desktop/testBridge';
 import * as signIn from '../../features/user/signIn';
 import i18n from '../../i18n';
 import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { failOn } from '../../test/failureForms';
 import { useServiceFixtures } from '../../test/service';
 import { answerWith, registeredUser, renderShell, setInnerWidth } from '../testing/renderShell';
 import { AuthButtons } from './AuthButtons';
@@ -291,6 +292,20 @@ describe('recent sessions in the drawer', () => {
     renderShell(<MobileRecentDrawer open onClose={() => undefined} />, { path: '/app/search', state: state() as never });
     expect(await screen.findByText('暂无搜索记录')).toBeInTheDocument();
     expect(screen.getByText('搜索历史')).toBeInTheDocument();
+  });
+
+  it.each([
+    ['/app/search', 'search/sessions/list', 'No search history', 'graph neural networks'],
+    ['/app/scholar-qa', 'kb/chat/sessions/list', 'No chat history', 'lit review chat'],
+  ])('on %s a failed list says "Failed to load" with Retry, never the empty text; Retry lists the rows', async (path, listPath, emptyText, row) => {
+    failOn(service, 'post', `/api/v1/${listPath}`, 'failure-server-error');
+    renderShell(<MobileRecentDrawer open onClose={() => undefined} />, { path, state: state() as never });
+    const alert = await screen.findByRole('alert');
+    expect(alert.textContent).toContain('Failed to load');
+    expect(screen.queryByText(emptyText)).toBeNull();
+    fireEvent.click(within(alert).getByRole('button', { name: /Retry/ }));
+    expect(await screen.findByText(row)).toBeInTheDocument();
+    expect(screen.queryByRole('alert')).toBeNull();
   });
 
   it('windows a list of 2,000 sessions', async () => {

@@ -24,9 +24,11 @@ export interface LibraryHeaderProps {
   onSearch: (keyword: string) => void;
   /** Reloads the view when there is no account to reload it for. */
   onReload: () => void;
+  /** What the screen does when the service turns the reloaded list away (its session check). */
+  onUnauthorized?: () => void;
 }
 
-export function LibraryHeader({ accountId, libraryId, title, selectedIds, onSearch, onReload }: LibraryHeaderProps) {
+export function LibraryHeader({ accountId, libraryId, title, selectedIds, onSearch, onReload, onUnauthorized }: LibraryHeaderProps) {
   const { t, i18n } = useTranslation();
   const { message } = AntApp.useApp();
   const dispatch = useAppDispatch();
@@ -74,7 +76,7 @@ export function LibraryHeader({ accountId, libraryId, title, selectedIds, onSear
         searchParams: null,
         localFirst: true,
         initialSyncCompleted: !!status?.initialSyncCompleted,
-        onUnauthorized: () => dispatch(collectionActions.setRefresh(false)),
+        onUnauthorized: onUnauthorized ?? (() => dispatch(collectionActions.setRefresh(false))),
       }),
     );
   };

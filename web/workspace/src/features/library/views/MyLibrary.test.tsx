@@ -150,6 +150,19 @@ describe('the library in a narrow window', () => {
     expect(StorageTTL.get(FILE_METADATA_OWNER_KEY)).toBeNull();
   });
 
+  it('a failed load says "Failed to load" with Retry, never "No items yet"; Retry lists the items', async () => {
+    Object.defineProperty(window, 'innerWidth', { configurable: true, value: 700 });
+    service.answerWithFixture('library-items-server-error');
+    renderLibrary();
+    const alert = await screen.findByRole('alert', {}, slow);
+    expect(alert.textContent).toContain('Failed to load');
+    expect(screen.queryByText('No items yet')).toBeNull();
+    service.answerWithFixture('library-items-page');
+    await userEvent.setup().click(within(alert).getByRole('button', { name: /Retry/ }));
+    await screen.findByRole('button', { name: /Deep Residual Learning/ }, slow);
+    expect(screen.queryByRole('alert')).toBeNull();
+  });
+
   it('leaves the rows to a newer details page that took them over', async () => {
     StorageTTL.set(STORAGE_KEYS.FILE_METADATA, [{ id: 'srv-1', title: 'Attention Is All You Need', children: [] }]);
     const store = createSignedInStore();

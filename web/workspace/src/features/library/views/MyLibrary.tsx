@@ -242,6 +242,8 @@ function LibraryTable({ accountId }: { accountId: string }) {
           title={collectionName ?? (libraryId ? '' : t('collection.myLibrary'))}
           rows={rows}
           loading={loading}
+          failed={failed}
+          onRetry={retry}
         />
       ) : (
         <>
@@ -252,6 +254,7 @@ function LibraryTable({ accountId }: { accountId: string }) {
             selectedIds={selectedIds}
             onSearch={onSearch}
             onReload={() => void refresh()}
+            onUnauthorized={onUnauthorized}
           />
           <Table<CollectionItem>
             rowKey={(row) => String(row.id)}

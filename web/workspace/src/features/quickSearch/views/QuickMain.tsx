@@ -5,6 +5,7 @@ import { useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import InfiniteScroll from 'react-infinite-scroll-component';
 
+import { LoadFailed } from '../../../components/LoadFailed';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { sessionSelectors } from '../../session/sessionSelectors';
 import { useQuickSearch } from '../hooks/useQuickSearch';
@@ -14,7 +15,7 @@ import { QuickItem } from './QuickItem';
 export function QuickMain() {
   const { t } = useTranslation();
   const dispatch = useAppDispatch();
-  useQuickSearch();
+  const { firstPageFailed, retryFirstPage } = useQuickSearch();
   const results = useAppSelector(quickSearchSelectors.organicResults);
   const { page, page_size } = useAppSelector(quickSearchSelectors.pagination);
   // Later pages are filed under the same (decoded) session id as the first.
@@ -25,6 +26,14 @@ export function QuickMain() {
   // nothing, so each failure counts as a change too and reaching the end again asks again.
   const [failures, setFailures] = useState(0);
 
+  // A first page that failed says so with Retry; one still on its way shows the skeleton.
+  if (!results && firstPageFailed) {
+    return (
+      <div id="quick-search-container" className="tsr-quick-main">
+        <LoadFailed onRetry={retryFirstPage} />
+      </div>
+    );
+  }
   if (!results) {
     return (
       <div id="quick-search-container" className="tsr-quick-main">

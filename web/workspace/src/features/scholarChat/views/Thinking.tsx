@@ -20,6 +20,7 @@ export function Thinking({ sessionId, roundId }: ThinkingProps) {
   const latest = useAppSelector((state) => scholarSelectors.getLatestInRoundBySessionIdAndRoundId(state, sessionId, roundId));
   const done = useAppSelector((state) => scholarChatSelectors.getRoundDoneEventBySessionIdAndRoundId(state, sessionId, roundId));
   const requesting = useAppSelector(scholarChatSelectors.getCreatingSession);
+  const interrupted = useAppSelector((state) => scholarChatSelectors.isRoundInterrupted(state, sessionId, roundId));
   const [open, setOpen] = useState(false);
   const { start, end } = thinkingSpanOf(messages);
   const seenStart = useRef<number | undefined>(undefined);
@@ -32,6 +33,8 @@ export function Thinking({ sessionId, roundId }: ThinkingProps) {
   }, [start]);
 
   if (isSensitiveRound(messages)) return null;
+  // A round that stopped before its planning began waits for nothing: no placeholder for it.
+  if (start === undefined && interrupted) return null;
   if (start === undefined) return <Skeleton active paragraph={{ rows: 1 }} title={false} className="tsr-thinking-skeleton" />;
 
   const latestName = firstMetaName(latest ?? undefined);

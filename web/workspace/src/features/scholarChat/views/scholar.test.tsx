@@ -275,6 +275,9 @@ describe('the answer page', () => {
       ask('follow-up');
       expect(await screen.findByText(INTERRUPTED)).toBeTruthy();
       expect(screen.getByRole('heading', { name: 'follow-up' })).toBeTruthy();
+      // The stopped round waits for nothing: no loading placeholder stays in it.
+      const stoppedRound = screen.getByRole('heading', { name: 'follow-up' }).closest('.tsr-qa-output')!;
+      expect(stoppedRound.querySelector('.ant-skeleton')).toBeNull();
       expect(store.getState().scholarChat.creatingSession).toBe(false);
       expect(screen.queryByRole('button', { name: 'Stop answering' })).toBeNull();
       expect(completions()).toHaveLength(1);

@@ -75,6 +75,12 @@ export function useSse(options: SseOptions = {}) {
       let finished = false;
       let doneNotified = false;
       let arrived = false;
+      // Until the first line of its answer arrives, the question shows as waiting for it (with its
+      // stop control), whether it gets an answer, a failure or nothing at all.
+      const awaitAnswer = (waiting: boolean) => {
+        if (sessionId) dispatch(chatActions.setNewSessionLoading({ sessionId, loading: waiting }));
+      };
+      awaitAnswer(true);
       const finish = () => {
         finished = true;
         if (controllerRef.current === controller) setIsLoading(false);
@@ -84,6 +90,7 @@ export function useSse(options: SseOptions = {}) {
         headers: { 'x-billing': String(metadata['x-billing'] ?? 'search') },
         signal: controller.signal,
         onMessage: (line) => {
+          if (!arrived) awaitAnswer(false);
           arrived = true;
           runId = pendingRunIdOf(line) ?? runId;
           void handleSearchLine(dispatch, line);
@@ -136,8 +143,14 @@ export function useSse(options: SseOptions = {}) {
 
       // An aborted stream (stopped, or replaced by the session's next one) leaves the round to
       // whoever aborted it; only this hook's loading state ends, when it is still this stream's.
+      if (!arrived) awaitAnswer(false);
       if (outcome.outcome === 'aborted') {
         finish();
+        // Stopped before any answer, and no newer stream of the session took its place: the
+        // question stays, marked as stopped.
+        if (!arrived && sessionId && httpClient.getActiveRequestCountByUuid(sessionId) === 0) {
+          dispatch(chatActions.settleRound({ sessionId, runId: null, interrupted: true, question: String(text ?? '') }));
+        }
         return;
       }
       if (!finished) finish();

@@ -6,6 +6,7 @@ import { useTranslation } from 'react-i18next';
 import { useStore } from 'react-redux';
 import { useLocation, useNavigate, useParams } from 'react-router-dom';
 
+import { httpClient } from '../../../api/httpClient';
 import { chatService } from '../../../api/services';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
@@ -83,7 +84,9 @@ export function useTyperLogic({ collectionChip = null }: TyperOptions = {}) {
   const isUserScrolled = useRef(false);
   const inputStarted = useRef(false);
 
-  const showStopButton = shouldShowStopButton(taskStatus === TaskStatus.IN_PROGRESS, round);
+  // A question of this page still waiting for the first line of its answer can be stopped too.
+  const awaitingAnswer = useAppSelector((state) => !!pageSessionId && !!state.chat.newSessionLoading[pageSessionId]);
+  const showStopButton = shouldShowStopButton(taskStatus === TaskStatus.IN_PROGRESS, round) || (awaitingAnswer && pageCategory === 'search');
 
   // The latest values for the throttled callbacks, which are made once.
   const latest = useRef({ inputValue, collectionChip, signedIn, visitor, pageCategory, slug, pathname, showStopButton, stoping });
@@ -193,6 +196,13 @@ export function useTyperLogic({ collectionChip = null }: TyperOptions = {}) {
         async () => {
           const state = store.getState();
           const runId = chatSelectors.getRootNode(state)?.runId;
+          const waitingId = sessionSelectors.currentSessionId(state);
+          // Nothing of the answer has arrived, so the service has no run to end: closing the
+          // question's stream stops it, and the question stays, marked as stopped.
+          if (waitingId && state.chat.newSessionLoading[waitingId] && !chatSelectors.getTaskStart(state)) {
+            httpClient.cancelRequestsByUuid(waitingId);
+            return;
+          }
           if (!runId) {
             void message.warning(t('search.noRunningTaskFound'));
             return;

@@ -4,10 +4,16 @@ import '../../../shell/testing/polyfills';
 import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
+import { http } from 'msw';
+import { Route, Routes } from 'react-router-dom';
+
+import { SideBarLayout } from '../../../shell/layouts/SideBarLayout';
+import { renderPage } from '../../../test/renderPage';
 import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
-import { useServiceFixtures } from '../../../test/service';
+import { SERVICE_BASE, useServiceFixtures } from '../../../test/service';
 import { answerWith, DEEP_SESSION } from '../../search/test/namedFixtures';
-import { openSessionPage } from './sessionPageTest';
+import { SearchSessionPage } from './SearchSessionPage';
+import { openSessionPage, SESSION_USER } from './sessionPageTest';
 import { setInnerWidth } from '../../../shell/testing/renderShell';
 
 const service = useServiceFixtures();
@@ -193,5 +199,42 @@ describe('session page, narrow window', () => {
     fireEvent.click(report);
     fireEvent.click(await screen.findByRole('button', { name: 'I Agree' }));
     await waitFor(() => expect(bodiesTo('/search/issue/report')).toEqual([{ session_id: DEEP_SESSION, root_id: 'root-1' }]), slow);
+  });
+});
+
+describe('session page, a question still waiting for its answer', () => {
+  beforeEach(() => window.localStorage.clear());
+
+  it('shows it searching with its stop control; Stop closes it, the question stays as stopped, nothing is sent again', async () => {
+    const question = 'graph neural networks for molecules';
+    answerWith(service, 'search/history', 'search-history-empty');
+    answerWith(service, 'search/sessions/list', 'search-sessions-list');
+    // The service takes the question and answers nothing at all.
+    service.server.use(
+      http.post(`${SERVICE_BASE}/api/v1/search/completions`, async ({ request }) => {
+        service.requests.push({ method: request.method, url: new URL(request.url), headers: {}, body: await request.clone().text() });
+        return new Promise<never>(() => undefined);
+      }),
+    );
+    renderPage(
+      <Routes>
+        <Route element={<SideBarLayout />}>
+          <Route path="search/:uuid" element={<SearchSessionPage />} />
+        </Route>
+      </Routes>,
+      { path: `/app/search/${DEEP_SESSION}?q=${encodeURIComponent(question)}`, route: '/app/*', user: SESSION_USER },
+    );
+    await waitFor(() => expect(requestsTo('/search/completions')).toHaveLength(1), slow);
+    const waiting = await screen.findByText('Searching...', {}, slow);
+    expect(waiting.closest('[aria-busy="true"]')).toBeTruthy();
+    const stop = await screen.findByRole('button', { name: 'Stop' }, slow);
+
+    fireEvent.click(stop);
+    expect(await screen.findByText('Search interrupted', {}, slow)).toBeTruthy();
+    expect(screen.getByText(question, { selector: '.tsr-verifier-round__question' })).toBeTruthy();
+    expect(screen.queryByText('Searching...')).toBeNull();
+    expect(await screen.findByRole('button', { name: 'Send' }, slow)).toBeTruthy();
+    expect(requestsTo('/search/completions')).toHaveLength(1);
+    expect(requestsTo('/search/completion/break')).toHaveLength(0);
   });
 });

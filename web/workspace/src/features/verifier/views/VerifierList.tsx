@@ -38,6 +38,10 @@ export function VerifierList({ children }: { children?: ReactNode }) {
   const mxStart = useAppSelector(chatSelectors.getCurrentMxAgentStart);
   const [startLoadTime] = useState(() => Date.now());
   const status = taskStatusOf(current);
+  // A question sent and still waiting for the first line of its answer: no round of it yet.
+  const sessionId = useAppSelector((state) => state.session.search_session_id);
+  const awaiting = useAppSelector((state) => !!sessionId && !!state.chat.newSessionLoading[sessionId]);
+  const waitingShown = awaiting && !shared && (status !== TaskStatus.IN_PROGRESS || !current);
 
   const lists = useMemo(() => shownVerifications(rounds, sort, filters), [rounds, sort, filters]);
 
@@ -132,6 +136,16 @@ export function VerifierList({ children }: { children?: ReactNode }) {
           </Fragment>
         );
       })}
+      {waitingShown && (
+        <section className="tsr-verifier-round" data-round="waiting" aria-busy="true">
+          <header className="tsr-verifier-round__head tsr-verifier-round__head--active">
+            <span>
+              <LoadingOutlined /> {t('chat.verificationInProgress')}
+            </span>
+          </header>
+          <Skeleton active paragraph={{ rows: 3 }} />
+        </section>
+      )}
     </div>
   );
 }
