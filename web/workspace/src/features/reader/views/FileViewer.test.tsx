@@ -78,22 +78,28 @@ describe('a PDF that cannot be opened', () => {
 describe('the back control', () => {
   afterEach(removeDesktopGlobals);
 
-  it.each([
-    ['in the browser without a return path', false, '', true],
-    ['in a desktop tab with a return path', true, '?f=%2Fapp%2Fscholar-qa%2Fs-1', true],
-    ['in a desktop tab without a return path', true, '', false],
-  ])('%s', async (_, inTab, query, shown) => {
-    if (inTab) {
-      installFakeBridge();
-      window.__TESSARKA_DESKTOP_DISABLE_WINDOW_OPEN_BRIDGE__ = true;
-    }
+  // Where Back leads: the return path in the same page, the workspace's tab brought forward
+  // (the reader's tab stays the reader), or no Back at all.
+  it.each<[string, boolean, string, 'page' | 'workspace tab' | 'none']>([
+    ['in the browser without a return path', false, '', 'page'],
+    ['in the browser with a return path', false, '?f=%2Fapp%2Fscholar-qa%2Fs-1', 'page'],
+    ['in a desktop tab with a return path', true, '?f=%2Fapp%2Fscholar-qa%2Fs-1', 'workspace tab'],
+    ['in a desktop tab without a return path', true, '', 'none'],
+  ])('%s', async (_, inTab, query, leads) => {
+    const bridge = inTab ? installFakeBridge() : null;
+    if (inTab) window.__TESSARKA_DESKTOP_DISABLE_WINDOW_OPEN_BRIDGE__ = true;
     renderChunk('ch1', query);
     expect(await screen.findByText('Attention Is All You Need')).toBeTruthy();
     const back = screen.queryByRole('button', { name: /Back/ });
-    expect(back !== null).toBe(shown);
-    if (back) {
-      fireEvent.click(back);
+    expect(back !== null).toBe(leads !== 'none');
+    if (!back) return;
+    fireEvent.click(back);
+    if (leads === 'page') {
       expect(await screen.findByText('left the reader')).toBeTruthy();
+    } else {
+      await waitFor(() => expect(bridge?.invoke).toHaveBeenCalledWith('switch_tab', { tabId: 1 }));
+      expect(screen.queryByText('left the reader')).toBeNull();
+      expect(screen.getByText('Attention Is All You Need')).toBeTruthy();
     }
   });
 });

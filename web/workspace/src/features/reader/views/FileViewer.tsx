@@ -9,7 +9,7 @@ import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react
 import { useTranslation } from 'react-i18next';
 import { useNavigate, useParams, useSearchParams } from 'react-router-dom';
 
-import { isDesktopRuntime, resolveDesktopAttachmentUrl } from '../../../desktop';
+import { isDesktopRuntime, resolveDesktopAttachmentUrl, showWorkspaceTab } from '../../../desktop';
 import { useAppDispatch } from '../../../store/hooks';
 import { scaleOptions } from '../../../utils/enums';
 import { getItemDetail } from '../../collection/collectionSlice';
@@ -337,6 +337,16 @@ function PdfReader({ address, title, failure: loadFailure, startPage = null, onR
     (openFailure
       ? { title: t('reader.pdfFailed'), reason: openFailure.detail ? `${reasonText} (${openFailure.detail})` : reasonText, retry: true }
       : null);
+  // In a desktop tab of its own the page it came from is the workspace's: Back brings the
+  // workspace's tab to the front instead of loading a second workspace into this tab.
+  const goBack = () => {
+    if (back === null) return;
+    if (!inDesktopTab()) {
+      navigate(back, { replace: true });
+      return;
+    }
+    showWorkspaceTab().catch(() => navigate(back, { replace: true }));
+  };
   const retry = () => {
     if (loadFailure) onRetry?.();
     else setAttempt((n) => n + 1);
@@ -346,7 +356,7 @@ function PdfReader({ address, title, failure: loadFailure, startPage = null, onR
     <section className="tsr-reader">
       <header className="tsr-reader__bar">
         {back !== null ? (
-          <Button icon={<ArrowLeftOutlined />} onClick={() => navigate(back, { replace: true })}>
+          <Button icon={<ArrowLeftOutlined />} onClick={goBack}>
             {t('reader.back')}
           </Button>
         ) : null}
