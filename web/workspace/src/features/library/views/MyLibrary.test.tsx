@@ -150,6 +150,41 @@ describe('the library in a narrow window', () => {
     expect(StorageTTL.get(FILE_METADATA_OWNER_KEY)).toBeNull();
   });
 
+  it('a failed load shows "Failed to load" with Retry, never "No items yet", and Retry lists the items', async () => {
+    Object.defineProperty(window, 'innerWidth', { configurable: true, value: 700 });
+    service.answerWithFixture('library-items-server-error');
+    renderLibrary();
+    const alert = await screen.findByRole('alert', {}, slow);
+    expect(alert.textContent).toContain('Failed to load');
+    expect(screen.queryByText('No items yet')).toBeNull();
+    service.answerWithFixture('library-items-page');
+    await userEvent.setup().click(within(alert).getByRole('button', { name: /Retry/ }));
+    await screen.findByRole('button', { name: /Deep Residual Learning/ }, slow);
+    expect(screen.queryByRole('alert')).toBeNull();
+  });
+
+  it('a library longer than a page lists the next page on demand', async () => {
+    Object.defineProperty(window, 'innerWidth', { configurable: true, value: 700 });
+    const item = (n: number) => ({ id: `p-${n}`, title: `Paper ${n}`, authors: [], item_type: 'journal_article', created_at: '2024-01-01T00:00:00Z' });
+    const pagesAsked: number[] = [];
+    service.server.use(
+      http.get(`${SERVICE_BASE}/api/v1/kb/libraries/items`, ({ request }) => {
+        const page = Number(new URL(request.url).searchParams.get('page'));
+        pagesAsked.push(page);
+        const items = page === 1 ? Array.from({ length: 100 }, (_v, i) => item(i + 1)) : [item(101), item(102)];
+        return HttpResponse.json({ success: true, data: { items, page, page_size: 100, total: 102, total_pages: 2 } });
+      }),
+    );
+    const user = userEvent.setup();
+    renderLibrary();
+    await screen.findByRole('button', { name: 'Paper 1' }, slow);
+    expect(screen.queryByRole('button', { name: 'Paper 101' })).toBeNull();
+    await user.click(screen.getByRole('listitem', { name: '2' }));
+    await screen.findByRole('button', { name: 'Paper 101' }, slow);
+    expect(screen.queryByRole('button', { name: 'Paper 1' })).toBeNull();
+    expect(pagesAsked).toEqual([1, 2]);
+  });
+
   it('leaves the rows to a newer details page that took them over', async () => {
     StorageTTL.set(STORAGE_KEYS.FILE_METADATA, [{ id: 'srv-1', title: 'Attention Is All You Need', children: [] }]);
     const store = createSignedInStore();

@@ -242,6 +242,12 @@ function LibraryTable({ accountId }: { accountId: string }) {
           title={collectionName ?? (libraryId ? '' : t('collection.myLibrary'))}
           rows={rows}
           loading={loading}
+          failed={failed}
+          onRetry={retry}
+          page={pagination?.page ?? 1}
+          pageSize={pagination?.page_size ?? 100}
+          total={pagination?.total ?? 0}
+          onPageChange={(page, pageSize) => void load(page, pageSize, false)}
         />
       ) : (
         <>
