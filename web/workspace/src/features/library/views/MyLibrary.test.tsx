@@ -91,6 +91,72 @@ describe('the library screen', () => {
   });
 });
 
+describe('the whole library on the desktop', () => {
+  // The service's recorded library, searched, sorted and paged the way the service does it.
+  const recorded = fixtureByName('library-items-page').body.data.items as Record<string, unknown>[];
+  const keyOf = (row: Record<string, unknown>, key: string) => String(row[key] ?? '');
+  function serviceLibrary() {
+    service.server.use(
+      http.get(`${SERVICE_BASE}/api/v1/kb/libraries/items`, ({ request }) => {
+        const query = new URL(request.url).searchParams;
+        const keyword = (query.get('keyword') ?? '').toLowerCase();
+        const sortBy = query.get('sort_by');
+        const sign = query.get('sort_order') === 'desc' ? -1 : 1;
+        const found = recorded
+          .filter((row) => !row.parent_item_id)
+          .filter((row) => !keyword || [row.title, ...((row.authors as string[]) ?? [])].some((text) => String(text).toLowerCase().includes(keyword)))
+          .sort((a, b) => (sortBy ? sign * keyOf(a, sortBy).localeCompare(keyOf(b, sortBy), undefined, { sensitivity: 'base' }) : 0));
+        const page = Number(query.get('page'));
+        const size = Number(query.get('page_size'));
+        const shown = found.slice((page - 1) * size, page * size);
+        const items = shown.flatMap((row) => [row, ...recorded.filter((child) => child.parent_item_id === row.id)]);
+        return HttpResponse.json({ success: true, data: { items, page, page_size: size, total: found.length, total_pages: Math.ceil(found.length / size) } });
+      }),
+    );
+  }
+  const imported = [
+    localItem('zotero:1:A', { title: 'Computing Machinery and Intelligence', authorsJson: '["Alan Turing"]', createdAt: '2025-01-01T00:00:00Z' }),
+    localItem('zotero:1:B', { title: 'Über Spaced Repetition', authorsJson: '["H. Ebbinghaus"]', createdAt: '2023-05-01T00:00:00Z' }),
+    localItem('zotero:1:C', { title: 'Zettelkasten notes', createdAt: '2024-01-15T00:00:00Z' }),
+  ];
+  const Z = (title: string) => `${title}Zotero`;
+
+  // What the user does on the screen, and the rows the table shows afterwards.
+  it.each<[string, (user: ReturnType<typeof userEvent.setup>) => Promise<void>, string[]]>([
+    ['sorted by Title', (user) => user.click(screen.getByRole('columnheader', { name: /Title/ })), [
+      'Attention Is All You Need', Z('Computing Machinery and Intelligence'), 'Deep Residual Learning', Z('Über Spaced Repetition'), Z('Zettelkasten notes'),
+    ]],
+    ['sorted by Title, descending', async (user) => {
+      await user.click(screen.getByRole('columnheader', { name: /Title/ }));
+      await waitFor(() => expect(rowTitles()).toHaveLength(5), slow);
+      await user.click(screen.getByRole('columnheader', { name: /Title/ }));
+    }, [
+      Z('Zettelkasten notes'), Z('Über Spaced Repetition'), 'Deep Residual Learning', Z('Computing Machinery and Intelligence'), 'Attention Is All You Need',
+    ]],
+    ['sorted by Added', (user) => user.click(screen.getByRole('columnheader', { name: /Added/ })), [
+      Z('Über Spaced Repetition'), 'Attention Is All You Need', Z('Zettelkasten notes'), 'Deep Residual Learning', Z('Computing Machinery and Intelligence'),
+    ]],
+    ['searched for an imported author', async (user) => {
+      await user.type(screen.getByRole('searchbox', { name: 'Search this library' }), 'turing{Enter}');
+    }, [Z('Computing Machinery and Intelligence')]],
+    ['searched for a service title', async (user) => {
+      await user.type(screen.getByRole('searchbox', { name: 'Search this library' }), 'deep{Enter}');
+    }, ['Deep Residual Learning']],
+  ])('%s, it lists the imported items with the service items', async (_name, act, expected) => {
+    installFakeLocalStore(imported);
+    serviceLibrary();
+    const store = createSignedInStore();
+    await store.dispatch(getLocalBootstrapStatus('u1'));
+    const user = userEvent.setup();
+    renderLibrary(store);
+    await waitFor(() => expect(rowTitles()).toHaveLength(5), slow);
+    await act(user);
+    await waitFor(() => expect(rowTitles()).toEqual(expected), slow);
+    // The table's total counts them too.
+    expect(store.getState().collection.collectionPagination.total).toBe(expected.length);
+  });
+});
+
 describe('a review of a collection', () => {
   it('with nothing checked takes the collection rows, fetched without touching the table', async () => {
     const user = userEvent.setup();
