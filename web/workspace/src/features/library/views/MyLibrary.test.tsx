@@ -93,7 +93,7 @@ describe('the library screen', () => {
 
 describe('the whole library on the desktop', () => {
   // The service's recorded library, searched, sorted and paged the way the service does it.
-  const recorded = fixtureByName('library-items-page').body.data.items as Record<string, unknown>[];
+  const recorded = (fixtureByName('library-items-page') as { body: { data: { items: Record<string, unknown>[] } } }).body.data.items;
   const keyOf = (row: Record<string, unknown>, key: string) => String(row[key] ?? '');
   function serviceLibrary() {
     service.server.use(
