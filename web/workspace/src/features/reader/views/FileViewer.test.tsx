@@ -1,4 +1,4 @@
-import { configure, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { cleanup, configure, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { Route, Routes } from 'react-router-dom';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
@@ -6,7 +6,7 @@ import { installFakeBridge, removeDesktopGlobals } from '../../../desktop/testBr
 
 import { pageFrame } from '../../../test/pageFrame';
 import { useServiceFixtures } from '../../../test/service';
-import { createSignedInStore } from '../../collection/testLocalStore';
+import { createSignedInStore, installFakeLocalStore, localFile, localItem } from '../../collection/testLocalStore';
 import { FileViewer } from './FileViewer';
 
 // The PDF itself is the browser journey's part; here pdf.js never answers, unless a test makes
@@ -44,6 +44,26 @@ describe('the chunk route', () => {
     renderChunk('ch9');
     expect(await screen.findByText(text)).toBeTruthy();
     await waitFor(() => expect(paths()).toEqual(['GET /api/v1/kb/items/chunks/ch9']));
+  });
+});
+
+describe('the reader\'s title', () => {
+  afterEach(removeDesktopGlobals);
+
+  it('an imported PDF is named by its paper, in the bar and the window, until the reader goes', async () => {
+    installFakeLocalStore([localItem('zotero:1:A', { title: 'Computing Machinery and Intelligence' })], [localFile('zotero-file:1', 'zotero:1:A', { originalFileName: 'first.pdf' })]);
+    document.title = 'Workspace';
+    render(
+      <Routes>
+        <Route path="/app/library/files/:fileId" element={<FileViewer />} />
+      </Routes>,
+      { wrapper: pageFrame(createSignedInStore(), `/app/library/files/${encodeURIComponent('zotero-file:1')}`) },
+    );
+    expect(await screen.findByText('Computing Machinery and Intelligence')).toBeTruthy();
+    expect(screen.queryByText('first.pdf')).toBeNull();
+    expect(document.title).toBe('Computing Machinery and Intelligence');
+    cleanup();
+    expect(document.title).toBe('Workspace');
   });
 });
 

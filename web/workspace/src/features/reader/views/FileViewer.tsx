@@ -36,6 +36,16 @@ export function pdfAddressOf(detail: CollectionItemDetail): string | null {
   return null;
 }
 
+/**
+ * The title the reader shows for an item: the paper's title from its metadata (a file's own
+ * title is its file name), else the item's title.
+ */
+export function paperTitleOf(detail: CollectionItemDetail): string {
+  const metadata = detail.metadata as { title?: unknown } | null | undefined;
+  const fromMetadata = typeof metadata?.title === 'string' ? metadata.title.trim() : '';
+  return fromMetadata || String(detail.title ?? '');
+}
+
 /** Selects the text of the text layer between two offsets of its joined text. */
 function selectInLayer(layer: HTMLElement, start: number, end: number): boolean {
   const walker = document.createTreeWalker(layer, NodeFilter.SHOW_TEXT);
@@ -107,7 +117,7 @@ export function FileViewer() {
         setFailure({ title: t('reader.loadFailed'), reason: action.payload ?? undefined, retry: true });
         return;
       }
-      setTitle(String(action.payload.title ?? ''));
+      setTitle(paperTitleOf(action.payload));
       const pdf = pdfAddressOf(action.payload);
       if (pdf) setAddress(pdf);
       else setFailure({ title: t('reader.noFile') });
@@ -337,6 +347,16 @@ function PdfReader({ address, title, failure: loadFailure, startPage = null, onR
     (openFailure
       ? { title: t('reader.pdfFailed'), reason: openFailure.detail ? `${reasonText} (${openFailure.detail})` : reasonText, retry: true }
       : null);
+  // The window (and a desktop tab) is named after the paper while the reader shows it.
+  useEffect(() => {
+    if (!title) return;
+    const before = document.title;
+    document.title = title;
+    return () => {
+      document.title = before;
+    };
+  }, [title]);
+
   // In a desktop tab of its own the page it came from is the workspace's: Back brings the
   // workspace's tab to the front instead of loading a second workspace into this tab.
   const goBack = () => {
