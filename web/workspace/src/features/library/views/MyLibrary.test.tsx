@@ -89,6 +89,19 @@ describe('the library screen', () => {
       expect(deletes.map((request) => JSON.parse(request.body))).toEqual([{ item_ids: ['srv-1'] }]);
     }, slow);
   });
+
+  it('a row\'s delete names the paper and says it goes to the Trash', async () => {
+    const user = userEvent.setup();
+    renderLibrary();
+    await waitFor(() => expect(rowTitles()).toHaveLength(2), slow);
+    await user.click(within(screen.getAllByRole('row')[2]).getByRole('button', { name: 'Delete' }));
+    expect(await screen.findByText('Move “Deep Residual Learning” to Trash?', {}, slow)).toBeTruthy();
+    await user.click(screen.getByRole('button', { name: 'Confirm' }));
+    await waitFor(() => {
+      const deletes = service.requests.filter((request) => request.url.pathname === '/api/v1/kb/items/batch/delete');
+      expect(deletes.map((request) => JSON.parse(request.body))).toEqual([{ item_ids: ['srv-2'] }]);
+    }, slow);
+  });
 });
 
 describe('the whole library on the desktop', () => {

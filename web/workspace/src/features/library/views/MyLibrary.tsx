@@ -156,7 +156,7 @@ function LibraryTable({ accountId }: { accountId: string }) {
   const deleteRow = (row: CollectionItem) => {
     Modal.confirm({
       title: t('common.confirm'),
-      content: t('collection.deleteConfirm', { count: 1 }),
+      content: t('collection.deleteOneConfirm', { title: String(row.title ?? '') }),
       okText: t('common.confirm'),
       cancelText: t('common.cancel'),
       onOk: async () => {
