@@ -7,7 +7,7 @@
 // set, once the passage is selected it zooms in once and reports the zoom label and the scale the
 // first page is drawn at. With window.journeySort set, once the library lists both imported and
 // service rows it reports them ("listed"), sorts the table by its Title column and reports the rows
-// again ("sorted") once the sorted table has loaded.
+// again ("sorted") once the sorted table has loaded, before any read button is clicked.
 (() => {
   const report = (what, value) => console.info(`[journey] ${what} ${JSON.stringify(value)}`);
   const seen = { rows: '', messages: '', menu: '', selection: '', pages: '', zoom: '', sorted: '' };
@@ -83,7 +83,8 @@
         report('sorted', { order, rows });
       }
     }
-    if (window.journeyRead && !clicked && location.pathname === '/app/library') {
+    // With a sort asked for, the read button waits until the sorted rows were reported.
+    if (window.journeyRead && !clicked && location.pathname === '/app/library' && (!window.journeySort || seen.sorted)) {
       const row = Array.from(document.querySelectorAll('.ant-table-row'))
         .find((r) => (r.querySelector('td:nth-child(2)')?.textContent ?? '').includes(window.journeyRead));
       const read = row?.querySelector('button[aria-label="Read"]');
