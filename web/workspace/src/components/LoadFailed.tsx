@@ -4,6 +4,8 @@ import { ReloadOutlined } from '@ant-design/icons';
 import { Button } from 'antd';
 import { useTranslation } from 'react-i18next';
 
+import './loadFailed.css';
+
 export interface LoadFailedProps {
   onRetry: () => void;
   /** A screen's own failure text; the shared "Failed to load" otherwise. */
