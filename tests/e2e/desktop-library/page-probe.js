@@ -5,10 +5,13 @@
 // read button of the row with that title, and once the reader shows the PDF it adds the quoted
 // passage (window.journeyPassage = { from, to }) to the reader's address. With window.journeyZoom
 // set, once the passage is selected it zooms in once and reports the zoom label and the scale the
-// first page is drawn at.
+// first page is drawn at. With window.journeySort set, once the library lists both imported and
+// service rows it reports them ("listed"), sorts the table by its Title column and reports the rows
+// again ("sorted") once the sorted table has loaded, before any read button is clicked.
 (() => {
   const report = (what, value) => console.info(`[journey] ${what} ${JSON.stringify(value)}`);
-  const seen = { rows: '', messages: '', menu: '', selection: '', pages: '', zoom: '' };
+  const seen = { rows: '', messages: '', menu: '', selection: '', pages: '', zoom: '', sorted: '' };
+  let sortClicked = false;
   let clicked = false;
   let quoted = false;
   let zoomed = false;
@@ -60,7 +63,28 @@
         report('zoom', zoom);
       }
     }
-    if (window.journeyRead && !clicked && location.pathname === '/app/library') {
+    const titleHeader = () => Array.from(document.querySelectorAll('th.ant-table-column-has-sorters'))
+      .find((th) => (th.textContent ?? '').trim() === 'Title');
+    if (window.journeySort && !sortClicked && location.pathname === '/app/library'
+      && rows.some((row) => row.endsWith('Zotero')) && rows.some((row) => row && !row.endsWith('Zotero'))) {
+      const header = titleHeader();
+      if (header) {
+        sortClicked = true;
+        report('listed', rows);
+        header.click();
+      }
+    }
+    if (sortClicked) {
+      const order = titleHeader()?.getAttribute('aria-sort') ?? '';
+      const loading = !!document.querySelector('.ant-table .ant-spin-spinning');
+      const sorted = order && !loading && rows.length ? JSON.stringify([order, rows]) : '';
+      if (sorted && sorted !== seen.sorted) {
+        seen.sorted = sorted;
+        report('sorted', { order, rows });
+      }
+    }
+    // With a sort asked for, the read button waits until the sorted rows were reported.
+    if (window.journeyRead && !clicked && location.pathname === '/app/library' && (!window.journeySort || seen.sorted)) {
       const row = Array.from(document.querySelectorAll('.ant-table-row'))
         .find((r) => (r.querySelector('td:nth-child(2)')?.textContent ?? '').includes(window.journeyRead));
       const read = row?.querySelector('button[aria-label="Read"]');

@@ -26,6 +26,14 @@ export function desktopInvoke<T = unknown>(name: string, args?: Record<string, u
   return invoke<T>(name, args);
 }
 
+/** The id of the workspace's own tab in the tab strip. */
+export const WORKSPACE_TAB_ID = 1;
+
+/** Brings the workspace's tab to the front (from a page shown in a tab of its own). */
+export function showWorkspaceTab(): Promise<unknown> {
+  return desktopInvoke(DESKTOP_COMMANDS.switchTab, { tabId: WORKSPACE_TAB_ID });
+}
+
 /** The address through which the web view loads a local file. */
 export function convertFileSrc(path: string, protocol = 'asset'): string {
   const convert = getDesktopBridge()?.core?.convertFileSrc;

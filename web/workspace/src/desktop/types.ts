@@ -42,6 +42,7 @@ declare global {
 /** Native commands that the workspace calls. */
 export const DESKTOP_COMMANDS = {
   openTab: 'open_tab',
+  switchTab: 'switch_tab',
   openSystemUrl: 'open_system_url',
   writeFrontendLog: 'write_frontend_log',
   checkForUpdate: 'check_for_update',

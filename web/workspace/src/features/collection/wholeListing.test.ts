@@ -103,6 +103,17 @@ describe('a whole library listing', () => {
     ]);
   });
 
+  it('a title with blanks around it sorts by its words', () => {
+    const spaced = row('zotero:1:E', '  Spaced Title  ', null, '2025-01-05T00:00:00Z');
+    const page = completeListing(servicePage({ page: 1, pageSize: 100, sortBy: 'title', sortOrder: 'asc' }), [spaced], {
+      page: 1,
+      pageSize: 100,
+      sortBy: 'title',
+      sortOrder: 'asc',
+    });
+    expect(page.items.map((item) => item.id)).toEqual(['srv-1', 'srv-5', 'srv-2', 'srv-3', 'zotero:1:E', 'srv-4']);
+  });
+
   it('a page read from the local store keeps its count and gains only the local-only rows it lacks', () => {
     const localPage: CollectionItemsPage = { items: [LOCAL_ONLY[0], SERVICE[0]], page: 1, page_size: 100, total: 5, total_pages: 1 };
     const whole = completeListing(localPage, LOCAL_ONLY, { page: 1, pageSize: 100 }, true);

@@ -28,12 +28,16 @@ export function matchesSearch(row: CollectionItem, searchParams?: Record<string,
   return [String(row.title ?? ''), ...authorNames(row.authors)].some((text) => text.toLowerCase().includes(keyword));
 }
 
+// Blanks around a value (a title imported as Zotero stores it, say) do not show and do not count.
 const sortText = (row: CollectionItem, key: string): string => {
   const value = (row as Record<string, unknown>)[key];
-  return value === null || value === undefined ? '' : String(value);
+  return value === null || value === undefined ? '' : String(value).trim();
 };
 
-/** The order of two rows under a sort key; a missing value counts as the lowest. 0 without a key. */
+/**
+ * The order of two rows under a sort key; a missing value counts as the lowest, blanks around a
+ * value are left out. 0 without a key.
+ */
 export function compareRows(a: CollectionItem, b: CollectionItem, sortBy?: string, sortOrder?: string): number {
   if (!sortBy || !sortOrder) return 0;
   const left = sortText(a, sortBy);

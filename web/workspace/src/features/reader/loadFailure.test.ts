@@ -13,6 +13,8 @@ describe('failureReason', () => {
     ['a broken file', named('InvalidPDFException', 'Invalid PDF structure.'), { key: 'reader.reason.invalid' }],
     ['a locked file', named('PasswordException', 'No password given'), { key: 'reader.reason.password' }],
     ['no answer in WebKit', new TypeError('Load failed'), { key: 'reader.reason.network', detail: 'Load failed' }],
+    ['no answer in WebKit, passed on by the worker', named('UnknownErrorException', 'Load failed'), { key: 'reader.reason.network', detail: 'Load failed' }],
+    ['no answer in Chromium, passed on by the worker', named('UnknownErrorException', 'Failed to fetch'), { key: 'reader.reason.network', detail: 'Failed to fetch' }],
     ['anything else', new Error('Worker was destroyed'), { key: 'reader.reason.other', detail: 'Worker was destroyed' }],
     ['a thrown text', 'boom', { key: 'reader.reason.other', detail: 'boom' }],
   ])('%s', (_, error, reason) => {

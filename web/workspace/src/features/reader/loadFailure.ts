@@ -1,6 +1,7 @@
 // Why a PDF did not open, in words the reader shows under its title: pdf.js names its failures
 // by the error's `name`; a fetch that never got an answer is a plain TypeError whose message
-// differs per engine ("Failed to fetch", "Load failed").
+// differs per engine ("Failed to fetch", "Load failed"), and reaches the page from pdf.js's worker
+// under another name.
 
 export interface FailureReason {
   /** A text key of the "reader" texts. */
@@ -10,6 +11,10 @@ export interface FailureReason {
   /** The engine's own message, shown beside the reason when it adds something. */
   detail?: string;
 }
+
+// What the engines say when a fetch got no answer at all; pdf.js passes that message on from its
+// worker under a name of its own.
+const NO_ANSWER = /^(Load failed|Failed to fetch|NetworkError when attempting to fetch resource)/;
 
 export function failureReason(error: unknown): FailureReason {
   const name = error instanceof Error ? error.name : '';
@@ -27,6 +32,7 @@ export function failureReason(error: unknown): FailureReason {
     case 'TypeError':
       return { key: 'reader.reason.network', detail: message || undefined };
     default:
+      if (NO_ANSWER.test(message)) return { key: 'reader.reason.network', detail: message };
       return { key: 'reader.reason.other', detail: message || undefined };
   }
 }

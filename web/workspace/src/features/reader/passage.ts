@@ -11,7 +11,8 @@ export function safeBackPath(f: string | null | undefined): string {
  * Where the reader's back control goes, or null when it has nowhere to go. A given return path
  * is followed; without one the library is the way back, except in a desktop tab of its own: the
  * tab was opened for this PDF alone, and the library there would be a second workspace (the tab
- * strip closes the tab).
+ * strip closes the tab). In such a tab a return path is the workspace's page, which the back
+ * control brings to the front rather than loading it here.
  */
 export function readerBackPath(f: string | null, inDesktopTab: boolean): string | null {
   if (f !== null) return safeBackPath(f);

@@ -69,7 +69,7 @@ export function UploadProvider({ children, putObject }: { children: ReactNode; p
           update(uid, { status: 'uploading' });
           options.onStart?.(file);
           try {
-            await uploadLibraryFile(
+            const created = await uploadLibraryFile(
               {
                 file,
                 accountId: account.current,
@@ -82,7 +82,9 @@ export function UploadProvider({ children, putObject }: { children: ReactNode; p
             );
             update(uid, { status: 'done', percent: 100 });
             options.onSuccess?.(file);
-            setTimeout(() => getGlobalEventBus().emit(EVENT_BUS_KEY.uploadAttachmentSuccess, { name: file.name }), UPLOAD_SUCCESS_DELAY_MS);
+            // The library hears the new attachment's id.
+            const attachmentId = (created as { id?: unknown } | null)?.id ?? null;
+            setTimeout(() => getGlobalEventBus().emit(EVENT_BUS_KEY.uploadAttachmentSuccess, attachmentId), UPLOAD_SUCCESS_DELAY_MS);
           } catch (error) {
             const text = error instanceof Error && error.message ? error.message : t('upload.failed');
             update(uid, { status: 'error', error: text });

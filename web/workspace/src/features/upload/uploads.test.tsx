@@ -93,6 +93,8 @@ describe('library uploads', () => {
     await vi.waitFor(() => expect(screen.getByRole('progressbar', { name: 'two.pdf' }).getAttribute('aria-valuenow')).toBe('40'), { timeout: 30_000 });
     act(() => finish());
     await vi.waitFor(() => expect(heard).toHaveBeenCalledTimes(2), { timeout: 30_000 });
+    // Each time with the id of the attachment the service created.
+    expect(heard.mock.calls.map(([id]) => id)).toEqual(['srv-att-1', 'srv-att-1']);
     expect(calls('/api/v1/kb/items/attachment').map((body) => body.file_name)).toEqual(['one.pdf', 'two.pdf']);
     expect(screen.queryByRole('status')).toBeNull();
   });

@@ -177,7 +177,7 @@ export function LibraryHeader({ accountId, libraryId, title, selectedIds, onSear
           style={{ width: 260 }}
         />
         <Dropdown trigger={['click']} menu={{ items: menuItems, onClick: onMenuClick }}>
-          <Button type="primary" icon={<PlusOutlined />} title={t('collection.addAttachment')}>
+          <Button type="primary" icon={<PlusOutlined />}>
             {t('collection.addAttachment')} <DownOutlined />
           </Button>
         </Dropdown>

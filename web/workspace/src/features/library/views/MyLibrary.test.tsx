@@ -89,6 +89,85 @@ describe('the library screen', () => {
       expect(deletes.map((request) => JSON.parse(request.body))).toEqual([{ item_ids: ['srv-1'] }]);
     }, slow);
   });
+
+  it('a row\'s delete names the paper and says it goes to the Trash', async () => {
+    const user = userEvent.setup();
+    renderLibrary();
+    await waitFor(() => expect(rowTitles()).toHaveLength(2), slow);
+    await user.click(within(screen.getAllByRole('row')[2]).getByRole('button', { name: 'Delete' }));
+    expect(await screen.findByText('Move “Deep Residual Learning” to Trash?', {}, slow)).toBeTruthy();
+    await user.click(screen.getByRole('button', { name: 'Confirm' }));
+    await waitFor(() => {
+      const deletes = service.requests.filter((request) => request.url.pathname === '/api/v1/kb/items/batch/delete');
+      expect(deletes.map((request) => JSON.parse(request.body))).toEqual([{ item_ids: ['srv-2'] }]);
+    }, slow);
+  });
+});
+
+describe('the whole library on the desktop', () => {
+  // The service's recorded library, searched, sorted and paged the way the service does it.
+  const recorded = (fixtureByName('library-items-page') as { body: { data: { items: Record<string, unknown>[] } } }).body.data.items;
+  const keyOf = (row: Record<string, unknown>, key: string) => String(row[key] ?? '');
+  function serviceLibrary() {
+    service.server.use(
+      http.get(`${SERVICE_BASE}/api/v1/kb/libraries/items`, ({ request }) => {
+        const query = new URL(request.url).searchParams;
+        const keyword = (query.get('keyword') ?? '').toLowerCase();
+        const sortBy = query.get('sort_by');
+        const sign = query.get('sort_order') === 'desc' ? -1 : 1;
+        const found = recorded
+          .filter((row) => !row.parent_item_id)
+          .filter((row) => !keyword || [row.title, ...((row.authors as string[]) ?? [])].some((text) => String(text).toLowerCase().includes(keyword)))
+          .sort((a, b) => (sortBy ? sign * keyOf(a, sortBy).localeCompare(keyOf(b, sortBy), undefined, { sensitivity: 'base' }) : 0));
+        const page = Number(query.get('page'));
+        const size = Number(query.get('page_size'));
+        const shown = found.slice((page - 1) * size, page * size);
+        const items = shown.flatMap((row) => [row, ...recorded.filter((child) => child.parent_item_id === row.id)]);
+        return HttpResponse.json({ success: true, data: { items, page, page_size: size, total: found.length, total_pages: Math.ceil(found.length / size) } });
+      }),
+    );
+  }
+  const imported = [
+    localItem('zotero:1:A', { title: 'Computing Machinery and Intelligence', authorsJson: '["Alan Turing"]', createdAt: '2025-01-01T00:00:00Z' }),
+    localItem('zotero:1:B', { title: 'Über Spaced Repetition', authorsJson: '["H. Ebbinghaus"]', createdAt: '2023-05-01T00:00:00Z' }),
+    localItem('zotero:1:C', { title: 'Zettelkasten notes', createdAt: '2024-01-15T00:00:00Z' }),
+  ];
+  const Z = (title: string) => `${title}Zotero`;
+
+  // What the user does on the screen, and the rows the table shows afterwards.
+  it.each<[string, (user: ReturnType<typeof userEvent.setup>) => Promise<void>, string[]]>([
+    ['sorted by Title', (user) => user.click(screen.getByRole('columnheader', { name: /Title/ })), [
+      'Attention Is All You Need', Z('Computing Machinery and Intelligence'), 'Deep Residual Learning', Z('Über Spaced Repetition'), Z('Zettelkasten notes'),
+    ]],
+    ['sorted by Title, descending', async (user) => {
+      await user.click(screen.getByRole('columnheader', { name: /Title/ }));
+      await waitFor(() => expect(rowTitles()).toHaveLength(5), slow);
+      await user.click(screen.getByRole('columnheader', { name: /Title/ }));
+    }, [
+      Z('Zettelkasten notes'), Z('Über Spaced Repetition'), 'Deep Residual Learning', Z('Computing Machinery and Intelligence'), 'Attention Is All You Need',
+    ]],
+    ['sorted by Added', (user) => user.click(screen.getByRole('columnheader', { name: /Added/ })), [
+      Z('Über Spaced Repetition'), 'Attention Is All You Need', Z('Zettelkasten notes'), 'Deep Residual Learning', Z('Computing Machinery and Intelligence'),
+    ]],
+    ['searched for an imported author', async (user) => {
+      await user.type(screen.getByRole('searchbox', { name: 'Search this library' }), 'turing{Enter}');
+    }, [Z('Computing Machinery and Intelligence')]],
+    ['searched for a service title', async (user) => {
+      await user.type(screen.getByRole('searchbox', { name: 'Search this library' }), 'deep{Enter}');
+    }, ['Deep Residual Learning']],
+  ])('%s, it lists the imported items with the service items', async (_name, act, expected) => {
+    installFakeLocalStore(imported);
+    serviceLibrary();
+    const store = createSignedInStore();
+    await store.dispatch(getLocalBootstrapStatus('u1'));
+    const user = userEvent.setup();
+    renderLibrary(store);
+    await waitFor(() => expect(rowTitles()).toHaveLength(5), slow);
+    await act(user);
+    await waitFor(() => expect(rowTitles()).toEqual(expected), slow);
+    // The table's total counts them too.
+    expect(store.getState().collection.collectionPagination.total).toBe(expected.length);
+  });
 });
 
 describe('a review of a collection', () => {
@@ -150,7 +229,7 @@ describe('the library in a narrow window', () => {
     expect(StorageTTL.get(FILE_METADATA_OWNER_KEY)).toBeNull();
   });
 
-  it('a failed load says "Failed to load" with Retry, never "No items yet"; Retry lists the items', async () => {
+  it('a failed load shows "Failed to load" with Retry, never "No items yet", and Retry lists the items', async () => {
     Object.defineProperty(window, 'innerWidth', { configurable: true, value: 700 });
     service.answerWithFixture('library-items-server-error');
     renderLibrary();
@@ -161,6 +240,28 @@ describe('the library in a narrow window', () => {
     await userEvent.setup().click(within(alert).getByRole('button', { name: /Retry/ }));
     await screen.findByRole('button', { name: /Deep Residual Learning/ }, slow);
     expect(screen.queryByRole('alert')).toBeNull();
+  });
+
+  it('a library longer than a page lists the next page on demand', async () => {
+    Object.defineProperty(window, 'innerWidth', { configurable: true, value: 700 });
+    const item = (n: number) => ({ id: `p-${n}`, title: `Paper ${n}`, authors: [], item_type: 'journal_article', created_at: '2024-01-01T00:00:00Z' });
+    const pagesAsked: number[] = [];
+    service.server.use(
+      http.get(`${SERVICE_BASE}/api/v1/kb/libraries/items`, ({ request }) => {
+        const page = Number(new URL(request.url).searchParams.get('page'));
+        pagesAsked.push(page);
+        const items = page === 1 ? Array.from({ length: 100 }, (_v, i) => item(i + 1)) : [item(101), item(102)];
+        return HttpResponse.json({ success: true, data: { items, page, page_size: 100, total: 102, total_pages: 2 } });
+      }),
+    );
+    const user = userEvent.setup();
+    renderLibrary();
+    await screen.findByRole('button', { name: 'Paper 1' }, slow);
+    expect(screen.queryByRole('button', { name: 'Paper 101' })).toBeNull();
+    await user.click(screen.getByRole('listitem', { name: '2' }));
+    await screen.findByRole('button', { name: 'Paper 101' }, slow);
+    expect(screen.queryByRole('button', { name: 'Paper 1' })).toBeNull();
+    expect(pagesAsked).toEqual([1, 2]);
   });
 
   it('leaves the rows to a newer details page that took them over', async () => {

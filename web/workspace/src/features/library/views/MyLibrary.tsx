@@ -156,7 +156,7 @@ function LibraryTable({ accountId }: { accountId: string }) {
   const deleteRow = (row: CollectionItem) => {
     Modal.confirm({
       title: t('common.confirm'),
-      content: t('collection.deleteConfirm', { count: 1 }),
+      content: t('collection.deleteOneConfirm', { title: String(row.title ?? '') }),
       okText: t('common.confirm'),
       cancelText: t('common.cancel'),
       onOk: async () => {
@@ -244,6 +244,10 @@ function LibraryTable({ accountId }: { accountId: string }) {
           loading={loading}
           failed={failed}
           onRetry={retry}
+          page={pagination?.page ?? 1}
+          pageSize={pagination?.page_size ?? 100}
+          total={pagination?.total ?? 0}
+          onPageChange={(page, pageSize) => void load(page, pageSize, false)}
         />
       ) : (
         <>
@@ -254,7 +258,6 @@ function LibraryTable({ accountId }: { accountId: string }) {
             selectedIds={selectedIds}
             onSearch={onSearch}
             onReload={() => void refresh()}
-            onUnauthorized={onUnauthorized}
           />
           <Table<CollectionItem>
             rowKey={(row) => String(row.id)}

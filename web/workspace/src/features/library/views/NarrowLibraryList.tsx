@@ -1,7 +1,7 @@
 // The library in a narrow window: a bar with the navigation button and the library's name, then
-// one entry per item (title, authors) in place of the table. An entry opens the item's details
-// page; the list's rows go along under `tsr_file_metadata` so that page shows them at once. A load
-// that failed shows its message with Retry, never the empty-library text.
+// one entry per item (title, authors) in place of the table, paged like the table. An entry opens
+// the item's details page; the list's rows go along under `tsr_file_metadata` so that page shows
+// them at once. A failed load shows its message with Retry, never the empty-library text.
 import { MenuOutlined } from '@ant-design/icons';
 import { Button, List, Spin, Tag, Typography } from 'antd';
 import { useTranslation } from 'react-i18next';
@@ -24,11 +24,15 @@ export interface NarrowLibraryListProps {
   title: string;
   rows: CollectionItem[];
   loading: boolean;
-  failed?: boolean;
-  onRetry?: () => void;
+  failed: boolean;
+  onRetry: () => void;
+  page: number;
+  pageSize: number;
+  total: number;
+  onPageChange: (page: number, pageSize: number) => void;
 }
 
-export function NarrowLibraryList({ title, rows, loading, failed = false, onRetry = () => undefined }: NarrowLibraryListProps) {
+export function NarrowLibraryList({ title, rows, loading, failed, onRetry, page, pageSize, total, onPageChange }: NarrowLibraryListProps) {
   const { t } = useTranslation();
   const navigate = useNavigate();
 
@@ -54,6 +58,11 @@ export function NarrowLibraryList({ title, rows, loading, failed = false, onRetr
         <List<CollectionItem>
           dataSource={rows}
           locale={{ emptyText: loading ? ' ' : failed ? <LoadFailed onRetry={onRetry} /> : t('collection.empty') }}
+          pagination={
+            total > pageSize
+              ? { current: page, pageSize, total, size: 'small', showSizeChanger: false, align: 'center', onChange: onPageChange }
+              : false
+          }
           renderItem={(row) => (
             <List.Item className="tsr-narrow-library__item">
               <button type="button" className="tsr-narrow-library__open" onClick={() => open(row)}>

@@ -1,4 +1,4 @@
-import { configure, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { cleanup, configure, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { Route, Routes } from 'react-router-dom';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
@@ -6,7 +6,7 @@ import { installFakeBridge, removeDesktopGlobals } from '../../../desktop/testBr
 
 import { pageFrame } from '../../../test/pageFrame';
 import { useServiceFixtures } from '../../../test/service';
-import { createSignedInStore } from '../../collection/testLocalStore';
+import { createSignedInStore, installFakeLocalStore, localFile, localItem } from '../../collection/testLocalStore';
 import { FileViewer } from './FileViewer';
 
 // The PDF itself is the browser journey's part; here pdf.js never answers, unless a test makes
@@ -47,6 +47,26 @@ describe('the chunk route', () => {
   });
 });
 
+describe('the reader\'s title', () => {
+  afterEach(removeDesktopGlobals);
+
+  it('an imported PDF is named by its paper, in the bar and the window, until the reader goes', async () => {
+    installFakeLocalStore([localItem('zotero:1:A', { title: 'Computing Machinery and Intelligence' })], [localFile('zotero-file:1', 'zotero:1:A', { originalFileName: 'first.pdf' })]);
+    document.title = 'Workspace';
+    render(
+      <Routes>
+        <Route path="/app/library/files/:fileId" element={<FileViewer />} />
+      </Routes>,
+      { wrapper: pageFrame(createSignedInStore(), `/app/library/files/${encodeURIComponent('zotero-file:1')}`) },
+    );
+    expect(await screen.findByText('Computing Machinery and Intelligence')).toBeTruthy();
+    expect(screen.queryByText('first.pdf')).toBeNull();
+    expect(document.title).toBe('Computing Machinery and Intelligence');
+    cleanup();
+    expect(document.title).toBe('Workspace');
+  });
+});
+
 describe('a PDF that cannot be opened', () => {
   it('shows the reason under the reader\'s own title, and Retry opens it again', async () => {
     const never = pdfjs.load;
@@ -78,22 +98,28 @@ describe('a PDF that cannot be opened', () => {
 describe('the back control', () => {
   afterEach(removeDesktopGlobals);
 
-  it.each([
-    ['in the browser without a return path', false, '', true],
-    ['in a desktop tab with a return path', true, '?f=%2Fapp%2Fscholar-qa%2Fs-1', true],
-    ['in a desktop tab without a return path', true, '', false],
-  ])('%s', async (_, inTab, query, shown) => {
-    if (inTab) {
-      installFakeBridge();
-      window.__TESSARKA_DESKTOP_DISABLE_WINDOW_OPEN_BRIDGE__ = true;
-    }
+  // Where Back leads: the return path in the same page, the workspace's tab brought forward
+  // (the reader's tab stays the reader), or no Back at all.
+  it.each<[string, boolean, string, 'page' | 'workspace tab' | 'none']>([
+    ['in the browser without a return path', false, '', 'page'],
+    ['in the browser with a return path', false, '?f=%2Fapp%2Fscholar-qa%2Fs-1', 'page'],
+    ['in a desktop tab with a return path', true, '?f=%2Fapp%2Fscholar-qa%2Fs-1', 'workspace tab'],
+    ['in a desktop tab without a return path', true, '', 'none'],
+  ])('%s', async (_, inTab, query, leads) => {
+    const bridge = inTab ? installFakeBridge() : null;
+    if (inTab) window.__TESSARKA_DESKTOP_DISABLE_WINDOW_OPEN_BRIDGE__ = true;
     renderChunk('ch1', query);
     expect(await screen.findByText('Attention Is All You Need')).toBeTruthy();
     const back = screen.queryByRole('button', { name: /Back/ });
-    expect(back !== null).toBe(shown);
-    if (back) {
-      fireEvent.click(back);
+    expect(back !== null).toBe(leads !== 'none');
+    if (!back) return;
+    fireEvent.click(back);
+    if (leads === 'page') {
       expect(await screen.findByText('left the reader')).toBeTruthy();
+    } else {
+      await waitFor(() => expect(bridge?.invoke).toHaveBeenCalledWith('switch_tab', { tabId: 1 }));
+      expect(screen.queryByText('left the reader')).toBeNull();
+      expect(screen.getByText('Attention Is All You Need')).toBeTruthy();
     }
   });
 });

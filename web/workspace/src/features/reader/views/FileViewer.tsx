@@ -9,7 +9,7 @@ import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react
 import { useTranslation } from 'react-i18next';
 import { useNavigate, useParams, useSearchParams } from 'react-router-dom';
 
-import { isDesktopRuntime, resolveDesktopAttachmentUrl } from '../../../desktop';
+import { isDesktopRuntime, resolveDesktopAttachmentUrl, showWorkspaceTab } from '../../../desktop';
 import { useAppDispatch } from '../../../store/hooks';
 import { scaleOptions } from '../../../utils/enums';
 import { getItemDetail } from '../../collection/collectionSlice';
@@ -34,6 +34,16 @@ export function pdfAddressOf(detail: CollectionItemDetail): string | null {
     }
   }
   return null;
+}
+
+/**
+ * The title the reader shows for an item: the paper's title from its metadata (a file's own
+ * title is its file name), else the item's title.
+ */
+export function paperTitleOf(detail: CollectionItemDetail): string {
+  const metadata = detail.metadata as { title?: unknown } | null | undefined;
+  const fromMetadata = typeof metadata?.title === 'string' ? metadata.title.trim() : '';
+  return fromMetadata || String(detail.title ?? '');
 }
 
 /** Selects the text of the text layer between two offsets of its joined text. */
@@ -107,7 +117,7 @@ export function FileViewer() {
         setFailure({ title: t('reader.loadFailed'), reason: action.payload ?? undefined, retry: true });
         return;
       }
-      setTitle(String(action.payload.title ?? ''));
+      setTitle(paperTitleOf(action.payload));
       const pdf = pdfAddressOf(action.payload);
       if (pdf) setAddress(pdf);
       else setFailure({ title: t('reader.noFile') });
@@ -337,6 +347,26 @@ function PdfReader({ address, title, failure: loadFailure, startPage = null, onR
     (openFailure
       ? { title: t('reader.pdfFailed'), reason: openFailure.detail ? `${reasonText} (${openFailure.detail})` : reasonText, retry: true }
       : null);
+  // The window (and a desktop tab) is named after the paper while the reader shows it.
+  useEffect(() => {
+    if (!title) return;
+    const before = document.title;
+    document.title = title;
+    return () => {
+      document.title = before;
+    };
+  }, [title]);
+
+  // In a desktop tab of its own the page it came from is the workspace's: Back brings the
+  // workspace's tab to the front instead of loading a second workspace into this tab.
+  const goBack = () => {
+    if (back === null) return;
+    if (!inDesktopTab()) {
+      navigate(back, { replace: true });
+      return;
+    }
+    showWorkspaceTab().catch(() => navigate(back, { replace: true }));
+  };
   const retry = () => {
     if (loadFailure) onRetry?.();
     else setAttempt((n) => n + 1);
@@ -346,7 +376,7 @@ function PdfReader({ address, title, failure: loadFailure, startPage = null, onR
     <section className="tsr-reader">
       <header className="tsr-reader__bar">
         {back !== null ? (
-          <Button icon={<ArrowLeftOutlined />} onClick={() => navigate(back, { replace: true })}>
+          <Button icon={<ArrowLeftOutlined />} onClick={goBack}>
             {t('reader.back')}
           </Button>
         ) : null}
