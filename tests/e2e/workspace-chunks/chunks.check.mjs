@@ -7,7 +7,7 @@ const { repo } = suiteArgs(import.meta.url);
 const { test, crashed, finish } = suite('workspace-chunks');
 
 // A guard against the start-up growing back; the goal the start-up benchmark reports is 600 KB.
-const FIRST_ROUTE_LIMIT = 1_450_000;
+const FIRST_ROUTE_LIMIT = 1_250_000;
 
 // Screens of other routes, each a module of its own that the start-up does not load.
 const LATER_SCREENS = [
@@ -18,6 +18,9 @@ const LATER_SCREENS = [
   'src/features/library/views/MyLibrary.tsx',
   'src/features/tavrix/views/TavrixDetailPage.tsx',
   'src/features/inspiration/views/InspirationDetailPage.tsx',
+  // Parts of the layouts that other routes or the narrow layout show.
+  'src/features/collection/views/RootFolders.tsx',
+  'src/shell/layouts/MobileRecentDrawer.tsx',
 ];
 
 try {

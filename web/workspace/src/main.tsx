@@ -17,6 +17,7 @@ import { preloadRouteScreens } from './app/routes';
 import { preparePage } from './boot';
 import { DesktopUpdaterBridge } from './features/update/DesktopUpdaterBridge';
 import i18n from './i18n';
+import { preloadLibraryContentArea } from './shell/sidebar/ContentArea';
 import { persistor, store } from './store';
 
 preparePage();
@@ -40,8 +41,17 @@ void preloadRouteScreens(window.location.pathname).then(() =>
   ),
 );
 
-// The library's screen is the one most often opened next: its module loads once the page has
-// started and is idle, so a move to the library does not wait for its code.
+// The library's screen is the one most often opened next: its module and the sidebar's collections
+// tree load once the page has started and is idle, so a move to the library does not wait for
+// their code.
 const whenIdle = (run: () => void) =>
   typeof requestIdleCallback === 'function' ? requestIdleCallback(run, { timeout: 3000 }) : setTimeout(run, 1500);
-window.addEventListener('load', () => whenIdle(() => void preloadRouteScreens('/app/library')), { once: true });
+window.addEventListener(
+  'load',
+  () =>
+    whenIdle(() => {
+      void preloadRouteScreens('/app/library');
+      void preloadLibraryContentArea();
+    }),
+  { once: true },
+);

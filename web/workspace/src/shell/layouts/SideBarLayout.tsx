@@ -1,7 +1,7 @@
 // The frame of the "/app" pages: the sidebar beside the page, or in a narrow window the header and
 // the recent-sessions drawer.
 import { message } from 'antd';
-import { useEffect, useState } from 'react';
+import { lazy, Suspense, useEffect, useState } from 'react';
 import { Outlet, useLocation } from 'react-router-dom';
 
 import { useNetworkErrorHandler } from '../../app/hooks/useNetworkErrorHandler';
@@ -12,9 +12,11 @@ import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import { Header } from '../header/Header';
 import { SideBar } from '../sidebar/SideBar';
 import { useChatHistory } from '../sidebar/useChatHistory';
-import { MobileRecentDrawer } from './MobileRecentDrawer';
 import { isNarrowWidth } from './useIsMobileLayout';
 import './layouts.css';
+
+// The narrow layout's drawer of recent sessions (with its virtual list) loads only in that layout.
+const MobileRecentDrawer = lazy(() => import('./MobileRecentDrawer').then((m) => ({ default: m.MobileRecentDrawer })));
 
 export const CORVANE_SEARCH_THEME_CLASS = 'corvane-search-theme';
 export const OPEN_MOBILE_RECENT_EVENT = 'open-mobile-recent';
@@ -75,7 +77,11 @@ export function SideBarLayout() {
           </div>
         </div>
       </div>
-      {narrow && <MobileRecentDrawer open={drawerOpen} onClose={() => setDrawerOpen(false)} />}
+      {narrow && (
+        <Suspense fallback={null}>
+          <MobileRecentDrawer open={drawerOpen} onClose={() => setDrawerOpen(false)} />
+        </Suspense>
+      )}
     </>
   );
 }

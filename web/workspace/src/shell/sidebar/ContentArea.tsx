@@ -2,16 +2,29 @@
 // with "Trash", or the projects list.
 import { DeleteOutlined } from '@ant-design/icons';
 import { Menu } from 'antd';
+import { lazy, Suspense } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 
-import { RootFolders } from '../../features/collection/views/RootFolders';
-import { FeedSession } from '../../features/feeds/views/FeedSession';
-import { ProjectSession } from '../../features/projects/views/ProjectSession';
 import { userSelectors } from '../../features/user/userSlice';
 import { useAppSelector } from '../../store/hooks';
 import { contentAreaKind } from './historySlots';
 import { useCleanPath } from './useCleanPath';
+
+// Each area belongs to routes other than the first screen's: its code (the collections tree with
+// its dialogs, the feeds and projects lists) loads when a route shows it, or with the library
+// screen's code (preloadContentAreas).
+const loadRootFolders = () => import('../../features/collection/views/RootFolders');
+const RootFolders = lazy(() => loadRootFolders().then((m) => ({ default: m.RootFolders })));
+const FeedSession = lazy(() => import('../../features/feeds/views/FeedSession').then((m) => ({ default: m.FeedSession })));
+const ProjectSession = lazy(() =>
+  import('../../features/projects/views/ProjectSession').then((m) => ({ default: m.ProjectSession })),
+);
+
+/** Loads the library's collections tree ahead of a move to the library. */
+export function preloadLibraryContentArea(): Promise<unknown> {
+  return loadRootFolders();
+}
 
 export function ContentArea({ collapsed }: { collapsed: boolean }) {
   const { t } = useTranslation();
@@ -22,10 +35,16 @@ export function ContentArea({ collapsed }: { collapsed: boolean }) {
   const kind = contentAreaKind(cleanPath);
   return (
     <div className="sidebar-content-area">
-      {kind === 'feeds' && <FeedSession />}
+      {kind === 'feeds' && (
+        <Suspense fallback={null}>
+          <FeedSession />
+        </Suspense>
+      )}
       {kind === 'library' && (
         <>
-          <RootFolders />
+          <Suspense fallback={null}>
+            <RootFolders />
+          </Suspense>
           {registered && (
             <Menu
               mode="inline"
@@ -37,7 +56,11 @@ export function ContentArea({ collapsed }: { collapsed: boolean }) {
           )}
         </>
       )}
-      {kind === 'projects' && <ProjectSession />}
+      {kind === 'projects' && (
+        <Suspense fallback={null}>
+          <ProjectSession />
+        </Suspense>
+      )}
     </div>
   );
 }
