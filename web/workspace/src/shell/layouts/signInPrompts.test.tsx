@@ -75,7 +75,8 @@ describe('the landing page header', () => {
 });
 
 describe('the session page', () => {
-  it('a visitor asking a new question is told by the dialog why an account is needed; its Sign In starts sign-in', async () => {
+  // A visitor on a deep-search session page asks a new question; resolves with the dialog it opens.
+  async function askAsVisitor() {
     answerWith(service, 'search/history', 'search-history');
     answerWith(service, 'search/sessions/list', 'search-sessions-list');
     answerWith(service, 'search/exa/columns', 'search-exa-columns');
@@ -91,8 +92,11 @@ describe('the session page', () => {
     const box = await screen.findByRole('textbox', { name: 'Search question' }, slow);
     fireEvent.change(box, { target: { value: 'attention for graphs' } });
     fireEvent.keyDown(box, { key: 'Enter' });
+    return screen.findByRole('dialog', {}, slow);
+  }
 
-    const dialog = await screen.findByRole('dialog', {}, slow);
+  it('a visitor asking a new question is told by the dialog why an account is needed; its Sign In starts sign-in', async () => {
+    const dialog = await askAsVisitor();
     expect(dialog.textContent).toContain('Sign in to continue searching');
     expect(dialog.textContent).toContain('This search is available for registered personal accounts. Please sign in or register to continue.');
     expect(opened).toEqual([]);
@@ -104,22 +108,7 @@ describe('the session page', () => {
   });
 
   it('Cancel closes the dialog and starts nothing', async () => {
-    answerWith(service, 'search/history', 'search-history');
-    answerWith(service, 'search/sessions/list', 'search-sessions-list');
-    answerWith(service, 'search/exa/columns', 'search-exa-columns');
-    const { store } = renderPage(
-      <Routes>
-        <Route element={<SideBarLayout />}>
-          <Route path="search/:uuid" element={<SearchSessionPage />} />
-        </Route>
-      </Routes>,
-      { path: `/app/search/${DEEP_SESSION}`, route: '/app/*' },
-    );
-    becomeVisitor(store);
-    const box = await screen.findByRole('textbox', { name: 'Search question' }, slow);
-    fireEvent.change(box, { target: { value: 'attention for graphs' } });
-    fireEvent.keyDown(box, { key: 'Enter' });
-    const dialog = await screen.findByRole('dialog', {}, slow);
+    const dialog = await askAsVisitor();
     fireEvent.click(within(dialog).getByRole('button', { name: 'Cancel' }));
     await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull(), slow);
     expect(opened).toEqual([]);
