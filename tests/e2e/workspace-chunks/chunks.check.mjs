@@ -7,7 +7,7 @@ const { repo } = suiteArgs(import.meta.url);
 const { test, crashed, finish } = suite('workspace-chunks');
 
 // A guard against the start-up growing back; the goal the start-up benchmark reports is 600 KB.
-const FIRST_ROUTE_LIMIT = 1_250_000;
+const FIRST_ROUTE_LIMIT = 1_135_000;
 
 // Screens of other routes, each a module of its own that the start-up does not load.
 const LATER_SCREENS = [
@@ -21,6 +21,14 @@ const LATER_SCREENS = [
   // Parts of the layouts that other routes or the narrow layout show.
   'src/features/collection/views/RootFolders.tsx',
   'src/shell/layouts/MobileRecentDrawer.tsx',
+  // Dialogs and drawers the first screen does not show, loaded when first opened.
+  'src/shell/notifications/NotificationDrawer.tsx',
+  'src/shell/profile/MyProfile.tsx',
+  'src/shell/profile/ImageCropper.tsx',
+  // The narrow window's search tools, and the frame of the landing and shared pages.
+  'src/shell/header/SearchToolH5.tsx',
+  'src/shell/layouts/MainLayout.tsx',
+  'src/shell/header/LandingPageHeader.tsx',
 ];
 
 try {

@@ -8,7 +8,6 @@ import { RouteErrorBoundary } from '../components/RouteErrorBoundary';
 import { getCurrentBrandConfig } from '../config/brand';
 import { getEnvMode } from '../config/env';
 import { FileViewerLayout } from '../shell/layouts/FileViewerLayout';
-import { MainLayout } from '../shell/layouts/MainLayout';
 import { SideBarLayout } from '../shell/layouts/SideBarLayout';
 
 // Each screen is its own module, loaded when its route is first shown: the start-up loads only
@@ -63,6 +62,10 @@ const ScholarSearchPageNew = screen(() => import('../features/search/views/Schol
 const SharedSearchPage = screen(() => import('../features/shared/views/SharedSearchPage'), 'SharedSearchPage');
 const InstitutionPage = screen(() => import('../shell/brand/InstitutionPage'), 'InstitutionPage');
 const NotFoundPage = screen(() => import('../shell/brand/NotFound'), 'NotFoundPage');
+// The frame of the search landing page and of the shared search page (header, footer, and the
+// landing page's own header) belongs to those routes only.
+const MainLayout = screen(() => import('../shell/layouts/MainLayout'), 'MainLayout');
+const LandingLayout = screen(() => import('../shell/layouts/MainLayout'), 'LandingLayout');
 
 /** What a route shows while its screen's module loads: a spinner in the screen's place. */
 export function RouteFallback() {
@@ -82,6 +85,13 @@ function loaded(Screen: LazyScreen): ReactNode {
       <Screen />
     </Suspense>
   );
+  screenOfElement.set(element, Screen);
+  return element;
+}
+
+/** The same inside the sign-in guard. */
+function guarded(Screen: LazyScreen): ReactNode {
+  const element = <PrivateRoute>{loaded(Screen)}</PrivateRoute>;
   screenOfElement.set(element, Screen);
   return element;
 }
@@ -221,14 +231,8 @@ export const appRoutes: RouteEntry[] = [
       [indexEntry(loaded(FileViewer))],
     ),
   ),
-  entry(
-    '/scholar-search',
-    <PrivateRoute>
-      <MainLayout asLandingPage />
-    </PrivateRoute>,
-    [indexEntry(loaded(ScholarSearchPageNew))],
-  ),
-  entry('/app/shared/:uuid/:slug?', <MainLayout />, [indexEntry(loaded(SharedSearchPage))]),
+  entry('/scholar-search', guarded(LandingLayout), [indexEntry(loaded(ScholarSearchPageNew))]),
+  entry('/app/shared/:uuid/:slug?', loaded(MainLayout), [indexEntry(loaded(SharedSearchPage))]),
   entry('/institution', loaded(InstitutionPage)),
 ];
 

@@ -1,7 +1,7 @@
 // The workspace header: brand, tabs, language switch and user area; in a narrow window the menu
 // button of the recent-sessions drawer and, on search pages, the search tools.
 import { EllipsisOutlined, MenuOutlined } from '@ant-design/icons';
-import { useEffect, useState, type ReactNode } from 'react';
+import { lazy, Suspense, useEffect, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useParams } from 'react-router-dom';
 
@@ -10,10 +10,12 @@ import { Logo } from '../brand/Logo';
 import { useIsMobileLayout } from '../layouts/useIsMobileLayout';
 import { openAgentTab } from '../sidebar/openAgentTab';
 import { LanguageSwitch } from './LanguageSwitch';
-import { SearchToolH5 } from './SearchToolH5';
 import { UserActions } from './UserActions';
 import { langPrefix, tabItems, tabLabel, titleForPath, type HeaderTab } from './headerTabs';
 import './header.css';
+
+// The narrow window's search tools (their drawer and the issue-report dialog) load only in that layout.
+const SearchToolH5 = lazy(() => import('./SearchToolH5').then((m) => ({ default: m.SearchToolH5 })));
 
 export function openHeaderTab(tab: HeaderTab, language: string) {
   if (tab.key === 'kestrin') return openAgentTab(tab.path);
@@ -90,7 +92,11 @@ export function Header({ className, children }: { className?: string; children?:
         )}
         {children}
       </div>
-      {narrow && <SearchToolH5 open={toolsOpen} onClose={() => setToolsOpen(false)} />}
+      {narrow && (
+        <Suspense fallback={null}>
+          <SearchToolH5 open={toolsOpen} onClose={() => setToolsOpen(false)} />
+        </Suspense>
+      )}
     </header>
   );
 }

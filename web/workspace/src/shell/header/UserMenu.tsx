@@ -1,6 +1,6 @@
 // The user menu: who is signed in, "Check for Updates" in the desktop, then the account entries.
 import { message } from 'antd';
-import { Fragment } from 'react';
+import { Fragment, lazy, Suspense, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { desktopInvoke, isDesktopRuntime, openExternalUrl } from '../../desktop';
@@ -9,7 +9,6 @@ import { userActions, userSelectors } from '../../features/user/userSlice';
 import { runDesktopUpdateFlow } from '../../features/update';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import { isHttpUrl } from '../brand/shellSettings';
-import { MyProfile } from '../profile/MyProfile';
 import { AvatarImage } from '../profile/AvatarImage';
 import { LanguageSwitch } from './LanguageSwitch';
 import { contactUsTarget, menuDisplayName, routeEntryMethod, userMenuItems, type UserMenuItem } from './userMenuItems';
@@ -20,6 +19,22 @@ export interface UserMenuProps {
   showUserInfo?: boolean;
   showLanguageSwitch?: boolean;
   alwaysShowLanguageSwitch?: boolean;
+}
+
+// The profile dialog's code loads when it is first asked for; once shown it stays mounted, so it
+// closes with its animation.
+const MyProfile = lazy(() => import('../profile/MyProfile').then((m) => ({ default: m.MyProfile })));
+
+function ProfileDialog() {
+  const asked = useAppSelector(userSelectors.showProfile);
+  const [shown, setShown] = useState(asked);
+  if (asked && !shown) setShown(true);
+  if (!shown) return null;
+  return (
+    <Suspense fallback={null}>
+      <MyProfile />
+    </Suspense>
+  );
 }
 
 async function openFeedback(target: string) {
@@ -74,7 +89,7 @@ export function UserMenu({ onMenuClick, showUserInfo = true, showLanguageSwitch 
 
   return (
     <div className="user-menu">
-      <MyProfile />
+      <ProfileDialog />
       {showUserInfo && (
         <div className="user-menu__info">
           <AvatarImage src={avatar} style={{ width: 40, height: 40 }} />

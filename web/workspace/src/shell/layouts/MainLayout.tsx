@@ -30,4 +30,9 @@ export function MainLayout({ asLandingPage = false }: { asLandingPage?: boolean 
   );
 }
 
+/** The search landing page's frame, with its own header. */
+export function LandingLayout() {
+  return <MainLayout asLandingPage />;
+}
+
 export default MainLayout;

@@ -1,21 +1,15 @@
 // The notifications drawer: pages of the account's notifications, mark one or all as read.
-import { BellOutlined, CloseOutlined, GiftOutlined, RocketOutlined, StarOutlined } from '@ant-design/icons';
+import { CloseOutlined } from '@ant-design/icons';
 import { Button, Drawer, Skeleton, message } from 'antd';
-import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { notificationService } from '../../api';
 import { LoadFailed } from '../../components/LoadFailed';
 import { useLoadStatus } from '../../features/user/hooks/useLoadStatus';
-import { PAGE_SIZE, mapRecordToItem, notificationLanguage, type NotificationItem, type NotificationRecord, type NotificationType } from './mapRecordToItem';
+import { PAGE_SIZE, mapRecordToItem, notificationLanguage, type NotificationItem, type NotificationRecord } from './mapRecordToItem';
+import { NOTIFICATION_ICONS } from './notificationIcons';
 import './notifications.css';
-
-export const NOTIFICATION_ICONS: Record<NotificationType, ReactNode> = {
-  new_feature: <StarOutlined />,
-  upgrade: <RocketOutlined />,
-  activity: <GiftOutlined />,
-  system: <BellOutlined />,
-};
 
 export interface NotificationDrawerProps {
   open: boolean;

@@ -1,8 +1,9 @@
 // Shows the cropper in a shared host element and hands back the cropped picture as a promise.
-import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
+import { lazy, Suspense, useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 
-import { ImageCropper } from './ImageCropper';
+// The cropper's code loads when a picture is first handed to it.
+const ImageCropper = lazy(() => import('./ImageCropper').then((m) => ({ default: m.ImageCropper })));
 
 export const CROPPER_HOST_ID = 'image-cropper-wrapper';
 
@@ -70,17 +71,19 @@ export function useImageCropper(defaults: CropperOptions = {}) {
   let Wrapper: ReactNode = null;
   if (options && host.current) {
     Wrapper = createPortal(
-      <ImageCropper
-        {...options}
-        onConfirm={(blob) => {
-          setOptions(null);
-          settle((entry) => entry.resolve(blob));
-        }}
-        onCancel={() => {
-          setOptions(null);
-          settle((entry) => entry.reject(new Error('Image cropper cancelled')));
-        }}
-      />,
+      <Suspense fallback={null}>
+        <ImageCropper
+          {...options}
+          onConfirm={(blob) => {
+            setOptions(null);
+            settle((entry) => entry.resolve(blob));
+          }}
+          onCancel={() => {
+            setOptions(null);
+            settle((entry) => entry.reject(new Error('Image cropper cancelled')));
+          }}
+        />
+      </Suspense>,
       host.current,
     );
   }
