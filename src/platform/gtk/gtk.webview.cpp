@@ -81,12 +81,27 @@ void on_load_changed(WebKitWebView* widget, WebKitLoadEvent event, gpointer data
     }
 }
 
-gboolean on_load_failed(WebKitWebView* widget, WebKitLoadEvent, const char* failing_uri, GError*,
+gboolean on_load_failed(WebKitWebView* widget, WebKitLoadEvent, const char* failing_uri, GError* error,
                         gpointer data) {
+    // A failed load leaves the view on WebKit's error page, which loads as a page of its own: the
+    // log says why, with the address up to its query (a sign-in address carries its code there).
+    const std::string address = failing_uri ? failing_uri : "";
+    std::fprintf(stderr, "[platform] load in %s failed (%s %d: %s): %s\n",
+                 static_cast<ViewLink*>(data)->label.c_str(), error ? g_quark_to_string(error->domain) : "",
+                 error ? error->code : 0, error && error->message ? error->message : "",
+                 address.substr(0, address.find_first_of("?#")).c_str());
     std::shared_ptr<Core> core;
     const auto view = resolve(static_cast<ViewLink*>(data), core);
     if (view) announce_start(*view, widget, core, failing_uri ? failing_uri : "");
     return FALSE;  // WebKit's own handling (its error page) goes on
+}
+
+// WebKit's view of its web process: a process that stops answering for a while is reported
+// here (and may then be ended and replaced, which WebKit does not always report as an end).
+void on_responsive_changed(WebKitWebView* widget, GParamSpec*, gpointer data) {
+    std::fprintf(
+        stderr, "[platform] web process of %s %s\n", static_cast<ViewLink*>(data)->label.c_str(),
+        webkit_web_view_get_is_web_process_responsive(widget) ? "responds again" : "stopped responding");
 }
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -197,6 +212,8 @@ Result<std::shared_ptr<NativeWebView>> make_webview(const std::shared_ptr<Core>&
     g_signal_connect(widget, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect_data(widget, "web-process-terminated", G_CALLBACK(on_process_terminated),
                           new ViewLink{core, options.label}, free_link, GConnectFlags(0));
+    g_signal_connect_data(widget, "notify::is-web-process-responsive", G_CALLBACK(on_responsive_changed),
+                          new ViewLink{core, options.label}, free_link, GConnectFlags(0));
     WebKitWebInspector* inspector = webkit_web_view_get_inspector(widget);
     g_signal_connect_data(inspector, "open-window", G_CALLBACK(on_inspector_opens),
                           new ViewLink{core, options.label}, free_link, GConnectFlags(0));
@@ -235,6 +252,7 @@ void NativeWebView::mark_closed() {
     disconnect(widget_.get(), reinterpret_cast<gpointer>(on_load_failed));
     disconnect(widget_.get(), reinterpret_cast<gpointer>(on_decide_policy));
     disconnect(widget_.get(), reinterpret_cast<gpointer>(on_process_terminated));
+    disconnect(widget_.get(), reinterpret_cast<gpointer>(on_responsive_changed));
     WebKitWebInspector* inspector = webkit_web_view_get_inspector(widget_.get());
     disconnect(inspector, reinterpret_cast<gpointer>(on_inspector_opens));
     disconnect(inspector, reinterpret_cast<gpointer>(on_inspector_closed));
