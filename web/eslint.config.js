@@ -23,6 +23,13 @@ const folders = (dir) =>
 const FEATURES = folders(`${SRC}/features`);
 const ENTITIES = folders(`${SRC}/entities`);
 const GROUND = ['components', 'lib', 'utils', 'api', 'i18n', 'config', 'desktop'].map((d) => `./${SRC}/${d}`);
+// Style sheets that one feature's views take from another's: the agent workspace of inspiration
+// looks like tavrix's and lists papers as the verifier does; the round steps keep the agent's look.
+const SHARED_STYLES = {
+  'inspiration -> tavrix': ['./tavrix.css'],
+  'inspiration -> verifier': ['./views/verifier.css'],
+  'taskAnalysis -> agent': ['./agent.css'],
+};
 const at = (...parts) => `./${path.posix.join(SRC, ...parts)}`;
 
 const zones = [
@@ -31,7 +38,7 @@ const zones = [
     FEATURES.filter((g) => g !== f).map((g) => ({
       target: at('features', f),
       from: at('features', g),
-      except: ['./index.ts'],
+      except: ['./index.ts', ...(SHARED_STYLES[`${f} -> ${g}`] ?? [])],
       message: `a feature imports another feature only through its index.ts`,
     })),
   ),
@@ -104,5 +111,11 @@ export default tseslint.config(
   {
     files: ['**/*.test.{ts,tsx,js}'],
     rules: { 'react-hooks/rules-of-hooks': 'off' },
+  },
+  // A test renders its screen as the user meets it, inside the real layouts, and spies on the modules
+  // it stands in for; tests and their helpers are not fenced.
+  {
+    files: ['**/*.test.{ts,tsx,js}', '**/test/**', '**/testing/**', '**/test[A-Z]*.{ts,tsx}', '**/*Test.tsx'],
+    rules: { 'import-x/no-restricted-paths': 'off' },
   },
 );

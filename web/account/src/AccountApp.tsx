@@ -6,7 +6,7 @@ import { BrowserRouter, Route, Routes } from 'react-router-dom';
 import { useAppInitialization } from '@workspace/app/hooks/useAppInitialization';
 import { useRouteRedirect } from '@workspace/app/routeRedirect';
 import { InstitutionPage } from '@workspace/shell/brand/InstitutionPage';
-import { NotFoundPage } from '@workspace/shell/brand/NotFound';
+import { NotFoundPage } from '@workspace/components/NotFound';
 import { getOsFontFamily } from '@workspace/utils/page';
 
 import { AccountLayout } from './views/AccountLayout';

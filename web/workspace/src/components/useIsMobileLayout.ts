@@ -3,6 +3,9 @@ import { useEffect, useState } from 'react';
 
 export const MobileLayoutEdgeWidth = 768;
 
+/** The window event on which the narrow layout opens its drawer of recent sessions. */
+export const OPEN_MOBILE_RECENT_EVENT = 'open-mobile-recent';
+
 export const isNarrowWidth = (width: number): boolean => width <= MobileLayoutEdgeWidth;
 
 const currentlyNarrow = () => (typeof window === 'undefined' ? false : isNarrowWidth(window.innerWidth));

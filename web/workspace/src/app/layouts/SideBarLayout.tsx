@@ -4,7 +4,7 @@ import { message } from 'antd';
 import { lazy, Suspense, useEffect, useState } from 'react';
 import { Outlet, useLocation } from 'react-router-dom';
 
-import { useNetworkErrorHandler } from '../hooks/useNetworkErrorHandler';
+import { useNetworkErrorHandler } from '../../components/useNetworkErrorHandler';
 import { DESKTOP_BRAND_ID, getCurrentBrand } from '../../config/brand';
 import { setLocation } from '../../features/route/routeSlice';
 import { useOidcCallback } from '../hooks/useOidcCallback';
@@ -12,14 +12,13 @@ import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import { Header } from '../../shell/header/Header';
 import { SideBar } from '../../shell/sidebar/SideBar';
 import { useChatHistory } from '../../shell/sidebar/useChatHistory';
-import { isNarrowWidth } from '../../components/useIsMobileLayout';
+import { isNarrowWidth, OPEN_MOBILE_RECENT_EVENT } from '../../components/useIsMobileLayout';
 import './layouts.css';
 
 // The narrow layout's drawer of recent sessions (with its virtual list) loads only in that layout.
 const MobileRecentDrawer = lazy(() => import('./MobileRecentDrawer').then((m) => ({ default: m.MobileRecentDrawer })));
 
 export const CORVANE_SEARCH_THEME_CLASS = 'corvane-search-theme';
-export const OPEN_MOBILE_RECENT_EVENT = 'open-mobile-recent';
 
 /** Dispatches the route slice's location on every change (all three layouts do). */
 export function useLocationSync() {

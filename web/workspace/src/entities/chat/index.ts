@@ -24,8 +24,6 @@ export type {
   SortKey,
 } from './chatSlice';
 export {
-  checkIsAppChat,
-  checkIsScholarQA,
   getFlatErrorAndVerification,
   isTerminatingEvent,
   processHistoryMessages,
@@ -56,3 +54,18 @@ export {
   tree2List,
 } from './tree';
 export type { StepNode, TreeNode, VerificationContent } from './tree';
+export {
+  countPerfect,
+  filterCountsOf,
+  getVerifierInfo1,
+  hasErrorOrVerifierAgentEnd,
+  hasErrorVerifierAgent,
+  institutionsOf,
+  levelText,
+  paperOf,
+  passesVerifierFilter,
+  shortAuthors,
+  shownVerifications,
+  sortVerifierContents1,
+  yearText,
+} from './verifiedPapers';

@@ -3,7 +3,7 @@ import { I18nextProvider } from 'react-i18next';
 import { describe, expect, it } from 'vitest';
 
 import i18n from '../../i18n';
-import { MarkdownText } from '../../features/inspiration/views/chatView/MarkdownText';
+import { MarkdownText } from './views/MarkdownText';
 import { MAX_NESTING_DEPTH } from './nestingLimit';
 import { MarkdownRenderer } from './views/MarkdownRenderer';
 

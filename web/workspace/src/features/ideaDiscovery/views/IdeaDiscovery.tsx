@@ -8,8 +8,8 @@ import { useNavigate, useParams } from 'react-router-dom';
 
 import { LoginLayout, signInLogto, userSelectors } from '../../../entities/user';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { listOf } from '../../projects/listOf';
-import { MarkdownText } from '../../inspiration/views/chatView/MarkdownText';
+import { listOf } from '../../projects';
+import { MarkdownText } from '../../../entities/markdown';
 import { createWorkflow, getWorkflowHistory } from '../discoveryThunks';
 import { composeUserPrompt, newProgressEntry, planTitle, writeProgressEntry, type IdeaFormValues } from '../ideaDiscovery';
 import { useIdeaWorkflow } from '../hooks/useIdeaWorkflow';

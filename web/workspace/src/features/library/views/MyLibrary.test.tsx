@@ -12,7 +12,7 @@ import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../../test
 import { createSignedInStore, installFakeLocalStore, localItem } from '../../../entities/localLibrary/testLocalStore';
 import { getLocalBootstrapStatus } from '../../../entities/localLibrary';
 import { FILE_METADATA_OWNER_KEY, STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
-import { OPEN_MOBILE_RECENT_EVENT } from '../../../app/layouts/SideBarLayout';
+import { OPEN_MOBILE_RECENT_EVENT } from '../../../components/useIsMobileLayout';
 import { H5FileMetadata } from './H5FileMetadata';
 import { MyLibrary } from './MyLibrary';
 

@@ -9,7 +9,7 @@ import { useNavigate } from 'react-router-dom';
 
 import { LoadFailed } from '../../../components/LoadFailed';
 import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
-import { OPEN_MOBILE_RECENT_EVENT } from '../../../app/layouts/SideBarLayout';
+import { OPEN_MOBILE_RECENT_EVENT } from '../../../components/useIsMobileLayout';
 import type { CollectionItem } from '../../../entities/localLibrary';
 
 export const authorsText = (authors: unknown) =>

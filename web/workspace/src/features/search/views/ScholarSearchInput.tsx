@@ -11,7 +11,7 @@ import { getRestorableSearchCategory } from '../../../utils/enums';
 import { throttle } from '../../../utils/throttle';
 import { whenTypingSettles } from '../../../utils/typing';
 import { userSelectors } from '../../../entities/user';
-import { useNarrow } from '../hooks/useNarrow';
+import { useNarrow } from '../../../components/useNarrow';
 import { SearchButton } from './SearchButton';
 import { SearchCategoryRadio } from './SearchCategoryRadio';
 

@@ -11,8 +11,8 @@ import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { throttle } from '../../../utils/throttle';
 import { whenTypingSettles } from '../../../utils/typing';
 import { chatSelectors } from '../../../entities/chat';
-import { isTextRefusedByModeration } from '../../common/commonThunks';
-import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
+import { isTextRefusedByModeration } from '../../common';
+import { quickSearchActions } from '../../../entities/quickSearch';
 import { userSelectors } from '../../../entities/user';
 import {
   defaultOnboardingId,
@@ -22,7 +22,7 @@ import {
   defaultQuickSearchTextZh,
   type SearchExample,
 } from '../examples';
-import { useNarrow } from '../hooks/useNarrow';
+import { useNarrow } from '../../../components/useNarrow';
 import { useSearchAnalytics } from '../hooks/useSearchAnalytics';
 import { useSearchSession } from '../hooks/useSearchSession';
 import { pageLoader, sessionPageAddress } from '../navigation';

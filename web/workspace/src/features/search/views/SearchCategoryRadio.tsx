@@ -9,8 +9,8 @@ import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { getRestorableSearchCategory } from '../../../utils/enums';
 import { chatSelectors, TaskStatus } from '../../../entities/chat';
-import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
-import { useNarrow } from '../hooks/useNarrow';
+import { quickSearchActions } from '../../../entities/quickSearch';
+import { useNarrow } from '../../../components/useNarrow';
 
 export interface SearchCategoryRadioProps {
   onChange?: (value: string) => void;

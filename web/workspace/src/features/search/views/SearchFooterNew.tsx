@@ -6,9 +6,9 @@ import { useTranslation } from 'react-i18next';
 
 import { getSeoOssUrl } from '../../../config/env';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { fetchOnboardingList, fetchQuickExamplesList } from '../../quickSearch/quickSearchSlice';
+import { fetchOnboardingList, fetchQuickExamplesList } from '../../../entities/quickSearch';
 import { exampleLabel, examplePicture, exampleText, exampleWindow, roundRobinExamples, type SearchExample } from '../examples';
-import { useNarrow } from '../hooks/useNarrow';
+import { useNarrow } from '../../../components/useNarrow';
 
 export interface SearchFooterNewProps {
   onExampleClick?: (id: string, text: string) => void;

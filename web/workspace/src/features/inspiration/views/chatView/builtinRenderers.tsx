@@ -5,7 +5,7 @@ import { useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import type { ChatMessage, QuestionOption } from '../../chatMessages';
-import { MarkdownText } from './MarkdownText';
+import { MarkdownText } from '../../../../entities/markdown';
 
 export interface RenderContext {
   onAnswer?: (message: ChatMessage, option: QuestionOption) => void;

@@ -9,7 +9,7 @@ import { LoadFailed } from '../../../../components/LoadFailed';
 import { useAppDispatch } from '../../../../store/hooks';
 import { withSessionRefresh } from '../../../../entities/user';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../../lib/eventBus';
-import { formatFileSize } from '../../../tavrix/tavrixLogic';
+import { formatFileSize } from '../../../tavrix';
 import { buildFileTree, formatModifiedAt, previewTypeOf, withFreshness, type DirectoryEntry, type TreeNode } from '../../workspacePanels';
 
 const entriesOf = (answer: unknown): DirectoryEntry[] => {
