@@ -5,7 +5,7 @@ import { lazy, Suspense, useEffect, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useParams } from 'react-router-dom';
 
-import { getCurrentBrandConfig } from '../../config/brand';
+import { getCurrentBrandConfig } from '@tessarka/common/brand';
 import { Logo } from '../brand/Logo';
 import { useIsMobileLayout } from '../layouts/useIsMobileLayout';
 import { openAgentTab } from '../sidebar/openAgentTab';

@@ -4,7 +4,7 @@ import { Divider, Drawer } from 'antd';
 import { useEffect, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { getCurrentBrandConfig } from '../../config/brand';
+import { getCurrentBrandConfig } from '@tessarka/common/brand';
 import { Logo } from '../brand/Logo';
 import { useIsMobileLayout } from '../layouts/useIsMobileLayout';
 import { openAgentTab } from '../sidebar/openAgentTab';

@@ -6,7 +6,7 @@ import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate } from 'react-router-dom';
 
 import { LoadFailed } from '../../components/LoadFailed';
-import { isNavItemEnabled } from '../../config/brand';
+import { isNavItemEnabled } from '@tessarka/common/brand';
 import { FeedSession } from '../../features/feeds/views/FeedSession';
 import {
   clearChatSessionId,

@@ -5,7 +5,7 @@ import { lazy, Suspense, useEffect, useState } from 'react';
 import { Outlet, useLocation } from 'react-router-dom';
 
 import { useNetworkErrorHandler } from '../../app/hooks/useNetworkErrorHandler';
-import { DESKTOP_BRAND_ID, getCurrentBrand } from '../../config/brand';
+import { DESKTOP_BRAND_ID, getCurrentBrand } from '@tessarka/common/brand';
 import { setLocation } from '../../features/route/routeSlice';
 import { useOidcCallback } from '../../features/user/hooks/useOidcCallback';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';

@@ -8,10 +8,10 @@ import { Route, Routes } from 'react-router-dom';
 
 import { httpClient } from '../../api';
 import { useNetworkErrorHandler } from '../../app/hooks/useNetworkErrorHandler';
-import { removeDesktopGlobals } from '../../desktop/testBridge';
+import { removeDesktopGlobals } from '@tessarka/common/desktop/testing';
 import * as signIn from '../../features/user/signIn';
 import i18n from '../../i18n';
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { failOn } from '../../test/failureForms';
 import { useServiceFixtures } from '../../test/service';
 import { answerWith, registeredUser, renderShell, setInnerWidth } from '../testing/renderShell';

@@ -4,7 +4,7 @@ import { useState } from 'react';
 import { Trans, useTranslation } from 'react-i18next';
 
 import { Modal } from '../../components/Modal';
-import { getCurrentBrandConfig } from '../../config/brand';
+import { getCurrentBrandConfig } from '@tessarka/common/brand';
 import { userActions, userSelectors } from '../../features/user/userSlice';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import { useIsMobileLayout } from '../layouts/useIsMobileLayout';

@@ -4,7 +4,7 @@ import { Button } from 'antd';
 import { useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { getSeoOssUrl } from '../../../config/env';
+import { getSeoOssUrl } from '@tessarka/common/env';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { fetchOnboardingList, fetchQuickExamplesList } from '../../quickSearch/quickSearchSlice';
 import { exampleLabel, examplePicture, exampleText, exampleWindow, roundRobinExamples, type SearchExample } from '../examples';
