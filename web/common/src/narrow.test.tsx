@@ -19,13 +19,10 @@ afterEach(() => resizeTo(1024));
 
 describe('the narrow window', () => {
   it.each([
-    [320, true],
     [768, true],
     [769, false],
-    [1440, false],
-  ])('at %i px narrow is %s', (width, narrow) => {
-    expect(isNarrowWidth(width)).toBe(narrow);
-  });
+    [300, true],
+  ])('inner width %i narrow: %s', (width, narrow) => expect(isNarrowWidth(width)).toBe(narrow));
 
   it('follows the window as it is resized', async () => {
     await resizeTo(500);

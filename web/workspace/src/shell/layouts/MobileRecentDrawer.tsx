@@ -7,6 +7,7 @@ import { useLocation, useNavigate } from 'react-router-dom';
 
 import { LoadFailed } from '../../components/LoadFailed';
 import { isNavItemEnabled } from '@tessarka/common/brand';
+import { useNarrow } from '@tessarka/common/narrow';
 import { FeedSession } from '../../features/feeds/views/FeedSession';
 import {
   clearChatSessionId,
@@ -23,7 +24,9 @@ import { AvatarImage } from '../profile/AvatarImage';
 import { AuthButtons } from './AuthButtons';
 import { RecentSessionList, listedSessions, type RecentSession } from './RecentSessionList';
 import { APP_ROUTE_LIBRARY, APP_ROUTE_SCHOLAR_QA, APP_ROUTE_SEARCH, resolveCreateNavigationTarget } from './resolveCreateNavigationTarget';
-import { drawerWidthFor, useIsMobileLayout } from './useIsMobileLayout';
+
+/** The recent-sessions drawer: 260 px, or 82 % of a narrower window. */
+export const drawerWidthFor = (innerWidth: number): number => Math.min(260, Math.floor((82 * innerWidth) / 100));
 
 export const SEARCH_LIST_CATEGORY = ['search', 'quick_search', 'onboarding', 'survey'];
 export const CHAT_LIST_CATEGORY = ['chat'];
@@ -46,7 +49,7 @@ function H5Bottom({ onDone }: { onDone: () => void }) {
   const registered = useAppSelector(userSelectors.isRegisteredLogin);
   const name = useAppSelector(userSelectors.userName);
   const avatar = useAppSelector(userSelectors.userAvatar);
-  const narrow = useIsMobileLayout();
+  const narrow = useNarrow();
   const [open, setOpen] = useState(false);
   if (!registered) return <AuthButtons />;
   return (

@@ -12,7 +12,7 @@ import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import { Header } from '../header/Header';
 import { SideBar } from '../sidebar/SideBar';
 import { useChatHistory } from '../sidebar/useChatHistory';
-import { isNarrowWidth } from './useIsMobileLayout';
+import { isNarrowWidth } from '@tessarka/common/narrow';
 import './layouts.css';
 
 // The narrow layout's drawer of recent sessions (with its virtual list) loads only in that layout.

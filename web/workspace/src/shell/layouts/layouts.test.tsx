@@ -18,10 +18,9 @@ import { answerWith, registeredUser, renderShell, setInnerWidth } from '../testi
 import { AuthButtons } from './AuthButtons';
 import { AUTH_OVERLAY_ID, removeAuthOverlay } from './authOverlay';
 import { LoginLayout } from './LoginLayout';
-import { MobileRecentDrawer } from './MobileRecentDrawer';
+import { MobileRecentDrawer, drawerWidthFor } from './MobileRecentDrawer';
 import { resolveCreateNavigationTarget, type CreateNavigationFlags } from './resolveCreateNavigationTarget';
 import { SideBarLayout } from './SideBarLayout';
-import { drawerWidthFor, isNarrowWidth } from './useIsMobileLayout';
 
 const none: CreateNavigationFlags = {
   isAppChat: false,
@@ -55,13 +54,7 @@ describe('resolveCreateNavigationTarget', () => {
   });
 });
 
-describe('window width class and drawer width', () => {
-  it.each([
-    [768, true],
-    [769, false],
-    [300, true],
-  ])('inner width %i narrow: %s', (width, narrow) => expect(isNarrowWidth(width)).toBe(narrow));
-
+describe('drawer width', () => {
   it.each([
     [1000, 260],
     [300, 246],

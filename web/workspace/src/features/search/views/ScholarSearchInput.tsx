@@ -11,7 +11,7 @@ import { getRestorableSearchCategory } from '../../../utils/enums';
 import { throttle } from '../../../utils/throttle';
 import { whenTypingSettles } from '../../../utils/typing';
 import { userSelectors } from '../../user/userSlice';
-import { useNarrow } from '../hooks/useNarrow';
+import { useNarrow } from '@tessarka/common/narrow';
 import { SearchButton } from './SearchButton';
 import { SearchCategoryRadio } from './SearchCategoryRadio';
 

@@ -22,7 +22,7 @@ import {
   defaultQuickSearchTextZh,
   type SearchExample,
 } from '../examples';
-import { useNarrow } from '../hooks/useNarrow';
+import { useNarrow } from '@tessarka/common/narrow';
 import { useSearchAnalytics } from '../hooks/useSearchAnalytics';
 import { useSearchSession } from '../hooks/useSearchSession';
 import { pageLoader, sessionPageAddress } from '../navigation';

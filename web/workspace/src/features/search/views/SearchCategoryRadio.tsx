@@ -11,7 +11,7 @@ import { getRestorableSearchCategory } from '../../../utils/enums';
 import { chatSelectors } from '../../chat/chatSelectors';
 import { TaskStatus } from '../../chat/eventTree';
 import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
-import { useNarrow } from '../hooks/useNarrow';
+import { useNarrow } from '@tessarka/common/narrow';
 
 export interface SearchCategoryRadioProps {
   onChange?: (value: string) => void;

@@ -8,7 +8,7 @@ import { getSeoOssUrl } from '@tessarka/common/env';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { fetchOnboardingList, fetchQuickExamplesList } from '../../quickSearch/quickSearchSlice';
 import { exampleLabel, examplePicture, exampleText, exampleWindow, roundRobinExamples, type SearchExample } from '../examples';
-import { useNarrow } from '../hooks/useNarrow';
+import { useNarrow } from '@tessarka/common/narrow';
 
 export interface SearchFooterNewProps {
   onExampleClick?: (id: string, text: string) => void;

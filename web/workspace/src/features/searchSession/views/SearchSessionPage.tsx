@@ -16,7 +16,7 @@ import { QuickMain } from '../../quickSearch/views/QuickMain';
 import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
 import { captureEvent } from '../../search/analytics';
 import { useLocationSync } from '../../search/hooks/useLocationSync';
-import { useNarrow } from '../../search/hooks/useNarrow';
+import { useNarrow } from '@tessarka/common/narrow';
 import { useSearchMessage } from '../../search/hooks/useSearchMessage';
 import { useSearchUrlHandler } from '../../search/hooks/useSearchUrlHandler';
 import { postDeepInteractionTrack } from '../../search/searchThunks';

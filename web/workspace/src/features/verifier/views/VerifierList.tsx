@@ -10,7 +10,7 @@ import { getAllVerificationContents, type StepNode, type VerificationContent } f
 import { chatSelectors, jobCountsOf, selectSearchVerificationRounds } from '../../chat/chatSelectors';
 import { chatActions, isRoundInterrupted, TaskStatus, taskStatusOf, type SearchRound } from '../../chat/chatSlice';
 import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
-import { useNarrow } from '../../search/hooks/useNarrow';
+import { useNarrow } from '@tessarka/common/narrow';
 import { Graph } from '../../survey/views/Graph';
 import { countPerfect, hasErrorOrVerifierAgentEnd, hasErrorVerifierAgent, shownVerifications } from '../verifier';
 import { VerifierItem } from './VerifierItem';
