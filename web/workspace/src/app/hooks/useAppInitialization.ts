@@ -6,9 +6,9 @@ import { useEffect, useRef, useState } from 'react';
 
 import { isDevToolsEnabled } from '@tessarka/common/env';
 import { isDesktopRuntime } from '@tessarka/common/desktop';
-import { resetLocalDbState } from '../../features/localDb/localDbSlice';
+import { resetLocalDbState } from '../../entities/localLibrary';
 import { quickSearchActions } from '../../features/quickSearch/quickSearchSlice';
-import { readStoredUser, userActions, type RefreshFailure } from '../../features/user/userSlice';
+import { readStoredUser, userActions, type RefreshFailure } from '../../entities/user';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import type { AppDispatch } from '../../store/createAppStore';
 import { useAppDispatch } from '../../store/hooks';

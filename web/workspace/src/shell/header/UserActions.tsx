@@ -5,9 +5,8 @@ import { useState, type ReactNode } from 'react';
 
 import { useNarrow } from '@tessarka/common/narrow';
 
-import { userSelectors } from '../../features/user/userSlice';
+import { AuthButtons, userSelectors } from '../../entities/user';
 import { useAppSelector } from '../../store/hooks';
-import { AuthButtons } from '../layouts/AuthButtons';
 import { AvatarImage } from '../profile/AvatarImage';
 import { UserMenu } from './UserMenu';
 

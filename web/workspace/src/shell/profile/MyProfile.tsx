@@ -5,7 +5,7 @@ import { Trans, useTranslation } from 'react-i18next';
 
 import { Modal } from '../../components/Modal';
 import { getCurrentBrandConfig } from '@tessarka/common/brand';
-import { userActions, userSelectors } from '../../features/user/userSlice';
+import { userActions, userSelectors } from '../../entities/user';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import { useNarrow } from '@tessarka/common/narrow';
 import { AvatarImage } from './AvatarImage';
