@@ -1,4 +1,4 @@
-// ESLint over the four page packages: the layers of the workspace's source and their fences, no
+// ESLint over the page packages: the layers of the workspace's source and their fences, no
 // import cycles, and the rules of React hooks. `make lint` runs it (scripts/lint-web); a finding fails.
 import fs from 'node:fs';
 import path from 'node:path';
@@ -22,7 +22,7 @@ const folders = (dir) =>
 // entity is reached from outside only through its index.ts.
 const FEATURES = folders(`${SRC}/features`);
 const ENTITIES = folders(`${SRC}/entities`);
-const GROUND = ['components', 'lib', 'utils', 'api', 'i18n', 'config', 'desktop'].map((d) => `./${SRC}/${d}`);
+const GROUND = ['components', 'lib', 'utils', 'api', 'i18n'].map((d) => `./${SRC}/${d}`);
 // Style sheets that one feature's views take from another's: the agent workspace of inspiration
 // looks like tavrix's and lists papers as the verifier does; the round steps keep the agent's look.
 const SHARED_STYLES = {
@@ -66,11 +66,18 @@ const zones = [
   },
   // The shell reaches screens only through the app.
   { target: at('shell'), from: at('features'), message: 'the shell reaches a feature only through app/' },
-  // The site and the account pages use workspace code only through the shared package.
+  // The site and the account pages use workspace code only through the shared package, whose own
+  // modules import none of the workspace: only its entry files under src/workspace hand named
+  // workspace pieces on.
   {
     target: ['./site', './account'],
     from: './workspace',
     message: 'the site and the account pages import only the shared package web/common',
+  },
+  {
+    target: './common/src/!(workspace)/**',
+    from: './workspace/**',
+    message: 'the shared package imports the workspace only in its entry files under src/workspace',
   },
 ];
 
@@ -94,7 +101,7 @@ export default tseslint.config(
       'import-x/resolver-next': [
         createTypeScriptImportResolver({
           noWarnOnMultipleProjects: true,
-          project: ['workspace/tsconfig.json', 'site/tsconfig.json', 'account/tsconfig.json', 'shell/tsconfig.json'].map((p) =>
+          project: ['common/tsconfig.json', 'workspace/tsconfig.json', 'site/tsconfig.json', 'account/tsconfig.json', 'shell/tsconfig.json'].map((p) =>
             path.join(here, p),
           ),
         }),

@@ -4,7 +4,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import i18n from '../i18n';
 import { useServiceFixtures } from '../test/service';
 import { isEmptyAbstract } from './isEmptyAbstract';
-import { STORAGE_KEYS, StorageTTL } from '../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { AUTH_OVERLAY_ID, removeAuthOverlay } from '../entities/user';
 import { DO_NOT_CLOSE, showCommonModal, showRegisteredLoginModal } from './Modal';
 import { Popover } from './Popover';

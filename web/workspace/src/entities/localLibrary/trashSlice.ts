@@ -4,10 +4,10 @@
 import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
 import { trashService } from '../../api';
-import { StorageTTL } from '../../lib/storage';
-import { isDesktopRuntime } from '../../desktop';
 import type { CollectionItem, CollectionItemsPage } from './localRecords';
 import { getLocalItemDetail, upsertLocalItems, type LocalItemDetail, type LocalItemRecord } from './localDbSlice';
+import { StorageTTL } from '@tessarka/common/storage';
+import { isDesktopRuntime } from '@tessarka/common/desktop';
 
 /** Where the ids of the locally deleted items live between runs: account id to ids. */
 export const LOCAL_TRASH_STORAGE_KEY = 'tsr_local_trash';

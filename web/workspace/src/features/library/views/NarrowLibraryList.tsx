@@ -8,8 +8,8 @@ import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 
 import { LoadFailed } from '../../../components/LoadFailed';
-import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
-import { OPEN_MOBILE_RECENT_EVENT } from '../../../components/useIsMobileLayout';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
+import { OPEN_MOBILE_RECENT_EVENT } from '../../../components/openRecentDrawer';
 import type { CollectionItem } from '../../../entities/localLibrary';
 
 export const authorsText = (authors: unknown) =>

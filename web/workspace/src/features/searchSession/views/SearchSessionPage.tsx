@@ -7,7 +7,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate, useParams } from 'react-router-dom';
 
-import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { ChatMain } from '../../agent';
 import { ChatStepBarType } from '../../taskAnalysis';
@@ -33,7 +33,7 @@ import {
   useSearchMessage,
   useSearchUrlHandler,
 } from '../../search';
-import { useNarrow } from '../../../components/useNarrow';
+import { useNarrow } from '@tessarka/common/narrow';
 import {
   fetchSessions,
   SEARCH_LIST_CATEGORIES,

@@ -24,8 +24,8 @@ import {
   type VerificationContent,
 } from '../../../entities/chat';
 import { quickSearchActions } from '../../../entities/quickSearch';
-import { useNarrow } from '../../../components/useNarrow';
 import { Graph } from '../../survey';
+import { useNarrow } from '@tessarka/common/narrow';
 import { VerifierItem } from './VerifierItem';
 import './verifier.css';
 
