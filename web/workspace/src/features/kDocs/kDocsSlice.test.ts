@@ -18,7 +18,8 @@ test('a fetched chunk is kept; a failing fetch keeps it and records the error', 
   pickFixture(service, 'kdocs-chunk-refused');
   await store.dispatch(fetchKnowledgeDocumentChunks('ch1'));
   expect(store.getState().kDocs.documentChunks).toMatchObject({ id: 'ch1' });
-  expect(store.getState().kDocs.documentChunksError).toContain('chunk not found');
+  expect(store.getState().kDocs.documentChunksError?.code).toBe('knowledgeChunksFailed');
+  expect(store.getState().kDocs.documentChunksError?.message).toContain('chunk not found');
 });
 
 test.each([

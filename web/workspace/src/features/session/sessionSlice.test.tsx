@@ -169,7 +169,10 @@ describe('sharing', () => {
       await result.current.handleShareClick();
     });
     expect(error).toHaveBeenCalledWith('Share failed, please try again later');
-    expect(store.getState().shared.shareError).toBe('{"code":500,"message":"history unavailable"}');
+    expect(store.getState().shared.shareError).toEqual({
+      code: 'shareSessionFailed',
+      message: '{"code":500,"message":"history unavailable"}',
+    });
   });
 
   it('on "/app/search" with no session open: the no-session text and no request', async () => {

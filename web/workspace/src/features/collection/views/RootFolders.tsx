@@ -14,6 +14,7 @@ import { CreateLibrary } from '../../library/views/CreateLibrary';
 import { MoveLibs, type MoveTarget } from '../../library/views/MoveLibs';
 import { deleteCollection, getCollectionTreeList, type CollectionNode } from '../collectionSlice';
 import { useCollections } from '../hooks/useCollections';
+import { failureText } from '../../../lib/failure';
 
 export function RootFolders() {
   const { t } = useTranslation();
@@ -36,7 +37,7 @@ export function RootFolders() {
       onOk: async () => {
         const result = await dispatch(deleteCollection({ id: node.id }));
         if ('error' in result) {
-          message.error(String(result.payload ?? ''));
+          message.error(failureText(t, result.payload));
           return;
         }
         void dispatch(getCollectionTreeList());

@@ -26,6 +26,7 @@ import { LibraryLocale } from './LibraryLocale';
 import { NarrowLibraryList, authorsText } from './NarrowLibraryList';
 import { useRowsAfterFirstFrame } from './firstFrameRows';
 import { useIsMobileLayout } from '../../../shell/layouts/useIsMobileLayout';
+import { failureText } from '../../../lib/failure';
 
 /** Rows as the table takes them: an empty child list would still draw an expander. */
 const tableRows = (rows: CollectionItem[]): CollectionItem[] =>
@@ -161,7 +162,7 @@ function LibraryTable({ accountId }: { accountId: string }) {
       cancelText: t('common.cancel'),
       onOk: async () => {
         const result = await dispatch(deleteItem({ item_ids: [String(row.id)] }));
-        if (deleteItem.rejected.match(result)) message.error(result.payload ?? '');
+        if (deleteItem.rejected.match(result)) message.error(failureText(t, result.payload));
         else void refresh();
       },
     });

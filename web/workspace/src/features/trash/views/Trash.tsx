@@ -13,6 +13,7 @@ import { getLocalTrashItems, getTrashCollections, getTrashItems, restoreLocalIte
 import { LoginLayout } from '../../../shell/layouts/LoginLayout';
 import { useAccountId } from '../../library/hooks/useAccountId';
 import { LibraryLocale } from '../../library/views/LibraryLocale';
+import { failureText } from '../../../lib/failure';
 
 type Kind = 'items' | 'collections';
 const PAGE_SIZE = 20;
@@ -66,7 +67,7 @@ function TrashTables({ accountId }: { accountId: string }) {
     if (local.length) {
       const action = await dispatch(restoreLocalItems({ accountId, ids: local }));
       if ('error' in action) {
-        message.error(String(action.payload ?? ''));
+        message.error(failureText(t, action.payload));
         return;
       }
     }
@@ -76,7 +77,7 @@ function TrashTables({ accountId }: { accountId: string }) {
           ? await dispatch(restoreItems({ item_ids: remote }))
           : await dispatch(restoreCollections({ collection_ids: remote }));
       if ('error' in action) {
-        message.error(String(action.payload ?? ''));
+        message.error(failureText(t, action.payload));
         return;
       }
     }
