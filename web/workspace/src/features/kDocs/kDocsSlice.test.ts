@@ -36,9 +36,9 @@ test.each([
   expect(JSON.parse(service.lastRequest().body)).toEqual(body);
 });
 
-test('a comment call that fails with an Error rejects with its message', async () => {
+test('a comment call that fails with an Error rejects with its code and message', async () => {
   pickFixture(service, 'comment-vote-refused');
   const result = await makeStore().dispatch(commentVote({ comment_id: 'c1', op: 'like' }));
   expect(result.type).toBe('community/commentVote/rejected');
-  expect(result.payload).toContain('vote store down');
+  expect(result.payload).toMatchObject({ code: 'voteCommentFailed', message: expect.stringContaining('vote store down') });
 });

@@ -117,7 +117,7 @@ describe('the review of chosen items', () => {
 describe('the indexed-paper count', () => {
   it.each([
     [null, { indexed_count: 7 }, undefined],
-    ['indexed-count-failed', undefined, '{"code":500,"message":"count failed"}'],
+    ['indexed-count-failed', undefined, { code: 'indexCountFailed', message: '{"code":500,"message":"count failed"}' }],
   ])('with fixture %s', async (fixture, payload, error) => {
     if (fixture) service.answerWithFixture(fixture);
     const action = await createSignedInStore().dispatch(thunks.library.getIndexCount());

@@ -157,7 +157,11 @@ describe('the local-database slice', () => {
     expect(localDbSelectors.getBootstrapStatusForAccount(state(), 'u2')).toBeNull();
     failStatus = true;
     await store.dispatch(getLocalBootstrapStatus('u1'));
-    expect(state().localDb).toMatchObject({ bootstrapStatus: status, error: 'disk I/O error', statusLoading: false });
+    expect(state().localDb).toMatchObject({
+      bootstrapStatus: status,
+      error: { code: 'bootstrapStatusFailed', message: 'disk I/O error' },
+      statusLoading: false,
+    });
     const pending = store.dispatch(initAccountDb('u1'));
     expect(state().localDb).toMatchObject({ initLoading: true, initialized: false, initPayload: null, bootstrapStatus: null, error: null });
     expect(localDbSelectors.getLoading(state())).toBe(true);

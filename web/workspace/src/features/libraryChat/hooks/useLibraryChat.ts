@@ -7,6 +7,7 @@ import { useNavigate } from 'react-router-dom';
 
 import { chatService, httpClient } from '../../../api';
 import { CHAT_STREAM_BREAK_MODEL } from '../../../api/services/sessions';
+import i18n from '../../../i18n';
 import type { RootState } from '../../../store';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { createChat, sessionActions, setChatSessionId } from '../../session/sessionSlice';
@@ -47,7 +48,7 @@ export function useLibraryChat(sessionId: string | null) {
         const result = await dispatch(createChat({ team_id: teamId, category: 'chat', isLibraryChat: true }));
         const uuid = createChat.fulfilled.match(result) ? result.payload?.uuid : undefined;
         if (!uuid) {
-          message.error('创建聊天会话失败');
+          message.error(i18n.t('failures.createChatFailed'));
           return null;
         }
         dispatch(setChatSessionId(uuid));
@@ -95,8 +96,8 @@ export function useLibraryChat(sessionId: string | null) {
     try {
       await httpClient.request({ ...CHAT_STREAM_BREAK_MODEL, data: { chat_id: runId } });
     } catch (error) {
-      console.error('[Typer] 中断聊天失败:', error);
-      message.error('中断聊天失败');
+      console.error('[Typer] stopping the chat failed:', error);
+      message.error(i18n.t('failures.stopChatFailed'));
       return;
     }
     controller.current?.abort();

@@ -110,7 +110,7 @@ describe('the library chat page', () => {
     const store = createSignedInStore();
     renderChat(store, '/app/chat');
     await ask('Anything');
-    expect(await screen.findByText('创建聊天会话失败')).toBeTruthy();
+    expect(await screen.findByText('Failed to create the chat session')).toBeTruthy();
     expect(requestsTo('/kb/chat/completions')).toHaveLength(0);
     expect(shownPath).toBe('/app/chat');
   });
@@ -215,7 +215,7 @@ describe('stopping an answer', () => {
     await act(() => result.current.stop());
     expect(JSON.parse(requestsTo('/kb/chat/completion/break')[0].body)).toEqual({ chat_id: 'lc-root' });
     expect(!!rounds(store)[1].rootNode.end).toBe(ended);
-    if (!ended) expect(await screen.findByText('中断聊天失败')).toBeTruthy();
+    if (!ended) expect(await screen.findByText('Failed to stop the chat')).toBeTruthy();
   });
 });
 
