@@ -1,7 +1,7 @@
 // The agent's greetings, farewells and start/stop lines in the interface language: Chinese for any
 // "zh…" language, else English. A greeting is an opening and an invitation, a farewell a thought and
 // a wish, every pair of the two lists.
-import { resources } from '../../i18n';
+import { resources } from '../../i18n/resources';
 
 const linesOf = (language: string) =>
   resources[language.startsWith('zh') ? 'zh' : 'en'].translation.inspiration.agentLines;
