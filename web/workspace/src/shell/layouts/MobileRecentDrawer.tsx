@@ -5,6 +5,7 @@ import { useCallback, useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate } from 'react-router-dom';
 
+import { NO_TEAM_ID } from '../../api/services/sessions';
 import { LoadFailed } from '../../components/LoadFailed';
 import { isNavItemEnabled } from '../../config/brand';
 import { FeedSession } from '../../features/feeds/views/FeedSession';
@@ -86,7 +87,6 @@ export function MobileRecentDrawer({ open, onClose }: { open: boolean; onClose: 
   const width = useInnerWidth();
   const isLogin = useAppSelector(userSelectors.isLogin);
   const registered = useAppSelector(userSelectors.isRegisteredLogin);
-  const teamId = useAppSelector((state) => state.team.currentTeamId);
   const session = useAppSelector((state) => state.session);
   const chatPage = isChatPath(pathname);
   const lang = i18n.language === 'zh' ? 'zh' : 'en';
@@ -96,9 +96,9 @@ export function MobileRecentDrawer({ open, onClose }: { open: boolean; onClose: 
   const load = useCallback(
     () =>
       chatPage && registered
-        ? dispatch(fetchSessions({ team_id: teamId, category: CHAT_LIST_CATEGORY, isLibraryChat: true }))
-        : dispatch(fetchSessions({ team_id: teamId, category: SEARCH_LIST_CATEGORY })),
-    [registered, chatPage, teamId, dispatch],
+        ? dispatch(fetchSessions({ team_id: NO_TEAM_ID, category: CHAT_LIST_CATEGORY, isLibraryChat: true }))
+        : dispatch(fetchSessions({ team_id: NO_TEAM_ID, category: SEARCH_LIST_CATEGORY })),
+    [registered, chatPage, dispatch],
   );
   const { status: loadStatus, retry } = useLoadStatus(load, { enabled: open && isLogin });
 

@@ -6,7 +6,7 @@ import { useStore } from 'react-redux';
 import { useNavigate } from 'react-router-dom';
 
 import { chatService, httpClient } from '../../../api';
-import { CHAT_STREAM_BREAK_MODEL } from '../../../api/services/sessions';
+import { CHAT_STREAM_BREAK_MODEL, NO_TEAM_ID } from '../../../api/services/sessions';
 import i18n from '../../../i18n';
 import type { RootState } from '../../../store';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
@@ -44,8 +44,7 @@ export function useLibraryChat(sessionId: string | null) {
       if (sessionId) return sessionId;
       setCreating(true);
       try {
-        const teamId = store.getState().team.currentTeamId;
-        const result = await dispatch(createChat({ team_id: teamId, category: 'chat', isLibraryChat: true }));
+        const result = await dispatch(createChat({ team_id: NO_TEAM_ID, category: 'chat', isLibraryChat: true }));
         const uuid = createChat.fulfilled.match(result) ? result.payload?.uuid : undefined;
         if (!uuid) {
           message.error(i18n.t('failures.createChatFailed'));
@@ -74,9 +73,8 @@ export function useLibraryChat(sessionId: string | null) {
       controller.current = abort;
       setStreaming(true);
       try {
-        const teamId = store.getState().team.currentTeamId;
         const outcome = await chatService.searchCompletionScholarQA(
-          { message: text, session_id: id, ...libraryChatRequestMetadata(teamId) },
+          { message: text, session_id: id, ...libraryChatRequestMetadata(NO_TEAM_ID) },
           { signal: abort.signal, onMessage: (payload) => dispatch(libraryChatActions.addMessage({ data: payload })) },
         );
         // A stream that stopped without its "[DONE]" record would leave the round running.

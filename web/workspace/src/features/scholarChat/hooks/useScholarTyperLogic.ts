@@ -5,6 +5,7 @@ import { useCallback, useState } from 'react';
 import { useStore } from 'react-redux';
 import { useNavigate } from 'react-router-dom';
 
+import { NO_TEAM_ID } from '../../../api/services/sessions';
 import i18n from '../../../i18n';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import type { RootState } from '../../../store/createAppStore';
@@ -61,7 +62,7 @@ export function useScholarTyperLogic({ collapseSideBarOnClick = false }: Scholar
       const text = (given ?? inputValue).trim();
       if (!text) return;
       const state = store.getState();
-      const teamId = String(state.user.user?.team_id ?? state.team.currentTeamId ?? '');
+      const teamId = String(state.user.user?.team_id ?? NO_TEAM_ID);
       let sessionId = collapseSideBarOnClick ? state.session.chat_session_id : sessionSelectors.currentSessionId(state);
       if (sessionId && !scholarChatSelectors.getSessionById(state, sessionId)) sessionId = null;
 

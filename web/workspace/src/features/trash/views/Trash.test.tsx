@@ -84,7 +84,7 @@ describe('the trash', () => {
       const store = createSignedInStore();
       renderAt(store, '/app/library/trash');
       await waitFor(() => expect(rowWith('Only title')).toBeTruthy(), slow);
-      local.fail.get_local_item_detail = new Error('');
+      local.fail.get_local_item_detail = 'no such item';
       await user.click(within(rowWith('Only title')).getByRole('checkbox'));
       await user.click(screen.getByRole('button', { name: button }));
       expect(await screen.findByText(text, undefined, slow)).toBeTruthy();
