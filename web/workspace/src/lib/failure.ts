@@ -24,9 +24,6 @@ export const failure = (code: FailureCode, message?: string | null): Failure =>
 export const failureOf = (error: unknown, code: FailureCode): Failure =>
   failure(code, error instanceof Error ? error.message : undefined);
 
-export const isFailure = (value: unknown): value is Failure =>
-  typeof value === 'object' && value !== null && typeof (value as { code?: unknown }).code === 'string';
-
 /** The text a view shows for a rejection; an empty text when there is none. */
 export function failureText(t: (key: string) => string, value: Failure | null | undefined): string {
   if (!value) return '';

@@ -24,8 +24,6 @@ export type SurveyNodeNameValue = (typeof SurveyNodeName)[keyof typeof SurveyNod
 
 export const SurveyNodeNameAlias: Record<SurveyNodeNameValue, Record<'zh' | 'en' | 'ja' | 'ko' | 'id', string>> = SECTION_HEADINGS;
 
-export const HEADER_CONTENT_LIST = [SurveyNodeName.ABSTRACT, SurveyNodeName.INTRODUCTION] as const;
-
 export const LANGUAGE_LIST = LANGUAGE_NAMES;
 
 /** The languages the review's language menu offers. */
