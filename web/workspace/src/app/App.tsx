@@ -5,13 +5,13 @@ import { lazy, Suspense, useEffect, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { BrowserRouter, Navigate, useLocation } from 'react-router-dom';
 
-import { getCurrentBrand, resolveBrandRoutePolicy } from '../config/brand';
-import { getPostHogEnv, getSiteUrl } from '../config/env';
+import { getCurrentBrand, resolveBrandRoutePolicy } from '@tessarka/common/brand';
+import { getPostHogEnv, getSiteUrl } from '@tessarka/common/env';
 import { GlobalEventHandler } from '../features/search/views/GlobalEventHandler';
 import { antdLocaleOf } from '../features/library/views/LibraryLocale';
 import { GlobalUploadIndicator } from '../features/upload/GlobalUploadIndicator';
 import { UploadProvider } from '../features/upload/UploadProvider';
-import { userSelectors } from '../features/user/userSlice';
+import { userSelectors } from '../entities/user';
 import { getAnalyticsClient } from '../lib/analytics';
 import { useAppSelector } from '../store/hooks';
 import { getOsFontFamily } from '../utils/page';

@@ -1,4 +1,4 @@
-// Texts reach the screen through the locale files: no other source file of the four page packages
+// Texts reach the screen through the locale files: no other source file of the page packages
 // holds a Chinese, Japanese or Korean character, comments included. Tests are aside (they check
 // what a window shows), and so are the recorded service answers, which live outside web/.
 import { readFileSync, readdirSync } from 'node:fs';
@@ -6,7 +6,7 @@ import path from 'node:path';
 import { expect, test } from 'vitest';
 
 const WEB = path.resolve(__dirname, '../../..');
-const PACKAGES = ['workspace', 'site', 'account', 'shell'];
+const PACKAGES = ['workspace', 'site', 'account', 'shell', 'common'];
 const SOURCE = /\.(?:[cm]?[jt]sx?|html|css)$/;
 const TEST = /\.test\.[cm]?[jt]sx?$/;
 const OUTPUT_FOLDERS = new Set(['node_modules', 'build', 'dist', 'out', 'coverage']);

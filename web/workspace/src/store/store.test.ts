@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { removeDesktopGlobals, installFakeBridge } from '../desktop/testBridge';
+import { removeDesktopGlobals, installFakeBridge } from '@tessarka/common/desktop/testing';
 import { checkModerationText, isTextRefusedByModeration, splitForModeration } from '../features/common/commonThunks';
 import {
   getLocalBootstrapStatus,
@@ -8,10 +8,10 @@ import {
   probeZoteroAvailability,
   resetLocalDbState,
   extractErrorMessage,
-} from '../features/localDb/localDbSlice';
+} from '../entities/localLibrary';
 import { createQuickSearchInitialState } from '../features/quickSearch/quickSearchSlice';
 import { clearLocation, setLocation } from '../features/route/routeSlice';
-import { STORAGE_KEYS, StorageTTL } from '../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { createAppStore } from './createAppStore';
 import { reducers, store, thunks } from '.';
 

@@ -4,8 +4,8 @@
 import { createAsyncThunk, createSlice } from '@reduxjs/toolkit';
 
 import { libraryService } from '../../api';
+import { getIndexCount } from '../../entities/localLibrary';
 import { serviceThunk } from '../../lib/failure';
-import { getIndexCount } from '../collection/collectionSlice';
 
 type Rec = Record<string, unknown>;
 

@@ -1,18 +1,20 @@
 // The library header's Zotero import: its menu entry and the flow behind it.
 import type { Dispatch, ThunkDispatch, UnknownAction } from '@reduxjs/toolkit';
 
-import { isDesktopRuntime } from '../../desktop';
-import { collectionActions, type CollectionNode, type CollectionPagination } from '../collection/collectionSlice';
-import { loadLibraryScope } from '../collection/libraryScope';
+import { isDesktopRuntime } from '@tessarka/common/desktop';
 import {
-  ROOT_LIBRARY_SCOPE,
+  collectionActions,
+  type CollectionNode,
+  type CollectionPagination,
   getLocalBootstrapStatus,
   importZoteroSqlite,
-  localDbSelectors,
+  loadLibraryScope,
   type LocalBootstrapStatus,
+  localDbSelectors,
   type LocalDbState,
+  ROOT_LIBRARY_SCOPE,
   type ZoteroImportResult,
-} from '../localDb/localDbSlice';
+} from '../../entities/localLibrary';
 import { failureText } from '../../lib/failure';
 import i18n from '../../i18n';
 

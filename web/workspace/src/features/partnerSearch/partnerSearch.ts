@@ -1,7 +1,7 @@
 // Partner-university library search: membership, categories, examples and result handling.
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { resources } from '../../i18n/resources';
 import { PARTNER_CATEGORIES } from '../../i18n/locales/zh/requestWords';
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
 
 /** The word that the partner organisation's ids contain. */
 export const PARTNER_ORG_KEYWORD = 'unipartner';

@@ -6,15 +6,14 @@ import { MemoryRouter, Route, Routes } from 'react-router-dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../lib/eventBus';
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { createAppStore } from '../../store/createAppStore';
 import { FAILURE_FORMS, failOn, type FailureForm } from '../../test/failureForms';
 import { useServiceFixtures } from '../../test/service';
 import { uuidToBase62 } from '../../utils/sessionId';
 import { useLocationSync } from '../search/hooks/useLocationSync';
 import { answerWith, QUICK_SESSION as Q } from '../search/test/namedFixtures';
-import { fetchSessions } from '../session/sessionSlice';
-import { sessionActions } from '../session/sessionSlice';
+import { fetchSessions, sessionActions } from '../../entities/session';
 import { safeHref } from './links';
 import {
   applyQuickSearchFulfilled,
@@ -22,7 +21,7 @@ import {
   type QuickResult,
 } from './quickSearchSlice';
 import { QuickMain } from './views/QuickMain';
-import { userActions } from '../user/userSlice';
+import { userActions } from '../../entities/user';
 
 // Rendering the component kit is slow on a busy machine: generous limits, no speed claims.
 configure({ asyncUtilTimeout: 10_000 });

@@ -7,12 +7,12 @@ import type { ReactNode } from 'react';
 import { Provider } from 'react-redux';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { createAppStore } from '../../store/createAppStore';
 import { useServiceFixtures } from '../../test/service';
 import { setLocation } from '../route/routeSlice';
-import { sessionActions } from '../session/sessionSlice';
-import { chatActions } from '../chat/chatSlice';
+import { sessionActions } from '../../entities/session';
+import { chatActions } from '../../entities/chat';
 import { captureEvent } from './analytics';
 import { useSearchAnalytics } from './hooks/useSearchAnalytics';
 import { closeSessionAdvertisement, matchAdvertisement, postDeepInteractionTrack, postSearchTrack } from './searchThunks';

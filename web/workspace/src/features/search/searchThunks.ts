@@ -3,8 +3,8 @@ import { createAsyncThunk } from '@reduxjs/toolkit';
 
 import { adService } from '../../api/services';
 import { httpClient } from '../../api/httpClient';
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
-import type { SearchStreamEvent } from '../chat/eventTree';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
+import type { SearchStreamEvent } from '../../entities/chat';
 import { failureOf, type RejectFailure } from '../../lib/failure';
 
 export type TrackActionType = 'click_title' | 'click_like' | 'click_unlike' | 'export_citation' | 'save_to_library';

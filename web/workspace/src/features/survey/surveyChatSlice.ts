@@ -2,18 +2,19 @@
 // holding the run's event tree (the same tree the deep search builds).
 import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
-import { isTerminatingEvent } from '../../utils/events';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import {
+  type HistoryItem,
   insertIntoCurrentRound,
   isRootStart,
+  isTerminatingEvent,
   openRound,
   parseStreamRecord,
-  usageOf,
+  recordFromHistoryItem,
   type SearchRound,
   type SearchStreamEvent,
-} from '../chat/eventTree';
-import { recordFromHistoryItem, type HistoryItem } from '../chat/chatSlice';
+  usageOf,
+} from '../../entities/chat';
 
 export interface SurveySession {
   sessionId: string;

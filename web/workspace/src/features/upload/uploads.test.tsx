@@ -4,12 +4,12 @@ import { I18nextProvider } from 'react-i18next';
 import { Provider } from 'react-redux';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { removeDesktopGlobals } from '../../desktop/testBridge';
+import { removeDesktopGlobals } from '@tessarka/common/desktop/testing';
 import i18n from '../../i18n';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../lib/eventBus';
 import { useServiceFixtures } from '../../test/service';
-import { resetServerParentCaches } from '../collection/localUpload';
-import { createSignedInStore, installFakeLocalStore, localItem } from '../collection/testLocalStore';
+import { resetServerParentCaches } from '../../entities/localLibrary';
+import { createSignedInStore, installFakeLocalStore, localItem } from '../../entities/localLibrary/testLocalStore';
 import { GlobalUploadIndicator } from './GlobalUploadIndicator';
 import { UploadProvider, useUploads } from './UploadProvider';
 import { refusalOf, uploadLibraryFile, type PutObject } from './uploadFile';

@@ -1,8 +1,8 @@
 // Institutions that sign in through their own connector, the fetched list's conversion, and the
 // provider's authorisation address.
-import { getDesktopDeepLinkScheme, getLogtoClientId, getLogtoEndpoint, getOssUrl } from '../../config/env';
+import { getDesktopDeepLinkScheme, getLogtoClientId, getLogtoEndpoint, getOssUrl } from '@tessarka/common/env';
+import { StorageTTL } from '@tessarka/common/storage';
 import { resources } from '../../i18n/resources';
-import { StorageTTL } from '../../lib/storage';
 import { schemeAndHost } from '../../utils/url';
 import { getAuthGatewayBase } from './shellSettings';
 

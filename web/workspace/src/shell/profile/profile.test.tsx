@@ -3,8 +3,8 @@ import '../testing/polyfills';
 import { act, fireEvent, renderHook, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import * as brand from '../../config/brand';
-import { userActions } from '../../features/user/userSlice';
+import * as brand from '@tessarka/common/brand';
+import { userActions } from '../../entities/user';
 import { useServiceFixtures } from '../../test/service';
 import { MyProfile } from './MyProfile';
 import { UserMenu } from '../header/UserMenu';

@@ -5,8 +5,8 @@
 // schedules the next. Once the session has ended the watch stops for the life of this mount.
 import { useCallback, useEffect, useRef } from 'react';
 
-import { refreshToken, restoreUserFromVisitor, userActions, type RefreshFailure } from '../../features/user/userSlice';
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { refreshToken, restoreUserFromVisitor, userActions, type RefreshFailure } from '../../entities/user';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { useAppDispatch } from '../../store/hooks';
 import { isJwtExpired } from '../../utils/jwt';
 

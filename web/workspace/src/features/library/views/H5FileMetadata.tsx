@@ -5,10 +5,14 @@ import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate, useParams } from 'react-router-dom';
 
-import { FILE_METADATA_OWNER_KEY, STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
+import { FILE_METADATA_OWNER_KEY, STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { useAppDispatch } from '../../../store/hooks';
-import { getItemDetail } from '../../collection/collectionSlice';
-import { isLocalEntityId, type CollectionItem, type CollectionItemDetail } from '../../collection/localRecords';
+import {
+  type CollectionItem,
+  type CollectionItemDetail,
+  getItemDetail,
+  isLocalEntityId,
+} from '../../../entities/localLibrary';
 import { useAccountId } from '../hooks/useAccountId';
 import { failureText, type Failure } from '../../../lib/failure';
 

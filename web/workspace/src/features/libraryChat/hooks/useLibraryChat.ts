@@ -10,7 +10,7 @@ import { CHAT_STREAM_BREAK_MODEL, NO_TEAM_ID } from '../../../api/services/sessi
 import i18n from '../../../i18n';
 import type { RootState } from '../../../store';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { createChat, sessionActions, setChatSessionId } from '../../session/sessionSlice';
+import { createChat, sessionActions, setChatSessionId } from '../../../entities/session';
 import { libraryChatActions, libraryChatSelectors } from '../libraryChatSlice';
 
 /** The answer mode the library chat page chooses for its sessions. */

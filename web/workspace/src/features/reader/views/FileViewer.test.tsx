@@ -2,11 +2,11 @@ import { cleanup, configure, fireEvent, render, screen, waitFor } from '@testing
 import { Route, Routes } from 'react-router-dom';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { installFakeBridge, removeDesktopGlobals } from '../../../desktop/testBridge';
+import { installFakeBridge, removeDesktopGlobals } from '@tessarka/common/desktop/testing';
 
 import { pageFrame } from '../../../test/pageFrame';
 import { useServiceFixtures } from '../../../test/service';
-import { createSignedInStore, installFakeLocalStore, localFile, localItem } from '../../collection/testLocalStore';
+import { createSignedInStore, installFakeLocalStore, localFile, localItem } from '../../../entities/localLibrary/testLocalStore';
 import { FileViewer } from './FileViewer';
 
 // The PDF itself is the browser journey's part; here pdf.js never answers, unless a test makes

@@ -7,14 +7,13 @@ import { MemoryRouter, Route, Routes, useLocation } from 'react-router-dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
-import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { createAppStore } from '../../../store/createAppStore';
 import { useAppDispatch } from '../../../store/hooks';
 import { useServiceFixtures } from '../../../test/service';
-import { chatSelectors } from '../../chat/chatSelectors';
-import { TaskStatus } from '../../chat/eventTree';
+import { chatSelectors, TaskStatus } from '../../../entities/chat';
 import { setLocation } from '../../route/routeSlice';
-import { sessionActions } from '../../session/sessionSlice';
+import { sessionActions } from '../../../entities/session';
 import { captureEvent } from '../analytics';
 import { answerWith, DEEP_SESSION as S } from '../test/namedFixtures';
 import { useSearchMessage } from './useSearchMessage';

@@ -7,35 +7,42 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate, useParams } from 'react-router-dom';
 
-import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { ChatMain } from '../../agent/views/ChatMain';
 import { ChatStepBarType } from '../../agent/views/ChatStepBarType';
-import { chatSelectors } from '../../chat/chatSelectors';
+import {
+  chatSelectors,
+  type EventNode,
+  getAllVerificationContent,
+  TaskStatus,
+} from '../../../entities/chat';
 import { QuickMain } from '../../quickSearch/views/QuickMain';
 import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
 import { captureEvent } from '../../search/analytics';
 import { useLocationSync } from '../../search/hooks/useLocationSync';
-import { useNarrow } from '../../search/hooks/useNarrow';
+import { useNarrow } from '@tessarka/common/narrow';
 import { useSearchMessage } from '../../search/hooks/useSearchMessage';
 import { useSearchUrlHandler } from '../../search/hooks/useSearchUrlHandler';
 import { postDeepInteractionTrack } from '../../search/searchThunks';
 import { SearchCategoryRadio } from '../../search/views/SearchCategoryRadio';
 import { ROWS_PER_PAGE, type CellMap } from '../../search/searchTableModel';
 import { SearchTable, type PaperRow, type SearchTableHandle } from '../../search/views/SearchTable';
-import { sessionSelectors, toSessionUuid } from '../../session/sessionSelectors';
-import { fetchSessions, SEARCH_LIST_CATEGORIES } from '../../session/sessionSlice';
+import {
+  fetchSessions,
+  SEARCH_LIST_CATEGORIES,
+  sessionSelectors,
+  toSessionUuid,
+} from '../../../entities/session';
 import { Graph } from '../../survey/views/Graph';
 import { GraphCountVerifyModal } from '../../survey/views/GraphCountVerifyModal';
 import { GraphGeneratingModal } from '../../survey/views/GraphGeneratingModal';
-import { userSelectors } from '../../user/userSlice';
-import { getAllVerificationContent } from '../../../utils/tree';
+import { userSelectors } from '../../../entities/user';
 import { keepTypingFocus } from '../../../utils/typing';
 import { useNarrowInput } from '../hooks/useNarrowInput';
 import { useSearchFilter } from '../hooks/useSearchFilter';
 import { useSurveyLaunch } from '../hooks/useSurveyLaunch';
 import { useTyperLogic } from '../hooks/useTyperLogic';
-import { TaskStatus, type EventNode } from '../../chat/eventTree';
 import { shownVerifications } from '../../verifier/verifier';
 import { canonicalSessionPath } from '../sessionResults';
 import { FloatingShare } from './FloatingShare';

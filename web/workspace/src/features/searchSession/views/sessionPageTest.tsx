@@ -5,8 +5,8 @@ import { act } from '@testing-library/react';
 import { App as AntApp } from 'antd';
 import { Route, Routes } from 'react-router-dom';
 
-import { SideBarLayout } from '../../../shell/layouts/SideBarLayout';
-import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
+import { SideBarLayout } from '../../../app/layouts/SideBarLayout';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { renderPage } from '../../../test/renderPage';
 import type { useServiceFixtures } from '../../../test/service';
 import { quickSearchActions } from '../../quickSearch/quickSearchSlice';

@@ -3,14 +3,14 @@ import userEvent from '@testing-library/user-event';
 import { Route, Routes } from 'react-router-dom';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { removeDesktopGlobals } from '../../../desktop/testBridge';
+import { removeDesktopGlobals } from '@tessarka/common/desktop/testing';
+import { StorageTTL } from '@tessarka/common/storage';
 import i18n from '../../../i18n';
-import { StorageTTL } from '../../../lib/storage';
 import { pageFrame } from '../../../test/pageFrame';
 import { useServiceFixtures } from '../../../test/service';
-import { createSignedInStore, installFakeLocalStore, localItem } from '../../collection/testLocalStore';
+import { createSignedInStore, installFakeLocalStore, localItem } from '../../../entities/localLibrary/testLocalStore';
 import { MyLibrary } from '../../library/views/MyLibrary';
-import { getLocalBootstrapStatus, type LocalItemRecord } from '../../localDb/localDbSlice';
+import { getLocalBootstrapStatus, type LocalItemRecord } from '../../../entities/localLibrary';
 import { LOCAL_TRASH_STORAGE_KEY } from '../trashSlice';
 import { Trash } from './Trash';
 

@@ -1,0 +1,319 @@
+// The signed-in user and the visitor: their stored records, the token cookies and the user thunks.
+// No log line here carries a token, a code or a refresh token.
+import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
+
+import { statusOf, userService } from '../../api';
+import { getOssUrl } from '@tessarka/common/env';
+import {
+  STORAGE_KEYS,
+  STORAGE_TIMEOUT_KEYS,
+  StorageTTL,
+  clearTokenCookie,
+  removeUserRegisteredLoginCookie,
+  setTokenCookie,
+  setUserRegisteredLoginCookie,
+} from '@tessarka/common/storage';
+import { decodeJwt } from '../../utils/jwt';
+
+export type UserRecord = Record<string, unknown> & {
+  token?: string;
+  refresh_token?: string;
+  user_id?: string;
+  team_id?: string;
+  org_id?: string;
+  avatar?: string;
+  picture?: string;
+};
+
+export type VisitorRecord = Record<string, unknown> & { visitor_id?: string; api_key?: string };
+
+export interface UserState {
+  user: UserRecord | null;
+  visitor: VisitorRecord | null;
+  showProfile: boolean;
+}
+
+const initialState: UserState = { user: null, visitor: null, showProfile: false };
+
+/** Why a refresh was refused, or that it got no answer at all (the service was not reached). */
+export interface RefreshFailure {
+  message: string;
+  code?: number;
+  noAnswer?: boolean;
+}
+
+const messageOf = (error: unknown, fallback = 'Request failed'): string => {
+  if (typeof error === 'string' && error) return error;
+  const message = (error as { message?: unknown } | null)?.message;
+  return typeof message === 'string' && message ? message : fallback;
+};
+
+/**
+ * Whether a failed call did not reach a service that could judge the session: a fetch that never
+ * got a response (TypeError), a body that is not the service's JSON (an HTML page from a proxy,
+ * a cut body: SyntaxError) or a server-side failure (5xx). Only other answers are refusals; an
+ * abort is neither.
+ */
+export const isNoAnswerError = (error: unknown): boolean => {
+  if (!error || typeof error !== 'object') return false;
+  const name = (error as { name?: unknown }).name;
+  if (name === 'TypeError' || name === 'SyntaxError') return true;
+  const status = statusOf(error);
+  return status !== undefined && status >= 500;
+};
+
+export const readStoredUser = (): UserRecord | null => StorageTTL.get<UserRecord>(STORAGE_KEYS.USER_DATA);
+export const readStoredVisitor = (): VisitorRecord | null => StorageTTL.get<VisitorRecord>(STORAGE_KEYS.VISITOR);
+
+type Reject<T = string> = { rejectValue: T };
+
+export interface CallbackArgs {
+  code: string;
+  redirect_uri: string;
+  visitor_id?: string | null;
+}
+
+export const userCallback = createAsyncThunk<UserRecord, CallbackArgs, Reject>(
+  'user/userCallback',
+  async ({ code, redirect_uri, visitor_id }, { rejectWithValue }) => {
+    const params: Record<string, string> = { code, redirect_uri };
+    if (visitor_id) params.visitor_id = visitor_id;
+    try {
+      return (await userService.callback(params)) as UserRecord;
+    } catch (error) {
+      return rejectWithValue(messageOf(error));
+    }
+  },
+);
+
+export const refreshToken = createAsyncThunk<{ id_token?: string; avatar?: string } | null, void, Reject<RefreshFailure>>(
+  'user/refreshToken',
+  async (_arg, { rejectWithValue }) => {
+    const stored = StorageTTL.get<string>(STORAGE_KEYS.REFRESH_TOKEN);
+    if (!stored) return rejectWithValue({ message: 'No refresh token found', code: 401 });
+    const user = readStoredUser();
+    if (!user) return rejectWithValue({ message: 'No user data found', code: 401 });
+    let answer: { id_token?: string; avatar?: string } | null;
+    try {
+      answer = (await userService.refreshToken(stored, String(user.user_id ?? ''))) as typeof answer;
+    } catch (error) {
+      return rejectWithValue({ message: messageOf(error), noAnswer: isNoAnswerError(error) });
+    }
+    if (answer) {
+      const record: UserRecord = { ...(readStoredUser() ?? user), token: answer.id_token, avatar: answer.avatar };
+      if (typeof answer.id_token === 'string') setTokenCookie(answer.id_token);
+      StorageTTL.set(STORAGE_KEYS.USER_DATA, record);
+    }
+    return answer ?? null;
+  },
+);
+
+export const restoreUserFromJWT = createAsyncThunk<{ user: UserRecord }, void, Reject>(
+  'user/restoreFromJWT',
+  async (_arg, { rejectWithValue }) => {
+    const stored = readStoredUser();
+    if (!stored) return rejectWithValue('No user data found');
+    try {
+      const { payload } = decodeJwt(stored.token);
+      if (!payload) {
+        StorageTTL.remove(STORAGE_KEYS.USER_DATA);
+        return rejectWithValue('Invalid JWT token');
+      }
+      return { user: { ...payload, ...stored } };
+    } catch (error) {
+      StorageTTL.remove(STORAGE_KEYS.USER_DATA);
+      return rejectWithValue(messageOf(error, 'Invalid JWT token'));
+    }
+  },
+);
+
+// The start and the sidebar's session watch can both ask for a visitor before the first answer is
+// stored: callers in flight share one request, so one visitor is made.
+let visitorRequest: Promise<unknown> | null = null;
+
+export const createVisitor = createAsyncThunk<VisitorRecord | null, void, Reject>(
+  'user/createVisitor',
+  async (_arg, { rejectWithValue }) => {
+    if (readStoredUser()) return null;
+    try {
+      visitorRequest ??= Promise.resolve(userService.createVisitor(readStoredVisitor() ?? {})).finally(() => {
+        visitorRequest = null;
+      });
+      const answer = (await visitorRequest) as VisitorRecord | null;
+      return answer ?? null;
+    } catch (error) {
+      return rejectWithValue(messageOf(error));
+    }
+  },
+);
+
+export const restoreUserFromVisitor = createAsyncThunk<VisitorRecord | null, void>(
+  'user/restoreFromVisitor',
+  async (_arg, { dispatch }) => {
+    const stored = readStoredVisitor();
+    if (stored) return stored;
+    void dispatch(createVisitor());
+    return null;
+  },
+);
+
+const serviceThunk = <A, R = unknown>(type: string, call: (arg: A) => Promise<unknown>) =>
+  createAsyncThunk<R, A, Reject>(`user/${type}`, async (arg, { rejectWithValue }) => {
+    try {
+      return (await call(arg)) as R;
+    } catch (error) {
+      return rejectWithValue(messageOf(error));
+    }
+  });
+
+export const getUserInfoListByIds = serviceThunk<string[], { users?: unknown[] }>('getUserInfoListByIds', (ids) =>
+  userService.getUserInfoListByIds(ids),
+);
+export const updateUsername = serviceThunk<{ preferred_username: string }>('updateUsername', (record) =>
+  userService.updateUsername(record),
+);
+export const updateUser = serviceThunk<void, UserRecord>('updateUser', () => userService.updateUserInfo());
+export const uploadAvatar = serviceThunk<Blob, unknown>('uploadAvatar', async (file) => {
+  const answer = (await userService.uploadAvatar(file)) as { oss_avatar?: unknown } | null;
+  return answer?.oss_avatar;
+});
+
+export const userSlice = createSlice({
+  name: 'user',
+  initialState,
+  reducers: {
+    setUser(state, action: PayloadAction<Partial<UserRecord>>) {
+      const merged: UserRecord = { ...(readStoredUser() ?? {}), ...action.payload };
+      StorageTTL.set(STORAGE_KEYS.USER_DATA, merged);
+      state.user = merged;
+      setUserRegisteredLoginCookie(true);
+    },
+    clearUser(state) {
+      state.user = null;
+      state.visitor = null;
+      StorageTTL.remove(STORAGE_KEYS.USER_DATA);
+      StorageTTL.remove(STORAGE_KEYS.REFRESH_TOKEN);
+      StorageTTL.remove(STORAGE_KEYS.LAST_SEARCH);
+      StorageTTL.remove(STORAGE_KEYS.DO_NOT_SHOW_NO_LIBRARY_TIP);
+      removeUserRegisteredLoginCookie();
+      clearTokenCookie();
+    },
+    showProfile(state) {
+      state.showProfile = true;
+    },
+    hideProfile(state) {
+      state.showProfile = false;
+    },
+  },
+  extraReducers: (builder) => {
+    builder
+      .addCase(userCallback.fulfilled, (state, action) => {
+        const answer = action.payload;
+        try {
+          const { payload } = decodeJwt(answer?.token);
+          if (!payload) {
+            console.log('Invalid JWT token: unable to decode payload');
+            return;
+          }
+          setTokenCookie(String(answer.token));
+          StorageTTL.set(STORAGE_KEYS.USER_DATA, answer);
+          StorageTTL.set(STORAGE_KEYS.REFRESH_TOKEN, answer.refresh_token, {
+            expiresInMs: STORAGE_TIMEOUT_KEYS.REFRESH_TOKEN,
+          });
+          state.user = { ...payload, ...answer };
+          setUserRegisteredLoginCookie(true);
+        } catch (error) {
+          console.error('Failed to process JWT token:', messageOf(error, 'unknown error'));
+        }
+      })
+      .addCase(restoreUserFromJWT.fulfilled, (state, action) => {
+        state.user = action.payload.user;
+        setUserRegisteredLoginCookie(true);
+      })
+      .addCase(restoreUserFromJWT.rejected, (state, action) => {
+        state.user = null;
+        setUserRegisteredLoginCookie(false);
+        console.error('Failed to restore user from JWT:', action.payload ?? action.error.message);
+      })
+      .addCase(restoreUserFromVisitor.fulfilled, (state, action) => {
+        if (action.payload) state.visitor = action.payload;
+      })
+      .addCase(createVisitor.fulfilled, (state, action) => {
+        if (action.payload) {
+          state.visitor = action.payload;
+          StorageTTL.set(STORAGE_KEYS.VISITOR, action.payload);
+        } else {
+          StorageTTL.remove(STORAGE_KEYS.VISITOR);
+        }
+      });
+  },
+});
+
+export const userActions = userSlice.actions;
+export const userReducer = userSlice.reducer;
+
+export type SessionCheck = 'refreshed' | 'unreachable' | 'ended';
+
+/**
+ * What a screen does when the service turned a call away as unauthorized: the session goes
+ * through one refresh first. A new token means the call may be made again ("refreshed"); a
+ * refresh that got no answer keeps the session ("unreachable", the screen shows its failure);
+ * only a refused refresh ends the session and falls back to the visitor ("ended").
+ */
+export const confirmSession = createAsyncThunk<SessionCheck, void>('user/confirmSession', async (_arg, { dispatch }) => {
+  const result = await dispatch(refreshToken());
+  if (refreshToken.fulfilled.match(result)) return result.payload ? 'refreshed' : 'unreachable';
+  if ((result.payload as RefreshFailure | undefined)?.noAnswer) return 'unreachable';
+  dispatch(userSlice.actions.clearUser());
+  void dispatch(restoreUserFromVisitor());
+  return 'ended';
+});
+
+/** Whether a failed call's message is the service's 401 error object. */
+export const isUnauthorizedFailure = (message: unknown): boolean => {
+  if (typeof message !== 'string' || !message.startsWith('{')) return false;
+  try {
+    const code = (JSON.parse(message) as { code?: unknown }).code;
+    return code === 401 || code === '401';
+  } catch {
+    return false;
+  }
+};
+
+export const userThunks = {
+  userCallback,
+  refreshToken,
+  confirmSession,
+  restoreUserFromJWT,
+  restoreUserFromVisitor,
+  createVisitor,
+  getUserInfoListByIds,
+  updateUsername,
+  updateUser,
+  uploadAvatar,
+};
+
+type WithUser = { user: UserState };
+
+const firstNonEmpty = (record: UserRecord | null, keys: string[]): string => {
+  for (const key of keys) {
+    const value = record?.[key];
+    if (typeof value === 'string' && value !== '') return value;
+  }
+  return '';
+};
+
+export const userSelectors = {
+  isRegisteredLogin: (state: WithUser) => state.user.user !== null,
+  isLogin: (state: WithUser) => !!state.user.user || !!state.user.visitor,
+  userName: (state: WithUser) =>
+    firstNonEmpty(state.user.user, ['preferred_username', 'name', 'nickname', 'username']),
+  userAvatar: (state: WithUser) => {
+    const user = state.user.user;
+    if (user?.avatar) return `${getOssUrl()}${user.avatar}`;
+    return user?.picture;
+  },
+  user: (state: WithUser) => state.user.user,
+  visitor: (state: WithUser) => state.user.visitor,
+  showProfile: (state: WithUser) => state.user.showProfile,
+};
