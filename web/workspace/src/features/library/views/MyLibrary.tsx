@@ -24,7 +24,7 @@ import { LoadFailed } from '../../../components/LoadFailed';
 import { confirmSession, LoginLayout } from '../../../entities/user';
 import { UploaderBtn } from '../../upload/UploaderBtn';
 import { useAccountId } from '../hooks/useAccountId';
-import { ItemDetailDrawer } from './H5FileMetadata';
+import { ItemDetailDrawer } from './NarrowFileMetadata';
 import { LibraryHeader } from './LibraryHeader';
 import { LibraryLocale } from './LibraryLocale';
 import { NarrowLibraryList, authorsText } from './NarrowLibraryList';

@@ -102,7 +102,7 @@ function useHandedOverRows(): unknown {
 }
 
 /** The details page of the route "/app/library/metadata/:fileId". */
-export function H5FileMetadata() {
+export function NarrowFileMetadata() {
   const { t } = useTranslation();
   const { fileId = '' } = useParams();
   const navigate = useNavigate();

@@ -44,7 +44,7 @@ function useInnerWidth() {
   return width;
 }
 
-function H5Bottom({ onDone }: { onDone: () => void }) {
+function NarrowDrawerBottom({ onDone }: { onDone: () => void }) {
   const registered = useAppSelector(userSelectors.isRegisteredLogin);
   const name = useAppSelector(userSelectors.userName);
   const avatar = useAppSelector(userSelectors.userAvatar);
@@ -80,7 +80,7 @@ function H5Bottom({ onDone }: { onDone: () => void }) {
   );
 }
 
-export function MobileRecentDrawer({ open, onClose }: { open: boolean; onClose: () => void }) {
+export function NarrowRecentDrawer({ open, onClose }: { open: boolean; onClose: () => void }) {
   const { t, i18n } = useTranslation();
   const { pathname } = useLocation();
   const navigate = useNavigate();
@@ -202,7 +202,7 @@ export function MobileRecentDrawer({ open, onClose }: { open: boolean; onClose: 
           )}
         </section>
       )}
-      <H5Bottom onDone={onClose} />
+      <NarrowDrawerBottom onDone={onClose} />
     </Drawer>
   );
 }
