@@ -13,11 +13,11 @@ import { Header } from '../../shell/header/Header';
 import { SideBar } from '../../shell/sidebar/SideBar';
 import { useChatHistory } from '../../shell/sidebar/useChatHistory';
 import { isNarrowWidth } from '@tessarka/common/narrow';
-import { OPEN_MOBILE_RECENT_EVENT } from '../../components/openRecentDrawer';
+import { OPEN_NARROW_RECENT_EVENT } from '../../components/openRecentDrawer';
 import './layouts.css';
 
 // The narrow layout's drawer of recent sessions (with its virtual list) loads only in that layout.
-const MobileRecentDrawer = lazy(() => import('./MobileRecentDrawer').then((m) => ({ default: m.MobileRecentDrawer })));
+const NarrowRecentDrawer = lazy(() => import('./NarrowRecentDrawer').then((m) => ({ default: m.NarrowRecentDrawer })));
 
 export const CORVANE_SEARCH_THEME_CLASS = 'corvane-search-theme';
 
@@ -59,8 +59,8 @@ export function SideBarLayout() {
 
   useEffect(() => {
     const open = () => setDrawerOpen(true);
-    window.addEventListener(OPEN_MOBILE_RECENT_EVENT, open);
-    return () => window.removeEventListener(OPEN_MOBILE_RECENT_EVENT, open);
+    window.addEventListener(OPEN_NARROW_RECENT_EVENT, open);
+    return () => window.removeEventListener(OPEN_NARROW_RECENT_EVENT, open);
   }, []);
 
   useEffect(() => setDrawerOpen(false), [pathname, feedsFilters]);
@@ -79,7 +79,7 @@ export function SideBarLayout() {
       </div>
       {narrow && (
         <Suspense fallback={null}>
-          <MobileRecentDrawer open={drawerOpen} onClose={() => setDrawerOpen(false)} />
+          <NarrowRecentDrawer open={drawerOpen} onClose={() => setDrawerOpen(false)} />
         </Suspense>
       )}
     </>

@@ -16,7 +16,7 @@ import { failOn } from '../../test/failureForms';
 import { useServiceFixtures } from '../../test/service';
 import { answerWith, registeredUser, renderShell, setInnerWidth } from '../../shell/testing/renderShell';
 import { AUTH_OVERLAY_ID, AuthButtons, LoginLayout, removeAuthOverlay } from '../../entities/user';
-import { MobileRecentDrawer, drawerWidthFor } from './MobileRecentDrawer';
+import { NarrowRecentDrawer, drawerWidthFor } from './NarrowRecentDrawer';
 import { resolveCreateNavigationTarget, type CreateNavigationFlags } from './resolveCreateNavigationTarget';
 import { SideBarLayout } from './SideBarLayout';
 
@@ -262,7 +262,7 @@ describe('recent sessions in the drawer', () => {
     ['/app/search', ['graph neural networks', 'Unnamed Search'], SEARCH_CURRENT, 'search/sessions/list', ['search', 'quick_search', 'onboarding', 'survey', 'fusion_search']],
     ['/app/scholar-qa', ['lit review chat'], CHAT_CURRENT, 'kb/chat/sessions/list', ['chat']],
   ])('on %s loads and lists named rows, leaves out "unnamedConversation", marks the current', async (path, labels, current, listPath, category) => {
-    renderShell(<MobileRecentDrawer open onClose={() => undefined} />, { path, state: state() as never });
+    renderShell(<NarrowRecentDrawer open onClose={() => undefined} />, { path, state: state() as never });
     await waitFor(() => expect(rows()).toEqual(labels));
     expect(document.querySelector('.mobile-drawer-row.is-current')?.getAttribute('data-session-row')).toBe(current);
     const request = requests.find((entry) => entry.url.pathname.endsWith(listPath))!;
@@ -271,7 +271,7 @@ describe('recent sessions in the drawer', () => {
 
   it('a list of only unnamed sessions shows no rows and no empty state', async () => {
     answerWith(service, 'post', 'search/sessions/list', 'shell-search-sessions-unnamed-only');
-    const { store } = renderShell(<MobileRecentDrawer open onClose={() => undefined} />, { path: '/app/search', state: state() as never });
+    const { store } = renderShell(<NarrowRecentDrawer open onClose={() => undefined} />, { path: '/app/search', state: state() as never });
     await waitFor(() => expect(store.getState().session.searchStatus).toBe('success'));
     expect(rows()).toEqual([]);
     expect(screen.queryByText('No search history')).toBeNull();
@@ -280,7 +280,7 @@ describe('recent sessions in the drawer', () => {
   it('an empty list shows the empty state in the language of the page', async () => {
     await i18n.changeLanguage('zh');
     answerWith(service, 'post', 'search/sessions/list', 'shell-search-sessions-empty');
-    renderShell(<MobileRecentDrawer open onClose={() => undefined} />, { path: '/app/search', state: state() as never });
+    renderShell(<NarrowRecentDrawer open onClose={() => undefined} />, { path: '/app/search', state: state() as never });
     expect(await screen.findByText('暂无搜索记录')).toBeInTheDocument();
     expect(screen.getByText('搜索历史')).toBeInTheDocument();
   });
@@ -290,7 +290,7 @@ describe('recent sessions in the drawer', () => {
     ['/app/scholar-qa', 'kb/chat/sessions/list', 'No chat history', 'lit review chat'],
   ])('on %s a failed list says "Failed to load" with Retry, never the empty text; Retry lists the rows', async (path, listPath, emptyText, row) => {
     failOn(service, 'post', `/api/v1/${listPath}`, 'failure-server-error');
-    renderShell(<MobileRecentDrawer open onClose={() => undefined} />, { path, state: state() as never });
+    renderShell(<NarrowRecentDrawer open onClose={() => undefined} />, { path, state: state() as never });
     const alert = await screen.findByRole('alert');
     expect(alert.textContent).toContain('Failed to load');
     expect(screen.queryByText(emptyText)).toBeNull();
@@ -303,23 +303,23 @@ describe('recent sessions in the drawer', () => {
     vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockReturnValue(600);
     vi.spyOn(HTMLElement.prototype, 'clientWidth', 'get').mockReturnValue(240);
     answerWith(service, 'post', 'search/sessions/list', 'shell-search-sessions-2000');
-    const { store } = renderShell(<MobileRecentDrawer open onClose={() => undefined} />, { path: '/app/search', state: state() as never });
+    const { store } = renderShell(<NarrowRecentDrawer open onClose={() => undefined} />, { path: '/app/search', state: state() as never });
     await waitFor(() => expect(store.getState().session.searchSessions).toHaveLength(2000));
     expect(rows().length).toBeGreaterThan(0);
     expect(rows().length).toBeLessThan(60);
   });
 
   it('the create button is disabled for nobody and absent on the feeds pages', () => {
-    const { unmount } = renderShell(<MobileRecentDrawer open onClose={() => undefined} />, { path: '/app/search' });
+    const { unmount } = renderShell(<NarrowRecentDrawer open onClose={() => undefined} />, { path: '/app/search' });
     expect(screen.getByRole('button', { name: /New\s*Zudiver Oduzav/ })).toBeDisabled();
     unmount();
-    renderShell(<MobileRecentDrawer open onClose={() => undefined} />, { path: '/app/ai-feeds' });
+    renderShell(<NarrowRecentDrawer open onClose={() => undefined} />, { path: '/app/ai-feeds' });
     expect(screen.queryByRole('button', { name: /New/ })).toBeNull();
   });
 
   it('choosing a row sets the session, navigates and closes', async () => {
     const onClose = vi.fn();
-    const { store } = renderShell(<MobileRecentDrawer open onClose={onClose} />, { path: '/app/search', state: state() as never });
+    const { store } = renderShell(<NarrowRecentDrawer open onClose={onClose} />, { path: '/app/search', state: state() as never });
     fireEvent.click(await screen.findByText('graph neural networks'));
     expect(store.getState().session.search_session_id).toBe('5f0c2a8e-3b1d-4c6e-9a7f-2d8b1e4c6a90');
     expect(onClose).toHaveBeenCalled();

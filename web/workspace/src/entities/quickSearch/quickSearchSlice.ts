@@ -9,7 +9,6 @@ import { sessionSelectors } from '../session';
 
 export const VOTE_VALUES = { LIKE: 1, NEUTRAL: 0, DISLIKE: -1 } as const;
 export const LIBRARY_VALUES = { IN: 1 } as const;
-export const ITEM_KEYS = ['addToLibrary', 'like', 'dislike', 'cite', 'citedBy'] as const;
 
 export interface QuickResult {
   result_id?: string;

@@ -15,7 +15,7 @@ import { langPrefix, tabItems, tabLabel, titleForPath, type HeaderTab } from './
 import './header.css';
 
 // The narrow window's search tools (their drawer and the issue-report dialog) load only in that layout.
-const SearchToolH5 = lazy(() => import('./SearchToolH5').then((m) => ({ default: m.SearchToolH5 })));
+const NarrowSearchTools = lazy(() => import('./NarrowSearchTools').then((m) => ({ default: m.NarrowSearchTools })));
 
 export function openHeaderTab(tab: HeaderTab, language: string) {
   if (tab.key === 'kestrin') return openAgentTab(tab.path);
@@ -94,7 +94,7 @@ export function Header({ className, children }: { className?: string; children?:
       </div>
       {narrow && (
         <Suspense fallback={null}>
-          <SearchToolH5 open={toolsOpen} onClose={() => setToolsOpen(false)} />
+          <NarrowSearchTools open={toolsOpen} onClose={() => setToolsOpen(false)} />
         </Suspense>
       )}
     </header>

@@ -69,7 +69,7 @@ export function LandingPageHeader({ className, pathname, rightElement, onChangeT
             </button>
           </div>
           {landingTabItems
-            .filter((tab) => !tab.hideInMobile)
+            .filter((tab) => !tab.hideInNarrow)
             .map((tab) => {
               const address = landingTabAddress(tab, i18n.language);
               return (

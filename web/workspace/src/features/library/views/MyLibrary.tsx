@@ -23,12 +23,13 @@ import type { CollectionItem } from '../../../entities/localLibrary';
 import { LoadFailed } from '../../../components/LoadFailed';
 import { confirmSession, LoginLayout, useAccountId } from '../../../entities/user';
 import { UploaderBtn } from '../../upload';
-import { ItemDetailDrawer } from './H5FileMetadata';
+import { ItemDetailDrawer } from './NarrowFileMetadata';
 import { LibraryHeader } from './LibraryHeader';
 import { LibraryLocale } from './LibraryLocale';
 import { NarrowLibraryList, authorsText } from './NarrowLibraryList';
 import { useRowsAfterFirstFrame } from './firstFrameRows';
 import { useNarrow } from '@tessarka/common/narrow';
+import { failureText } from '../../../lib/failure';
 
 /** Rows as the table takes them: an empty child list would still draw an expander. */
 const tableRows = (rows: CollectionItem[]): CollectionItem[] =>
@@ -164,7 +165,7 @@ function LibraryTable({ accountId }: { accountId: string }) {
       cancelText: t('common.cancel'),
       onOk: async () => {
         const result = await dispatch(deleteItem({ item_ids: [String(row.id)] }));
-        if (deleteItem.rejected.match(result)) message.error(result.payload ?? '');
+        if (deleteItem.rejected.match(result)) message.error(failureText(t, result.payload));
         else void refresh();
       },
     });

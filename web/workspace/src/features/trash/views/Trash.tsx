@@ -18,6 +18,7 @@ import {
 } from '../../../entities/localLibrary';
 import type { CollectionItem } from '../../../entities/localLibrary';
 import { LibraryLocale } from '../../library';
+import { failureText } from '../../../lib/failure';
 
 type Kind = 'items' | 'collections';
 const PAGE_SIZE = 20;
@@ -71,7 +72,7 @@ function TrashTables({ accountId }: { accountId: string }) {
     if (local.length) {
       const action = await dispatch(restoreLocalItems({ accountId, ids: local }));
       if ('error' in action) {
-        message.error(String(action.payload ?? ''));
+        message.error(failureText(t, action.payload));
         return;
       }
     }
@@ -81,7 +82,7 @@ function TrashTables({ accountId }: { accountId: string }) {
           ? await dispatch(restoreItems({ item_ids: remote }))
           : await dispatch(restoreCollections({ collection_ids: remote }));
       if ('error' in action) {
-        message.error(String(action.payload ?? ''));
+        message.error(failureText(t, action.payload));
         return;
       }
     }
