@@ -49,6 +49,14 @@ try {
     }
   });
 
+  await test('the first route holds the English texts only; the others load when their language is current', () => {
+    const sources = first.chunks.flatMap((chunk) => chunk.sources);
+    const languages = new Set(sources.map((source) => /^src\/i18n\/locales\/([^/]+)\//.exec(source)?.[1]).filter(Boolean));
+    assert(languages.size === 1 && languages.has('en'), `texts before the first screen: ${[...languages].join(', ')}`);
+    const chinese = graph.chunks.find((chunk) => chunk.sources.includes('src/i18n/locales/zh/index.ts'));
+    assert(chinese?.isDynamicEntry, 'the Chinese texts have no module of their own');
+  });
+
   await test(`the first route's code stays within ${FIRST_ROUTE_LIMIT} bytes`, () => {
     const bytes = rawBytes(first.chunks);
     console.log(`    first route: ${bytes} bytes in ${first.chunks.length} modules (entry ${first.entry.size})`);

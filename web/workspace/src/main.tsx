@@ -16,15 +16,15 @@ import { AppWithRedirectCheck } from './app/App';
 import { preloadRouteScreens } from './app/routes';
 import { preparePage } from './boot';
 import { DesktopUpdaterBridge } from './features/update/DesktopUpdaterBridge';
-import i18n from './i18n';
+import i18n, { languageReady } from './i18n';
 import { preloadLibraryContentArea } from './shell/sidebar/ContentArea';
 import { persistor, store } from './store';
 
 preparePage();
 
-// The first route's screen arrives with the rest of the start-up, so the first render shows it
-// rather than its loading spinner.
-void preloadRouteScreens(window.location.pathname).then(() =>
+// The first route's screen and the current language's texts arrive with the rest of the start-up,
+// so the first render shows the screen in its language rather than a loading spinner.
+void Promise.all([preloadRouteScreens(window.location.pathname), languageReady]).then(() =>
   createRoot(document.getElementById('root')!).render(
     <StrictMode>
       <Provider store={store}>
