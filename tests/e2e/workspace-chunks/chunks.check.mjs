@@ -25,6 +25,13 @@ const LATER_SCREENS = [
   'src/shell/notifications/NotificationDrawer.tsx',
   'src/shell/profile/MyProfile.tsx',
   'src/shell/profile/ImageCropper.tsx',
+  'src/features/session/views/RenameSessionModal.tsx',
+  'src/features/session/views/DelSessionModal.tsx',
+  'src/features/session/views/ClearAllModal.tsx',
+  // The history lists of the library chat, library review and inspiration pages.
+  'src/features/libraryChat/views/LibraryChatSession.tsx',
+  'src/features/survey/views/LibrarySurveySession.tsx',
+  'src/features/inspiration/views/InspirationSession.tsx',
   // The narrow window's search tools, and the frame of the landing and shared pages.
   'src/shell/header/SearchToolH5.tsx',
   'src/shell/layouts/MainLayout.tsx',

@@ -1,12 +1,10 @@
 // The sidebar of a wide window: brand and collapse, menu, history slot, page area, foot.
 import { Layout } from 'antd';
+import { lazy, Suspense, type ComponentType } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useParams } from 'react-router-dom';
 
-import { InspirationSession } from '../../features/inspiration/views/InspirationSession';
-import { LibraryChatSession } from '../../features/libraryChat/views/LibraryChatSession';
 import { SearchSession } from '../../features/session/views/SearchSession';
-import { LibrarySurveySession } from '../../features/survey/views/LibrarySurveySession';
 import { Bottom } from './Bottom';
 import { CollapsibleSection } from './CollapsibleSection';
 import { ContentArea } from './ContentArea';
@@ -18,7 +16,19 @@ import { useHeartbeat } from './useHeartbeat';
 import { useSidebarCollapse } from './useSidebarCollapse';
 import './sidebar.css';
 
-const SLOT_LISTS: Record<HistorySlot, () => JSX.Element | null> = {
+// The history lists of the library chat, library review and inspiration pages load with the first
+// of those pages shown; the first screen's search history is part of the start-up.
+const LibraryChatSession = lazy(() =>
+  import('../../features/libraryChat/views/LibraryChatSession').then((m) => ({ default: m.LibraryChatSession })),
+);
+const LibrarySurveySession = lazy(() =>
+  import('../../features/survey/views/LibrarySurveySession').then((m) => ({ default: m.LibrarySurveySession })),
+);
+const InspirationSession = lazy(() =>
+  import('../../features/inspiration/views/InspirationSession').then((m) => ({ default: m.InspirationSession })),
+);
+
+const SLOT_LISTS: Record<HistorySlot, ComponentType> = {
   search: SearchSession,
   survey: SearchSession,
   libraryChat: LibraryChatSession,
@@ -55,7 +65,9 @@ export function WebSideBar({ className }: { className?: string }) {
           return (
             <CollapsibleSection key={slot} show collapsed={collapsed} label={t('search.searchHistory')}>
               <div data-history-slot={slot}>
-                <List />
+                <Suspense fallback={null}>
+                  <List />
+                </Suspense>
               </div>
             </CollapsibleSection>
           );

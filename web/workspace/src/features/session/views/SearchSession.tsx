@@ -5,6 +5,7 @@ import { useCallback } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 
+import { lazyBusDialogs } from '../../../components/LazyBusDialogs';
 import { LoadFailed } from '../../../components/LoadFailed';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
@@ -12,9 +13,6 @@ import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
 import { useLoadStatus } from '../../user/hooks/useLoadStatus';
 import { userSelectors } from '../../user/userSlice';
 import { fetchSessions, SEARCH_LIST_CATEGORIES, sessionActions, type SessionRecord } from '../sessionSlice';
-import { ClearAllModal } from './ClearAllModal';
-import { DelSessionModal } from './DelSessionModal';
-import { RenameSessionModal } from './RenameSessionModal';
 import { SessionOperatePopover } from './SessionOperatePopover';
 import { displayTitle } from './sessionPaths';
 import './sessionList.css';
@@ -41,15 +39,31 @@ const hasTextSelection = () => {
   return !!selection && selection.toString().length > 0;
 };
 
+// The rename, delete and clear-all dialogs: their code loads on first use or once the page is idle.
+const SessionDialogs = lazyBusDialogs(
+  [EVENT_BUS_KEY.editSession, EVENT_BUS_KEY.deleteSession, EVENT_BUS_KEY.clearAllSessions],
+  () =>
+    Promise.all([import('./RenameSessionModal'), import('./DelSessionModal'), import('./ClearAllModal')]).then(
+      ([{ RenameSessionModal }, { DelSessionModal }, { ClearAllModal }]) =>
+        function Dialogs() {
+          return (
+            <>
+              <RenameSessionModal />
+              <DelSessionModal />
+              <ClearAllModal />
+            </>
+          );
+        },
+    ),
+);
+
 export function SearchSession(props: SearchSessionProps = {}) {
   // The dialogs stay mounted at one place whatever the list shows, so a dialog that is confirming
   // survives the list reloading under it.
   return (
     <>
       <SessionList {...props} />
-      <RenameSessionModal />
-      <DelSessionModal />
-      <ClearAllModal />
+      <SessionDialogs />
     </>
   );
 }
