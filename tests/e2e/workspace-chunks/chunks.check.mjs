@@ -7,7 +7,7 @@ const { repo } = suiteArgs(import.meta.url);
 const { test, crashed, finish } = suite('workspace-chunks');
 
 // A guard against the start-up growing back; the goal the start-up benchmark reports is 600 KB.
-const FIRST_ROUTE_LIMIT = 1_135_000;
+const FIRST_ROUTE_LIMIT = 1_085_000;
 
 // Screens of other routes, each a module of its own that the start-up does not load.
 const LATER_SCREENS = [
@@ -28,6 +28,7 @@ const LATER_SCREENS = [
   'src/features/session/views/RenameSessionModal.tsx',
   'src/features/session/views/DelSessionModal.tsx',
   'src/features/session/views/ClearAllModal.tsx',
+  'src/features/upload/GlobalUploadIndicator.tsx',
   // The history lists of the library chat, library review and inspiration pages.
   'src/features/libraryChat/views/LibraryChatSession.tsx',
   'src/features/survey/views/LibrarySurveySession.tsx',
