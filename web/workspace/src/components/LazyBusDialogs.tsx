@@ -1,7 +1,6 @@
 // Dialogs that event-bus events open, with code that loads on first use: the module loads when one
-// of their events first arrives, or once the page is idle after its first screen. An event sent
-// before the dialogs listen is kept and handed to them, in order, as soon as they do, so nothing
-// the user asked for in the meantime is lost.
+// of their events first arrives. An event sent before the dialogs listen is kept and handed to
+// them, in order, as soon as they do, so nothing the user asked for in the meantime is lost.
 import { useEffect, useRef, useState, type ComponentType } from 'react';
 
 import { getGlobalEventBus, type EventListener } from '../lib/eventBus';
@@ -11,15 +10,6 @@ interface KeptEvent {
   payload: unknown;
   /** The listeners that had the event when it was sent; they do not get it twice. */
   reached: Set<EventListener<never>>;
-}
-
-function whenIdle(run: () => void): () => void {
-  if (typeof requestIdleCallback === 'function') {
-    const handle = requestIdleCallback(run, { timeout: 3000 });
-    return () => cancelIdleCallback(handle);
-  }
-  const handle = setTimeout(run, 1500);
-  return () => clearTimeout(handle);
 }
 
 export function lazyBusDialogs(events: readonly string[], load: () => Promise<ComponentType>): ComponentType {
@@ -54,10 +44,8 @@ export function lazyBusDialogs(events: readonly string[], load: () => Promise<Co
           start();
         }),
       );
-      const cancelIdle = whenIdle(start);
       return () => {
         mounted = false;
-        cancelIdle();
         for (const subscription of subscriptions) subscription.unsubscribe();
       };
     }, []);

@@ -39,7 +39,7 @@ const hasTextSelection = () => {
   return !!selection && selection.toString().length > 0;
 };
 
-// The rename, delete and clear-all dialogs: their code loads on first use or once the page is idle.
+// The rename, delete and clear-all dialogs: their code loads when one of them is first asked for.
 const SessionDialogs = lazyBusDialogs(
   [EVENT_BUS_KEY.editSession, EVENT_BUS_KEY.deleteSession, EVENT_BUS_KEY.clearAllSessions],
   () =>
