@@ -5,6 +5,7 @@ import './i18n';
 import { createRoot } from 'react-dom/client';
 
 import { PageProviders, createAppStore, preparePage } from '@tessarka/common/app';
+import { languageReady } from '@tessarka/common/i18n';
 
 import { AccountWithRedirectCheck } from './AccountApp';
 
@@ -12,8 +13,11 @@ preparePage();
 
 const { store, persistor } = createAppStore();
 
-createRoot(document.getElementById('root')!).render(
-  <PageProviders store={store} persistor={persistor}>
-    <AccountWithRedirectCheck />
-  </PageProviders>,
+// The first render waits for the current language's texts (other than English, they load apart).
+void languageReady.then(() =>
+  createRoot(document.getElementById('root')!).render(
+    <PageProviders store={store} persistor={persistor}>
+      <AccountWithRedirectCheck />
+    </PageProviders>,
+  ),
 );

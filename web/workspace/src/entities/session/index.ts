@@ -16,8 +16,6 @@ export {
   setSearchSessionId,
 } from './sessionSlice';
 export type { SessionRecord, SessionState } from './sessionSlice';
-export { ClearAllModal } from './views/ClearAllModal';
-export { DelSessionModal } from './views/DelSessionModal';
-export { RenameSessionModal } from './views/RenameSessionModal';
+export { SessionDialogs } from './views/SessionDialogs';
 export { SessionOperatePopover } from './views/SessionOperatePopover';
 export { displayTitle } from './views/sessionPaths';
