@@ -9,24 +9,13 @@ import { chatService, httpClient } from '../../../api';
 import { CHAT_STREAM_BREAK_MODEL } from '../../../api/services/sessions';
 import type { RootState } from '../../../store';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { createChat, sessionActions, setChatSessionId } from '../../session/sessionSlice';
+import { libraryQuestionMetadata, openQuestionSession } from '../../chat/questions';
+import { sessionActions, setChatSessionId } from '../../session/sessionSlice';
 import { libraryChatActions, libraryChatSelectors } from '../libraryChatSlice';
 
 /** The answer mode the library chat page chooses for its sessions. */
 export const LIBRARY_CHAT_MODE = 'knowledge';
 export const LIBRARY_CHAT_ROUTE = '/app/chat';
-
-/** The request fields sent with every question besides the text and the session. */
-export const libraryChatRequestMetadata = (teamId: string) => ({
-  deep_search: false,
-  intent: 'knowledge_qa',
-  stream: true,
-  search_scholar: false,
-  slow_search: false,
-  search_kb: true,
-  search_web: false,
-  team_id: teamId,
-});
 
 export function useLibraryChat(sessionId: string | null) {
   const dispatch = useAppDispatch();
@@ -44,8 +33,7 @@ export function useLibraryChat(sessionId: string | null) {
       setCreating(true);
       try {
         const teamId = store.getState().team.currentTeamId;
-        const result = await dispatch(createChat({ team_id: teamId, category: 'chat', isLibraryChat: true }));
-        const uuid = createChat.fulfilled.match(result) ? result.payload?.uuid : undefined;
+        const uuid = (await openQuestionSession(dispatch, teamId))?.uuid;
         if (!uuid) {
           message.error('创建聊天会话失败');
           return null;
@@ -75,7 +63,7 @@ export function useLibraryChat(sessionId: string | null) {
       try {
         const teamId = store.getState().team.currentTeamId;
         const outcome = await chatService.searchCompletionScholarQA(
-          { message: text, session_id: id, ...libraryChatRequestMetadata(teamId) },
+          { message: text, session_id: id, ...libraryQuestionMetadata(teamId) },
           { signal: abort.signal, onMessage: (payload) => dispatch(libraryChatActions.addMessage({ data: payload })) },
         );
         // A stream that stopped without its "[DONE]" record would leave the round running.
