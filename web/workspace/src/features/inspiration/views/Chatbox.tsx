@@ -4,8 +4,9 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { inspirationService } from '../../../api/services';
+import type { QuestionOption } from '../../../components/agentWorkspace/activity';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
-import type { ChatMessage, QuestionOption } from '../chatMessages';
+import type { ChatMessage } from '../chatMessages';
 import { SEND_TIMEOUT, useAgentConversation } from '../hooks/useAgentConversation';
 import { SETTLED } from '../hooks/useInspirationWorkflow';
 import { useStartInspiration } from '../hooks/useStartInspiration';

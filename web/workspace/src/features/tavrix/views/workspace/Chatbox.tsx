@@ -5,7 +5,7 @@ import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { tavrixService } from '../../../../api/services';
-import { MarkdownText } from '../../../inspiration/views/chatView/MarkdownText';
+import { MarkdownText } from '../../../../components/MarkdownText';
 import { useArtifactDownload } from '../../hooks/useArtifactDownload';
 import { useTavrixChat } from '../../hooks/useTavrixChat';
 import {
