@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { withSessionRefresh } from '../../features/user/hooks/useSessionLoad';
+import { withSessionRefresh } from '../../entities/user';
 import { useAppDispatch } from '../../store/hooks';
 import { FileUploadButton } from '../FileUploadButton';
 

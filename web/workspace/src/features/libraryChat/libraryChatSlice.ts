@@ -4,16 +4,17 @@
 import { type PayloadAction } from '@reduxjs/toolkit';
 
 import {
+  appendingTree,
+  createRoundsSlice,
   currentAppendingRound,
   type AppendingNode,
   type AppendingRound,
   type AppendingSession,
-} from '../chat/appendingTree';
-import { appendingTree, createRoundsSlice } from '../chat/roundsSlice';
-import { resolveSessionId } from '../session/sessionSelectors';
-import type { SessionState } from '../session/sessionSlice';
+} from '../../entities/chat';
+import { resolveSessionId } from '../../entities/session';
+import type { SessionState } from '../../entities/session';
 
-export type { HistoryItem } from '../chat/roundsSlice';
+export type { HistoryItem } from '../../entities/chat';
 
 export interface LibraryChatState {
   chatSessions: Record<string, AppendingSession>;

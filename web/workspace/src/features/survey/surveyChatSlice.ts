@@ -2,8 +2,7 @@
 // holding the run's event tree (the same tree the deep search builds).
 import { type PayloadAction } from '@reduxjs/toolkit';
 
-import type { SearchRound, SearchStreamEvent } from '../chat/eventTree';
-import { createRoundsSlice, searchTree, settle } from '../chat/roundsSlice';
+import { createRoundsSlice, searchTree, settle, type SearchRound, type SearchStreamEvent } from '../../entities/chat';
 
 export interface SurveySession {
   sessionId: string;

@@ -7,11 +7,9 @@ import { useTranslation } from 'react-i18next';
 import { useNavigate, useParams } from 'react-router-dom';
 
 import { MarkdownText } from '../../../components/MarkdownText';
-import { LoginLayout } from '../../../shell/layouts/LoginLayout';
+import { LoginLayout, signInLogto, userSelectors } from '../../../entities/user';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { listOf } from '../../projects/listOf';
-import { signInLogto } from '../../user/signIn';
-import { userSelectors } from '../../user/userSlice';
 import { createWorkflow, getWorkflowHistory } from '../discoveryThunks';
 import { composeUserPrompt, newProgressEntry, planTitle, writeProgressEntry, type IdeaFormValues } from '../ideaDiscovery';
 import { useIdeaWorkflow } from '../hooks/useIdeaWorkflow';

@@ -9,8 +9,8 @@ import { chatService, httpClient } from '../../../api';
 import { CHAT_STREAM_BREAK_MODEL } from '../../../api/services/sessions';
 import type { RootState } from '../../../store';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { libraryQuestionMetadata, openQuestionSession } from '../../chat/questions';
-import { sessionActions, setChatSessionId } from '../../session/sessionSlice';
+import { libraryQuestionMetadata } from '../../../entities/chat';
+import { openQuestionSession, sessionActions, setChatSessionId } from '../../../entities/session';
 import { libraryChatActions, libraryChatSelectors } from '../libraryChatSlice';
 
 /** The answer mode the library chat page chooses for its sessions. */

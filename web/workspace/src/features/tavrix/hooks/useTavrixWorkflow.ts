@@ -5,7 +5,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { STREAM_IDLE_MESSAGE } from '../../../api';
 import { isRunRecordEntry, isRunRecordText, tavrixService } from '../../../api/services';
 import { useAppDispatch } from '../../../store/hooks';
-import { withSessionRefresh } from '../../user/hooks/useSessionLoad';
+import { withSessionRefresh } from '../../../entities/user';
 import type { ActivityEntry, RunStatus, TavrixWorkflow } from '../tavrixLogic';
 
 export const TIME_DELAY = 10_000;
