@@ -20,7 +20,6 @@ import { librarySurveyReducer } from '../features/survey/librarySurveySlice';
 import { surveyChatReducer } from '../features/survey/surveyChatSlice';
 import { surveyReducer } from '../features/survey/surveySlice';
 import { tasksReducer } from '../features/tasks/tasksSlice';
-import { teamReducer } from '../features/team/teamSlice';
 import { trashReducer } from '../features/trash/trashSlice';
 import { userReducer } from '../entities/user';
 
@@ -33,7 +32,6 @@ export const reducers = {
   scholarChat: scholarChatReducer,
   route: routeReducer,
   session: persistReducer(sessionPersistConfig, sessionReducer),
-  team: teamReducer,
   shared: sharedReducer,
   tasks: tasksReducer,
   feeds: feedsReducer,

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import type { AppendingSession } from './appendingTree';
 import type { ChatSessionState, SearchStreamEvent } from './eventTree';
 import { appendingTree, createRoundsSlice, searchTree, type HistoryItem, type RoundTree } from './roundsSlice';

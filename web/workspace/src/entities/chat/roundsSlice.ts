@@ -11,8 +11,8 @@ import {
   type ValidateSliceCaseReducers,
 } from '@reduxjs/toolkit';
 
-import { isDesktopRuntime } from '../../desktop/bridge';
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { isDesktopRuntime } from '@tessarka/common/desktop';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import {
   applyAppendingRecord,
   holdsRecord,

@@ -7,6 +7,7 @@ import type {
   QuestionObject,
   QuestionOption,
 } from '../../components/agentWorkspace/activity';
+import { AGENT_REPLY_LANGUAGE } from '../../i18n/locales/zh/requestWords';
 import { isHttpAddress } from '../../utils/url';
 
 
@@ -106,7 +107,7 @@ export function uploadRefusal(listed: number, batch: { size: number }[]): 'tooMa
 
 /** The instructions as sent to the agent, with the answer language appended. */
 export function buildUserPrompt(instructions: string, language: string): string {
-  const tail = language === 'en' ? '**所有回复内容请使用英文**' : '**所有回复内容请使用中文**';
+  const tail = language === 'en' ? AGENT_REPLY_LANGUAGE.en : AGENT_REPLY_LANGUAGE.zh;
   return `${instructions}\n      ${tail}`;
 }
 

@@ -6,7 +6,8 @@ import { useStore } from 'react-redux';
 import { useNavigate } from 'react-router-dom';
 
 import { chatService, httpClient } from '../../../api';
-import { CHAT_STREAM_BREAK_MODEL } from '../../../api/services/sessions';
+import { CHAT_STREAM_BREAK_MODEL, NO_TEAM_ID } from '../../../api/services/sessions';
+import i18n from '../../../i18n';
 import type { RootState } from '../../../store';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { libraryQuestionMetadata } from '../../../entities/chat';
@@ -32,10 +33,9 @@ export function useLibraryChat(sessionId: string | null) {
       if (sessionId) return sessionId;
       setCreating(true);
       try {
-        const teamId = store.getState().team.currentTeamId;
-        const uuid = (await openQuestionSession(dispatch, teamId))?.uuid;
+        const uuid = (await openQuestionSession(dispatch, NO_TEAM_ID))?.uuid;
         if (!uuid) {
-          message.error('创建聊天会话失败');
+          message.error(i18n.t('failures.createChatFailed'));
           return null;
         }
         dispatch(setChatSessionId(uuid));
@@ -61,9 +61,8 @@ export function useLibraryChat(sessionId: string | null) {
       controller.current = abort;
       setStreaming(true);
       try {
-        const teamId = store.getState().team.currentTeamId;
         const outcome = await chatService.searchCompletionScholarQA(
-          { message: text, session_id: id, ...libraryQuestionMetadata(teamId) },
+          { message: text, session_id: id, ...libraryQuestionMetadata(NO_TEAM_ID) },
           { signal: abort.signal, onMessage: (payload) => dispatch(libraryChatActions.addMessage({ data: payload })) },
         );
         // A stream that stopped without its "[DONE]" record would leave the round running.
@@ -83,8 +82,8 @@ export function useLibraryChat(sessionId: string | null) {
     try {
       await httpClient.request({ ...CHAT_STREAM_BREAK_MODEL, data: { chat_id: runId } });
     } catch (error) {
-      console.error('[Typer] 中断聊天失败:', error);
-      message.error('中断聊天失败');
+      console.error('[Typer] stopping the chat failed:', error);
+      message.error(i18n.t('failures.stopChatFailed'));
       return;
     }
     controller.current?.abort();

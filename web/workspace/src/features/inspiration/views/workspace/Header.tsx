@@ -5,8 +5,8 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { inspirationService } from '../../../../api/services';
+import { getBrandSeoConfig } from '@tessarka/common/brand';
 import { WorkspaceHeader } from '../../../../components/agentWorkspace/WorkspaceHeader';
-import { getBrandSeoConfig } from '../../../../config/brand';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../../lib/eventBus';
 import { shareAddress } from '../../workspacePanels';
 
