@@ -13,7 +13,7 @@ GEN        := -G Ninja
 WEB        ?= web
 
 .PHONY: all deps web native native-asan test test-native test-asan test-web test-e2e run bench clean \
-        install-desktop-entry format format-check lint typecheck
+        install-desktop-entry format format-check lint lint-native typecheck
 
 all: native
 
@@ -68,9 +68,13 @@ format-check:
 typecheck: deps
 	@TYPECHECK_STATE=$(BUILD)/typecheck scripts/typecheck
 
+# ESLint (web/eslint.config.js) over the four page packages (scripts/lint-web); fails on any finding.
+lint: deps
+	@scripts/lint-web
+
 # clang-tidy (.clang-tidy) over the native build's compile_commands.json; not part of `make test`.
-lint: $(BUILD)/build.ninja
-	@scripts/lint $(BUILD)
+lint-native: $(BUILD)/build.ninja
+	@scripts/lint-native $(BUILD)
 
 run: native
 	@scripts/run $(BUILD)

@@ -7,4 +7,4 @@ export { QuickReadActions } from '../../../workspace/src/features/quickRead/view
 export { QuickReadReferenceTabs } from '../../../workspace/src/features/quickRead/views/QuickReadReferenceTabs';
 export { QuickReadSummary } from '../../../workspace/src/features/quickRead/views/QuickReadSummary';
 export { QuickReadTitle } from '../../../workspace/src/features/quickRead/views/QuickReadTitle';
-export { CiteModal, type CitePaper } from '../../../workspace/src/features/search/views/CiteModal';
+export { CiteModal, type CitePaper } from '../../../workspace/src/components/CiteModal';

@@ -23,7 +23,7 @@ const { placeholderModule } = vi.hoisted(() => ({
     return Object.fromEntries(names.map((name) => [name, () => createElement('div', { 'data-screen': shown(name) }, shown(name))]));
   },
 }));
-vi.mock('../shell/brand/NotFound', () => placeholderModule(['NotFoundPage', 'NotFound']));
+vi.mock('../components/NotFound', () => placeholderModule(['NotFoundPage', 'NotFound']));
 vi.mock('../features/search/views/NewScholarSearch', () => placeholderModule(['NewScholarSearch']));
 vi.mock('../features/searchSession/views/SearchSessionPage', () => placeholderModule(['SearchSessionPage']));
 vi.mock('../features/search/views/ScholarSearchPageNew', () => placeholderModule(['ScholarSearchPageNew']));

@@ -14,7 +14,7 @@ import { RootFolders } from '../features/library/views/RootFolders';
 import { FeedSession } from '../features/feeds/views/FeedSession';
 import { FeedsManagement } from '../features/feeds/views/FeedsManagement';
 import { LibraryChatSession } from '../features/libraryChat/views/LibraryChatSession';
-import { SearchSession } from '../entities/session';
+import { SearchSession } from '../shell/sidebar/SearchSession';
 import { Trash } from '../features/trash/views/Trash';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { NotificationBell } from '../shell/notifications/NotificationBell';

@@ -61,7 +61,7 @@ const FileViewerParser = screen(() => import('../features/reader/views/FileViewe
 const ScholarSearchPageNew = screen(() => import('../features/search/views/ScholarSearchPageNew'), 'ScholarSearchPageNew');
 const SharedSearchPage = screen(() => import('../features/shared/views/SharedSearchPage'), 'SharedSearchPage');
 const InstitutionPage = screen(() => import('../shell/brand/InstitutionPage'), 'InstitutionPage');
-const NotFoundPage = screen(() => import('../shell/brand/NotFound'), 'NotFoundPage');
+const NotFoundPage = screen(() => import('../components/NotFound'), 'NotFoundPage');
 // The frame of the search landing page and of the shared search page (header, footer, and the
 // landing page's own header) belongs to those routes only.
 const MainLayout = screen(() => import('./layouts/MainLayout'), 'MainLayout');

@@ -43,7 +43,6 @@ export function Popover(props: PopoverProps) {
       window.removeEventListener('scroll', closeOnScroll, { capture: true });
     };
     // The listeners read the latest state through the ref.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [hideOnScroll]);
 
   // The kit of this version knows only "open"; a caller's "visible" is mapped onto it.

@@ -4,14 +4,14 @@ import storage from 'redux-persist/lib/storage';
 
 import { aiFeedsReducer } from '../features/aiFeeds/aiFeedsSlice';
 import { chatReducer } from '../entities/chat';
-import { collectionReducer, localDbReducer } from '../entities/localLibrary';
+import { collectionReducer, localDbReducer, trashReducer } from '../entities/localLibrary';
 import { feedsReducer } from '../features/feeds/feedsSlice';
 import { kDocsReducer } from '../features/kDocs/kDocsSlice';
 import { libraryReducer } from '../features/library/librarySlice';
 import { libraryChatReducer } from '../features/libraryChat/libraryChatSlice';
 import { projectsReducer } from '../features/projects/projectsSlice';
 import { quickReadReducer } from '../features/quickRead/quickReadSlice';
-import { quickSearchReducer } from '../features/quickSearch/quickSearchSlice';
+import { quickSearchReducer } from '../entities/quickSearch';
 import { routeReducer } from '../features/route/routeSlice';
 import { scholarChatReducer } from '../features/scholarChat/scholarChatSlice';
 import { sessionReducer } from '../entities/session';
@@ -20,7 +20,6 @@ import { librarySurveyReducer } from '../features/survey/librarySurveySlice';
 import { surveyChatReducer } from '../features/survey/surveyChatSlice';
 import { surveyReducer } from '../features/survey/surveySlice';
 import { tasksReducer } from '../features/tasks/tasksSlice';
-import { trashReducer } from '../features/trash/trashSlice';
 import { userReducer } from '../entities/user';
 
 // The whitelist names no field of the session slice, so only the persistence marks are stored.

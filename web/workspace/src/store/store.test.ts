@@ -9,7 +9,7 @@ import {
   resetLocalDbState,
   extractErrorMessage,
 } from '../entities/localLibrary';
-import { createQuickSearchInitialState } from '../features/quickSearch/quickSearchSlice';
+import { createQuickSearchInitialState } from '../entities/quickSearch';
 import { clearLocation, setLocation } from '../features/route/routeSlice';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { createAppStore } from './createAppStore';

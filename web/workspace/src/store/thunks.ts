@@ -5,13 +5,14 @@ import {
   collectionThunks,
   loadLibraryScope,
   localDbThunks,
+  trashThunks,
 } from '../entities/localLibrary';
 import { userThunks } from '../entities/user';
 import { chatThunks } from '../entities/chat';
 import { sessionThunks } from '../entities/session';
 import { adThunks, trackThunks } from '../features/search/searchThunks';
 import { sharedThunks } from '../features/shared/sharedSlice';
-import { quickSearchThunks } from '../features/quickSearch/quickSearchSlice';
+import { quickSearchThunks } from '../entities/quickSearch';
 import { aiFeedsThunks } from '../features/aiFeeds/aiFeedsSlice';
 import { feedsThunks } from '../features/feeds/feedsSlice';
 import { projectsThunks } from '../features/projects/projectsSlice';
@@ -20,7 +21,6 @@ import { communityThunks } from '../features/community/communityThunks';
 import { kDocsThunks } from '../features/kDocs/kDocsSlice';
 import { libraryThunks } from '../features/library/librarySlice';
 import { librarySurveyThunks, surveyThunks } from '../features/survey/surveyThunks';
-import { trashThunks } from '../features/trash/trashSlice';
 import { pdfThunks } from '../features/pdf/pdfThunks';
 import { ossThunks } from '../features/oss/ossThunks';
 import { quickReadThunks } from '../features/quickRead/quickReadSlice';

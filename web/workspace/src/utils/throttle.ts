@@ -37,7 +37,6 @@ export function throttle<A extends unknown[]>(
     // Without a leading call, the first call of a burst counts as the last invocation.
     if (!leading && timer === undefined && (last === undefined || now - last >= wait)) last = now;
     pendingArgs = args;
-    // eslint-disable-next-line @typescript-eslint/no-this-alias
     pendingThis = this;
     const remaining = last === undefined ? 0 : wait - (now - last);
     if (remaining <= 0) {

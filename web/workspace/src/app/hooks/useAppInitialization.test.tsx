@@ -11,7 +11,7 @@ import { STORAGE_KEYS, StorageTTL, getCookie, setTokenCookie, setUserRegisteredL
 import { createAppStore } from '../../store/createAppStore';
 import { SERVICE_BASE, useServiceFixtures } from '../../test/service';
 import { TOKEN_REFRESH_INTERVAL_MS, runAppInitialization, useTokenRefreshTimer } from './useAppInitialization';
-import { noticeFor, useNetworkErrorHandler } from './useNetworkErrorHandler';
+import { noticeFor, useNetworkErrorHandler } from '../../components/useNetworkErrorHandler';
 
 const service = useServiceFixtures();
 const user = ((fixtureByName('user-callback') as { body: { data: Record<string, unknown> } }).body.data);

@@ -7,7 +7,7 @@ import { useEffect, useRef, useState } from 'react';
 import { isDevToolsEnabled } from '@tessarka/common/env';
 import { isDesktopRuntime } from '@tessarka/common/desktop';
 import { resetLocalDbState } from '../../entities/localLibrary';
-import { quickSearchActions } from '../../features/quickSearch/quickSearchSlice';
+import { quickSearchActions } from '../../entities/quickSearch';
 import { readStoredUser, userActions, type RefreshFailure } from '../../entities/user';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import type { AppDispatch } from '../../store/createAppStore';

@@ -4,7 +4,7 @@ import { message } from 'antd';
 import { lazy, Suspense, useEffect, useState } from 'react';
 import { Outlet, useLocation } from 'react-router-dom';
 
-import { useNetworkErrorHandler } from '../hooks/useNetworkErrorHandler';
+import { useNetworkErrorHandler } from '../../components/useNetworkErrorHandler';
 import { DESKTOP_BRAND_ID, getCurrentBrand } from '@tessarka/common/brand';
 import { setLocation } from '../../features/route/routeSlice';
 import { useOidcCallback } from '../hooks/useOidcCallback';
@@ -13,13 +13,13 @@ import { Header } from '../../shell/header/Header';
 import { SideBar } from '../../shell/sidebar/SideBar';
 import { useChatHistory } from '../../shell/sidebar/useChatHistory';
 import { isNarrowWidth } from '@tessarka/common/narrow';
+import { OPEN_NARROW_RECENT_EVENT } from '../../components/openRecentDrawer';
 import './layouts.css';
 
 // The narrow layout's drawer of recent sessions (with its virtual list) loads only in that layout.
 const NarrowRecentDrawer = lazy(() => import('./NarrowRecentDrawer').then((m) => ({ default: m.NarrowRecentDrawer })));
 
 export const CORVANE_SEARCH_THEME_CLASS = 'corvane-search-theme';
-export const OPEN_NARROW_RECENT_EVENT = 'open-mobile-recent';
 
 /** Dispatches the route slice's location on every change (all three layouts do). */
 export function useLocationSync() {

@@ -7,7 +7,7 @@ import { message } from 'antd';
 import { Route, Routes } from 'react-router-dom';
 
 import { httpClient } from '../../api';
-import { useNetworkErrorHandler } from '../hooks/useNetworkErrorHandler';
+import { useNetworkErrorHandler } from '../../components/useNetworkErrorHandler';
 import { removeDesktopGlobals } from '@tessarka/common/desktop/testing';
 import * as signIn from '../../entities/user/signIn';
 import i18n from '../../i18n';

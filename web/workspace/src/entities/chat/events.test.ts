@@ -1,8 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
 import {
-  checkIsAppChat,
-  checkIsScholarQA,
   getEventType,
   getFlatErrorAndVerification,
   getFlatOnlyVerification,
@@ -39,10 +37,7 @@ describe('event functions', () => {
     expect(getFlatErrorAndVerification(root).map((n) => n.runId)).toEqual(['e', 'top', 'deep']);
   });
 
-  it('history messages and path checks', () => {
+  it('history messages', () => {
     expect(processHistoryMessages([{ events: [1] }, { id: 2 }])).toEqual([[1], { id: 2 }]);
-    expect(checkIsAppChat('/app/chat/1')).toBe(true);
-    expect(checkIsScholarQA('/app/search')).toBe(false);
-    expect(checkIsScholarQA('/app/scholar-qa/x')).toBe(true);
   });
 });

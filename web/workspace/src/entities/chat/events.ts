@@ -67,9 +67,3 @@ export function processHistoryMessages<T = unknown>(messages: unknown): T[][] {
     return group as T[];
   });
 }
-
-const currentPath = () => (typeof window === 'undefined' ? '' : window.location.pathname);
-
-export const checkIsAppChat = (path: string = currentPath()): boolean => path.includes('/app/chat');
-
-export const checkIsScholarQA = (path: string = currentPath()): boolean => path.includes('/app/scholar-qa');

@@ -27,8 +27,6 @@ export { currentAppendingRound } from './appendingTree';
 export type { AppendingNode, AppendingRound, AppendingSession } from './appendingTree';
 export { libraryQuestionMetadata } from './questions';
 export {
-  checkIsAppChat,
-  checkIsScholarQA,
   getFlatErrorAndVerification,
   isTerminatingEvent,
   processHistoryMessages,
@@ -59,3 +57,18 @@ export {
   tree2List,
 } from './tree';
 export type { StepNode, TreeNode, VerificationContent } from './tree';
+export {
+  countPerfect,
+  filterCountsOf,
+  getVerifierInfo1,
+  hasErrorOrVerifierAgentEnd,
+  hasErrorVerifierAgent,
+  institutionsOf,
+  levelText,
+  paperOf,
+  passesVerifierFilter,
+  shortAuthors,
+  shownVerifications,
+  sortVerifierContents1,
+  yearText,
+} from './verifiedPapers';

@@ -5,7 +5,7 @@ import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/tool
 import { collectionService, libraryService } from '../../api';
 import { isDesktopRuntime } from '@tessarka/common/desktop';
 import { getLocalItemDetail, markLocalItemsDeleted, type LocalItemDetail } from './localDbSlice';
-import { rememberLocalDeletion } from '../../features/trash/trashSlice';
+import { rememberLocalDeletion } from './trashSlice';
 import { failureOf, serviceThunk, type RejectFailure } from '../../lib/failure';
 import {
   buildDetailResponseFromLocal,

@@ -50,3 +50,13 @@ export {
   ensureServerParentForUpload,
   resetServerParentCaches,
 } from './localUpload';
+export {
+  LOCAL_TRASH_STORAGE_KEY,
+  getLocalTrashItems,
+  getTrashCollections,
+  getTrashItems,
+  restoreLocalItems,
+  trashReducer,
+  trashSelectors,
+  trashThunks,
+} from './trashSlice';

@@ -4,3 +4,4 @@ export { MAX_NESTING_DEPTH, remarkCutNesting } from './nestingLimit';
 export { findCitationNodeById, findNodeId, referenceList } from './references';
 export type { RefRound, ReferenceRecord } from './references';
 export { MarkdownRenderer } from './views/MarkdownRenderer';
+export { MarkdownText } from './views/MarkdownText';

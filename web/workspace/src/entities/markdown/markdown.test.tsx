@@ -6,7 +6,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import i18n from '../../i18n';
 import { rootReducer } from '../../store/createAppStore';
-import { GlobalEventHandler, referenceAddress } from '../../features/search/views/GlobalEventHandler';
+import { GlobalEventHandler, referenceAddress } from '../../features/search';
 import { markerNumbers } from './referenceMarkers';
 import { MarkdownRenderer } from './views/MarkdownRenderer';
 

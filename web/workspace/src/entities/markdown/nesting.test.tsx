@@ -2,8 +2,8 @@ import { render } from '@testing-library/react';
 import { I18nextProvider } from 'react-i18next';
 import { describe, expect, it } from 'vitest';
 
-import { MarkdownText } from '../../components/MarkdownText';
 import i18n from '../../i18n';
+import { MarkdownText } from './views/MarkdownText';
 import { MAX_NESTING_DEPTH } from './nestingLimit';
 import { MarkdownRenderer } from './views/MarkdownRenderer';
 

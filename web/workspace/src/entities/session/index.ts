@@ -20,5 +20,5 @@ export type { SessionRecord, SessionState } from './sessionSlice';
 export { ClearAllModal } from './views/ClearAllModal';
 export { DelSessionModal } from './views/DelSessionModal';
 export { RenameSessionModal } from './views/RenameSessionModal';
-export { SearchSession } from './views/SearchSession';
 export { SessionOperatePopover } from './views/SessionOperatePopover';
+export { displayTitle } from './views/sessionPaths';

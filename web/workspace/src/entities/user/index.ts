@@ -1,5 +1,6 @@
 // The signed-in user: the slice, sign-in and sign-out, loads that renew the session, and the sign-in prompts.
 // The only module that code outside this folder imports.
+export { useAccountId } from './hooks/useAccountId';
 export { useLoadStatus } from './hooks/useLoadStatus';
 export { useSessionLoad, withSessionRefresh } from './hooks/useSessionLoad';
 export { getLogtoAuthRedirectUri, logoutLogto, signInLogto } from './signIn';

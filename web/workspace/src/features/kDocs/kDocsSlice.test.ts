@@ -2,7 +2,7 @@ import { configureStore } from '@reduxjs/toolkit';
 
 import { pickFixture } from '../../test/pickFixture';
 import { useServiceFixtures } from '../../test/service';
-import { commentVote, communityThunks } from '../community/communityThunks';
+import { commentVote, communityThunks } from '../community';
 import { fetchKnowledgeDocumentChunks, kDocsReducer } from './kDocsSlice';
 
 const service = useServiceFixtures();

@@ -79,6 +79,7 @@ export function showChooseProjectModal({ onConfirm, onSuccess }: ChooseProjectOp
       <ChooseProjectModalContent
         open={open}
         onCancel={() => void close()}
+        onCreate={showCreateProjectModal}
         onConfirm={async (project) => {
           await onConfirm?.(project);
           await close();

@@ -11,7 +11,7 @@ import { createAppStore } from '../../store/createAppStore';
 import { FAILURE_FORMS, failOn, type FailureForm } from '../../test/failureForms';
 import { useServiceFixtures } from '../../test/service';
 import { uuidToBase62 } from '../../utils/sessionId';
-import { useLocationSync } from '../search/hooks/useLocationSync';
+import { useLocationSync } from '../search';
 import { answerWith, QUICK_SESSION as Q } from '../search/test/namedFixtures';
 import { fetchSessions, sessionActions } from '../../entities/session';
 import { safeHref } from './links';
@@ -19,7 +19,7 @@ import {
   applyQuickSearchFulfilled,
   createQuickSearchInitialState,
   type QuickResult,
-} from './quickSearchSlice';
+} from '../../entities/quickSearch';
 import { QuickMain } from './views/QuickMain';
 import { userActions } from '../../entities/user';
 

@@ -10,7 +10,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { createAppStore } from '../../store/createAppStore';
 import { useServiceFixtures } from '../../test/service';
-import { setLocation } from '../route/routeSlice';
+import { setLocation } from '../route';
 import { sessionActions } from '../../entities/session';
 import { chatActions } from '../../entities/chat';
 import { captureEvent } from './analytics';

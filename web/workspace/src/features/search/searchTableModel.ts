@@ -1,7 +1,7 @@
 // The paper table's state outside rendering: extracted-column definitions, the cell map with its
 // batches, fixed-column texts, widths and the selection rules. Pure functions, shared by the
 // search and project tables.
-import { institutionsOf, shortAuthors, yearText } from '../verifier/verifier';
+import { institutionsOf, shortAuthors, yearText } from '../../entities/chat';
 
 type Rec = Record<string, unknown>;
 

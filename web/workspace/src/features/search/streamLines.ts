@@ -13,7 +13,6 @@ import { safeJsonParse } from '../../utils/json';
 export const PENDING_MARK = '[PENDING]:';
 export const DONE_MARK = '[DONE]:';
 
-// eslint-disable-next-line @typescript-eslint/no-explicit-any
 export type StoreDispatch = ThunkDispatch<any, unknown, UnknownAction>;
 
 /**

@@ -1,6 +1,6 @@
 // What the session page computes from its rounds: the criteria texts and the canonical address of a
 // session route (the shown papers come from the verifier feature's one list).
-import { criterionText } from '../agent/agentTree';
+import { criterionText } from '../agent';
 
 export const agentCriteriaTexts = (criteria: readonly unknown[]): string[] =>
   criteria.map(criterionText).filter((text) => text !== '');

@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { createAppStore } from '../../store/createAppStore';
 import { TaskStatus, type SearchStreamEvent } from '../../entities/chat';
-import { setLocation } from '../route/routeSlice';
+import { setLocation } from '../route';
 import { fetchSessions } from '../../entities/session';
 import { librarySurveyReducer } from './librarySurveySlice';
 import { surveyChatActions } from './surveyChatSlice';

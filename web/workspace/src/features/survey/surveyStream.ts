@@ -2,7 +2,7 @@
 import type { AppDispatch, RootState } from '../../store/createAppStore';
 import { chatSelectors } from '../../entities/chat';
 import type { HistoryItem } from '../../entities/chat';
-import { captureEvent } from '../search/analytics';
+import { captureEvent } from '../search';
 import { surveyChatActions } from './surveyChatSlice';
 
 export const LIBRARY_TO_SURVEY_KEY = 'libraryToSurveyId';

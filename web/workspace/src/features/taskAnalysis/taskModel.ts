@@ -1,8 +1,8 @@
 // The task of a deep-search round (queries and criteria), read from its search-and-verify step,
 // and the edits the task panel makes to it. Pure functions.
-import { extractJsonFromMarkdown } from '../agent/stepContent';
+import { extractJsonFromMarkdown } from '../agent';
 import { getFlatChildren, type FlatTreeNode } from '../../entities/chat';
-import type { SearchPlan } from '../tasks/tasksSlice';
+import type { SearchPlan } from '../tasks';
 
 type Rec = Record<string, unknown>;
 

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 
 import { createAppStore } from '../../store/createAppStore';
 import { chatActions, type SearchStreamEvent } from '../../entities/chat';
-import { setLocation } from '../route/routeSlice';
+import { setLocation } from '../route';
 import { sessionActions } from '../../entities/session';
 import { defaultSessionUi, tasksActions, tasksReducer, tasksSelectors } from './tasksSlice';
 

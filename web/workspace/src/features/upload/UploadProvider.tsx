@@ -6,7 +6,7 @@ import { useTranslation } from 'react-i18next';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../lib/eventBus';
 import { useAppDispatch } from '../../store/hooks';
-import { useAccountId } from '../library/hooks/useAccountId';
+import { useAccountId } from '../../entities/user';
 import { refusalOf, uploadLibraryFile, type PutObject } from './uploadFile';
 
 export interface QueuedUpload {

@@ -7,7 +7,7 @@ import { useParams } from 'react-router-dom';
 import { useAppDispatch } from '../../store/hooks';
 import { buildLocalImportUploadFile } from '../../entities/localLibrary';
 import type { CollectionItem } from '../../entities/localLibrary';
-import { useAccountId } from '../library/hooks/useAccountId';
+import { useAccountId } from '../../entities/user';
 import { useUploads } from './UploadProvider';
 
 export function UploaderBtn({ row }: { row: CollectionItem }) {

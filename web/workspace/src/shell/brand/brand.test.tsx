@@ -22,7 +22,7 @@ import {
   type Institution,
 } from './institutions';
 import { Logo, LogoCorvaneImg, logoSize } from './Logo';
-import { NotFound } from './NotFound';
+import { NotFound } from '../../components/NotFound';
 import { SearchInput } from './SearchInput';
 
 afterEach(() => {

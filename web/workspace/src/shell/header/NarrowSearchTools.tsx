@@ -6,8 +6,7 @@ import { useTranslation } from 'react-i18next';
 import { useParams } from 'react-router-dom';
 
 import { chatSelectors, issueReport, TaskStatus } from '../../entities/chat';
-import { useSearchMessage } from '../../features/search/hooks/useSearchMessage';
-import { ReportIssueModal } from '../../features/searchSession/views/ReportIssueModal';
+import { ReportIssueModal, useSearchMessage } from '../../app/narrowSearchTools';
 import { userSelectors } from '../../entities/user';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import { throttleFirst } from './throttleFirst';

@@ -5,7 +5,7 @@ import { useTranslation } from 'react-i18next';
 
 import { desktopInvoke, isDesktopRuntime, openExternalUrl } from '@tessarka/common/desktop';
 import { logoutLogto, userActions, userSelectors } from '../../entities/user';
-import { runDesktopUpdateFlow } from '../../features/update';
+import { runDesktopUpdateFlow } from '../../app/shellScreens';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import { isHttpUrl } from '../brand/shellSettings';
 import { AvatarImage } from '../profile/AvatarImage';

@@ -6,6 +6,7 @@ import { lazy, Suspense } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 
+import { loadFeedSession, loadProjectSession, loadRootFolders } from '../../app/shellScreens';
 import { userSelectors } from '../../entities/user';
 import { useAppSelector } from '../../store/hooks';
 import { contentAreaKind } from './historySlots';
@@ -14,12 +15,9 @@ import { useCleanPath } from './useCleanPath';
 // Each area belongs to routes other than the first screen's: its code (the collections tree with
 // its dialogs, the feeds and projects lists) loads when a route shows it, or with the library
 // screen's code (preloadContentAreas).
-const loadRootFolders = () => import('../../features/library/views/RootFolders');
 const RootFolders = lazy(() => loadRootFolders().then((m) => ({ default: m.RootFolders })));
-const FeedSession = lazy(() => import('../../features/feeds/views/FeedSession').then((m) => ({ default: m.FeedSession })));
-const ProjectSession = lazy(() =>
-  import('../../features/projects/views/ProjectSession').then((m) => ({ default: m.ProjectSession })),
-);
+const FeedSession = lazy(() => loadFeedSession().then((m) => ({ default: m.FeedSession })));
+const ProjectSession = lazy(() => loadProjectSession().then((m) => ({ default: m.ProjectSession })));
 
 /** Loads the library's collections tree ahead of a move to the library. */
 export function preloadLibraryContentArea(): Promise<unknown> {

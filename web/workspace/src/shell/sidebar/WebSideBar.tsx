@@ -3,10 +3,8 @@ import { Layout } from 'antd';
 import { useTranslation } from 'react-i18next';
 import { useParams } from 'react-router-dom';
 
-import { InspirationSession } from '../../features/inspiration/views/InspirationSession';
-import { LibraryChatSession } from '../../features/libraryChat/views/LibraryChatSession';
-import { SearchSession } from '../../entities/session';
-import { LibrarySurveySession } from '../../features/survey/views/LibrarySurveySession';
+import { InspirationSession, LibraryChatSession, LibrarySurveySession } from '../../app/shellScreens';
+import { SearchSession } from './SearchSession';
 import { Bottom } from './Bottom';
 import { CollapsibleSection } from './CollapsibleSection';
 import { ContentArea } from './ContentArea';

@@ -7,7 +7,7 @@ import { useLocation, useNavigate } from 'react-router-dom';
 
 import { EVENT_BUS_KEY } from '../../../lib/eventBus';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { checkIsAppChat } from '../../chat';
+import { checkIsAppChat } from '../../../utils/appPaths';
 import { deleteSession, sessionActions, type SessionRecord } from '../sessionSlice';
 import { toSessionUuid } from '../sessionSelectors';
 import { actsOnLibrarySessions, isLibrarySurveyPath } from './sessionPaths';

@@ -1,5 +1,5 @@
 // Which kind of session list a dialog acts on, decided by the current path.
-import { checkIsAppChat, checkIsScholarQA } from '../../chat';
+import { checkIsAppChat, checkIsScholarQA } from '../../../utils/appPaths';
 
 export const isChatSessionPath = (path: string): boolean => checkIsAppChat(path) || checkIsScholarQA(path);
 

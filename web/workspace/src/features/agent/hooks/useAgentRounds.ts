@@ -4,9 +4,10 @@ import { useLocation } from 'react-router-dom';
 
 import type { RootState } from '../../../store/createAppStore';
 import { useAppSelector } from '../../../store/hooks';
-import { chatSelectors, checkIsAppChat } from '../../../entities/chat';
+import { chatSelectors } from '../../../entities/chat';
+import { checkIsAppChat } from '../../../utils/appPaths';
 import type { EventNode, SearchRound } from '../../../entities/chat';
-import { libraryChatSelectors } from '../../libraryChat/libraryChatSlice';
+import { libraryChatSelectors } from '../../libraryChat';
 
 const EMPTY: EventNode[] = [];
 

@@ -13,7 +13,7 @@ import {
   isStreamRound,
   type SearchRound,
 } from '../../../entities/chat';
-import { libraryChatSelectors } from '../../libraryChat/libraryChatSlice';
+import { libraryChatSelectors } from '../../libraryChat';
 import { MarkdownRenderer } from '../../../entities/markdown';
 import {
   checkHasRag,

@@ -9,7 +9,7 @@ import { describe, expect, it } from 'vitest';
 import { rootReducer } from '../../../store/createAppStore';
 import type { EventNode, SearchRound, SearchStreamEvent } from '../../../entities/chat';
 import { Agent } from './Agent';
-import { ChatStepBarType } from './ChatStepBarType';
+import { ChatStepBarType } from '../../taskAnalysis';
 import { LLM, NoLibraryTip } from './LLM';
 
 const SESSION = '5f0c2a8e-3b1d-4c6e-9a7f-2d8b1e4c6a90';

@@ -88,7 +88,6 @@ export function useIdeaWorkflow(workflowId: string | undefined) {
       if (pollTimer) clearTimeout(pollTimer);
       stopTicks();
     };
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [workflowId, dispatch]);
 
   return { workflow, result, waiting, progress };

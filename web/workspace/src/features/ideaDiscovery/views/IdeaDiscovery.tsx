@@ -6,10 +6,10 @@ import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate, useParams } from 'react-router-dom';
 
-import { MarkdownText } from '../../../components/MarkdownText';
 import { LoginLayout, signInLogto, userSelectors } from '../../../entities/user';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { listOf } from '../../projects/listOf';
+import { listOf } from '../../projects';
+import { MarkdownText } from '../../../entities/markdown';
 import { createWorkflow, getWorkflowHistory } from '../discoveryThunks';
 import { composeUserPrompt, newProgressEntry, planTitle, writeProgressEntry, type IdeaFormValues } from '../ideaDiscovery';
 import { useIdeaWorkflow } from '../hooks/useIdeaWorkflow';

@@ -3,7 +3,7 @@ import { Button, Input, Modal } from 'antd';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { MarkdownText } from '../../../components/MarkdownText';
+import { MarkdownText } from '../../../entities/markdown';
 import type { IdeaFormValues } from '../ideaDiscovery';
 import { ReferenceUpload, type ReferenceFile } from './ReferenceUpload';
 

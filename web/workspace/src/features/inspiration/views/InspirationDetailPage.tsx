@@ -5,7 +5,7 @@ import { useTranslation } from 'react-i18next';
 import { useLocation, useParams } from 'react-router-dom';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
-import { NotFound } from '../../../shell/brand/NotFound';
+import { NotFound } from '../../../components/NotFound';
 import { useAppSelector } from '../../../store/hooks';
 import { useInspirationWorkflow } from '../hooks/useInspirationWorkflow';
 import { Chatbox } from './Chatbox';

@@ -10,7 +10,7 @@ import { LoadFailed } from '../../../components/LoadFailed';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { useAppSelector } from '../../../store/hooks';
 import { userSelectors, useSessionLoad } from '../../../entities/user';
-import { listOf } from '../../projects/listOf';
+import { listOf } from '../../projects';
 import { useStartInspiration } from '../hooks/useStartInspiration';
 
 interface HistoryEntry {

@@ -16,9 +16,9 @@ import {
   loadLibraryScope,
   localDbSelectors,
 } from '../../../entities/localLibrary';
-import { UploadWrapper } from '../../upload/UploadWrapper';
+import { UploadWrapper } from '../../upload';
 import { useLibraryToSurvey } from '../hooks/useLibraryToSurvey';
-import { isHttpAddress } from '../httpAddress';
+import { isHttpAddress } from '../../../utils/httpAddress';
 import { runZoteroImport, zoteroImportMenuItem } from '../zoteroImport';
 import { failureText } from '../../../lib/failure';
 

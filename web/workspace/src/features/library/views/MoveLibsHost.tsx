@@ -10,7 +10,7 @@ import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { useAppDispatch } from '../../../store/hooks';
 import { useCollections } from '../../../entities/localLibrary';
 import { addToLibrary, readMoveLibsRequest, type MoveLibsRequest } from '../addToLibrary';
-import { useAccountId } from '../hooks/useAccountId';
+import { useAccountId } from '../../../entities/user';
 import { CreateLibrary, collectionTreeData } from './CreateLibrary';
 import { LibraryLocale } from './LibraryLocale';
 

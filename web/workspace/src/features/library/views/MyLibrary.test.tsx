@@ -12,7 +12,7 @@ import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../../test
 import { createSignedInStore, installFakeLocalStore, localItem } from '../../../entities/localLibrary/testLocalStore';
 import { getLocalBootstrapStatus } from '../../../entities/localLibrary';
 import { FILE_METADATA_OWNER_KEY, STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
-import { OPEN_NARROW_RECENT_EVENT } from '../../../app/layouts/SideBarLayout';
+import { OPEN_NARROW_RECENT_EVENT } from '../../../components/openRecentDrawer';
 import { NarrowFileMetadata } from './NarrowFileMetadata';
 import { MyLibrary } from './MyLibrary';
 

@@ -21,9 +21,8 @@ import {
 } from '../../../entities/localLibrary';
 import type { CollectionItem } from '../../../entities/localLibrary';
 import { LoadFailed } from '../../../components/LoadFailed';
-import { confirmSession, LoginLayout } from '../../../entities/user';
-import { UploaderBtn } from '../../upload/UploaderBtn';
-import { useAccountId } from '../hooks/useAccountId';
+import { confirmSession, LoginLayout, useAccountId } from '../../../entities/user';
+import { UploaderBtn } from '../../upload';
 import { ItemDetailDrawer } from './NarrowFileMetadata';
 import { LibraryHeader } from './LibraryHeader';
 import { LibraryLocale } from './LibraryLocale';

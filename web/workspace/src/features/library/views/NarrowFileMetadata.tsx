@@ -13,7 +13,7 @@ import {
   getItemDetail,
   isLocalEntityId,
 } from '../../../entities/localLibrary';
-import { useAccountId } from '../hooks/useAccountId';
+import { useAccountId } from '../../../entities/user';
 import { failureText, type Failure } from '../../../lib/failure';
 
 const text = (value: unknown) => (value === null || value === undefined ? '' : String(value));

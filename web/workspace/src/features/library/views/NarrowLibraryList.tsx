@@ -9,7 +9,7 @@ import { useNavigate } from 'react-router-dom';
 
 import { LoadFailed } from '../../../components/LoadFailed';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
-import { OPEN_NARROW_RECENT_EVENT } from '../../../app/layouts/SideBarLayout';
+import { OPEN_NARROW_RECENT_EVENT } from '../../../components/openRecentDrawer';
 import type { CollectionItem } from '../../../entities/localLibrary';
 
 export const authorsText = (authors: unknown) =>

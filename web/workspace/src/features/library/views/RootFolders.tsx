@@ -9,7 +9,7 @@ import { useNavigate, useParams } from 'react-router-dom';
 import { LoadFailed } from '../../../components/LoadFailed';
 import { useAppDispatch } from '../../../store/hooks';
 import { list2Tree } from '../../../entities/chat';
-import { useAccountId } from '../hooks/useAccountId';
+import { useAccountId } from '../../../entities/user';
 import { CreateLibrary } from './CreateLibrary';
 import { MoveLibs, type MoveTarget } from './MoveLibs';
 import {

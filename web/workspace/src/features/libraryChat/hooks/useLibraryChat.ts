@@ -46,7 +46,7 @@ export function useLibraryChat(sessionId: string | null) {
         setCreating(false);
       }
     },
-    [sessionId, store, dispatch, message],
+    [sessionId, dispatch, message],
   );
 
   const send = useCallback(
@@ -72,7 +72,7 @@ export function useLibraryChat(sessionId: string | null) {
         setStreaming(false);
       }
     },
-    [ensureSession, sessionId, navigate, store, dispatch],
+    [ensureSession, sessionId, navigate, dispatch],
   );
 
   const stop = useCallback(async () => {

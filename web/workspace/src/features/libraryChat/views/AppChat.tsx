@@ -6,12 +6,11 @@ import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useParams } from 'react-router-dom';
 
-import { LoginLayout } from '../../../entities/user';
+import { LoginLayout, useAccountId } from '../../../entities/user';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { ChatMain } from '../../agent/views/ChatMain';
-import { ChatStep } from '../../agent/views/ChatStep';
+import { ChatMain } from '../../agent';
+import { ChatStep } from '../../taskAnalysis';
 import { fetchChatHistory } from '../../../entities/chat';
-import { useAccountId } from '../../library/hooks/useAccountId';
 import { setChatSessionId, toSessionUuid } from '../../../entities/session';
 import { preventZeroWidthCharacters } from '../../../utils/input';
 import { LIBRARY_CHAT_MODE, LIBRARY_CHAT_ROUTE, useLibraryChat } from '../hooks/useLibraryChat';

@@ -3,7 +3,7 @@
 import { useState } from 'react';
 import { Navigate } from 'react-router-dom';
 
-import { ScholarSearchPageNew } from '../../search/views/ScholarSearchPageNew';
+import { ScholarSearchPageNew } from '../../search';
 import { usePartnerSearchStart } from '../hooks/usePartnerSearchStart';
 import { PARTNER_SEARCH_EXAMPLES, isPartnerMember } from '../partnerSearch';
 

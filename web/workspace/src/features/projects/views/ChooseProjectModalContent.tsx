@@ -5,16 +5,17 @@ import { useTranslation } from 'react-i18next';
 
 import { LoadFailed } from '../../../components/LoadFailed';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { showCreateProjectModal } from '../projectModals';
 import { fetchProjects, projectsSelectors, type ProjectRecord } from '../projectsSlice';
 
 export interface ChooseProjectModalContentProps {
   open: boolean;
   onCancel: () => void;
   onConfirm: (project: ProjectRecord) => Promise<void>;
+  /** Opens the dialog that creates a project; resolves once it has been created. */
+  onCreate: () => Promise<unknown>;
 }
 
-export function ChooseProjectModalContent({ open, onCancel, onConfirm }: ChooseProjectModalContentProps) {
+export function ChooseProjectModalContent({ open, onCancel, onConfirm, onCreate }: ChooseProjectModalContentProps) {
   const { t } = useTranslation();
   const dispatch = useAppDispatch();
   const projects = useAppSelector(projectsSelectors.projects);
@@ -38,7 +39,7 @@ export function ChooseProjectModalContent({ open, onCancel, onConfirm }: ChooseP
   };
 
   const createFirst = async () => {
-    await showCreateProjectModal();
+    await onCreate();
     void dispatch(fetchProjects());
   };
 

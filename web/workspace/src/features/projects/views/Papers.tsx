@@ -6,7 +6,7 @@ import { useTranslation } from 'react-i18next';
 import { projectsService } from '../../../api/services';
 import { LoadFailed } from '../../../components/LoadFailed';
 import { useSessionLoad } from '../../../entities/user';
-import { SearchTable, type PaperRow } from '../../search/views/SearchTable';
+import { SearchTable, type PaperRow } from '../../search';
 import { listOf } from '../listOf';
 import { PapersUploadModal } from './PapersUploadModal';
 

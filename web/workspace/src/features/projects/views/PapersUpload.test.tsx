@@ -3,7 +3,7 @@ import { vi } from 'vitest';
 
 import { renderPage } from '../../../test/renderPage';
 import { useServiceFixtures } from '../../../test/service';
-import type { UploadOptions } from '../../upload/UploadProvider';
+import type { UploadOptions } from '../../upload';
 import { Papers } from './Papers';
 
 const addFiles = vi.fn<(files: File[], options?: UploadOptions) => void>();

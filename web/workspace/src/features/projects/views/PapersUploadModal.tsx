@@ -4,8 +4,7 @@ import { Button, Modal } from 'antd';
 import { useTranslation } from 'react-i18next';
 
 import { useFileDrop } from '../../../components/useFileDrop';
-import { useUploads } from '../../upload/UploadProvider';
-import { UploadWrapper } from '../../upload/UploadWrapper';
+import { UploadWrapper, useUploads } from '../../upload';
 
 export interface PapersUploadModalProps {
   open: boolean;

@@ -4,7 +4,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { sessionSelectors } from '../../../entities/session';
-import { search, type QuickSearchRequest } from '../quickSearchSlice';
+import { search, type QuickSearchRequest } from '../../../entities/quickSearch';
 
 export function useQuickSearch() {
   const dispatch = useAppDispatch();

@@ -4,9 +4,9 @@ import { FireOutlined, RiseOutlined, TrophyOutlined } from '@ant-design/icons';
 import { useLocation, useParams } from 'react-router-dom';
 
 import { useAppDispatch } from '../../../store/hooks';
-import { postQuickInteractionTrack } from '../../search/searchThunks';
+import { postQuickInteractionTrack } from '../../search';
 import { safeHref } from '../links';
-import type { QuickResult } from '../quickSearchSlice';
+import type { QuickResult } from '../../../entities/quickSearch';
 import { Tool } from './Tool';
 
 export interface QuickItemProps {

@@ -9,7 +9,7 @@ import { LoadFailed } from '../../../components/LoadFailed';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { sessionSelectors } from '../../../entities/session';
 import { useQuickSearch } from '../hooks/useQuickSearch';
-import { quickSearchSelectors, search } from '../quickSearchSlice';
+import { quickSearchSelectors, search } from '../../../entities/quickSearch';
 import { QuickItem } from './QuickItem';
 
 export function QuickMain() {

@@ -17,9 +17,9 @@ import {
   getItemDetail,
   isLocalEntityId,
 } from '../../../entities/localLibrary';
-import { useAccountId } from '../../library/hooks/useAccountId';
-import { fetchKnowledgeDocumentChunks } from '../../kDocs/kDocsSlice';
-import { isHttpAddress } from '../../library/httpAddress';
+import { useAccountId } from '../../../entities/user';
+import { fetchKnowledgeDocumentChunks } from '../../kDocs';
+import { isHttpAddress } from '../../../utils/httpAddress';
 import { chunkStartPage } from '../chunk';
 import { failureReason, type FailureReason } from '../loadFailure';
 import { findPassage, readerBackPath } from '../passage';

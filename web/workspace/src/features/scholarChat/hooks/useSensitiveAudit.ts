@@ -2,7 +2,7 @@
 import { useCallback } from 'react';
 
 import { useAppDispatch } from '../../../store/hooks';
-import { isTextRefusedByModeration } from '../../common/commonThunks';
+import { isTextRefusedByModeration } from '../../common';
 
 /** Answers true when refused, false when passed, and undefined for an empty text. */
 export function useSensitiveAudit() {

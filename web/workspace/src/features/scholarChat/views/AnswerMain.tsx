@@ -38,7 +38,7 @@ export function AnswerMain() {
     dispatch(scholarChatActions.setCurrentSessionId(uuid));
     const q = params.get('q')?.trim();
     if (q && !hasTitle) dispatch(scholarChatActions.setSessionTitle({ sessionId: uuid, title: q }));
-    // Only a new session id re-runs this.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- only a new session id re-runs this
   }, [dispatch, uuid]);
 
   useScholarQueryFromUrl(uuid, handleSendMessage);
@@ -82,7 +82,7 @@ export function AnswerMain() {
       document.getElementById(`qa-output-round-${last.roundId}`)?.scrollIntoView?.({ behavior: 'smooth', block: 'start' });
     });
     return () => cancelAnimationFrame(frame);
-    // Only a change in the number of rounds scrolls.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- only a change in the number of rounds scrolls
   }, [rounds.length]);
 
   const enter = (text: string) => {

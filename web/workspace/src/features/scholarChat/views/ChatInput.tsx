@@ -6,7 +6,7 @@ import { useCallback, useEffect, useRef, useState, type ChangeEvent } from 'reac
 import { Trans, useTranslation } from 'react-i18next';
 import { Link } from 'react-router-dom';
 
-import { useNetworkErrorHandler } from '../../../app/hooks/useNetworkErrorHandler';
+import { useNetworkErrorHandler } from '../../../components/useNetworkErrorHandler';
 import { useAppSelector } from '../../../store/hooks';
 import { keepTypingFocus, whenTypingSettles } from '../../../utils/typing';
 import { useSensitiveAudit } from '../hooks/useSensitiveAudit';

@@ -80,7 +80,7 @@ export function QaOutputContent({ sessionId, roundId, title, messages: given, is
   const { t } = useTranslation();
   const stored = useAppSelector((state) => scholarChatSelectors.getRoundMessagesBySessionIdAndRoundId(state, sessionId, roundId));
   const requesting = useAppSelector(scholarChatSelectors.getCreatingSession);
-  const messages = stored ?? given ?? [];
+  const messages = useMemo(() => stored ?? given ?? [], [stored, given]);
   const question = roundQuestionOf(messages, title);
   const answer = useMemo(() => roundAnswerOf(messages), [messages]);
   const { tableData, isMultipleDocument } = useMultipleDocument(messages);

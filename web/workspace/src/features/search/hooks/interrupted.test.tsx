@@ -9,9 +9,9 @@ import { FAILURE_FORMS, failOn, type FailureForm } from '../../../test/failureFo
 import { renderPage } from '../../../test/renderPage';
 import { useServiceFixtures } from '../../../test/service';
 import { chatSelectors } from '../../../entities/chat';
-import { setLocation } from '../../route/routeSlice';
+import { setLocation } from '../../route';
 import { sessionActions } from '../../../entities/session';
-import { VerifierList } from '../../verifier/views/VerifierList';
+import { VerifierList } from '../../verifier';
 import { answerWith, DEEP_SESSION as S } from '../test/namedFixtures';
 import { useSse } from './useSse';
 

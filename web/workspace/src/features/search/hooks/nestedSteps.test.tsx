@@ -7,11 +7,11 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { fixtureByName } from '../../../../../../tests/fixtures/service/fixtures.mjs';
 import { renderPage } from '../../../test/renderPage';
 import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../../test/service';
-import { ChatStepBarType } from '../../agent/views/ChatStepBarType';
+import { ChatStepBarType } from '../../taskAnalysis';
 import { MAX_NESTING_DEPTH } from '../../../entities/markdown';
-import { setLocation } from '../../route/routeSlice';
+import { setLocation } from '../../route';
 import { sessionActions } from '../../../entities/session';
-import { VerifierList } from '../../verifier/views/VerifierList';
+import { VerifierList } from '../../verifier';
 import { answerWith, DEEP_SESSION as S } from '../test/namedFixtures';
 import { useSse } from './useSse';
 

@@ -12,7 +12,7 @@ import { createAppStore } from '../../../store/createAppStore';
 import { useAppDispatch } from '../../../store/hooks';
 import { useServiceFixtures } from '../../../test/service';
 import { chatSelectors, TaskStatus } from '../../../entities/chat';
-import { setLocation } from '../../route/routeSlice';
+import { setLocation } from '../../route';
 import { sessionActions } from '../../../entities/session';
 import { captureEvent } from '../analytics';
 import { answerWith, DEEP_SESSION as S } from '../test/namedFixtures';

@@ -3,7 +3,7 @@ import { useEffect } from 'react';
 import { useLocation } from 'react-router-dom';
 
 import { useAppDispatch } from '../../../store/hooks';
-import { setLocation } from '../../route/routeSlice';
+import { setLocation } from '../../route';
 
 export function useLocationSync(): void {
   const dispatch = useAppDispatch();

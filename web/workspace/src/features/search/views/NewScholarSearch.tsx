@@ -8,7 +8,7 @@ import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { getRestorableSearchCategory } from '../../../utils/enums';
-import { aiFeedsThunks } from '../../aiFeeds/aiFeedsSlice';
+import { aiFeedsThunks } from '../../aiFeeds';
 import { fetchSessions, SEARCH_LIST_CATEGORIES } from '../../../entities/session';
 import { signInLogto, userSelectors } from '../../../entities/user';
 import { useSearchSession } from '../hooks/useSearchSession';

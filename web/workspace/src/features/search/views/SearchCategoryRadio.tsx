@@ -9,7 +9,7 @@ import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { getRestorableSearchCategory } from '../../../utils/enums';
 import { chatSelectors, TaskStatus } from '../../../entities/chat';
-import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
+import { quickSearchActions } from '../../../entities/quickSearch';
 import { useNarrow } from '@tessarka/common/narrow';
 
 export interface SearchCategoryRadioProps {

@@ -6,7 +6,7 @@ import { useTranslation } from 'react-i18next';
 
 import { getSeoOssUrl } from '@tessarka/common/env';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { fetchOnboardingList, fetchQuickExamplesList } from '../../quickSearch/quickSearchSlice';
+import { fetchOnboardingList, fetchQuickExamplesList } from '../../../entities/quickSearch';
 import { exampleLabel, examplePicture, exampleText, exampleWindow, roundRobinExamples, type SearchExample } from '../examples';
 import { useNarrow } from '@tessarka/common/narrow';
 

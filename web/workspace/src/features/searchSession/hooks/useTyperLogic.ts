@@ -21,11 +21,14 @@ import {
   shouldShowStopButton,
   TaskStatus,
 } from '../../../entities/chat';
-import { captureEvent } from '../../search/analytics';
-import { useSearchAnalytics } from '../../search/hooks/useSearchAnalytics';
-import { questionMetadata, useSearchMessage } from '../../search/hooks/useSearchMessage';
-import { postSearchTrack } from '../../search/searchThunks';
-import { closeStoppedStream } from '../../search/stopSearch';
+import {
+  captureEvent,
+  closeStoppedStream,
+  postSearchTrack,
+  questionMetadata,
+  useSearchAnalytics,
+  useSearchMessage,
+} from '../../search';
 import {
   createChat,
   sessionActions,

@@ -7,8 +7,7 @@ import { useTranslation } from 'react-i18next';
 
 import { useAppSelector } from '../../../store/hooks';
 import { chatSelectors, TaskStatus } from '../../../entities/chat';
-import { useShareSearchSession } from '../../shared/hooks/useShareSearchSession';
-import { ShareLinkModal } from '../../shared/views/ShareLinkModal';
+import { ShareLinkModal, useShareSearchSession } from '../../shared';
 
 export const MIN_TOP_PX = 72;
 export const MIN_RIGHT_PX = 16;

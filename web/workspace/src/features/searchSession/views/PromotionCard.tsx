@@ -5,7 +5,7 @@ import { useTranslation } from 'react-i18next';
 
 import { useAppDispatch } from '../../../store/hooks';
 import { isHttpAddress } from '../../../utils/url';
-import { closeSessionAdvertisement, matchAdvertisement } from '../../search/searchThunks';
+import { closeSessionAdvertisement, matchAdvertisement } from '../../search';
 
 interface Promotion {
   title: string;

@@ -8,7 +8,7 @@ import { describe, expect, it, vi } from 'vitest';
 
 import { fixtureByName } from '../../../../../../tests/fixtures/service/fixtures.mjs';
 import { fixtureResponse, SERVICE_BASE, useServiceFixtures } from '../../../test/service';
-import type { Cell, CellMap } from '../../search/searchTableModel';
+import type { Cell, CellMap } from '../../search';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { rootReducer } from '../../../store/createAppStore';

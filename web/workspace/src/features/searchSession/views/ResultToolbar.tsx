@@ -6,9 +6,9 @@ import { projectsService } from '../../../api/services';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import type { EventNode } from '../../../entities/chat';
-import type { CellMap } from '../../search/searchTableModel';
-import { showChooseProjectModal } from '../../projects/projectModals';
-import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
+import type { CellMap } from '../../search';
+import { showChooseProjectModal } from '../../projects';
+import { quickSearchActions } from '../../../entities/quickSearch';
 import { signInLogto, userSelectors } from '../../../entities/user';
 
 type Metadata = Record<string, unknown> & { pdf_url?: unknown };

@@ -9,7 +9,7 @@ import { Route, Routes } from 'react-router-dom';
 
 import { SideBarLayout } from '../../../app/layouts/SideBarLayout';
 import { renderPage } from '../../../test/renderPage';
-import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
+import { quickSearchActions } from '../../../entities/quickSearch';
 import { SERVICE_BASE, useServiceFixtures } from '../../../test/service';
 import { answerWith, DEEP_SESSION } from '../../search/test/namedFixtures';
 import { SearchSessionPage } from './SearchSessionPage';

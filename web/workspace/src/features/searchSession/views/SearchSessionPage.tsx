@@ -9,41 +9,44 @@ import { useLocation, useNavigate, useParams } from 'react-router-dom';
 
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { ChatMain } from '../../agent/views/ChatMain';
-import { ChatStepBarType } from '../../agent/views/ChatStepBarType';
+import { ChatMain } from '../../agent';
+import { ChatStepBarType } from '../../taskAnalysis';
 import {
   chatSelectors,
   type EventNode,
   getAllVerificationContent,
+  shownVerifications,
   TaskStatus,
 } from '../../../entities/chat';
-import { QuickMain } from '../../quickSearch/views/QuickMain';
-import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
-import { captureEvent } from '../../search/analytics';
-import { useLocationSync } from '../../search/hooks/useLocationSync';
+import { QuickMain } from '../../quickSearch';
+import { quickSearchActions } from '../../../entities/quickSearch';
+import {
+  captureEvent,
+  type CellMap,
+  type PaperRow,
+  postDeepInteractionTrack,
+  ROWS_PER_PAGE,
+  SearchCategoryRadio,
+  SearchTable,
+  type SearchTableHandle,
+  useLocationSync,
+  useSearchMessage,
+  useSearchUrlHandler,
+} from '../../search';
 import { useNarrow } from '@tessarka/common/narrow';
-import { useSearchMessage } from '../../search/hooks/useSearchMessage';
-import { useSearchUrlHandler } from '../../search/hooks/useSearchUrlHandler';
-import { postDeepInteractionTrack } from '../../search/searchThunks';
-import { SearchCategoryRadio } from '../../search/views/SearchCategoryRadio';
-import { ROWS_PER_PAGE, type CellMap } from '../../search/searchTableModel';
-import { SearchTable, type PaperRow, type SearchTableHandle } from '../../search/views/SearchTable';
 import {
   fetchSessions,
   SEARCH_LIST_CATEGORIES,
   sessionSelectors,
   toSessionUuid,
 } from '../../../entities/session';
-import { Graph } from '../../survey/views/Graph';
-import { GraphCountVerifyModal } from '../../survey/views/GraphCountVerifyModal';
-import { GraphGeneratingModal } from '../../survey/views/GraphGeneratingModal';
+import { Graph, GraphCountVerifyModal, GraphGeneratingModal } from '../../survey';
 import { userSelectors } from '../../../entities/user';
 import { keepTypingFocus } from '../../../utils/typing';
 import { useNarrowInput } from '../hooks/useNarrowInput';
 import { useSearchFilter } from '../hooks/useSearchFilter';
 import { useSurveyLaunch } from '../hooks/useSurveyLaunch';
 import { useTyperLogic } from '../hooks/useTyperLogic';
-import { shownVerifications } from '../../verifier/verifier';
 import { canonicalSessionPath } from '../sessionResults';
 import { FloatingShare } from './FloatingShare';
 import { PromotionCard } from './PromotionCard';

@@ -17,21 +17,21 @@ import { throttle } from '../../../utils/throttle';
 import {
   chatActions,
   chatSelectors,
+  filterCountsOf,
   getFlatOnlyVerification,
   issueReport,
+  shownVerifications,
   type SortKey,
   TaskStatus,
 } from '../../../entities/chat';
 import { agentCriteriaTexts } from '../sessionResults';
-import { useSearchMessage } from '../../search/hooks/useSearchMessage';
+import { useSearchMessage } from '../../search';
 import { sessionSelectors } from '../../../entities/session';
-import { useShareSearchSession } from '../../shared/hooks/useShareSearchSession';
-import { ShareLinkModal } from '../../shared/views/ShareLinkModal';
-import { tasksSelectors } from '../../tasks/tasksSlice';
+import { ShareLinkModal, useShareSearchSession } from '../../shared';
+import { tasksSelectors } from '../../tasks';
 import { userSelectors } from '../../../entities/user';
-import { SearchFilter } from '../../verifier/views/SearchFilter';
+import { SearchFilter } from '../../verifier';
 import { ReportIssueModal } from './ReportIssueModal';
-import { filterCountsOf, shownVerifications } from '../../verifier/verifier';
 
 export const MORE_MENU_GUIDE_STORAGE_KEY = 'tessarka.searchTool.moreMenuGuideSeen.v1';
 const GUIDE_MS = 3000;

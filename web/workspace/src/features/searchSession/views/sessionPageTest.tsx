@@ -9,8 +9,8 @@ import { SideBarLayout } from '../../../app/layouts/SideBarLayout';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { renderPage } from '../../../test/renderPage';
 import type { useServiceFixtures } from '../../../test/service';
-import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
-import { MoveLibsHost } from '../../library/views/MoveLibsHost';
+import { quickSearchActions } from '../../../entities/quickSearch';
+import { MoveLibsHost } from '../../library';
 import { answerWith, DEEP_SESSION, QUICK_SESSION } from '../../search/test/namedFixtures';
 import { SearchSessionPage } from './SearchSessionPage';
 

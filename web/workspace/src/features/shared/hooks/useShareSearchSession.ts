@@ -6,7 +6,7 @@ import { useTranslation } from 'react-i18next';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { throttle } from '../../../utils/throttle';
 import { chatSelectors } from '../../../entities/chat';
-import { captureEvent } from '../../search/analytics';
+import { captureEvent } from '../../search';
 import { sessionSelectors, ZERO_UUID } from '../../../entities/session';
 import { signInLogto, userSelectors } from '../../../entities/user';
 import { searchSession } from '../sharedSlice';

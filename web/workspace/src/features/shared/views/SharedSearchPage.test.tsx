@@ -5,7 +5,7 @@ import { getItem, STORAGE_KEYS } from '@tessarka/common/storage';
 import { renderPage } from '../../../test/renderPage';
 import { useServiceFixtures } from '../../../test/service';
 import * as signIn from '../../../entities/user/signIn';
-import { setLocation } from '../../route/routeSlice';
+import { setLocation } from '../../route';
 import { SharedSearchPage } from './SharedSearchPage';
 
 const service = useServiceFixtures();

@@ -7,10 +7,10 @@ import { useTranslation } from 'react-i18next';
 
 import { getItem, setItem, STORAGE_KEYS } from '@tessarka/common/storage';
 import { useAppSelector } from '../../../store/hooks';
-import { ChatMain } from '../../agent/views/ChatMain';
-import { ChatStep } from '../../agent/views/ChatStep';
+import { ChatMain } from '../../agent';
+import { ChatStep } from '../../taskAnalysis';
 import { chatSelectors } from '../../../entities/chat';
-import { useSearchSession } from '../../search/hooks/useSearchSession';
+import { useSearchSession } from '../../search';
 import { signInLogto, userSelectors } from '../../../entities/user';
 import { useShareHistory } from '../hooks/useShareHistory';
 import './sharedPage.css';

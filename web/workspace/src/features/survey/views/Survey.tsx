@@ -6,14 +6,13 @@ import { useTranslation } from 'react-i18next';
 import { useLocation, useParams } from 'react-router-dom';
 
 import { LoadFailed } from '../../../components/LoadFailed';
-import { ReferModal } from '../../../components/ReferModal';
+import { ReferModal } from './ReferModal';
 import { isHttpAddress } from '../../../utils/url';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { isRoundInterrupted, TaskStatus } from '../../../entities/chat';
-import { setLocation } from '../../route/routeSlice';
+import { setLocation } from '../../route';
 import { fetchSessions, getSessionInfo, SEARCH_LIST_CATEGORIES, setSearchSessionId } from '../../../entities/session';
-import { sharedSlice } from '../../shared/sharedSlice';
-import { ShareLinkModal } from '../../shared/views/ShareLinkModal';
+import { sharedSlice, ShareLinkModal } from '../../shared';
 import { userSelectors, withSessionRefresh } from '../../../entities/user';
 import { SURVEY_CLASSES as C } from '../export/exportTypes';
 import { useSseSurvey, type SurveyRunParams } from '../hooks/useSseSurvey';

@@ -5,7 +5,7 @@ import { useParams } from 'react-router-dom';
 
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import type { EventNode, SearchRound } from '../../../entities/chat';
-import { emptyPlan, tasksActions, tasksSelectors, type SearchPlan } from '../../tasks/tasksSlice';
+import { emptyPlan, tasksActions, tasksSelectors, type SearchPlan } from '../../tasks';
 import {
   addCriterion,
   criterionText,

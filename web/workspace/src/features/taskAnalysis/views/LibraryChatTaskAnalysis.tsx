@@ -5,11 +5,9 @@ import { useMemo, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { useCurrentRound } from '../../agent/hooks/useAgentRounds';
-import { extractJsonFromMarkdown } from '../../agent/stepContent';
-import { Agent } from '../../agent/views/Agent';
+import { Agent, extractJsonFromMarkdown, useCurrentRound } from '../../agent';
 import { hasAgentEnd, type EventNode } from '../../../entities/chat';
-import { tasksActions, tasksSelectors } from '../../tasks/tasksSlice';
+import { tasksActions, tasksSelectors } from '../../tasks';
 import { lastEndedSteps, queryText, type StageStatus } from '../taskModel';
 import type { TaskAnalysisProps } from './TaskAnalysis';
 import { VerticalConnectedIcons } from './VerticalConnectedIcons';

@@ -11,9 +11,9 @@ import {
   type HistoryItem,
   processHistoryMessages,
 } from '../../../entities/chat';
-import { setLocation } from '../../route/routeSlice';
+import { setLocation } from '../../route';
 import { sessionActions } from '../../../entities/session';
-import { libraryChatActions, libraryChatSelectors } from '../../libraryChat/libraryChatSlice';
+import { libraryChatActions, libraryChatSelectors } from '../../libraryChat';
 import { LibraryChatTaskAnalysis } from './LibraryChatTaskAnalysis';
 import { TaskAnalysis } from './TaskAnalysis';
 

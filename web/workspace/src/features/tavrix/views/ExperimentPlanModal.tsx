@@ -4,7 +4,7 @@ import { Button, Input, Modal, Progress, Result } from 'antd';
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { MarkdownText } from '../../../components/MarkdownText';
+import { MarkdownText } from '../../../entities/markdown';
 import { planProgress, type TavrixWorkflow } from '../tavrixLogic';
 
 export const PROGRESS_TICK_MS = 1_000;

@@ -9,9 +9,12 @@ import i18n from '../../../i18n';
 import { pageFrame } from '../../../test/pageFrame';
 import { useServiceFixtures } from '../../../test/service';
 import { createSignedInStore, installFakeLocalStore, localItem } from '../../../entities/localLibrary/testLocalStore';
-import { MyLibrary } from '../../library/views/MyLibrary';
-import { getLocalBootstrapStatus, type LocalItemRecord } from '../../../entities/localLibrary';
-import { LOCAL_TRASH_STORAGE_KEY } from '../trashSlice';
+import { MyLibrary } from '../../library';
+import {
+  getLocalBootstrapStatus,
+  LOCAL_TRASH_STORAGE_KEY,
+  type LocalItemRecord,
+} from '../../../entities/localLibrary';
 import { Trash } from './Trash';
 
 const service = useServiceFixtures();

@@ -6,12 +6,18 @@ import { useTranslation } from 'react-i18next';
 
 import { LoadFailed } from '../../../components/LoadFailed';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { LoginLayout, useLoadStatus } from '../../../entities/user';
-import { restoreCollections, restoreItems } from '../../../entities/localLibrary';
+import { LoginLayout, useAccountId, useLoadStatus } from '../../../entities/user';
+import {
+  getLocalTrashItems,
+  getTrashCollections,
+  getTrashItems,
+  restoreCollections,
+  restoreItems,
+  restoreLocalItems,
+  trashSelectors,
+} from '../../../entities/localLibrary';
 import type { CollectionItem } from '../../../entities/localLibrary';
-import { getLocalTrashItems, getTrashCollections, getTrashItems, restoreLocalItems, trashSelectors } from '../trashSlice';
-import { useAccountId } from '../../library/hooks/useAccountId';
-import { LibraryLocale } from '../../library/views/LibraryLocale';
+import { LibraryLocale } from '../../library';
 import { failureText } from '../../../lib/failure';
 
 type Kind = 'items' | 'collections';

@@ -4,7 +4,7 @@ import { useEffect, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import type { SearchFilters } from '../../../entities/chat';
-import { levelText } from '../verifier';
+import { levelText } from '../../../entities/chat';
 
 export const DEFAULT_YEAR_OPTIONS = ['2025'];
 export const DEFAULT_RELEVANCE_OPTIONS = ['Perfect', 'Partial'];

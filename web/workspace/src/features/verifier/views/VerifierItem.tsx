@@ -9,11 +9,9 @@ import { getMode } from '@tessarka/common/env';
 import { isDesktopRuntime } from '@tessarka/common/desktop';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import type { SearchStreamEvent, VerificationContent } from '../../../entities/chat';
-import { chatSelectors } from '../../../entities/chat';
-import { captureEvent } from '../../search/analytics';
-import { postDeepInteractionTrack } from '../../search/searchThunks';
+import { chatSelectors, getVerifierInfo1, levelText, paperOf } from '../../../entities/chat';
+import { captureEvent, postDeepInteractionTrack } from '../../search';
 import { sessionSelectors } from '../../../entities/session';
-import { getVerifierInfo1, levelText, paperOf } from '../verifier';
 import { titleAddress } from './paperAddress';
 import { VerifierItemTool } from './VerifierItemTool';
 

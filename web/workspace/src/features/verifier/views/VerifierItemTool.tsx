@@ -17,9 +17,9 @@ import {
   type SearchStreamEvent,
 } from '../../../entities/chat';
 import { sessionSelectors } from '../../../entities/session';
-import { postDeepInteractionTrack, type TrackActionType } from '../../search/searchThunks';
-import { CiteModal } from '../../search/views/CiteModal';
-import { UnLikeModal } from '../../search/views/UnLikeModal';
+import { postDeepInteractionTrack, type TrackActionType } from '../../search';
+import { CiteModal } from '../../../components/CiteModal';
+import { UnLikeModal } from '../../../components/UnLikeModal';
 import { signInLogto, userSelectors } from '../../../entities/user';
 import { paperAddress } from './paperAddress';
 

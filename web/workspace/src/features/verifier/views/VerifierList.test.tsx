@@ -6,7 +6,7 @@ import { pickFixture } from '../../../test/pickFixture';
 import { renderPage } from '../../../test/renderPage';
 import { useServiceFixtures } from '../../../test/service';
 import { chatActions, type HistoryItem, processHistoryMessages } from '../../../entities/chat';
-import { setLocation } from '../../route/routeSlice';
+import { setLocation } from '../../route';
 import { sessionActions } from '../../../entities/session';
 import { VerifierList } from './VerifierList';
 

@@ -9,20 +9,23 @@ import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import {
   chatActions,
   chatSelectors,
+  countPerfect,
   getAllVerificationContents,
+  hasErrorOrVerifierAgentEnd,
+  hasErrorVerifierAgent,
   isRoundInterrupted,
   jobCountsOf,
   type SearchRound,
   selectSearchVerificationRounds,
+  shownVerifications,
   type StepNode,
   TaskStatus,
   taskStatusOf,
   type VerificationContent,
 } from '../../../entities/chat';
-import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
+import { quickSearchActions } from '../../../entities/quickSearch';
+import { Graph } from '../../survey';
 import { useNarrow } from '@tessarka/common/narrow';
-import { Graph } from '../../survey/views/Graph';
-import { countPerfect, hasErrorOrVerifierAgentEnd, hasErrorVerifierAgent, shownVerifications } from '../verifier';
 import { VerifierItem } from './VerifierItem';
 import './verifier.css';
 

@@ -6,10 +6,10 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { pageFrame } from '../../../test/pageFrame';
 import { useServiceFixtures } from '../../../test/service';
 import { createSignedInStore } from '../../../entities/localLibrary/testLocalStore';
-import { MoveLibsHost } from '../../library/views/MoveLibsHost';
-import { setLocation } from '../../route/routeSlice';
+import { MoveLibsHost } from '../../library';
+import { setLocation } from '../../route';
 import { answerWith } from '../../search/test/namedFixtures';
-import { reloadSessionHistory } from '../../search/streamLines';
+import { reloadSessionHistory } from '../../search';
 import { sessionActions } from '../../../entities/session';
 import { VerifierList } from './VerifierList';
 

@@ -4,8 +4,8 @@ import { Tooltip } from 'antd';
 import { useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { MarkdownText } from '../../../../components/MarkdownText';
 import type { QuestionOption } from '../../../../components/agentWorkspace/activity';
+import { MarkdownText } from '../../../../entities/markdown';
 import type { ChatMessage } from '../../chatMessages';
 
 export interface RenderContext {

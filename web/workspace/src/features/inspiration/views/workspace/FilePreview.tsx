@@ -6,9 +6,9 @@ import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { downloadFileByUrl } from '../../../../api/services';
-import { MarkdownText } from '../../../../components/MarkdownText';
-import { isOpenableAddress } from '../../../tavrix/tavrixLogic';
+import { isOpenableAddress } from '../../../tavrix';
 import type { FilePreviewType } from '../../workspacePanels';
+import { MarkdownText } from '../../../../entities/markdown';
 
 export interface PreviewRequest {
   id: string;

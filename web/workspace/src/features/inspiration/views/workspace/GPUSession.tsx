@@ -7,8 +7,7 @@ import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { downloadFileByUrl, inspirationService } from '../../../../api/services';
-import { useArtifactDownload } from '../../../tavrix/hooks/useArtifactDownload';
-import { downloadName, isOpenableAddress } from '../../../tavrix/tavrixLogic';
+import { downloadName, isOpenableAddress, useArtifactDownload } from '../../../tavrix';
 import { MASKED_PASSWORD, mergeSshEvent, sshDetails, type ConsoleEntry, type GpuSessionArtifact, type SshEvent } from '../../workspacePanels';
 
 export const SSH_SUBSCRIBE_DELAY_MS = 200;

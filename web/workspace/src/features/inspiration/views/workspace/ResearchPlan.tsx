@@ -6,9 +6,9 @@ import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { downloadFileByUrl } from '../../../../api/services';
-import { MarkdownText } from '../../../../components/MarkdownText';
-import { isOpenableAddress } from '../../../tavrix/tavrixLogic';
+import { isOpenableAddress } from '../../../tavrix';
 import type { PlanArtifact } from '../../workspacePanels';
+import { MarkdownText } from '../../../../entities/markdown';
 
 export const PLAN_RETRY_MS = 5_000;
 

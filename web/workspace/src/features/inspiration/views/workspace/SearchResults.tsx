@@ -13,12 +13,11 @@ import {
   chatSelectors,
   type SearchRound,
   selectSearchVerificationRounds,
+  shownVerifications,
 } from '../../../../entities/chat';
-import { useLocationSync } from '../../../search/hooks/useLocationSync';
-import { reloadSessionHistory } from '../../../search/streamLines';
+import { reloadSessionHistory, useLocationSync } from '../../../search';
 import { setSearchSessionId } from '../../../../entities/session';
-import { shownVerifications } from '../../../verifier/verifier';
-import { VerifierItem } from '../../../verifier/views/VerifierItem';
+import { VerifierItem } from '../../../verifier';
 import type { SearchArtifact } from '../../workspacePanels';
 import '../../../verifier/views/verifier.css';
 

@@ -6,7 +6,7 @@ import { useTranslation } from 'react-i18next';
 
 import { tavrixService } from '../../../../api/services';
 import { ChatInput } from '../../../../components/agentWorkspace/ChatInput';
-import { MarkdownText } from '../../../../components/MarkdownText';
+import { MarkdownText } from '../../../../entities/markdown';
 import { useArtifactDownload } from '../../hooks/useArtifactDownload';
 import { useTavrixChat } from '../../hooks/useTavrixChat';
 import {

@@ -39,7 +39,6 @@ export function Setup({ workflow, running, onStart }: SetupProps) {
       seeded.current = true;
       setChoice(choiceOf(workflow.gpuConfig));
     }
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [hasRun, confirmed, workflow.gpuConfig]);
 
   const editable = !running && (!hasRun || workflow.runStatus === 'failed');

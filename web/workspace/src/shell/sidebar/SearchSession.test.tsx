@@ -2,10 +2,10 @@ import { act, fireEvent, screen, waitFor, within } from '@testing-library/react'
 import { http, HttpResponse } from 'msw';
 import { describe, expect, it } from 'vitest';
 
-import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
-import { pickFixture } from '../../../test/pickFixture';
-import { renderPage } from '../../../test/renderPage';
-import { SERVICE_BASE, useServiceFixtures } from '../../../test/service';
+import { EVENT_BUS_KEY, getGlobalEventBus } from '../../lib/eventBus';
+import { pickFixture } from '../../test/pickFixture';
+import { renderPage } from '../../test/renderPage';
+import { SERVICE_BASE, useServiceFixtures } from '../../test/service';
 import { SearchSession } from './SearchSession';
 
 const service = useServiceFixtures();

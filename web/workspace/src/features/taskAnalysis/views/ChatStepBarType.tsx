@@ -5,11 +5,16 @@ import { useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { useAppSelector } from '../../../store/hooks';
-import { tasksSelectors } from '../../tasks/tasksSlice';
-import { buildStepList, stepBarEntry, type StepStatus } from '../agentTree';
-import { useCurrentRound, useIsLibraryChat } from '../hooks/useAgentRounds';
+import { tasksSelectors } from '../../tasks';
+import {
+  buildStepList,
+  stepBarEntry,
+  type StepStatus,
+  useCurrentRound,
+  useIsLibraryChat,
+} from '../../agent';
 import { ChatStep } from './ChatStep';
-import '../agent.css';
+import '../../agent/agent.css';
 
 const NO_CRITERIA: unknown[] = [];
 

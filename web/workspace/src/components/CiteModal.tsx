@@ -1,12 +1,12 @@
 // The citation texts of a paper: the ready list when the paper carries one, else the service's.
-import '../../verifier/views/verifier.css';
+import './citeModal.css';
 import { CopyOutlined } from '@ant-design/icons';
 import { Button, message, Modal, Spin, type ModalProps } from 'antd';
 import copy from 'copy-to-clipboard';
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { chatService } from '../../../api/services';
+import { chatService } from '../api/services';
 
 export interface CiteEntry {
   cite_type?: string;

@@ -5,12 +5,12 @@ import { useLocation } from 'react-router-dom';
 
 import { useAppSelector } from '../../../store/hooks';
 import { chatSelectors } from '../../../entities/chat';
-import { libraryChatSelectors } from '../../libraryChat/libraryChatSlice';
+import { libraryChatSelectors } from '../../libraryChat';
 import { sessionSelectors } from '../../../entities/session';
-import { LibraryChatTaskAnalysis } from '../../taskAnalysis/views/LibraryChatTaskAnalysis';
-import { TaskAnalysis, type SelectedNode } from '../../taskAnalysis/views/TaskAnalysis';
-import { currentChildrenOf, useCurrentRound, useIsLibraryChat } from '../hooks/useAgentRounds';
-import '../agent.css';
+import { LibraryChatTaskAnalysis } from './LibraryChatTaskAnalysis';
+import { TaskAnalysis, type SelectedNode } from './TaskAnalysis';
+import { currentChildrenOf, useCurrentRound, useIsLibraryChat } from '../../agent';
+import '../../agent/agent.css';
 
 export function ChatStep() {
   const { t } = useTranslation();

@@ -5,18 +5,23 @@ import { useCallback } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 
-import { NO_TEAM_ID } from '../../../api/services/sessions';
-import { LoadFailed } from '../../../components/LoadFailed';
-import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
-import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { quickSearchActions } from '../../../features/quickSearch/quickSearchSlice';
-import { useLoadStatus, userSelectors } from '../../user';
-import { fetchSessions, SEARCH_LIST_CATEGORIES, sessionActions, type SessionRecord } from '../sessionSlice';
-import { ClearAllModal } from './ClearAllModal';
-import { DelSessionModal } from './DelSessionModal';
-import { RenameSessionModal } from './RenameSessionModal';
-import { SessionOperatePopover } from './SessionOperatePopover';
-import { displayTitle } from './sessionPaths';
+import { NO_TEAM_ID } from '../../api/services/sessions';
+import { LoadFailed } from '../../components/LoadFailed';
+import { EVENT_BUS_KEY, getGlobalEventBus } from '../../lib/eventBus';
+import { useAppDispatch, useAppSelector } from '../../store/hooks';
+import { quickSearchActions } from '../../entities/quickSearch';
+import { useLoadStatus, userSelectors } from '../../entities/user';
+import {
+  ClearAllModal,
+  DelSessionModal,
+  displayTitle,
+  fetchSessions,
+  RenameSessionModal,
+  SEARCH_LIST_CATEGORIES,
+  sessionActions,
+  SessionOperatePopover,
+  type SessionRecord,
+} from '../../entities/session';
 import './sessionList.css';
 
 export interface SearchSessionProps {

@@ -1,13 +1,13 @@
 import { describe, expect, it } from 'vitest';
 
-import type { VerificationContent } from '../../entities/chat';
+import type { VerificationContent } from './';
 import {
   getVerifierInfo1,
   hasErrorOrVerifierAgentEnd,
   hasErrorVerifierAgent,
   passesVerifierFilter,
   sortVerifierContents1,
-} from './verifier';
+} from './verifiedPapers';
 
 type Rec = Record<string, unknown>;
 

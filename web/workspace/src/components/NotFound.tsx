@@ -3,8 +3,8 @@ import { Button } from 'antd';
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { isFromSameSite } from '../../utils/domain';
-import './brand.css';
+import { isFromSameSite } from '../utils/domain';
+import './notFound.css';
 
 export interface NotFoundProps {
   title?: string;

@@ -4,14 +4,14 @@ import { Button, ConfigProvider, Empty } from 'antd';
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { libraryService } from '../api';
-import { CiteModal } from '../features/search/views/CiteModal';
-import { getPaperCite } from '../features/survey/surveyThunks';
-import { EVENT_BUS_KEY, getGlobalEventBus } from '../lib/eventBus';
-import { useAppDispatch } from '../store/hooks';
-import { isEmptyAbstract } from './isEmptyAbstract';
-import { Modal } from './Modal';
-import { isHttpAddress } from '../utils/url';
+import { libraryService } from '../../../api';
+import { CiteModal } from '../../../components/CiteModal';
+import { getPaperCite } from '../surveyThunks';
+import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
+import { useAppDispatch } from '../../../store/hooks';
+import { isEmptyAbstract } from '../../../components/isEmptyAbstract';
+import { Modal } from '../../../components/Modal';
+import { isHttpAddress } from '../../../utils/url';
 
 type Rec = Record<string, unknown>;
 export interface ReferPaper extends Rec {

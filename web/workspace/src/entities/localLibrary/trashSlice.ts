@@ -4,10 +4,10 @@
 import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
 import { trashService } from '../../api';
+import type { CollectionItem, CollectionItemsPage } from './localRecords';
+import { getLocalItemDetail, upsertLocalItems, type LocalItemDetail, type LocalItemRecord } from './localDbSlice';
 import { StorageTTL } from '@tessarka/common/storage';
 import { isDesktopRuntime } from '@tessarka/common/desktop';
-import type { CollectionItem, CollectionItemsPage } from '../../entities/localLibrary';
-import { getLocalItemDetail, upsertLocalItems, type LocalItemDetail, type LocalItemRecord } from '../../entities/localLibrary';
 import { failure, failureOf, type Failure, type RejectFailure } from '../../lib/failure';
 
 /** Where the ids of the locally deleted items live between runs: account id to ids. */

@@ -2,9 +2,9 @@
 import { useEffect, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { captureAnalyticsEvent } from '../../lib/analytics';
-import { EVENT_BUS_KEY, getGlobalEventBus, type NetworkErrorPayload } from '../../lib/eventBus';
-import { throttle } from '../../utils/throttle';
+import { captureAnalyticsEvent } from '../lib/analytics';
+import { EVENT_BUS_KEY, getGlobalEventBus, type NetworkErrorPayload } from '../lib/eventBus';
+import { throttle } from '../utils/throttle';
 
 export interface NoticeApi {
   error: (content: string) => unknown;

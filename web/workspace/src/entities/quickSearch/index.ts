@@ -1,0 +1,17 @@
+// The quick search's state: its results, the chosen search category, the examples and onboarding lists.
+// The only module that code outside this folder imports.
+export {
+  LIBRARY_VALUES,
+  VOTE_VALUES,
+  applyQuickSearchFulfilled,
+  createQuickSearchInitialState,
+  fetchOnboardingList,
+  fetchQuickExamplesList,
+  quickSearchActions,
+  quickSearchReducer,
+  quickSearchSelectors,
+  quickSearchThunks,
+  search,
+  vote,
+} from './quickSearchSlice';
+export type { QuickResult, QuickSearchRequest } from './quickSearchSlice';

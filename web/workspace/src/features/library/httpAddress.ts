@@ -1,1 +1,0 @@
-export { isHttpAddress } from '../../utils/url';

@@ -1,0 +1,2 @@
+// What other screens use of the quickSearch feature: the only module they import from it.
+export { QuickMain } from './views/QuickMain';

@@ -1,0 +1,1 @@
+export { isHttpAddress } from './url';
