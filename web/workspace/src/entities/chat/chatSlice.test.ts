@@ -15,9 +15,9 @@ import {
   siblingsOf,
   type ChatState,
   type EventNode,
-  type HistoryItem,
   type SearchStreamEvent,
 } from './chatSlice';
+import type { HistoryItem } from './roundsSlice';
 
 const S = '5f0c2a8e-3b1d-4c6e-9a7f-2d8b1e4c6a90';
 
