@@ -2,6 +2,7 @@ import { combineReducers, configureStore } from '@reduxjs/toolkit';
 import { PERSIST, REHYDRATE, persistStore } from 'redux-persist';
 
 import { isDevToolsEnabled } from '../config/env';
+import { connectPersistence, createPersistenceMiddleware, loadPersistedState } from './persistence';
 import { reducers } from './reducers';
 
 export const rootReducer = combineReducers(reducers);
@@ -9,10 +10,12 @@ export const rootReducer = combineReducers(reducers);
 export function createAppStore() {
   const store = configureStore({
     reducer: rootReducer,
+    preloadedState: loadPersistedState(),
     middleware: (getDefaultMiddleware) =>
-      getDefaultMiddleware({ serializableCheck: { ignoredActions: [PERSIST, REHYDRATE] } }),
+      getDefaultMiddleware({ serializableCheck: { ignoredActions: [PERSIST, REHYDRATE] } }).concat(createPersistenceMiddleware()),
     devTools: isDevToolsEnabled(),
   });
+  connectPersistence(store.dispatch);
   const persistor = persistStore(store);
   return { store, persistor };
 }

@@ -4,6 +4,7 @@ import storage from 'redux-persist/lib/storage';
 
 import { aiFeedsReducer } from '../features/aiFeeds/aiFeedsSlice';
 import { chatReducer } from '../features/chat/chatSlice';
+import { pendingRunsReducer } from '../features/chat/pendingRuns';
 import { collectionReducer } from '../features/collection/collectionSlice';
 import { feedsReducer } from '../features/feeds/feedsSlice';
 import { kDocsReducer } from '../features/kDocs/kDocsSlice';
@@ -31,6 +32,7 @@ export const sessionPersistConfig = { key: 'session', version: 2, storage, white
 export const reducers = {
   user: userReducer,
   chat: chatReducer,
+  pendingRuns: pendingRunsReducer,
   scholarChat: scholarChatReducer,
   route: routeReducer,
   session: persistReducer(sessionPersistConfig, sessionReducer),

@@ -21,13 +21,13 @@ afterEach(() => {
 });
 
 const ROOT_KEYS = [
-  'user', 'chat', 'scholarChat', 'route', 'session', 'team', 'shared', 'tasks', 'feeds', 'library', 'localDb',
+  'user', 'chat', 'pendingRuns', 'scholarChat', 'route', 'session', 'team', 'shared', 'tasks', 'feeds', 'library', 'localDb',
   'kDocs', 'quickSearch', 'quickRead', 'collection', 'libraryChat', 'survey', 'surveyChat', 'librarySurvey',
   'projects', 'trash', 'aiFeeds',
 ];
 
 describe('the store', () => {
-  it('has the 22 root keys of the reducer map', () => {
+  it('has the 23 root keys of the reducer map', () => {
     expect(Object.keys(reducers)).toEqual(ROOT_KEYS);
     expect(Object.keys(store.getState())).toEqual(ROOT_KEYS);
     expect(store.getState().team).toEqual({ teamList: null, currentTeamId: '' });

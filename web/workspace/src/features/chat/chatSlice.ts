@@ -4,7 +4,6 @@ import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/tool
 
 import { chatService } from '../../api/services';
 import { isDesktopRuntime } from '../../desktop/bridge';
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
 import { isTerminatingEvent } from '../../utils/events';
 import {
   createRound,
@@ -144,8 +143,12 @@ export const chatSlice = createSlice({
       if (round) round.live = !hasAgentEnd(round);
     },
 
-    addHistoryMessages(state, action: PayloadAction<{ messages: HistoryItem[][]; pagination?: unknown }>) {
-      const todo = StorageTTL.get<Record<string, unknown>>(STORAGE_KEYS.SESSION_TODO, {}) ?? {};
+    /** A page of stored history; `pendingRuns` (the booked runs, see pendingRuns.ts) keeps their roots running. */
+    addHistoryMessages(
+      state,
+      action: PayloadAction<{ messages: HistoryItem[][]; pagination?: unknown; pendingRuns?: Record<string, unknown> }>,
+    ) {
+      const todo = action.payload.pendingRuns ?? {};
       const rebuilt = new Set<string>();
       try {
         for (const group of action.payload.messages ?? []) {

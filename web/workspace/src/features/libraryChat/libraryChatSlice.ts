@@ -186,7 +186,6 @@ export const libraryChatSlice = createSlice({
       let record: StreamEvent;
       const { data } = action.payload;
       if (typeof data === 'string') {
-        if (data.startsWith('[PENDING]:') || data.startsWith('[DONE]:')) return;
         try {
           record = JSON.parse(data) as StreamEvent;
         } catch (error) {

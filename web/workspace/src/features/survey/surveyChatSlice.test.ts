@@ -8,6 +8,7 @@ import { fetchSessions } from '../session/sessionSlice';
 import { librarySurveyReducer } from './librarySurveySlice';
 import { surveyChatActions } from './surveyChatSlice';
 import { surveyChatSelectors, surveySessionIdFromPath } from './surveySelectors';
+import { selectPendingRuns } from '../chat/pendingRuns';
 import { surveyActions, surveyReducer } from './surveySlice';
 import { librarySurveyThunks } from './surveyThunks';
 
@@ -101,6 +102,7 @@ describe('surveyChat rounds', () => {
     store.dispatch(
       surveyChatActions.addHistoryMessages({
         messages: [[asHistory(ev('onAgentStart', 'mx_agent', 'A')), asHistory(ev('onAgentEnd', 'mx_agent', 'A'))]],
+        pendingRuns: selectPendingRuns(store.getState()),
       }),
     );
     expect(surveyChatSelectors.getTaskStatus(store.getState())).toBe(TaskStatus.IN_PROGRESS);

@@ -2,7 +2,6 @@
 // holding the run's event tree (the same tree the deep search builds).
 import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
 import { isTerminatingEvent } from '../../utils/events';
 import {
   insertIntoCurrentRound,
@@ -62,8 +61,9 @@ export const surveyChatSlice = createSlice({
       insertIntoCurrentRound(session, record);
     },
 
-    addHistoryMessages(state, action: PayloadAction<{ messages: HistoryItem[][] }>) {
-      const todo = StorageTTL.get<Record<string, unknown>>(STORAGE_KEYS.SESSION_TODO, {}) ?? {};
+    /** Stored history; `pendingRuns` (the booked runs, see chat/pendingRuns.ts) keeps their roots running. */
+    addHistoryMessages(state, action: PayloadAction<{ messages: HistoryItem[][]; pendingRuns?: Record<string, unknown> }>) {
+      const todo = action.payload.pendingRuns ?? {};
       try {
         for (const group of action.payload.messages ?? []) {
           if (!Array.isArray(group) || group.length === 0) continue;

@@ -3,12 +3,12 @@ import { useCallback, useRef } from 'react';
 import { useStore } from 'react-redux';
 import { useLocation, useParams } from 'react-router-dom';
 
-import { STORAGE_KEYS, StorageTTL, type PendingRunRecordLike } from '../searchStorage';
 import type { RootState } from '../../../store/createAppStore';
 import { useAppDispatch } from '../../../store/hooks';
 import { CompletionAction, chatPagination } from '../../../utils/enums';
 import { chatSelectors } from '../../chat/chatSelectors';
 import { chatActions } from '../../chat/chatSlice';
+import { selectIsSessionRunning, selectPendingRunId } from '../../chat/pendingRuns';
 import { toSessionUuid } from '../../session/sessionSelectors';
 import { userSelectors } from '../../user/userSlice';
 import { captureEvent } from '../analytics';
@@ -76,13 +76,12 @@ export function useSearchMessage() {
   const refreshSessionMessage = useCallback(async () => {
     const sessionUuid = routeId ? toSessionUuid(routeId) : null;
     if (!sessionUuid) return;
-    const todo = StorageTTL.get<Record<string, PendingRunRecordLike>>(STORAGE_KEYS.SESSION_TODO, {}) ?? {};
-    if (!todo[sessionUuid]) return;
-    const runId = todo[sessionUuid].runId ?? null;
+    if (!selectIsSessionRunning(store.getState(), sessionUuid)) return;
+    const runId = selectPendingRunId(store.getState(), sessionUuid);
     if (!(await reloadSessionHistory(dispatch, sessionUuid))) return;
     captureEvent('refresh_session', { search_session_id: sessionUuid, pathname: window.location.pathname });
     await sendRequest('', { sessionId: sessionUuid, metadata: resumeMetadata(runId) });
-  }, [dispatch, routeId, sendRequest]);
+  }, [dispatch, routeId, sendRequest, store]);
 
   const searchMore = useCallback(async () => {
     const sessionUuid = routeId ? toSessionUuid(routeId) : null;

@@ -9,6 +9,7 @@ import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { chatSelectors } from '../../chat/chatSelectors';
 import { chatActions, fetchChatHistory, type HistoryItem } from '../../chat/chatSlice';
+import { pendingRunsNow } from '../../chat/pendingRuns';
 import { createChat, fetchSessions, getSessionInfo } from '../../session/sessionSlice';
 import { generateAction, nextHidden, panelView, previewStep, shownTaxonomyTree } from '../graphLogic';
 import { useSseSurvey } from '../hooks/useSseSurvey';
@@ -172,7 +173,8 @@ export function GraphContent({ hideClose, showAll, hideLine, miniSize }: GraphPr
         .unwrap()
         .then((answer) => {
           const messages = answer?.messages;
-          if (Array.isArray(messages)) dispatch(surveyChatActions.addHistoryMessages({ messages: messages as HistoryItem[][] }));
+          if (!Array.isArray(messages)) return;
+          dispatch(surveyChatActions.addHistoryMessages({ messages: messages as HistoryItem[][], pendingRuns: dispatch(pendingRunsNow()) }));
         })
         .catch(() => {})
         .finally(done);
