@@ -6,7 +6,6 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { I18nextProvider } from 'react-i18next';
 import { Provider } from 'react-redux';
-import { PersistGate } from 'redux-persist/integration/react';
 
 import { installDesktopConsoleFileLogging, installDesktopWindowOpenBridge, normalizeInitialRouteFromQuery } from '@workspace/desktop';
 import { AnalyticsProvider } from '@workspace/app/AnalyticsProvider';
@@ -25,19 +24,17 @@ setupViewportHeight();
 installDesktopWindowOpenBridge();
 installDesktopConsoleFileLogging();
 
-const { store, persistor } = createAppStore();
+const { store } = createAppStore();
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
     <Provider store={store}>
-      <PersistGate loading={null} persistor={persistor}>
-        <AnalyticsProvider>
-          <I18nextProvider i18n={i18n}>
-            <DesktopUpdaterBridge />
-            <AccountWithRedirectCheck />
-          </I18nextProvider>
-        </AnalyticsProvider>
-      </PersistGate>
+      <AnalyticsProvider>
+        <I18nextProvider i18n={i18n}>
+          <DesktopUpdaterBridge />
+          <AccountWithRedirectCheck />
+        </I18nextProvider>
+      </AnalyticsProvider>
     </Provider>
   </StrictMode>,
 );

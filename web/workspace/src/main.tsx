@@ -9,7 +9,6 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { I18nextProvider } from 'react-i18next';
 import { Provider } from 'react-redux';
-import { PersistGate } from 'redux-persist/integration/react';
 
 import { AnalyticsProvider } from './app/AnalyticsProvider';
 import { AppWithRedirectCheck } from './app/App';
@@ -18,7 +17,7 @@ import { preparePage } from './boot';
 import { DesktopUpdaterBridge } from './features/update/DesktopUpdaterBridge';
 import i18n from './i18n';
 import { preloadLibraryContentArea } from './shell/sidebar/ContentArea';
-import { persistor, store } from './store';
+import { store } from './store';
 
 preparePage();
 
@@ -28,14 +27,12 @@ void preloadRouteScreens(window.location.pathname).then(() =>
   createRoot(document.getElementById('root')!).render(
     <StrictMode>
       <Provider store={store}>
-        <PersistGate loading={null} persistor={persistor}>
-          <AnalyticsProvider>
-            <I18nextProvider i18n={i18n}>
-              <DesktopUpdaterBridge />
-              <AppWithRedirectCheck />
-            </I18nextProvider>
-          </AnalyticsProvider>
-        </PersistGate>
+        <AnalyticsProvider>
+          <I18nextProvider i18n={i18n}>
+            <DesktopUpdaterBridge />
+            <AppWithRedirectCheck />
+          </I18nextProvider>
+        </AnalyticsProvider>
       </Provider>
     </StrictMode>,
   ),

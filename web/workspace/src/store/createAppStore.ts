@@ -1,5 +1,4 @@
 import { combineReducers, configureStore } from '@reduxjs/toolkit';
-import { PERSIST, REHYDRATE, persistStore } from 'redux-persist';
 
 import { isDevToolsEnabled } from '../config/env';
 import { connectPersistence, createPersistenceMiddleware, loadPersistedState } from './persistence';
@@ -11,13 +10,11 @@ export function createAppStore() {
   const store = configureStore({
     reducer: rootReducer,
     preloadedState: loadPersistedState(),
-    middleware: (getDefaultMiddleware) =>
-      getDefaultMiddleware({ serializableCheck: { ignoredActions: [PERSIST, REHYDRATE] } }).concat(createPersistenceMiddleware()),
+    middleware: (getDefaultMiddleware) => getDefaultMiddleware().concat(createPersistenceMiddleware()),
     devTools: isDevToolsEnabled(),
   });
   connectPersistence(store.dispatch);
-  const persistor = persistStore(store);
-  return { store, persistor };
+  return { store };
 }
 
 export type AppStore = ReturnType<typeof createAppStore>['store'];

@@ -1,7 +1,4 @@
 // The root keys of the store, one slice each.
-import { persistReducer } from 'redux-persist';
-import storage from 'redux-persist/lib/storage';
-
 import { aiFeedsReducer } from '../features/aiFeeds/aiFeedsSlice';
 import { chatReducer } from '../features/chat/chatSlice';
 import { pendingRunsReducer } from '../features/chat/pendingRuns';
@@ -26,16 +23,13 @@ import { teamReducer } from '../features/team/teamSlice';
 import { trashReducer } from '../features/trash/trashSlice';
 import { userReducer } from '../features/user/userSlice';
 
-// The whitelist names no field of the session slice, so only the persistence marks are stored.
-export const sessionPersistConfig = { key: 'session', version: 2, storage, whitelist: ['searchSession'] };
-
 export const reducers = {
   user: userReducer,
   chat: chatReducer,
   pendingRuns: pendingRunsReducer,
   scholarChat: scholarChatReducer,
   route: routeReducer,
-  session: persistReducer(sessionPersistConfig, sessionReducer),
+  session: sessionReducer,
   team: teamReducer,
   shared: sharedReducer,
   tasks: tasksReducer,

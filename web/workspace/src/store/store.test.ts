@@ -11,6 +11,7 @@ import {
 } from '../features/localDb/localDbSlice';
 import { createQuickSearchInitialState } from '../features/quickSearch/quickSearchSlice';
 import { clearLocation, setLocation } from '../features/route/routeSlice';
+import { sessionActions } from '../features/session/sessionSlice';
 import { STORAGE_KEYS, StorageTTL } from '../lib/storage';
 import { createAppStore } from './createAppStore';
 import { reducers, store, thunks } from '.';
@@ -41,16 +42,14 @@ describe('the store', () => {
     expect(s.getState().route.location).toEqual({});
   });
 
-  it('persists only the version marks of the session slice, so a reload starts it afresh', async () => {
+  it('keeps nothing of the session slice, so a reload starts it afresh', () => {
     const first = createAppStore();
-    await vi.waitFor(() => expect(first.store.getState().session._persist?.rehydrated).toBe(true), { timeout: 15_000 });
-    await vi.waitFor(() => expect(window.localStorage.getItem('persist:session')).not.toBeNull(), { timeout: 15_000 });
-    const record = JSON.parse(window.localStorage.getItem('persist:session') ?? '{}');
-    expect(Object.keys(record)).toEqual(['_persist']);
-    expect(JSON.parse(record._persist)).toEqual({ version: 2, rehydrated: true });
+    first.store.dispatch(sessionActions.setSearchSessionId('5f0c2a8e-3b1d-4c6e-9a7f-2d8b1e4c6a90'));
+    expect(first.store.getState().session.search_session_id).toBe('5f0c2a8e-3b1d-4c6e-9a7f-2d8b1e4c6a90');
     const second = createAppStore();
-    await vi.waitFor(() => expect(second.store.getState().session._persist?.rehydrated).toBe(true), { timeout: 15_000 });
     expect(second.store.getState().session).toMatchObject({ searchSessions: null, searchStatus: 'idle' });
+    expect(second.store.getState().session.search_session_id).toBeNull();
+    expect(window.localStorage.getItem('persist:session')).toBeNull();
   });
 
   it('the registry offers the groups by name', () => {
