@@ -1,9 +1,9 @@
 import type { UnknownAction } from '@reduxjs/toolkit';
 import { describe, expect, it } from 'vitest';
 
-import { probeZoteroAvailability } from '../features/localDb/localDbSlice';
+import { probeZoteroAvailability } from '../entities/localLibrary';
 import { quickSearchActions } from '../features/quickSearch/quickSearchSlice';
-import { NO_STORED_USER, createVisitor, refreshToken, restoreUserFromJWT, userActions } from '../features/user/userSlice';
+import { NO_STORED_USER, createVisitor, refreshToken, restoreUserFromJWT, userActions } from '../entities/user';
 import { STORAGE_KEYS, StorageTTL, getCookie } from '../lib/storage';
 import { createAppStore } from './createAppStore';
 

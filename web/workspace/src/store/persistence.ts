@@ -2,7 +2,7 @@
 // actions into writes of the stored keys (reducers only compute state), and the reads that seed a
 // new store. Every key and its format stay as the pages have always stored them.
 //
-//   tsr_session_todo         the book of running sessions (features/chat/pendingRuns.ts), from
+//   tsr_session_todo         the book of running sessions (entities/chat/pendingRuns.ts), from
 //                            every stream's run and end records and from how it closed
 //   tsr_user_data            the signed-in user's record: set on sign-in, on setUser and with a
 //                            refreshed token; removed on clearUser and when its token has no claims
@@ -15,13 +15,8 @@
 import { createListenerMiddleware, type Middleware, type UnknownAction } from '@reduxjs/toolkit';
 
 import { observeStreams } from '../api/eventStream';
-import {
-  applyStreamNotice,
-  pendingRunsActions,
-  type PendingRuns,
-  type PendingRunsState,
-} from '../features/chat/pendingRuns';
-import { probeZoteroAvailability } from '../features/localDb/localDbSlice';
+import { applyStreamNotice, pendingRunsActions, type PendingRuns, type PendingRunsState } from '../entities/chat';
+import { probeZoteroAvailability } from '../entities/localLibrary';
 import { quickSearchActions } from '../features/quickSearch/quickSearchSlice';
 import {
   NO_STORED_USER,
@@ -33,7 +28,7 @@ import {
   userActions,
   userCallback,
   type UserRecord,
-} from '../features/user/userSlice';
+} from '../entities/user';
 import {
   STORAGE_KEYS,
   STORAGE_TIMEOUT_KEYS,

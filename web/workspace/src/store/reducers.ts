@@ -1,19 +1,17 @@
 // The root keys of the store, one slice each.
 import { aiFeedsReducer } from '../features/aiFeeds/aiFeedsSlice';
-import { chatReducer } from '../features/chat/chatSlice';
-import { pendingRunsReducer } from '../features/chat/pendingRuns';
-import { collectionReducer } from '../features/collection/collectionSlice';
+import { chatReducer, pendingRunsReducer } from '../entities/chat';
+import { collectionReducer, localDbReducer } from '../entities/localLibrary';
 import { feedsReducer } from '../features/feeds/feedsSlice';
 import { kDocsReducer } from '../features/kDocs/kDocsSlice';
 import { libraryReducer } from '../features/library/librarySlice';
 import { libraryChatReducer } from '../features/libraryChat/libraryChatSlice';
-import { localDbReducer } from '../features/localDb/localDbSlice';
 import { projectsReducer } from '../features/projects/projectsSlice';
 import { quickReadReducer } from '../features/quickRead/quickReadSlice';
 import { quickSearchReducer } from '../features/quickSearch/quickSearchSlice';
 import { routeReducer } from '../features/route/routeSlice';
 import { scholarChatReducer } from '../features/scholarChat/scholarChatSlice';
-import { sessionReducer } from '../features/session/sessionSlice';
+import { sessionReducer } from '../entities/session';
 import { sharedReducer } from '../features/shared/sharedSlice';
 import { librarySurveyReducer } from '../features/survey/librarySurveySlice';
 import { surveyChatReducer } from '../features/survey/surveyChatSlice';
@@ -21,7 +19,7 @@ import { surveyReducer } from '../features/survey/surveySlice';
 import { tasksReducer } from '../features/tasks/tasksSlice';
 import { teamReducer } from '../features/team/teamSlice';
 import { trashReducer } from '../features/trash/trashSlice';
-import { userReducer } from '../features/user/userSlice';
+import { userReducer } from '../entities/user';
 
 export const reducers = {
   user: userReducer,

@@ -8,10 +8,10 @@ import {
   probeZoteroAvailability,
   resetLocalDbState,
   extractErrorMessage,
-} from '../features/localDb/localDbSlice';
+} from '../entities/localLibrary';
 import { createQuickSearchInitialState } from '../features/quickSearch/quickSearchSlice';
 import { clearLocation, setLocation } from '../features/route/routeSlice';
-import { sessionActions } from '../features/session/sessionSlice';
+import { sessionActions } from '../entities/session';
 import { STORAGE_KEYS, StorageTTL } from '../lib/storage';
 import { createAppStore } from './createAppStore';
 import { reducers, store, thunks } from '.';

@@ -3,9 +3,13 @@
 import type { ThunkDispatch, UnknownAction } from '@reduxjs/toolkit';
 
 import type { StreamEvent } from '../../api/streamEvents';
-import { processHistoryMessages } from '../../utils/events';
-import { chatActions, fetchChatHistory, type HistoryItem } from '../chat/chatSlice';
-import { pendingRunsNow } from '../chat/pendingRuns';
+import {
+  chatActions,
+  fetchChatHistory,
+  pendingRunsNow,
+  processHistoryMessages,
+  type HistoryItem,
+} from '../../entities/chat';
 
 // eslint-disable-next-line @typescript-eslint/no-explicit-any
 export type StoreDispatch = ThunkDispatch<any, unknown, UnknownAction>;

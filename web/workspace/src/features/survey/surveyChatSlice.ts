@@ -2,17 +2,18 @@
 // holding the run's event tree (the same tree the deep search builds).
 import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
-import { isTerminatingEvent } from '../../utils/events';
 import {
+  type HistoryItem,
   insertIntoCurrentRound,
   isRootStart,
+  isTerminatingEvent,
   openRound,
   parseStreamRecord,
-  usageOf,
+  recordFromHistoryItem,
   type SearchRound,
   type SearchStreamEvent,
-} from '../chat/eventTree';
-import { recordFromHistoryItem, type HistoryItem } from '../chat/chatSlice';
+  usageOf,
+} from '../../entities/chat';
 
 export interface SurveySession {
   sessionId: string;
@@ -61,7 +62,7 @@ export const surveyChatSlice = createSlice({
       insertIntoCurrentRound(session, record);
     },
 
-    /** Stored history; `pendingRuns` (the booked runs, see chat/pendingRuns.ts) keeps their roots running. */
+    /** Stored history; `pendingRuns` (the booked runs, see entities/chat/pendingRuns.ts) keeps their roots running. */
     addHistoryMessages(state, action: PayloadAction<{ messages: HistoryItem[][]; pendingRuns?: Record<string, unknown> }>) {
       const todo = action.payload.pendingRuns ?? {};
       try {

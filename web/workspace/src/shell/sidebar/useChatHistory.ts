@@ -5,12 +5,17 @@ import { useEffect, useState } from 'react';
 import { useStore } from 'react-redux';
 import { useLocation } from 'react-router-dom';
 
-import { chatActions, fetchChatHistory, type HistoryItem } from '../../features/chat/chatSlice';
-import { selectPendingRuns, type PendingRuns } from '../../features/chat/pendingRuns';
-import { sessionSelectors } from '../../features/session/sessionSelectors';
+import {
+  chatActions,
+  fetchChatHistory,
+  type HistoryItem,
+  processHistoryMessages,
+  selectPendingRuns,
+  type PendingRuns,
+} from '../../entities/chat';
+import { sessionSelectors } from '../../entities/session';
 import type { RootState } from '../../store/createAppStore';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
-import { processHistoryMessages } from '../../utils/events';
 import { base62ToUuid, isUUID } from '../../utils/sessionId';
 
 const ZERO_UUID = '00000000-0000-0000-0000-000000000000';

@@ -5,8 +5,8 @@ import { httpClient } from '../../../api/httpClient';
 import { pendingRunIdOf } from '../../../api/streamEvents';
 import { chatService } from '../../../api/services';
 import { useAppDispatch } from '../../../store/hooks';
-import { chatActions } from '../../chat/chatSlice';
-import { fetchSessions, SEARCH_LIST_CATEGORIES } from '../../session/sessionSlice';
+import { chatActions } from '../../../entities/chat';
+import { fetchSessions, SEARCH_LIST_CATEGORIES } from '../../../entities/session';
 import { handleSearchEvent } from '../streamLines';
 
 export interface OnboardingRequest {

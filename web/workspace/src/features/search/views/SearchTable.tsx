@@ -22,7 +22,7 @@ import { projectsService, searchService } from '../../../api/services';
 import { getItem, setItem, STORAGE_KEYS } from '../../../lib/storage';
 import { useAppDispatch } from '../../../store/hooks';
 import { sanitizeHtml } from '../../../utils/sanitize';
-import { chatActions } from '../../chat/chatSlice';
+import { chatActions } from '../../../entities/chat';
 import {
   applyBatch,
   canAddColumn,

@@ -7,10 +7,14 @@ import { useTranslation } from 'react-i18next';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { chatSelectors } from '../../chat/chatSelectors';
-import { chatActions, fetchChatHistory, type HistoryItem } from '../../chat/chatSlice';
-import { pendingRunsNow } from '../../chat/pendingRuns';
-import { createChat, fetchSessions, getSessionInfo } from '../../session/sessionSlice';
+import {
+  chatActions,
+  chatSelectors,
+  fetchChatHistory,
+  pendingRunsNow,
+  type HistoryItem,
+} from '../../../entities/chat';
+import { createChat, fetchSessions, getSessionInfo } from '../../../entities/session';
 import { generateAction, nextHidden, panelView, previewStep, shownTaxonomyTree } from '../graphLogic';
 import { useSseSurvey } from '../hooks/useSseSurvey';
 import { useSseSurveyHistory } from '../hooks/useSseSurveyHistory';

@@ -6,7 +6,7 @@ import { STREAM_IDLE_MESSAGE } from '../../../api';
 import { isRunRecordEntry, tavrixService } from '../../../api/services';
 import { isRunRecordText } from '../../../api/streamEvents';
 import { useAppDispatch } from '../../../store/hooks';
-import { withSessionRefresh } from '../../user/hooks/useSessionLoad';
+import { withSessionRefresh } from '../../../entities/user';
 import type { ActivityEntry, RunStatus, TavrixWorkflow } from '../tavrixLogic';
 
 export const TIME_DELAY = 10_000;
