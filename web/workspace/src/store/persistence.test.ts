@@ -3,6 +3,7 @@ import { describe, expect, it } from 'vitest';
 
 import { probeZoteroAvailability } from '../entities/localLibrary';
 import { quickSearchActions } from '../features/quickSearch/quickSearchSlice';
+import { LOCAL_TRASH_STORAGE_KEY, trashActions } from '../features/trash/trashSlice';
 import { NO_STORED_USER, createVisitor, refreshToken, restoreUserFromJWT, userActions } from '../entities/user';
 import { STORAGE_KEYS, StorageTTL, getCookie } from '../lib/storage';
 import { createAppStore } from './createAppStore';
@@ -67,6 +68,18 @@ describe('what each action stores', () => {
       () => StorageTTL.set(K.ZOTERO_AVAILABILITY, { available: true }),
       () => probeZoteroAvailability.rejected(null, 'r1'),
       { [K.ZOTERO_AVAILABILITY]: null },
+    ],
+    [
+      'a local deletion, newest first',
+      () => StorageTTL.set(LOCAL_TRASH_STORAGE_KEY, { a1: ['i1'], a2: ['j1'] }),
+      () => trashActions.addLocalDeleted({ accountId: 'a1', ids: ['i2'] }),
+      { [LOCAL_TRASH_STORAGE_KEY]: { a1: ['i2', 'i1'], a2: ['j1'] } },
+    ],
+    [
+      'a restored local item',
+      () => StorageTTL.set(LOCAL_TRASH_STORAGE_KEY, { a1: ['i2', 'i1'] }),
+      () => trashActions.removeLocalDeleted({ accountId: 'a1', ids: ['i2'] }),
+      { [LOCAL_TRASH_STORAGE_KEY]: { a1: ['i1'] } },
     ],
   ])('%s', (_name, arrange, action, expected) => {
     arrange();

@@ -11,6 +11,7 @@
 //   tsr_last_search, tsr_do_not_show_no_library_tip   removed on clearUser
 //   tsr_search_category, tsr_search_layout            the chosen search kind and layout
 //   tsr_zotero_availability  the last Zotero probe's answer
+//   tsr_local_trash          the ids of locally deleted items, by account, after each change
 // The token cookie and the sign-in cookie follow the user record.
 import { createListenerMiddleware, type Middleware, type UnknownAction } from '@reduxjs/toolkit';
 
@@ -18,6 +19,7 @@ import { observeStreams } from '../api/eventStream';
 import { applyStreamNotice, pendingRunsActions, type PendingRuns, type PendingRunsState } from '../entities/chat';
 import { probeZoteroAvailability } from '../entities/localLibrary';
 import { quickSearchActions } from '../features/quickSearch/quickSearchSlice';
+import { LOCAL_TRASH_STORAGE_KEY, trashActions, type TrashState } from '../features/trash/trashSlice';
 import {
   NO_STORED_USER,
   createVisitor,
@@ -147,6 +149,11 @@ export function createPersistenceMiddleware(): Middleware {
   listener.startListening({
     actionCreator: probeZoteroAvailability.rejected,
     effect: () => StorageTTL.remove(STORAGE_KEYS.ZOTERO_AVAILABILITY),
+  });
+
+  listener.startListening({
+    predicate: (action) => trashActions.addLocalDeleted.match(action) || trashActions.removeLocalDeleted.match(action),
+    effect: (_action, api) => StorageTTL.set(LOCAL_TRASH_STORAGE_KEY, (api.getState() as { trash: TrashState }).trash.localDeleted),
   });
 
   return listener.middleware;
