@@ -5,9 +5,10 @@
 // Loaded as a module by tabs.html. It starts itself against the page's window; the exported pieces
 // let tests start it against a window of their own.
 
+import { HOME_LABELS } from './locales.js';
+
 export const LOG_PREFIX = '[tabs]';
 export const LANG_STORAGE_KEY = 'tsr_lang';
-export const HOME_LABELS = { en: 'Home', zh: '首页' };
 
 // The shell's built-in drag command, last resort when both the native command and the window
 // interface's drag are unavailable.

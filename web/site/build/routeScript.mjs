@@ -1,21 +1,20 @@
 // Inline scripts of the exported pages, bundled from their sources when the site is built.
 //
 // The route script moves a shell-given route (`__tessarka_route`) into the page's address
-// before the site's own scripts start: the workspace's normalizeInitialRouteFromQuery, bundled
+// before the site's own scripts start: the shared package's normalizeInitialRouteFromQuery, bundled
 // from its source when the site is built.
 import path from 'node:path';
 
 import { buildSync } from 'esbuild';
 
-import { WORKSPACE_SRC } from './settings.mjs';
-
-const SITE_SRC = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../src');
+const SITE_DIR = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..');
+const SITE_SRC = path.join(SITE_DIR, 'src');
 
 export function buildRouteScript() {
   const result = buildSync({
     stdin: {
-      contents: "import { normalizeInitialRouteFromQuery } from './initialRoute';\nnormalizeInitialRouteFromQuery();\n",
-      resolveDir: path.join(WORKSPACE_SRC, 'desktop'),
+      contents: "import { normalizeInitialRouteFromQuery } from '@tessarka/common/desktop';\nnormalizeInitialRouteFromQuery();\n",
+      resolveDir: SITE_DIR,
       loader: 'ts',
     },
     bundle: true,
@@ -39,7 +38,6 @@ export function buildLeaveScript() {
     target: 'es2019',
     write: false,
     logLevel: 'silent',
-    alias: { '@workspace': WORKSPACE_SRC },
   });
   return result.outputFiles[0].text.trim().replace(/;$/, '');
 }

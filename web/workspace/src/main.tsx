@@ -5,17 +5,12 @@ import './dates';
 import './i18n';
 import './index.css';
 
-import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { I18nextProvider } from 'react-i18next';
-import { Provider } from 'react-redux';
 
-import { AnalyticsProvider } from './app/AnalyticsProvider';
 import { AppWithRedirectCheck } from './app/App';
+import { PageProviders } from './app/PageProviders';
 import { preloadRouteScreens } from './app/routes';
 import { preparePage } from './boot';
-import { DesktopUpdaterBridge } from './features/update/DesktopUpdaterBridge';
-import i18n from './i18n';
 import { preloadLibraryContentArea } from './shell/sidebar/ContentArea';
 import { store } from './store';
 
@@ -25,16 +20,9 @@ preparePage();
 // rather than its loading spinner.
 void preloadRouteScreens(window.location.pathname).then(() =>
   createRoot(document.getElementById('root')!).render(
-    <StrictMode>
-      <Provider store={store}>
-        <AnalyticsProvider>
-          <I18nextProvider i18n={i18n}>
-            <DesktopUpdaterBridge />
-            <AppWithRedirectCheck />
-          </I18nextProvider>
-        </AnalyticsProvider>
-      </Provider>
-    </StrictMode>,
+    <PageProviders store={store}>
+      <AppWithRedirectCheck />
+    </PageProviders>,
   ),
 );
 

@@ -1,15 +1,17 @@
 'use client';
-// The header's language switch: a menu of "English" and "中文" (the two side by side in a narrow
-// window); a choice keeps the language and moves to the same page in that language.
+// The header's language switch: a menu of English and Chinese, each named in its own language (the
+// two side by side in a narrow window); a choice keeps the language and moves to the same page in
+// that language.
 import { GlobalOutlined } from '@ant-design/icons';
 import { Button, Dropdown } from 'antd';
 import { usePathname, useRouter } from 'next/navigation';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
+import { useNarrow } from '@tessarka/common/narrow';
+
 import i18n from '../i18n';
 import { languageFromPath, localeSwitchPath, rememberLanguage, type SiteLanguage } from '../lang/localeLanguage';
-import { useNarrow } from './useNarrow';
 
 const LANGUAGES: { code: SiteLanguage; key: string }[] = [
   { code: 'en', key: 'common.english' },

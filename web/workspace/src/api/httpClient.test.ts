@@ -2,11 +2,10 @@ import { http, HttpResponse } from 'msw';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../lib/eventBus';
-import { STORAGE_KEYS, StorageTTL } from '../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { pickFixture } from '../test/pickFixture';
 import { SERVICE_BASE, useServiceFixtures } from '../test/service';
 import { buildServiceUrl, httpClient, isServiceOrigin, normalizePath } from './httpClient';
-import { ServerApiClient } from './serverApiClient';
 
 const service = useServiceFixtures();
 
@@ -176,27 +175,5 @@ describe('httpClient credentials', () => {
     if (visitor) StorageTTL.set(STORAGE_KEYS.VISITOR, visitor);
     await httpClient.get('kb/items', undefined, headers);
     expect(service.lastRequest().headers.authorization).toBe(expected);
-  });
-});
-
-describe('ServerApiClient', () => {
-  const client = new ServerApiClient(SERVICE_BASE);
-
-  it.each([
-    ['success: the data', () => client.get('kb/items', { page: 1 }), { items: [{ id: 'it-1', title: 'Attention Is All You Need' }], total: 1 }],
-    ['success false: null', () => client.post('search/quick-search', {}), null],
-    ['500: null', () => client.get('kb/libraries/usage'), null],
-  ])('%s', async (_name, call, expected) => {
-    vi.spyOn(console, 'error').mockImplementation(() => undefined);
-    await expect(call()).resolves.toEqual(expected);
-  });
-
-  it('withAuth sets the credential, and a failed fetch answers null', async () => {
-    await client.withAuth('t0k').get('kb/items');
-    expect(service.lastRequest().headers.authorization).toBe('Bearer t0k');
-    await client.withAuth('raw', 'Token').get('kb/items');
-    expect(service.lastRequest().headers.authorization).toBe('raw');
-    service.server.use(http.get(`${SERVICE_BASE}/api/v1/kb/items`, () => HttpResponse.error()));
-    await expect(client.get('kb/items')).resolves.toBeNull();
   });
 });

@@ -1,4 +1,3 @@
 export * from './httpClient';
-export * from './serverApiClient';
 export * from './sseLineSplitter';
 export * from './services';

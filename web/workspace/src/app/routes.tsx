@@ -5,8 +5,8 @@ import { lazy, Suspense, type ComponentType, type ReactNode } from 'react';
 import { matchRoutes, Navigate, Route, Routes, useParams, type RouteObject } from 'react-router-dom';
 
 import { RouteErrorBoundary } from '../components/RouteErrorBoundary';
-import { getCurrentBrandConfig } from '../config/brand';
-import { getEnvMode } from '../config/env';
+import { getCurrentBrandConfig } from '@tessarka/common/brand';
+import { getEnvMode } from '@tessarka/common/env';
 import { FileViewerLayout } from './layouts/FileViewerLayout';
 import { SideBarLayout } from './layouts/SideBarLayout';
 
@@ -34,7 +34,7 @@ const NewScholarSearch = screen(() => import('../features/search/views/NewSchola
 const SearchSessionPage = screen(() => import('../features/searchSession/views/SearchSessionPage'), 'SearchSessionPage');
 const AppChat = screen(() => import('../features/libraryChat/views/AppChat'), 'AppChat');
 const OriginalLibraryPage = screen(() => import('../features/library/views/MyLibrary'), 'MyLibrary');
-const H5FileMetadata = screen(() => import('../features/library/views/H5FileMetadata'), 'H5FileMetadata');
+const NarrowFileMetadata = screen(() => import('../features/library/views/NarrowFileMetadata'), 'NarrowFileMetadata');
 const Survey = screen(() => import('../features/survey/views/Survey'), 'Survey');
 const Trash = screen(() => import('../features/trash/views/Trash'), 'Trash');
 const Feeds = screen(() => import('../features/feeds/views/Feeds'), 'Feeds');
@@ -182,7 +182,7 @@ const indexEntry = (element: ReactNode): RouteEntry => ({ index: true, element, 
 export const librayRoutes: RouteEntry[] = [
   entry('/app/library', loaded(OriginalLibraryPage)),
   entry('/app/library/:libraryId', loaded(OriginalLibraryPage)),
-  entry('/app/library/metadata/:fileId', loaded(H5FileMetadata)),
+  entry('/app/library/metadata/:fileId', loaded(NarrowFileMetadata)),
   entry('/app/library/survey/:uuid', loaded(Survey)),
   entry('/app/library/trash', loaded(Trash)),
 ];

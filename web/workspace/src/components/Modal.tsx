@@ -181,17 +181,3 @@ export function Modal({ className, ...props }: ModalProps) {
     />
   );
 }
-
-export function ModalLayout(props: ModalProps) {
-  return (
-    <KitModal
-      className="modal-main-layout"
-      closable={false}
-      footer={null}
-      centered
-      destroyOnClose
-      maskClosable
-      {...props}
-    />
-  );
-}

@@ -1,6 +1,6 @@
 import { combineReducers, configureStore } from '@reduxjs/toolkit';
 
-import { isDevToolsEnabled } from '../config/env';
+import { isDevToolsEnabled } from '@tessarka/common/env';
 import { connectPersistence, createPersistenceMiddleware, loadPersistedState } from './persistence';
 import { reducers } from './reducers';
 

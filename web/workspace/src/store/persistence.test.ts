@@ -5,7 +5,7 @@ import { probeZoteroAvailability } from '../entities/localLibrary';
 import { quickSearchActions } from '../features/quickSearch/quickSearchSlice';
 import { LOCAL_TRASH_STORAGE_KEY, trashActions } from '../features/trash/trashSlice';
 import { NO_STORED_USER, createVisitor, refreshToken, restoreUserFromJWT, userActions } from '../entities/user';
-import { STORAGE_KEYS, StorageTTL, getCookie } from '../lib/storage';
+import { STORAGE_KEYS, StorageTTL, getCookie } from '@tessarka/common/storage';
 import { createAppStore } from './createAppStore';
 
 const K = STORAGE_KEYS;

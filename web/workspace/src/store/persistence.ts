@@ -39,7 +39,7 @@ import {
   removeUserRegisteredLoginCookie,
   setTokenCookie,
   setUserRegisteredLoginCookie,
-} from '../lib/storage';
+} from '@tessarka/common/storage';
 
 interface PersistedState {
   pendingRuns: PendingRunsState;

@@ -17,7 +17,6 @@ import { librarySurveyReducer } from '../features/survey/librarySurveySlice';
 import { surveyChatReducer } from '../features/survey/surveyChatSlice';
 import { surveyReducer } from '../features/survey/surveySlice';
 import { tasksReducer } from '../features/tasks/tasksSlice';
-import { teamReducer } from '../features/team/teamSlice';
 import { trashReducer } from '../features/trash/trashSlice';
 import { userReducer } from '../entities/user';
 
@@ -28,7 +27,6 @@ export const reducers = {
   scholarChat: scholarChatReducer,
   route: routeReducer,
   session: sessionReducer,
-  team: teamReducer,
   shared: sharedReducer,
   tasks: tasksReducer,
   feeds: feedsReducer,

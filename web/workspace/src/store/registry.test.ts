@@ -230,7 +230,7 @@ describe('the thunk registry', () => {
     const { store } = createAppStore();
     const action = await store.dispatch(thunks.pdf.fetchPdfContent('nope'));
     expect(action.type).toBe('pdf/fetchPdfContent/rejected');
-    expect(String(action.payload)).toContain('Item not found');
+    expect(action.payload).toMatchObject({ code: 'fileContentFailed', message: expect.stringContaining('Item not found') });
   });
 
   it('every group of the registry holds thunks', () => {

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { removeDesktopGlobals, installFakeBridge } from '../desktop/testBridge';
+import { removeDesktopGlobals, installFakeBridge } from '@tessarka/common/desktop/testing';
 import { checkModerationText, isTextRefusedByModeration, splitForModeration } from '../features/common/commonThunks';
 import {
   getLocalBootstrapStatus,
@@ -12,7 +12,7 @@ import {
 import { createQuickSearchInitialState } from '../features/quickSearch/quickSearchSlice';
 import { clearLocation, setLocation } from '../features/route/routeSlice';
 import { sessionActions } from '../entities/session';
-import { STORAGE_KEYS, StorageTTL } from '../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { createAppStore } from './createAppStore';
 import { reducers, store, thunks } from '.';
 
@@ -22,16 +22,15 @@ afterEach(() => {
 });
 
 const ROOT_KEYS = [
-  'user', 'chat', 'pendingRuns', 'scholarChat', 'route', 'session', 'team', 'shared', 'tasks', 'feeds', 'library', 'localDb',
+  'user', 'chat', 'pendingRuns', 'scholarChat', 'route', 'session', 'shared', 'tasks', 'feeds', 'library', 'localDb',
   'kDocs', 'quickSearch', 'quickRead', 'collection', 'libraryChat', 'survey', 'surveyChat', 'librarySurvey',
   'projects', 'trash', 'aiFeeds',
 ];
 
 describe('the store', () => {
-  it('has the 23 root keys of the reducer map', () => {
+  it('has the 22 root keys of the reducer map', () => {
     expect(Object.keys(reducers)).toEqual(ROOT_KEYS);
     expect(Object.keys(store.getState())).toEqual(ROOT_KEYS);
-    expect(store.getState().team).toEqual({ teamList: null, currentTeamId: '' });
   });
 
   it('keeps the router location', () => {
@@ -104,9 +103,9 @@ describe('moderation', () => {
     vi.spyOn(globalThis, 'fetch').mockResolvedValueOnce(
       new Response(JSON.stringify({ success: false, message: 'busy' }), { status: 200 }),
     );
-    await expect(s.dispatch(checkModerationText({ content: 'a' })).unwrap()).rejects.toBe('busy');
+    await expect(s.dispatch(checkModerationText({ content: 'a' })).unwrap()).rejects.toEqual({ code: 'moderationFailed', message: 'busy' });
     vi.spyOn(globalThis, 'fetch').mockRejectedValueOnce('offline');
-    await expect(s.dispatch(checkModerationText({ content: 'a' })).unwrap()).rejects.toBe('检查文本违规失败');
+    await expect(s.dispatch(checkModerationText({ content: 'a' })).unwrap()).rejects.toEqual({ code: 'moderationFailed' });
   });
 });
 
@@ -139,15 +138,16 @@ describe('the local-database slice', () => {
     ['an empty text, in its JSON form', '', '""'],
     ['an error object', new Error('locked'), 'locked'],
     ['a record without message', { kind: 'io' }, '{"kind":"io"}'],
-    ['an empty record', {}, '初始化本地数据库失败'],
+    ['an empty record', {}, null],
   ])('a failure with %s', async (_name, failure, message) => {
+    const rejection = message === null ? { code: 'initLocalDbFailed' } : { code: 'initLocalDbFailed', message };
     installFakeBridge(() => {
       throw failure;
     });
     const { store: s } = createAppStore();
-    await expect(s.dispatch(initAccountDb('u1')).unwrap()).rejects.toBe(message);
-    expect(s.getState().localDb).toMatchObject({ initialized: false, error: message });
-    expect(extractErrorMessage(failure, '初始化本地数据库失败')).toBe(message);
+    await expect(s.dispatch(initAccountDb('u1')).unwrap()).rejects.toEqual(rejection);
+    expect(s.getState().localDb).toMatchObject({ initialized: false, error: rejection });
+    expect(extractErrorMessage(failure, 'fallback')).toBe(message ?? 'fallback');
   });
 
   it('keeps the Zotero probe in storage, drops it on failure, and reads it back on reset', async () => {
@@ -170,7 +170,7 @@ describe('the local-database slice', () => {
     s.dispatch(resetLocalDbState());
     expect(s.getState().localDb.zoteroAvailability).toEqual(availability);
     fail = true;
-    await expect(s.dispatch(probeZoteroAvailability()).unwrap()).rejects.toBe('检测 Zotero 可用性失败');
+    await expect(s.dispatch(probeZoteroAvailability()).unwrap()).rejects.toEqual({ code: 'zoteroCheckFailed' });
     expect(StorageTTL.get(STORAGE_KEYS.ZOTERO_AVAILABILITY)).toBeNull();
     s.dispatch(resetLocalDbState());
     expect(s.getState().localDb.zoteroAvailability).toBeNull();

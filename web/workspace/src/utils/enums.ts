@@ -12,8 +12,6 @@ export enum SessionType {
   ScholarQA = 'scholar-qa',
 }
 
-export const defaultSessionCategory = SessionType.Search;
-
 export const RESTORABLE_SEARCH_CATEGORIES: ReadonlySet<string> = new Set([SessionType.Search, SessionType.QuickSearch]);
 
 /** The stored search kind when the search box may restore it, else null. */
@@ -23,8 +21,6 @@ export function getRestorableSearchCategory(value: unknown): SessionType.Search 
     : null;
 }
 
-export const conversationCategory = { Chat: 'chat', Search: 'search' } as const;
-
 export const chatPagination = { Limit: 20, Offset: 0 } as const;
 
 export enum CompletionAction {
@@ -32,25 +28,6 @@ export enum CompletionAction {
   Continue = 'continue',
   Refresh = 'refresh',
   Edit = 'edit',
-}
-
-export enum EItemType {
-  JOURNAL_ARTICLE = 'journal_article',
-  CONFERENCE_PAPER = 'conference_paper',
-  PREPRINT = 'preprint',
-  ATTACHMENT = 'attachment',
-  NOTE = 'note',
-}
-
-export enum EAttachmentType {
-  FILE = 'file',
-  WEB_LINK = 'web_link',
-  NOTE = 'note',
-}
-
-export enum EItemSourceOrigin {
-  LOCAL_IMPORT = 'local_import',
-  REMOTE = 'remote',
 }
 
 export enum EPDFAnalysisStatus {
@@ -65,18 +42,6 @@ export enum EPDFAnalysisStatus {
   TOO_LARGE = 'TooLarge',
   NO_SOURCE = 'No_Source',
 }
-
-export const workflowStatus = {
-  PENDING: 'pending',
-  RUNNING: 'running',
-  DONE: 'done',
-  FAILED: 'failed',
-  PAUSED: 'paused',
-} as const;
-
-export const SELECT_PLUGIN_TYPE = 'select';
-export const DRAG_PLUGIN_TYPE = 'drag';
-export const FREE_PLUGIN_TYPE = 'free';
 
 export const scaleOptions = ['50', '80', '100', '125', '150', '200', '300'].map((value) => ({
   label: `${value}%`,

@@ -37,7 +37,8 @@ export function extractJsonFromMarkdown<T = unknown>(text: unknown, options: Ext
 }
 
 const CITATION_PATTERN =
-  /(?:（\s*([0-9０-９]+)\s*）|\(\s*([0-9０-９]+)\s*\)|\[\s*([0-9０-９]+)\s*\]|&#40;\s*([0-9０-９]+)\s*&#41;|&lpar;\s*([0-9０-９]+)\s*&rpar;)/g;
+  // \uFF08 and \uFF09: full-width parentheses; \uFF10-\uFF19: full-width digits.
+  /(?:\uFF08\s*([0-9\uFF10-\uFF19]+)\s*\uFF09|\(\s*([0-9\uFF10-\uFF19]+)\s*\)|\[\s*([0-9\uFF10-\uFF19]+)\s*\]|&#40;\s*([0-9\uFF10-\uFF19]+)\s*&#41;|&lpar;\s*([0-9\uFF10-\uFF19]+)\s*&rpar;)/g;
 
 /** Numbered citation markers become clickable marks. */
 export function replaceMd(text: string): string {

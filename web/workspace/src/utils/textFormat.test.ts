@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { extractJsonFromMarkdown, findLastIndexByMetaName, replaceMd, safeJsonParse } from './json';
-import { formatBigNumber, formatFileSize, getRelativeTime } from './format';
+import { formatBigNumber, formatFileSize } from './format';
 import { getFileNameFromUrl } from './file';
 import { containsZeroWidthCharacters, preventTaskStartOnEnter } from './input';
 import { throttle } from './throttle';
@@ -65,16 +65,6 @@ describe('formatting', () => {
     [1234, { digit: 2 }, '1.23K'],
   ])('formatBigNumber(%d)', (value, options, text) => {
     expect(formatBigNumber(value, options)).toBe(text);
-  });
-
-  it.each([
-    [30_000, '刚刚'],
-    [5 * 60_000, '5分钟前'],
-    [3 * 3_600_000, '3小时前'],
-    [2 * 86_400_000 + 5, '2天前'],
-  ])('getRelativeTime %d ms ago', (ago, text) => {
-    const now = 1_700_000_000_000;
-    expect(getRelativeTime(now - ago, now)).toBe(text);
   });
 
   it('file names from addresses', () => {

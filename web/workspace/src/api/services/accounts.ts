@@ -41,7 +41,3 @@ export const notificationService = {
   markRead: (record: Rec) => httpClient.post('auth/user/notification/mark-read', record),
   unreadCount: () => httpClient.get<{ total: number }>('auth/user/notification/unread-count'),
 };
-
-export const trackService = {
-  trackEvent: (record: Rec) => httpClient.post('trace/track', record),
-};

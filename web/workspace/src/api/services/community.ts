@@ -12,10 +12,6 @@ export const communityService = {
   getInfo: () => httpClient.get('community/comment/info'),
 };
 
-export const blogService = {
-  getPublicBlogs: (record: Rec) => httpClient.post('community/paper/summary/v2/list', record),
-};
-
 export const quickReadService = {
   // The service reads the root id under the member name "rood_id".
   createQuickReadPage: (record: Rec) =>

@@ -18,9 +18,6 @@ export const feedsService = {
   getFeedsSSE: (record: Rec) => httpClient.post('feed/stream-verify', record),
 };
 
-/** The path that the feeds page opens as a stream with `httpClient.sse`. */
-export const FEED_VERIFY_STREAM_PATH = 'feed/stream-verify';
-
 export const aifeedsService = {
   trends: (record: Rec) => httpClient.post('aifeed/paper/trends', record),
   aiFeedRecommendations: (record: Rec) => httpClient.post('aifeed/paper/feed', record),

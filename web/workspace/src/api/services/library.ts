@@ -102,12 +102,6 @@ export const collectionService = {
     httpClient.get(`kb/public_collections/${enc(collectionId)}/items/${enc(itemId)}/metadata`),
 };
 
-/** Citation-export streams that the library screens open with `httpClient.sse`. */
-export const CITATION_EXPORT_STREAMS = {
-  items: 'kb/items/batch/bib/stream',
-  collection: 'kb/collections/batch/bib/stream',
-} as const;
-
 export const trashService = {
   getTrashCollections: (params?: QueryParams) => httpClient.get('kb/trash/trash/collections', params),
   getTrashItems: (params?: QueryParams) => httpClient.get('kb/trash/trash/items', params),

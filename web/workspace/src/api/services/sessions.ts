@@ -2,6 +2,9 @@
 import { httpClient, type RequestRecord, type StreamOptions } from '../httpClient';
 import { enc, type Rec } from './pathParam';
 
+/** The team id that session requests carry: the workspace has no teams, so it is always empty. */
+export const NO_TEAM_ID = '';
+
 export const sessionService = {
   createChat: (record: Rec) => httpClient.post('kb/chat/session/new', record),
   createSearch: (record: Rec) => httpClient.post('search/session/new', record),

@@ -5,21 +5,21 @@ import { lazy, Suspense, useEffect, useState } from 'react';
 import { Outlet, useLocation } from 'react-router-dom';
 
 import { useNetworkErrorHandler } from '../hooks/useNetworkErrorHandler';
-import { DESKTOP_BRAND_ID, getCurrentBrand } from '../../config/brand';
+import { DESKTOP_BRAND_ID, getCurrentBrand } from '@tessarka/common/brand';
 import { setLocation } from '../../features/route/routeSlice';
 import { useOidcCallback } from '../hooks/useOidcCallback';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import { Header } from '../../shell/header/Header';
 import { SideBar } from '../../shell/sidebar/SideBar';
 import { useChatHistory } from '../../shell/sidebar/useChatHistory';
-import { isNarrowWidth } from '../../components/useIsMobileLayout';
+import { isNarrowWidth } from '@tessarka/common/narrow';
 import './layouts.css';
 
 // The narrow layout's drawer of recent sessions (with its virtual list) loads only in that layout.
-const MobileRecentDrawer = lazy(() => import('./MobileRecentDrawer').then((m) => ({ default: m.MobileRecentDrawer })));
+const NarrowRecentDrawer = lazy(() => import('./NarrowRecentDrawer').then((m) => ({ default: m.NarrowRecentDrawer })));
 
 export const CORVANE_SEARCH_THEME_CLASS = 'corvane-search-theme';
-export const OPEN_MOBILE_RECENT_EVENT = 'open-mobile-recent';
+export const OPEN_NARROW_RECENT_EVENT = 'open-mobile-recent';
 
 /** Dispatches the route slice's location on every change (all three layouts do). */
 export function useLocationSync() {
@@ -59,8 +59,8 @@ export function SideBarLayout() {
 
   useEffect(() => {
     const open = () => setDrawerOpen(true);
-    window.addEventListener(OPEN_MOBILE_RECENT_EVENT, open);
-    return () => window.removeEventListener(OPEN_MOBILE_RECENT_EVENT, open);
+    window.addEventListener(OPEN_NARROW_RECENT_EVENT, open);
+    return () => window.removeEventListener(OPEN_NARROW_RECENT_EVENT, open);
   }, []);
 
   useEffect(() => setDrawerOpen(false), [pathname, feedsFilters]);
@@ -79,7 +79,7 @@ export function SideBarLayout() {
       </div>
       {narrow && (
         <Suspense fallback={null}>
-          <MobileRecentDrawer open={drawerOpen} onClose={() => setDrawerOpen(false)} />
+          <NarrowRecentDrawer open={drawerOpen} onClose={() => setDrawerOpen(false)} />
         </Suspense>
       )}
     </>

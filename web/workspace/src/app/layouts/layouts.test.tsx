@@ -8,18 +8,17 @@ import { Route, Routes } from 'react-router-dom';
 
 import { httpClient } from '../../api';
 import { useNetworkErrorHandler } from '../hooks/useNetworkErrorHandler';
-import { removeDesktopGlobals } from '../../desktop/testBridge';
+import { removeDesktopGlobals } from '@tessarka/common/desktop/testing';
 import * as signIn from '../../entities/user/signIn';
 import i18n from '../../i18n';
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { failOn } from '../../test/failureForms';
 import { useServiceFixtures } from '../../test/service';
 import { answerWith, registeredUser, renderShell, setInnerWidth } from '../../shell/testing/renderShell';
 import { AUTH_OVERLAY_ID, AuthButtons, LoginLayout, removeAuthOverlay } from '../../entities/user';
-import { MobileRecentDrawer } from './MobileRecentDrawer';
+import { NarrowRecentDrawer, drawerWidthFor } from './NarrowRecentDrawer';
 import { resolveCreateNavigationTarget, type CreateNavigationFlags } from './resolveCreateNavigationTarget';
 import { SideBarLayout } from './SideBarLayout';
-import { drawerWidthFor, isNarrowWidth } from '../../components/useIsMobileLayout';
 
 const none: CreateNavigationFlags = {
   isAppChat: false,
@@ -53,13 +52,7 @@ describe('resolveCreateNavigationTarget', () => {
   });
 });
 
-describe('window width class and drawer width', () => {
-  it.each([
-    [768, true],
-    [769, false],
-    [300, true],
-  ])('inner width %i narrow: %s', (width, narrow) => expect(isNarrowWidth(width)).toBe(narrow));
-
+describe('drawer width', () => {
   it.each([
     [1000, 260],
     [300, 246],
@@ -269,7 +262,7 @@ describe('recent sessions in the drawer', () => {
     ['/app/search', ['graph neural networks', 'Unnamed Search'], SEARCH_CURRENT, 'search/sessions/list', ['search', 'quick_search', 'onboarding', 'survey', 'fusion_search']],
     ['/app/scholar-qa', ['lit review chat'], CHAT_CURRENT, 'kb/chat/sessions/list', ['chat']],
   ])('on %s loads and lists named rows, leaves out "unnamedConversation", marks the current', async (path, labels, current, listPath, category) => {
-    renderShell(<MobileRecentDrawer open onClose={() => undefined} />, { path, state: state() as never });
+    renderShell(<NarrowRecentDrawer open onClose={() => undefined} />, { path, state: state() as never });
     await waitFor(() => expect(rows()).toEqual(labels));
     expect(document.querySelector('.mobile-drawer-row.is-current')?.getAttribute('data-session-row')).toBe(current);
     const request = requests.find((entry) => entry.url.pathname.endsWith(listPath))!;
@@ -278,7 +271,7 @@ describe('recent sessions in the drawer', () => {
 
   it('a list of only unnamed sessions shows no rows and no empty state', async () => {
     answerWith(service, 'post', 'search/sessions/list', 'shell-search-sessions-unnamed-only');
-    const { store } = renderShell(<MobileRecentDrawer open onClose={() => undefined} />, { path: '/app/search', state: state() as never });
+    const { store } = renderShell(<NarrowRecentDrawer open onClose={() => undefined} />, { path: '/app/search', state: state() as never });
     await waitFor(() => expect(store.getState().session.searchStatus).toBe('success'));
     expect(rows()).toEqual([]);
     expect(screen.queryByText('No search history')).toBeNull();
@@ -287,7 +280,7 @@ describe('recent sessions in the drawer', () => {
   it('an empty list shows the empty state in the language of the page', async () => {
     await i18n.changeLanguage('zh');
     answerWith(service, 'post', 'search/sessions/list', 'shell-search-sessions-empty');
-    renderShell(<MobileRecentDrawer open onClose={() => undefined} />, { path: '/app/search', state: state() as never });
+    renderShell(<NarrowRecentDrawer open onClose={() => undefined} />, { path: '/app/search', state: state() as never });
     expect(await screen.findByText('暂无搜索记录')).toBeInTheDocument();
     expect(screen.getByText('搜索历史')).toBeInTheDocument();
   });
@@ -297,7 +290,7 @@ describe('recent sessions in the drawer', () => {
     ['/app/scholar-qa', 'kb/chat/sessions/list', 'No chat history', 'lit review chat'],
   ])('on %s a failed list says "Failed to load" with Retry, never the empty text; Retry lists the rows', async (path, listPath, emptyText, row) => {
     failOn(service, 'post', `/api/v1/${listPath}`, 'failure-server-error');
-    renderShell(<MobileRecentDrawer open onClose={() => undefined} />, { path, state: state() as never });
+    renderShell(<NarrowRecentDrawer open onClose={() => undefined} />, { path, state: state() as never });
     const alert = await screen.findByRole('alert');
     expect(alert.textContent).toContain('Failed to load');
     expect(screen.queryByText(emptyText)).toBeNull();
@@ -310,23 +303,23 @@ describe('recent sessions in the drawer', () => {
     vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockReturnValue(600);
     vi.spyOn(HTMLElement.prototype, 'clientWidth', 'get').mockReturnValue(240);
     answerWith(service, 'post', 'search/sessions/list', 'shell-search-sessions-2000');
-    const { store } = renderShell(<MobileRecentDrawer open onClose={() => undefined} />, { path: '/app/search', state: state() as never });
+    const { store } = renderShell(<NarrowRecentDrawer open onClose={() => undefined} />, { path: '/app/search', state: state() as never });
     await waitFor(() => expect(store.getState().session.searchSessions).toHaveLength(2000));
     expect(rows().length).toBeGreaterThan(0);
     expect(rows().length).toBeLessThan(60);
   });
 
   it('the create button is disabled for nobody and absent on the feeds pages', () => {
-    const { unmount } = renderShell(<MobileRecentDrawer open onClose={() => undefined} />, { path: '/app/search' });
+    const { unmount } = renderShell(<NarrowRecentDrawer open onClose={() => undefined} />, { path: '/app/search' });
     expect(screen.getByRole('button', { name: /New\s*Zudiver Oduzav/ })).toBeDisabled();
     unmount();
-    renderShell(<MobileRecentDrawer open onClose={() => undefined} />, { path: '/app/ai-feeds' });
+    renderShell(<NarrowRecentDrawer open onClose={() => undefined} />, { path: '/app/ai-feeds' });
     expect(screen.queryByRole('button', { name: /New/ })).toBeNull();
   });
 
   it('choosing a row sets the session, navigates and closes', async () => {
     const onClose = vi.fn();
-    const { store } = renderShell(<MobileRecentDrawer open onClose={onClose} />, { path: '/app/search', state: state() as never });
+    const { store } = renderShell(<NarrowRecentDrawer open onClose={onClose} />, { path: '/app/search', state: state() as never });
     fireEvent.click(await screen.findByText('graph neural networks'));
     expect(store.getState().session.search_session_id).toBe('5f0c2a8e-3b1d-4c6e-9a7f-2d8b1e4c6a90');
     expect(onClose).toHaveBeenCalled();

@@ -3,8 +3,9 @@
 import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
 import { chatService } from '../../api/services';
-import { isDesktopRuntime } from '../../desktop/bridge';
+import { isDesktopRuntime } from '@tessarka/common/desktop';
 import { isTerminatingEvent } from './events';
+import { failureOf, type RejectFailure } from '../../lib/failure';
 import {
   createRound,
   currentRoundOf,
@@ -340,9 +341,6 @@ export const chatReducer = chatSlice.reducer;
 
 // ---- requests ----------------------------------------------------------------------------------
 
-const messageOf = (error: unknown): string | undefined =>
-  error instanceof Error && error.message ? error.message : undefined;
-
 export interface HistoryAnswer {
   messages?: unknown;
   pagination?: unknown;
@@ -353,25 +351,28 @@ export interface HistoryAnswer {
 export const fetchChatHistory = createAsyncThunk<
   HistoryAnswer,
   { isLibraryChat?: boolean; session_id?: string; page?: number; page_size?: number; category?: string },
-  { rejectValue: string }
+  RejectFailure
 >('chat/fetchChatHistory', async ({ isLibraryChat = false, ...body }, { rejectWithValue }) => {
   try {
     return (await chatService.getChatHistory(body, isLibraryChat)) as HistoryAnswer;
   } catch (error) {
-    return rejectWithValue(messageOf(error) ?? '获取聊天历史失败');
+    return rejectWithValue(failureOf(error, 'chatHistoryFailed'));
   }
 });
 
-export const fetchShareHistory = createAsyncThunk<HistoryAnswer, { uu_id: string }, { rejectValue: string }>(
+export const fetchShareHistory = createAsyncThunk<HistoryAnswer, { uu_id: string }, RejectFailure>(
   'chat/fetchHistory',
   async ({ uu_id }, { rejectWithValue }) => {
     try {
       return (await chatService.getShareHistory({ uu_id })) as HistoryAnswer;
     } catch (error) {
-      return rejectWithValue(messageOf(error) ?? '获取分享历史失败');
+      return rejectWithValue(failureOf(error, 'shareHistoryFailed'));
     }
   },
 );
+
+const messageOf = (error: unknown): string | undefined =>
+  error instanceof Error && error.message ? error.message : undefined;
 
 const passError = <A, R>(type: string, call: (arg: A) => Promise<R>) =>
   createAsyncThunk<R, A, { rejectValue: unknown }>(type, async (arg, { rejectWithValue }) => {

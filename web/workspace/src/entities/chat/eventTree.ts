@@ -34,8 +34,6 @@ export interface SearchStreamEvent {
 
 export type EventSlot = 'start' | 'end' | 'stream' | 'error' | 'cancel';
 
-export const EVENT_SLOTS: readonly EventSlot[] = ['start', 'end', 'stream', 'error', 'cancel'];
-
 export interface EventNode {
   runId: string;
   parentId?: string;
@@ -409,17 +407,6 @@ export function findRoundHasEndByRunId(round: SearchRound | null | undefined, ru
   if (node) return node;
   const root = round.rootNode;
   return root.end || root.cancel ? root : null;
-}
-
-/** The same with errors counting as finished for the node, and only a root end for the round. */
-export function findRoundHasErrorAndEndByRunId(
-  round: SearchRound | null | undefined,
-  runId: string | null | undefined,
-) {
-  if (!round || !runId) return null;
-  const node = findFirst(round, runId, (n) => !!(n.end || n.error));
-  if (node) return node;
-  return round.rootNode.end ? round.rootNode : null;
 }
 
 export const isStreamRound = (round: SearchRound | null | undefined): boolean => !!round?.id.endsWith('stream');

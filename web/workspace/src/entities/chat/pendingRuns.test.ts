@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { httpClient } from '../../api/httpClient';
 import { parseStreamLine } from '../../api/streamEvents';
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { createAppStore } from '../../store/createAppStore';
 import { SERVICE_BASE, useServiceFixtures } from '../../test/service';
 import { pendingRunsActions, selectIsSessionRunning, selectPendingRunId, selectPendingRuns } from './pendingRuns';

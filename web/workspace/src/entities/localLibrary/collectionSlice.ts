@@ -3,9 +3,10 @@
 import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
 import { collectionService, libraryService } from '../../api';
-import { isDesktopRuntime } from '../../desktop';
+import { isDesktopRuntime } from '@tessarka/common/desktop';
 import { getLocalItemDetail, markLocalItemsDeleted, type LocalItemDetail } from './localDbSlice';
 import { rememberLocalDeletion } from '../../features/trash/trashSlice';
+import { failureOf, serviceThunk, type RejectFailure } from '../../lib/failure';
 import {
   buildDetailResponseFromLocal,
   isLocalEntityId,
@@ -56,106 +57,92 @@ const initialState: CollectionState = {
   selectedRows: [],
 };
 
-type RejectText = { rejectValue: string };
-
-const messageOf = (error: unknown, fallback: string): string =>
-  error instanceof Error && error.message ? error.message : fallback;
-
-/** A thunk over one service call: its answer, or the failure's message, else the fixed text. */
-function serviceThunk<Arg, Result = unknown>(type: string, fallback: string, call: (arg: Arg) => Promise<unknown>) {
-  return createAsyncThunk<Result, Arg, RejectText>(type, async (arg, { rejectWithValue }) => {
-    try {
-      return (await call(arg)) as Result;
-    } catch (error) {
-      return rejectWithValue(messageOf(error, fallback));
-    }
-  });
-}
+type RejectText = RejectFailure;
 
 export const getLibraryItems = serviceThunk<Record<string, unknown>, CollectionItemsPage>(
   'collection/getLibraryItems',
-  '获取知识库列表失败',
+  'listCollectionsFailed',
   (query) => collectionService.getLibraryItems(query),
 );
 
 export const getCollectionItems = serviceThunk<Record<string, unknown> & { collection_id: string }, CollectionItemsPage>(
   'collection/getCollectionItems',
-  '获取知识库列表失败',
+  'listCollectionsFailed',
   (query) => collectionService.getItems(query),
 );
 
 export const createTopLevelItem = serviceThunk<
   { item_type: string; title?: string; collection_id?: string },
   CollectionItem
->('collection/createTopLevelItem', '创建知识库列表失败', (body) => collectionService.createTopLevelItem(body));
+>('collection/createTopLevelItem', 'createCollectionFailed', (body) => collectionService.createTopLevelItem(body));
 
 export const updateItem = serviceThunk<Record<string, unknown> & { id: string }, CollectionItem>(
   'collection/updateItem',
-  '更新知识库列表失败',
+  'updateCollectionFailed',
   ({ id, ...body }) => collectionService.updateItem(id, body),
 );
 
 export const getCollectionTreeList = serviceThunk<void, CollectionNode[]>(
   'collection/getCollectionTreeList',
-  '获取文件夹失败',
+  'listFoldersFailed',
   () => collectionService.getCollectionTreeList(),
 );
 
 export const createCollection = serviceThunk<{ name: string; parent_id?: string | null }, CollectionNode>(
   'collection/createCollection',
-  '创建文件夹失败',
+  'createFolderFailed',
   (body) => collectionService.createCollection(body),
 );
 
 export const renameCollection = serviceThunk<{ id: string; name: string }, CollectionNode>(
   'collection/renameCollection',
-  '更新文件夹失败',
+  'updateFolderFailed',
   (body) => collectionService.updateCollection(body),
 );
 
 export const moveCollection = serviceThunk<{ id: string; dest_parent_id: string | null }>(
   'collection/moveCollection',
-  '移动文件夹失败',
+  'moveFolderFailed',
   (body) => collectionService.moveCollection(body),
 );
 
 export const deleteCollection = serviceThunk<{ id: string }>(
   'collection/deleteCollection',
-  '删除文件夹失败',
+  'deleteFolderFailed',
   ({ id }) => collectionService.deleteCollection({ id, mode: 'collection_only' }),
 );
 
 export const batchMoveItems = serviceThunk<{ item_ids: string[]; src_collection_id?: string | null; dest_collection_id: string }>(
   'collection/batchMoveItems',
-  '移动文献失败',
+  'moveItemsFailed',
   (body) => collectionService.batchMoveItems(body),
 );
 
 export const importPdfToCollection = serviceThunk<{ pdf_url: string; collection_id?: string; metadata?: unknown }>(
   'collection/importPdfToCollection',
-  '导入失败',
+  'importFailed',
   (body) => collectionService.importPdfToCollection(body),
 );
 
 export const importToCollection = serviceThunk<{ collection_id: string; metadata: unknown; title?: string; content?: string | null }>(
   'collection/importToCollection',
-  '导入失败',
+  'importFailed',
   (body) => collectionService.importToCollection(body),
 );
 
-export const restoreItems = serviceThunk<{ item_ids: string[] }>('collection/restoreItems', '恢复失败', (body) =>
+export const restoreItems = serviceThunk<{ item_ids: string[] }>('collection/restoreItems', 'restoreFailed', (body) =>
   collectionService.restoreItems(body),
 );
 
 export const restoreCollections = serviceThunk<{ collection_ids: string[] }>(
   'collection/restoreCollections',
-  '恢复失败',
+  'restoreFailed',
   (body) => collectionService.restoreCollections(body),
 );
 
 export const getIndexCount = serviceThunk<void, { indexed_count: number }>(
   'collection/getIndexCount',
-  '获取索引数量失败',
+  'indexCountFailed',
   () => libraryService.getIndexCount(),
 );
 
@@ -188,7 +175,7 @@ export const getItemDetail = createAsyncThunk<CollectionItemDetail, ItemDetailAr
     try {
       return (await collectionService.getItemDetail(itemId)) as CollectionItemDetail;
     } catch (error) {
-      return rejectWithValue(messageOf(error, '获取知识库列表失败'));
+      return rejectWithValue(failureOf(error, 'listCollectionsFailed'));
     }
   },
 );
@@ -209,7 +196,7 @@ export const deleteItem = createAsyncThunk<Record<string, never>, { item_ids: st
       }
       return {};
     } catch (error) {
-      return rejectWithValue(messageOf(error, '删除知识库列表失败'));
+      return rejectWithValue(failureOf(error, 'deleteCollectionFailed'));
     }
   },
 );

@@ -252,7 +252,7 @@ export const loadLibraryScope =
     }
 
     // A 401 is the same refusal as the "unauthorized" answer: the screen decides what follows.
-    if ((fulfilled && isUnauthorized(answer)) || (!fulfilled && isUnauthorizedFailure(action.payload))) {
+    if ((fulfilled && isUnauthorized(answer)) || (!fulfilled && isUnauthorizedFailure(action.payload?.message))) {
       onUnauthorized?.();
       if (!silent) dispatch(collectionActions.setTableLoading(false));
       return undefined;

@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { installFakeBridge, removeDesktopGlobals } from '../../desktop/testBridge';
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { installFakeBridge, removeDesktopGlobals } from '@tessarka/common/desktop/testing';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { createAppStore } from '../../store/createAppStore';
 import {
   ROOT_LIBRARY_SCOPE,
@@ -22,28 +22,28 @@ afterEach(() => {
 type Dispatchable = (arg: never) => unknown;
 
 // Each thunk: its argument, the command and argument object it sends, whether the answer is kept,
-// and its fallback text.
+// and its failure code.
 const THUNKS: [keyof typeof localDbThunks, unknown, string, unknown, boolean, string][] = [
-  ['initAccountDb', 'u1', 'init_account_db', { accountId: 'u1' }, true, '初始化本地数据库失败'],
-  ['getLocalBootstrapStatus', 'u1', 'get_local_bootstrap_status', { accountId: 'u1' }, true, '获取本地引导状态失败'],
-  ['probeZoteroAvailability', undefined, 'probe_zotero_availability', undefined, true, '检测 Zotero 可用性失败'],
+  ['initAccountDb', 'u1', 'init_account_db', { accountId: 'u1' }, true, 'initLocalDbFailed'],
+  ['getLocalBootstrapStatus', 'u1', 'get_local_bootstrap_status', { accountId: 'u1' }, true, 'bootstrapStatusFailed'],
+  ['probeZoteroAvailability', undefined, 'probe_zotero_availability', undefined, true, 'zoteroCheckFailed'],
   [
     'getLocalItems',
     { accountId: 'u1', libraryId: ROOT_LIBRARY_SCOPE, page: 1, pageSize: 100 },
     'get_local_items',
     { accountId: 'u1', libraryId: '__root__', page: 1, pageSize: 100 },
     true,
-    '获取本地文献失败',
+    'localItemsFailed',
   ],
-  ['upsertLocalLibraries', { accountId: '', records: [] }, 'upsert_local_libraries', { accountId: '', records: [] }, false, '写入本地知识库失败'],
-  ['upsertLocalItems', { accountId: 'u1', records: [] }, 'upsert_local_items', { accountId: 'u1', records: [] }, false, '写入本文献失败'],
+  ['upsertLocalLibraries', { accountId: '', records: [] }, 'upsert_local_libraries', { accountId: '', records: [] }, false, 'writeLocalLibrariesFailed'],
+  ['upsertLocalItems', { accountId: 'u1', records: [] }, 'upsert_local_items', { accountId: 'u1', records: [] }, false, 'writeLocalItemsFailed'],
   [
     'importZoteroSqlite',
     { accountId: 'u1', targetLibraryId: '__root__', targetLibraryName: 'My Library' },
     'import_zotero_sqlite',
     { accountId: 'u1', targetLibraryId: '__root__', targetLibraryName: 'My Library', zoteroDbPath: null },
     true,
-    '导入 Zotero 失败',
+    'zoteroImportFailed',
   ],
   [
     'getLocalItemDetail',
@@ -51,7 +51,7 @@ const THUNKS: [keyof typeof localDbThunks, unknown, string, unknown, boolean, st
     'get_local_item_detail',
     { accountId: 'u1', itemOrFileId: 'zotero:1:AB' },
     true,
-    '获取本地条目详情失败',
+    'localItemDetailFailed',
   ],
   [
     'markLocalItemsDeleted',
@@ -59,7 +59,7 @@ const THUNKS: [keyof typeof localDbThunks, unknown, string, unknown, boolean, st
     'mark_local_items_deleted',
     { accountId: 'u1', itemOrFileIds: ['a'] },
     false,
-    '删除本地条目失败',
+    'deleteLocalItemsFailed',
   ],
 ];
 
@@ -98,22 +98,25 @@ describe('the local-database thunks', () => {
   ];
 
   it.each(THUNKS.flatMap((thunk) => REJECTIONS.map((rejection) => [...thunk, ...rejection] as const)))(
-    '%s rejects with a text for %s',
-    async (name, arg, _c, _a, _k, fallback, _form, reason, text) => {
+    '%s rejects with its code and the text of %s',
+    async (name, arg, _c, _a, _k, code, _form, reason, text) => {
       installFakeBridge(() => {
         throw reason;
       });
       const { store } = createAppStore();
       const action = await dispatchThunk(store, name, arg);
       expect(action.type.endsWith('/rejected')).toBe(true);
-      expect(action.payload).toBe(text ?? fallback);
+      expect(action.payload).toEqual(text === null ? { code } : { code, message: text });
     },
   );
 
   it('a missing invoke function rejects with its own message', async () => {
     window.isTessarkaDesktop = true;
     const { store } = createAppStore();
-    await expect(store.dispatch(initAccountDb('u1')).unwrap()).rejects.toBe('Desktop invoke interface is not available');
+    await expect(store.dispatch(initAccountDb('u1')).unwrap()).rejects.toEqual({
+      code: 'initLocalDbFailed',
+      message: 'Desktop invoke interface is not available',
+    });
   });
 });
 
@@ -154,7 +157,11 @@ describe('the local-database slice', () => {
     expect(localDbSelectors.getBootstrapStatusForAccount(state(), 'u2')).toBeNull();
     failStatus = true;
     await store.dispatch(getLocalBootstrapStatus('u1'));
-    expect(state().localDb).toMatchObject({ bootstrapStatus: status, error: 'disk I/O error', statusLoading: false });
+    expect(state().localDb).toMatchObject({
+      bootstrapStatus: status,
+      error: { code: 'bootstrapStatusFailed', message: 'disk I/O error' },
+      statusLoading: false,
+    });
     const pending = store.dispatch(initAccountDb('u1'));
     expect(state().localDb).toMatchObject({ initLoading: true, initialized: false, initPayload: null, bootstrapStatus: null, error: null });
     expect(localDbSelectors.getLoading(state())).toBe(true);

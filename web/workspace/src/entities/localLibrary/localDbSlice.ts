@@ -2,8 +2,9 @@
 // call of the local-library and Zotero commands goes through the thunks of this file.
 import { createAsyncThunk, createSlice } from '@reduxjs/toolkit';
 
-import { DESKTOP_COMMANDS, desktopInvoke, isDesktopRuntime } from '../../desktop';
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { DESKTOP_COMMANDS, desktopInvoke, isDesktopRuntime } from '@tessarka/common/desktop';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
+import { failure, type Failure, type FailureCode, type RejectFailure } from '../../lib/failure';
 
 /** The local library id that stands for the whole library. */
 export const ROOT_LIBRARY_SCOPE = '__root__';
@@ -118,7 +119,7 @@ export interface LocalDbState {
   initLoading: boolean;
   statusLoading: boolean;
   zoteroAvailabilityLoading: boolean;
-  error: string | null;
+  error: Failure | null;
 }
 
 const isNonBlankText = (value: unknown): value is string => typeof value === 'string' && value.trim() !== '';
@@ -156,16 +157,19 @@ const createInitialState = (): LocalDbState => ({
   error: null,
 });
 
-type RejectText = { rejectValue: string };
+type RejectText = RejectFailure;
+
+/** The failure of a command: the text it answered when there is one, else only the code. */
+const commandFailure = (error: unknown, code: FailureCode): Failure => failure(code, extractErrorMessage(error, ''));
 
 /**
  * One thunk per command. Outside the desktop it settles at once with `browserAnswer`; inside it
- * answers the command's result (or nothing when `dropAnswer`) and rejects only with a text.
+ * answers the command's result (or nothing when `dropAnswer`) and rejects with a failure.
  */
 function commandThunk<Arg, Result>(
   type: string,
   command: string,
-  fallback: string,
+  code: FailureCode,
   toArgs: (arg: Arg) => Record<string, unknown> | undefined,
 ) {
   return createAsyncThunk<Result | null, Arg, RejectText>(type, async (arg, { rejectWithValue }) => {
@@ -174,18 +178,18 @@ function commandThunk<Arg, Result>(
       const args = toArgs(arg);
       return await (args === undefined ? desktopInvoke<Result>(command) : desktopInvoke<Result>(command, args));
     } catch (error) {
-      return rejectWithValue(extractErrorMessage(error, fallback));
+      return rejectWithValue(commandFailure(error, code));
     }
   });
 }
 
-function writeThunk<Arg extends Record<string, unknown>>(type: string, command: string, fallback: string) {
+function writeThunk<Arg extends Record<string, unknown>>(type: string, command: string, code: FailureCode) {
   return createAsyncThunk<void, Arg, RejectText>(type, async (arg, { rejectWithValue }) => {
     if (!isDesktopRuntime()) return;
     try {
       await desktopInvoke(command, arg);
     } catch (error) {
-      return rejectWithValue(extractErrorMessage(error, fallback));
+      return rejectWithValue(commandFailure(error, code));
     }
   });
 }
@@ -193,21 +197,21 @@ function writeThunk<Arg extends Record<string, unknown>>(type: string, command: 
 export const initAccountDb = commandThunk<string, AccountDbStatus>(
   'localDb/initAccountDb',
   DESKTOP_COMMANDS.initAccountDb,
-  '初始化本地数据库失败',
+  'initLocalDbFailed',
   (accountId) => ({ accountId }),
 );
 
 export const getLocalBootstrapStatus = commandThunk<string, LocalBootstrapStatus>(
   'localDb/getLocalBootstrapStatus',
   DESKTOP_COMMANDS.getLocalBootstrapStatus,
-  '获取本地引导状态失败',
+  'bootstrapStatusFailed',
   (accountId) => ({ accountId }),
 );
 
 export const probeZoteroAvailability = commandThunk<void, ZoteroAvailability>(
   'localDb/probeZoteroAvailability',
   DESKTOP_COMMANDS.probeZoteroAvailability,
-  '检测 Zotero 可用性失败',
+  'zoteroCheckFailed',
   () => undefined,
 );
 
@@ -221,20 +225,20 @@ export interface GetLocalItemsArgs {
 export const getLocalItems = commandThunk<GetLocalItemsArgs, LocalItemsPage>(
   'localDb/getLocalItems',
   DESKTOP_COMMANDS.getLocalItems,
-  '获取本地文献失败',
+  'localItemsFailed',
   (arg) => arg as unknown as Record<string, unknown>,
 );
 
 export const upsertLocalLibraries = writeThunk<{ accountId: string; records: LocalLibraryRecord[] }>(
   'localDb/upsertLocalLibraries',
   DESKTOP_COMMANDS.upsertLocalLibraries,
-  '写入本地知识库失败',
+  'writeLocalLibrariesFailed',
 );
 
 export const upsertLocalItems = writeThunk<{ accountId: string; records: LocalItemRecord[] }>(
   'localDb/upsertLocalItems',
   DESKTOP_COMMANDS.upsertLocalItems,
-  '写入本文献失败',
+  'writeLocalItemsFailed',
 );
 
 export interface ImportZoteroArgs {
@@ -247,7 +251,7 @@ export interface ImportZoteroArgs {
 export const importZoteroSqlite = commandThunk<ImportZoteroArgs, ZoteroImportResult>(
   'localDb/importZoteroSqlite',
   DESKTOP_COMMANDS.importZoteroSqlite,
-  '导入 Zotero 失败',
+  'zoteroImportFailed',
   ({ accountId, targetLibraryId, targetLibraryName, zoteroDbPath }) => ({
     accountId,
     targetLibraryId,
@@ -259,17 +263,15 @@ export const importZoteroSqlite = commandThunk<ImportZoteroArgs, ZoteroImportRes
 export const getLocalItemDetail = commandThunk<{ accountId: string; itemOrFileId: string }, LocalItemDetail>(
   'localDb/getLocalItemDetail',
   DESKTOP_COMMANDS.getLocalItemDetail,
-  '获取本地条目详情失败',
+  'localItemDetailFailed',
   ({ accountId, itemOrFileId }) => ({ accountId, itemOrFileId }),
 );
 
 export const markLocalItemsDeleted = writeThunk<{ accountId: string; itemOrFileIds: string[] }>(
   'localDb/markLocalItemsDeleted',
   DESKTOP_COMMANDS.markLocalItemsDeleted,
-  '删除本地条目失败',
+  'deleteLocalItemsFailed',
 );
-
-const orFallback = (text: string | undefined, fallback: string) => (text ? text : fallback);
 
 export const localDbSlice = createSlice({
   name: 'localDb',
@@ -294,7 +296,7 @@ export const localDbSlice = createSlice({
       .addCase(initAccountDb.rejected, (state, action) => {
         state.initLoading = false;
         state.initialized = false;
-        state.error = orFallback(action.payload, '初始化本地数据库失败');
+        state.error = action.payload ?? failure('initLocalDbFailed');
       })
       .addCase(getLocalBootstrapStatus.pending, (state) => {
         state.statusLoading = true;
@@ -306,7 +308,7 @@ export const localDbSlice = createSlice({
       })
       .addCase(getLocalBootstrapStatus.rejected, (state, action) => {
         state.statusLoading = false;
-        state.error = orFallback(action.payload, '获取本地引导状态失败');
+        state.error = action.payload ?? failure('bootstrapStatusFailed');
       })
       .addCase(probeZoteroAvailability.pending, (state) => {
         state.zoteroAvailabilityLoading = true;
@@ -319,7 +321,7 @@ export const localDbSlice = createSlice({
       .addCase(probeZoteroAvailability.rejected, (state, action) => {
         state.zoteroAvailabilityLoading = false;
         state.zoteroAvailability = null;
-        state.error = orFallback(action.payload, '检测 Zotero 可用性失败');
+        state.error = action.payload ?? failure('zoteroCheckFailed');
       });
   },
 });

@@ -2,7 +2,7 @@ import { http, HttpResponse } from 'msw';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { fixtureByName } from '../../../../../tests/fixtures/service/fixtures.mjs';
-import { removeDesktopGlobals } from '../../desktop/testBridge';
+import { removeDesktopGlobals } from '@tessarka/common/desktop/testing';
 import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../test/service';
 import { deleteItem, getItemDetail } from './collectionSlice';
 import { buildLocalImportUploadFile, ensureServerParentForUpload, resetServerParentCaches } from './localUpload';
@@ -43,7 +43,7 @@ describe('item detail', () => {
   it('a failed service call rejects with its message', async () => {
     service.server.use(http.get(`${SERVICE_BASE}/api/v1/kb/items/:id`, () => HttpResponse.json({ success: false, message: 'gone' })));
     const store = createSignedInStore();
-    await expect(store.dispatch(getItemDetail('srv-1')).unwrap()).rejects.toBe('gone');
+    await expect(store.dispatch(getItemDetail('srv-1')).unwrap()).rejects.toEqual({ code: 'listCollectionsFailed', message: 'gone' });
   });
 });
 
@@ -69,11 +69,14 @@ describe('deleting items', () => {
       http.post(`${SERVICE_BASE}/api/v1/kb/items/batch/delete`, () => fixtureResponse(fixtureByName('items-batch-delete-failed'))),
     );
     const store = createSignedInStore();
-    await expect(store.dispatch(deleteItem({ item_ids: ['srv-1'] })).unwrap()).rejects.toBe('{"code":500,"message":"delete failed"}');
+    await expect(store.dispatch(deleteItem({ item_ids: ['srv-1'] })).unwrap()).rejects.toEqual({
+      code: 'deleteCollectionFailed',
+      message: '{"code":500,"message":"delete failed"}',
+    });
     expect(local.calls).toHaveLength(0);
     service.server.resetHandlers();
     local.fail.mark_local_items_deleted = 'database is locked';
-    await expect(store.dispatch(deleteItem({ item_ids: ['srv-1'] })).unwrap()).rejects.toBe('删除知识库列表失败');
+    await expect(store.dispatch(deleteItem({ item_ids: ['srv-1'] })).unwrap()).rejects.toEqual({ code: 'deleteCollectionFailed' });
     // The mark failed after the service had deleted the item.
     expect(serviceCalls('POST', '/api/v1/kb/items/batch/delete')).toHaveLength(1);
   });

@@ -78,8 +78,6 @@ export function findCitationNodeById(rounds: readonly RefRound[], roundId: strin
   return null;
 }
 
-export const getAllCitationNodeById = findCitationNodeById;
-
 const asRecord = (value: unknown): Record<string, unknown> =>
   value && typeof value === 'object' && !Array.isArray(value) ? (value as Record<string, unknown>) : {};
 

@@ -5,7 +5,7 @@ import type { ReactNode } from 'react';
 import { Provider } from 'react-redux';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { createAppStore } from '../../store/createAppStore';
 import { useServiceFixtures } from '../../test/service';
 import { answerWith, DEEP_SESSION as S } from '../../features/search/test/namedFixtures';
@@ -111,7 +111,7 @@ describe('session lists', () => {
     expect(store.getState().session.search_session_id).toBe(S);
     answerWith(service, 'search/session/new', 'search-session-new-failed');
     const failed = await store.dispatch(createChat({ category: 'search', title: 't' }));
-    expect(failed.payload).toBe('{"code":500,"message":"create failed"}');
+    expect(failed.payload).toEqual({ code: 'createSessionFailed', message: '{"code":500,"message":"create failed"}' });
   });
 
   it('the owner mark of a session opened from its history', () => {
@@ -169,7 +169,10 @@ describe('sharing', () => {
       await result.current.handleShareClick();
     });
     expect(error).toHaveBeenCalledWith('Share failed, please try again later');
-    expect(store.getState().shared.shareError).toBe('{"code":500,"message":"history unavailable"}');
+    expect(store.getState().shared.shareError).toEqual({
+      code: 'shareSessionFailed',
+      message: '{"code":500,"message":"history unavailable"}',
+    });
   });
 
   it('on "/app/search" with no session open: the no-session text and no request', async () => {

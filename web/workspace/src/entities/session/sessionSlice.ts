@@ -2,6 +2,7 @@
 import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
 import { searchService, sessionService } from '../../api/services';
+import { failureOf, type RejectFailure } from '../../lib/failure';
 
 type LoadStatus = 'idle' | 'loading' | 'success' | 'error';
 
@@ -58,14 +59,14 @@ interface LibraryFlag {
 export const createChat = createAsyncThunk<
   SessionRecord,
   LibraryFlag & { category?: string; title?: string; [member: string]: unknown },
-  { rejectValue: string }
+  RejectFailure
 >('session/createChat', async ({ isLibraryChat, ...body }, { rejectWithValue }) => {
   try {
     return isLibraryChat
       ? ((await sessionService.createChat(body)) as SessionRecord)
       : ((await sessionService.createSearch(body)) as SessionRecord);
   } catch (error) {
-    return rejectWithValue(messageOf(error) ?? '创建聊天失败');
+    return rejectWithValue(failureOf(error, 'createSessionFailed'));
   }
 });
 

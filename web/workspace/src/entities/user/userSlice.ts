@@ -4,8 +4,8 @@
 import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
 import { statusOf, userService } from '../../api';
-import { getOssUrl } from '../../config/env';
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { getOssUrl } from '@tessarka/common/env';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { decodeJwt } from '../../utils/jwt';
 
 export type UserRecord = Record<string, unknown> & {

@@ -2,14 +2,15 @@
 import { createAsyncThunk } from '@reduxjs/toolkit';
 
 import { commonService, type ModerationAnswer } from '../../api/services';
+import { failureOf, type RejectFailure } from '../../lib/failure';
 
-export const checkModerationText = createAsyncThunk<ModerationAnswer, { content: string }, { rejectValue: string }>(
+export const checkModerationText = createAsyncThunk<ModerationAnswer, { content: string }, RejectFailure>(
   'common/checkModerationText',
   async ({ content }, { rejectWithValue }) => {
     try {
       return await commonService.checkModerationText({ content });
     } catch (error) {
-      return rejectWithValue(error instanceof Error ? error.message : '检查文本违规失败');
+      return rejectWithValue(failureOf(error, 'moderationFailed'));
     }
   },
 );

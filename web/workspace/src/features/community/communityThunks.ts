@@ -3,13 +3,14 @@ import { createAsyncThunk } from '@reduxjs/toolkit';
 
 import { communityService } from '../../api/services';
 import type { Rec } from '../../api/services/pathParam';
+import { failureOf, type FailureCode, type RejectFailure } from '../../lib/failure';
 
-function communityThunk<Result, Arg>(name: string, fallback: string, run: (arg: Arg) => Promise<Result>) {
-  return createAsyncThunk<Result, Arg, { rejectValue: string }>(`community/${name}`, async (arg, { rejectWithValue }) => {
+function communityThunk<Result, Arg>(name: string, fallback: FailureCode, run: (arg: Arg) => Promise<Result>) {
+  return createAsyncThunk<Result, Arg, RejectFailure>(`community/${name}`, async (arg, { rejectWithValue }) => {
     try {
       return await run(arg);
     } catch (error) {
-      return rejectWithValue(error instanceof Error ? error.message : fallback);
+      return rejectWithValue(failureOf(error, fallback));
     }
   });
 }
@@ -22,7 +23,7 @@ export interface CommentsPage {
 
 export const getComments = communityThunk(
   'getComments',
-  '获取评论失败',
+  'loadCommentsFailed',
   (query: { paper_id: string; title?: string; page: number; page_size: number }) =>
     communityService.getComments(query) as Promise<CommentsPage>,
 );
@@ -30,20 +31,20 @@ export const getComments = communityThunk(
 /** A reply carries `parent_id`; a new thread carries `title`. */
 export const newComment = communityThunk(
   'newComment',
-  '创建评论失败',
+  'createCommentFailed',
   ({ paper_id, parent_id, title, ...fields }: Rec & { paper_id: string; parent_id?: string; title?: string }) =>
     communityService.newComment(parent_id ? { ...fields, paper_id, parent_id } : { ...fields, paper_id, title }),
 );
 
-export const updateComment = communityThunk('updateComment', '更新评论失败', (record: { comment_id: string; content: string }) =>
+export const updateComment = communityThunk('updateComment', 'updateCommentFailed', (record: { comment_id: string; content: string }) =>
   communityService.updateComment(record),
 );
 
-export const deleteComment = communityThunk('deleteComment', '删除评论失败', (record: { comment_id: string }) =>
+export const deleteComment = communityThunk('deleteComment', 'deleteCommentFailed', (record: { comment_id: string }) =>
   communityService.deleteComment(record),
 );
 
-export const commentVote = communityThunk('commentVote', '评论点赞失败', (record: { comment_id: string; op: string | number }) =>
+export const commentVote = communityThunk('commentVote', 'voteCommentFailed', (record: { comment_id: string; op: string | number }) =>
   communityService.commentVote(record) as Promise<{ user_vote?: unknown }>,
 );
 

@@ -85,7 +85,7 @@ describe('feeds thunks', () => {
     pickFixture(service, 'feed-interests-refused');
     const refused = await store.dispatch(feedsThunks.setInterestsAndUpdateCount({ interests: ['a'] }));
     expect(refused.type).toBe('feeds/setInterestsAndUpdateCount/rejected');
-    expect(refused.payload).toContain('interest service down');
+    expect(refused.payload).toMatchObject({ code: 'setInterestsFailed', message: expect.stringContaining('interest service down') });
     expect(store.getState().feeds.loading).toBe(false);
   });
 

@@ -2,6 +2,7 @@
 import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
 import { feedsService } from '../../api/services';
+import { failureOf, type FailureCode, type RejectFailure } from '../../lib/failure';
 
 export interface FeedSource {
   id: number | string;
@@ -46,33 +47,33 @@ const initialState: FeedsState = {
   filters: {},
 };
 
-// Every feeds call rejects with the error's own message, or the group's fixed text when what was
-// thrown is not an Error.
-function feedsThunk<Result, Arg = void>(name: string, fallback: string, run: (arg: Arg) => Promise<Result>) {
-  return createAsyncThunk<Result, Arg, { rejectValue: string }>(`feeds/${name}`, async (arg, { rejectWithValue }) => {
+// Every feeds call rejects with its failure code, and with the error's own message when it is an
+// Error that carries one.
+function feedsThunk<Result, Arg = void>(name: string, fallback: FailureCode, run: (arg: Arg) => Promise<Result>) {
+  return createAsyncThunk<Result, Arg, RejectFailure>(`feeds/${name}`, async (arg, { rejectWithValue }) => {
     try {
       return await run(arg);
     } catch (error) {
-      return rejectWithValue(error instanceof Error ? error.message : fallback);
+      return rejectWithValue(failureOf(error, fallback));
     }
   });
 }
 
-export const fetchCategoryTree = feedsThunk('fetchCategoryTree', '获取分类树失败', () =>
+export const fetchCategoryTree = feedsThunk('fetchCategoryTree', 'categoryTreeFailed', () =>
   feedsService.getCategoryTree() as Promise<CategoryNode | null>,
 );
 
-export const fetchSubscriptions = feedsThunk('fetchSubscriptions', '获取订阅失败', () =>
+export const fetchSubscriptions = feedsThunk('fetchSubscriptions', 'subscriptionsFailed', () =>
   feedsService.getSubscriptions() as Promise<FeedSubscription[] | null>,
 );
 
-export const fetchInterests = feedsThunk('fetchInterests', '获取兴趣列表失败', () =>
+export const fetchInterests = feedsThunk('fetchInterests', 'interestsFailed', () =>
   feedsService.getInterests() as Promise<string[] | null>,
 );
 
 export const setSubscriptionAndUpdateCount = feedsThunk(
   'setSubscriptionAndUpdateCount',
-  '设置订阅并更新数量信息失败',
+  'setSubscriptionsFailed',
   async ({ source_ids }: { source_ids: Array<number | string> }) => ({
     subscriptionResult: await feedsService.setSubscription({ source_ids }),
   }),
@@ -80,13 +81,13 @@ export const setSubscriptionAndUpdateCount = feedsThunk(
 
 export const setInterestsAndUpdateCount = feedsThunk(
   'setInterestsAndUpdateCount',
-  '设置兴趣并更新数量信息失败',
+  'setInterestsFailed',
   async ({ interests }: { interests: string[] }) => ({
     interestsResult: await feedsService.setInterests({ interests }),
   }),
 );
 
-export const fetchFeedUserRss = feedsThunk('fetchFeedUserRss', '获取用户RSS失败', () =>
+export const fetchFeedUserRss = feedsThunk('fetchFeedUserRss', 'userRssFailed', () =>
   feedsService.getFeedUserRss() as Promise<{ source_map?: FeedSource[] } | null>,
 );
 

@@ -1,4 +1,5 @@
 // The idea-discovery prompt, the estimated progress and the reference-file rules.
+import { IDEA_PROMPT } from '../../i18n/locales/zh/requestWords';
 
 export const PROGRESS_CACHE_KEY = 'idea_discovery_progress_cache';
 export const DEFAULT_TASK_DURATION = 1_200_000;
@@ -16,14 +17,14 @@ export interface IdeaFormValues {
 /** The hidden prompt: a language line, then each filled field under its heading. */
 export function composeUserPrompt(values: IdeaFormValues, language: string): string {
   const languageLine = language.startsWith('zh')
-    ? '即使我的提示是英文的，也请用中文回答。\n'
+    ? IDEA_PROMPT.answerInChinese
     : 'Please answer in English, even if my prompt is in Chinese.\n';
   const sections: Array<[string, string | undefined]> = [
-    ['# 研究标题 #', values.researchTitle],
-    ['# 问题定义 #', values.problemDefinition],
-    ['# 希望做出的贡献 #', values.contributionType],
-    ['# 技能背景 #', values.skillBackground],
-    ['# 明确不想做的方向 #', values.avoidDirections],
+    [IDEA_PROMPT.researchTitle, values.researchTitle],
+    [IDEA_PROMPT.problemDefinition, values.problemDefinition],
+    [IDEA_PROMPT.contributionType, values.contributionType],
+    [IDEA_PROMPT.skillBackground, values.skillBackground],
+    [IDEA_PROMPT.avoidDirections, values.avoidDirections],
   ];
   const lines = [languageLine];
   for (const [heading, value] of sections) {

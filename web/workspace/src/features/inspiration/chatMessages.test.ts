@@ -1,5 +1,5 @@
 import { eventToMessages, mergeMessages, unwrapFence, type ActivityEvent, type ChatMessage } from './chatMessages';
-import { FAREWELLS, GREETINGS, STATUS_MESSAGES, inLanguage, pickRandom } from './texts';
+import { farewellsIn, greetingsIn, pickRandom, startingLineIn, stoppedLineIn } from './agentLines';
 
 const NOW = 1_700_000_000_000;
 const labels: Record<string, string> = { created: 'Created', appended: 'Appended', modified: 'Modified' };
@@ -163,11 +163,12 @@ describe('merging', () => {
 });
 
 test('texts: 98 greetings, 100 farewells, the start line by language', () => {
-  expect(GREETINGS).toHaveLength(98);
-  expect(FAREWELLS).toHaveLength(100);
-  expect(new Set(GREETINGS.map((g) => g.en)).size).toBe(98);
-  expect(GREETINGS[0].en).toBe('Welcome, seeker of knowledge. The journey of wisdom begins with a good question.');
-  expect(inLanguage(STATUS_MESSAGES.starting, 'zh-CN')).toBe('学术Agent启动中，请稍后');
-  expect(inLanguage(STATUS_MESSAGES.stopped, 'en')).toBe('Zerevuz Orore stopped');
-  expect(pickRandom(FAREWELLS, () => 0.9999)).toBe(FAREWELLS[99]);
+  expect(greetingsIn('en')).toHaveLength(98);
+  expect(farewellsIn('en')).toHaveLength(100);
+  expect(new Set(greetingsIn('en')).size).toBe(98);
+  expect(greetingsIn('en')[0]).toBe('Welcome, seeker of knowledge. The journey of wisdom begins with a good question.');
+  expect(greetingsIn('zh-CN')[0]).toBe('欢迎你，求知的人。智慧之旅始于一个好问题。');
+  expect(startingLineIn('zh-CN')).toBe('学术Agent启动中，请稍后');
+  expect(stoppedLineIn('en')).toBe('Zerevuz Orore stopped');
+  expect(pickRandom(farewellsIn('en'), () => 0.9999)).toBe(farewellsIn('en')[99]);
 });

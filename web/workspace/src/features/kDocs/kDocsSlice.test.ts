@@ -18,7 +18,8 @@ test('a fetched chunk is kept; a failing fetch keeps it and records the error', 
   pickFixture(service, 'kdocs-chunk-refused');
   await store.dispatch(fetchKnowledgeDocumentChunks('ch1'));
   expect(store.getState().kDocs.documentChunks).toMatchObject({ id: 'ch1' });
-  expect(store.getState().kDocs.documentChunksError).toContain('chunk not found');
+  expect(store.getState().kDocs.documentChunksError?.code).toBe('knowledgeChunksFailed');
+  expect(store.getState().kDocs.documentChunksError?.message).toContain('chunk not found');
 });
 
 test.each([
@@ -35,9 +36,9 @@ test.each([
   expect(JSON.parse(service.lastRequest().body)).toEqual(body);
 });
 
-test('a comment call that fails with an Error rejects with its message', async () => {
+test('a comment call that fails with an Error rejects with its code and message', async () => {
   pickFixture(service, 'comment-vote-refused');
   const result = await makeStore().dispatch(commentVote({ comment_id: 'c1', op: 'like' }));
   expect(result.type).toBe('community/commentVote/rejected');
-  expect(result.payload).toContain('vote store down');
+  expect(result.payload).toMatchObject({ code: 'voteCommentFailed', message: expect.stringContaining('vote store down') });
 });

@@ -2,11 +2,12 @@
 import { createAsyncThunk, createSlice } from '@reduxjs/toolkit';
 
 import { kDocsService } from '../../api/services';
+import { failure, failureOf, type Failure, type RejectFailure } from '../../lib/failure';
 
 export interface KDocsState {
   documentChunks: unknown;
   documentChunksLoading: boolean;
-  documentChunksError: string | null;
+  documentChunksError: Failure | null;
 }
 
 const initialState: KDocsState = { documentChunks: null, documentChunksLoading: false, documentChunksError: null };
@@ -16,13 +17,13 @@ export interface ChunkAnswer {
   item?: { id?: string; [key: string]: unknown } | null;
 }
 
-export const fetchKnowledgeDocumentChunks = createAsyncThunk<ChunkAnswer, string, { rejectValue: string }>(
+export const fetchKnowledgeDocumentChunks = createAsyncThunk<ChunkAnswer, string, RejectFailure>(
   'knowledgeDocuments/fetchChunks',
   async (chunkId, { rejectWithValue }) => {
     try {
       return ((await kDocsService.getDocumentChunks(chunkId)) ?? {}) as ChunkAnswer;
     } catch (error) {
-      return rejectWithValue(error instanceof Error ? error.message : '获取知识文档分块失败');
+      return rejectWithValue(failureOf(error, 'knowledgeChunksFailed'));
     }
   },
 );
@@ -43,7 +44,7 @@ export const kDocsSlice = createSlice({
       })
       .addCase(fetchKnowledgeDocumentChunks.rejected, (state, action) => {
         state.documentChunksLoading = false;
-        state.documentChunksError = action.payload ?? '获取文档分块失败';
+        state.documentChunksError = action.payload ?? failure('documentChunksFailed');
       });
   },
 });

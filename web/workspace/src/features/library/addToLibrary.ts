@@ -3,6 +3,7 @@
 // collection. A paper with a PDF address is imported by that address, any other by its metadata.
 import type { AppDispatch } from '../../store';
 import { importPdfToCollection, importToCollection } from '../../entities/localLibrary';
+import { failure, type Failure } from '../../lib/failure';
 
 export interface MoveLibsPaper {
   type?: 'url' | 'text' | string;
@@ -37,20 +38,20 @@ const pdfAddressOf = (paper: MoveLibsPaper): string | null => {
   return typeof address === 'string' && address !== '' ? address : null;
 };
 
-/** Imports one paper into the collection; answers the failure text, or null on success. */
-export async function importPaper(dispatch: AppDispatch, paper: MoveLibsPaper, collectionId: string): Promise<string | null> {
+/** Imports one paper into the collection; answers the failure, or null on success. */
+export async function importPaper(dispatch: AppDispatch, paper: MoveLibsPaper, collectionId: string): Promise<Failure | null> {
   const pdfUrl = pdfAddressOf(paper);
   const result = pdfUrl
     ? await dispatch(importPdfToCollection({ pdf_url: pdfUrl, collection_id: collectionId, metadata: paper.metadata ?? null }))
     : await dispatch(
         importToCollection({ collection_id: collectionId, metadata: paper.metadata ?? null, title: paper.title, content: paper.content ?? null }),
       );
-  return 'error' in result ? String(result.payload ?? '') : null;
+  return 'error' in result ? (result.payload ?? failure('importFailed')) : null;
 }
 
 export interface AddOutcome {
   added: MoveLibsPaper[];
-  failures: string[];
+  failures: Failure[];
 }
 
 /** Imports every paper of the request, one after the other, and tells which ones went in. */

@@ -61,7 +61,7 @@ describe('the add-to-library request', () => {
     const request = readMoveLibsRequest({ isBatch: true, params: [{ title: 'A', metadata: {} }, { title: 'B', metadata: { pdf_url: 'https://x.example/b.pdf' } }] })!;
     const outcome = await addToLibrary(store.dispatch, request, 'col-1');
     expect(outcome.added.map((paper) => paper.title)).toEqual(['B']);
-    expect(outcome.failures).toEqual(['{"code":500,"message":"import failed"}']);
+    expect(outcome.failures).toEqual([{ code: 'importFailed', message: '{"code":500,"message":"import failed"}' }]);
   });
 
   it('the root dialog opens on the event, asks for a collection, imports and reports success', async () => {
@@ -117,7 +117,7 @@ describe('the review of chosen items', () => {
 describe('the indexed-paper count', () => {
   it.each([
     [null, { indexed_count: 7 }, undefined],
-    ['indexed-count-failed', undefined, '{"code":500,"message":"count failed"}'],
+    ['indexed-count-failed', undefined, { code: 'indexCountFailed', message: '{"code":500,"message":"count failed"}' }],
   ])('with fixture %s', async (fixture, payload, error) => {
     if (fixture) service.answerWithFixture(fixture);
     const action = await createSignedInStore().dispatch(thunks.library.getIndexCount());

@@ -5,9 +5,9 @@ import { createAsyncThunk, createSlice } from '@reduxjs/toolkit';
 
 import { libraryService } from '../../api';
 import { getIndexCount } from '../../entities/localLibrary';
+import { serviceThunk } from '../../lib/failure';
 
 type Rec = Record<string, unknown>;
-type RejectText = { rejectValue: string };
 
 export interface LibraryState {
   libraries: Rec[] | null;
@@ -22,61 +22,48 @@ export interface LibraryState {
 
 const initialState: LibraryState = { libraries: null, comments: {}, inks: {}, notes: {}, indexedCount: null };
 
-const messageOf = (error: unknown, fallback: string): string =>
-  error instanceof Error && error.message ? error.message : fallback;
-
-function serviceThunk<Arg, Result = unknown>(type: string, fallback: string, call: (arg: Arg) => Promise<unknown>) {
-  return createAsyncThunk<Result, Arg, RejectText>(type, async (arg, { rejectWithValue }) => {
-    try {
-      return (await call(arg)) as Result;
-    } catch (error) {
-      return rejectWithValue(messageOf(error, fallback));
-    }
-  });
-}
-
 const listOf = (answer: unknown): Rec[] => {
   const list = Array.isArray(answer) ? answer : (answer as { items?: unknown; list?: unknown } | null)?.items ?? (answer as { list?: unknown } | null)?.list;
   return Array.isArray(list) ? (list as Rec[]) : [];
 };
 
-export const getLibraries = serviceThunk<Rec | undefined, unknown>('library/getLibraries', '获取知识库失败', (params) =>
+export const getLibraries = serviceThunk<Rec | undefined, unknown>('library/getLibraries', 'listLibrariesFailed', (params) =>
   libraryService.getLibraries(params as never),
 );
-export const createLibrary = serviceThunk<Rec, Rec>('library/createLibrary', '创建知识库失败', (record) => libraryService.createLibrary(record));
-export const updateLibrary = serviceThunk<Rec & { knowledge_base_id: string }, Rec>('library/updateLibrary', '更新知识库失败', (record) =>
+export const createLibrary = serviceThunk<Rec, Rec>('library/createLibrary', 'createLibraryFailed', (record) => libraryService.createLibrary(record));
+export const updateLibrary = serviceThunk<Rec & { knowledge_base_id: string }, Rec>('library/updateLibrary', 'updateLibraryFailed', (record) =>
   libraryService.updateLibrary(record),
 );
-export const delLibrary = serviceThunk<Rec & { knowledge_base_id: string }>('library/delLibrary', '删除知识库失败', (record) =>
+export const delLibrary = serviceThunk<Rec & { knowledge_base_id: string }>('library/delLibrary', 'deleteLibraryFailed', (record) =>
   libraryService.delLibrary(record),
 );
 
-export const getPDFComments = serviceThunk<string, unknown>('library/getPDFComments', '获取批注失败', (itemId) =>
+export const getPDFComments = serviceThunk<string, unknown>('library/getPDFComments', 'loadAnnotationsFailed', (itemId) =>
   libraryService.getPDFComments(itemId),
 );
 export const postPDFComment = serviceThunk<Rec & { itemId: string; annotationID?: string }, Rec>(
   'library/postPDFComment',
-  '保存批注失败',
+  'saveAnnotationFailed',
   (record) => libraryService.postPDFComment(record),
 );
-export const deletePDFComment = serviceThunk<{ itemId: string; annotationId: string }>('library/deletePDFComment', '删除批注失败', ({ itemId, annotationId }) =>
+export const deletePDFComment = serviceThunk<{ itemId: string; annotationId: string }>('library/deletePDFComment', 'deleteAnnotationFailed', ({ itemId, annotationId }) =>
   libraryService.deletePDFComment(itemId, annotationId),
 );
 
-export const getPDFInks = serviceThunk<string, unknown>('library/getPDFInks', '获取笔迹失败', (itemId) => libraryService.getPDFInks(itemId));
-export const postPDFInk = serviceThunk<Rec & { itemId: string; inkId?: string }, Rec>('library/postPDFInk', '保存笔迹失败', (record) =>
+export const getPDFInks = serviceThunk<string, unknown>('library/getPDFInks', 'loadInksFailed', (itemId) => libraryService.getPDFInks(itemId));
+export const postPDFInk = serviceThunk<Rec & { itemId: string; inkId?: string }, Rec>('library/postPDFInk', 'saveInkFailed', (record) =>
   libraryService.postPDFInk(record),
 );
-export const deletePDFInk = serviceThunk<{ itemId: string; inkId: string }>('library/deletePDFInk', '删除笔迹失败', ({ itemId, inkId }) =>
+export const deletePDFInk = serviceThunk<{ itemId: string; inkId: string }>('library/deletePDFInk', 'deleteInkFailed', ({ itemId, inkId }) =>
   libraryService.deletePDFInk(itemId, inkId),
 );
 
-export const getPDFNote = serviceThunk<string, unknown>('library/getPDFNote', '获取笔记失败', (itemId) => libraryService.getPDFNote(itemId));
-export const postPDFNote = serviceThunk<{ itemId: string; note: unknown }, unknown>('library/postPDFNote', '保存笔记失败', ({ itemId, note }) =>
+export const getPDFNote = serviceThunk<string, unknown>('library/getPDFNote', 'loadNoteFailed', (itemId) => libraryService.getPDFNote(itemId));
+export const postPDFNote = serviceThunk<{ itemId: string; note: unknown }, unknown>('library/postPDFNote', 'saveNoteFailed', ({ itemId, note }) =>
   libraryService.postPDFNote(itemId, note),
 );
 
-export const batchUpdateStatus = serviceThunk<Rec, unknown>('library/batchUpdateStatus', '更新状态失败', (record) =>
+export const batchUpdateStatus = serviceThunk<Rec, unknown>('library/batchUpdateStatus', 'updateStatusFailed', (record) =>
   libraryService.batchUpdateStatus(record),
 );
 

@@ -1,7 +1,7 @@
 // The library header's Zotero import: its menu entry and the flow behind it.
 import type { Dispatch, ThunkDispatch, UnknownAction } from '@reduxjs/toolkit';
 
-import { isDesktopRuntime } from '../../desktop';
+import { isDesktopRuntime } from '@tessarka/common/desktop';
 import {
   collectionActions,
   type CollectionNode,
@@ -15,13 +15,15 @@ import {
   ROOT_LIBRARY_SCOPE,
   type ZoteroImportResult,
 } from '../../entities/localLibrary';
+import { failureText } from '../../lib/failure';
+import i18n from '../../i18n';
 
 type AppDispatch = ThunkDispatch<unknown, unknown, UnknownAction> & Dispatch;
 
 export const ZOTERO_IMPORT_MESSAGE_KEY = 'zotero-import';
 
 export const zoteroImportLabel = (language: string | undefined) =>
-  (language ?? '').startsWith('zh') ? '导入 Zotero' : 'Import Zotero';
+  i18n.getFixedT((language ?? '').startsWith('zh') ? 'zh' : 'en')('library.importZotero');
 
 /** The import entry of the attachment menu, when the desktop found Zotero usable. */
 export function zoteroImportMenuItem(language: string | undefined, showImportZotero: boolean) {
@@ -118,7 +120,8 @@ export async function runZoteroImport({
     );
     return;
   }
-  const content = typeof result.payload === 'string' ? result.payload : 'Import Zotero failed';
+  const failed = importZoteroSqlite.rejected.match(result) ? result.payload : undefined;
+  const content = failed ? failureText((key) => i18n.t(key), failed) : 'Import Zotero failed';
   console.error('[zotero-import] failed', { accountId, targetLibraryId, targetLibraryName, result });
   message.error({ content, key: ZOTERO_IMPORT_MESSAGE_KEY });
 }

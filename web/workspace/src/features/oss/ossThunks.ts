@@ -3,18 +3,16 @@
 import { createAsyncThunk } from '@reduxjs/toolkit';
 
 import { ossService } from '../../api';
+import { failureOf, type RejectFailure } from '../../lib/failure';
 
 type Rec = Record<string, unknown>;
-type RejectText = { rejectValue: string };
-
-const messageOf = (error: unknown, fallback: string): string =>
-  error instanceof Error && error.message ? error.message : fallback;
+type RejectText = RejectFailure;
 
 export const getOssConfig = createAsyncThunk<Rec, Rec, RejectText>('oss/getOssConfig', async (record, { rejectWithValue }) => {
   try {
     return (await ossService.getOssConfig(record)) as Rec;
   } catch (error) {
-    return rejectWithValue(messageOf(error, '获取上传凭证失败'));
+    return rejectWithValue(failureOf(error, 'uploadCredentialsFailed'));
   }
 });
 
@@ -22,7 +20,7 @@ export const ossImport = createAsyncThunk<Rec, Rec, RejectText>('oss/ossImport',
   try {
     return (await ossService.ossImport(record)) as Rec;
   } catch (error) {
-    return rejectWithValue(messageOf(error, '导入失败'));
+    return rejectWithValue(failureOf(error, 'importFailed'));
   }
 });
 

@@ -1,5 +1,7 @@
 // Partner-university library search: membership, categories, examples and result handling.
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
+import { resources } from '../../i18n/resources';
+import { PARTNER_CATEGORIES } from '../../i18n/locales/zh/requestWords';
 
 /** The word that the partner organisation's ids contain. */
 export const PARTNER_ORG_KEYWORD = 'unipartner';
@@ -10,12 +12,7 @@ export function isPartnerMember(user: { org_id?: unknown } | null | undefined = 
   return typeof orgId === 'string' && orgId !== '' && orgId.toLowerCase().includes(PARTNER_ORG_KEYWORD);
 }
 
-export const PartnerSearchCategoryEnum = {
-  BOOK: '书刊',
-  THESES: '学位论文',
-  SPECIAL_COLLECTIONS: '特藏资源',
-  HUMANITIES_SCIENCE_DATA: '人文社科数据',
-} as const;
+export const PartnerSearchCategoryEnum = PARTNER_CATEGORIES;
 export type PartnerCategory = (typeof PartnerSearchCategoryEnum)[keyof typeof PartnerSearchCategoryEnum];
 
 export const PartnerSearchTabEnum = {
@@ -119,86 +116,6 @@ export function usableCites(list: PartnerCite[]): PartnerCite[] {
   });
 }
 
-interface ExampleCategory {
-  category: string;
-  en: string;
-  zh: string;
-  questions: Array<[string, string]>;
-}
-
-const EXAMPLE_CATEGORIES: ExampleCategory[] = [
-  {
-    category: 'library',
-    en: 'Library & Special Collections',
-    zh: '馆藏与特藏',
-    questions: [
-      ['Help me find books on ancient Chinese architecture history', '帮我找关于中国古代建筑史的书籍'],
-      ['Rare editions of Tang dynasty poetry in the special collections', '特藏中唐代诗歌的珍稀版本'],
-      ['Local chronicles of Jiangnan towns', '江南城镇的地方志'],
-    ],
-  },
-  {
-    category: 'thesis',
-    en: 'University Theses',
-    zh: '学位论文',
-    questions: [
-      ['Doctoral theses on urban heat islands', '关于城市热岛效应的博士论文'],
-      ['Master theses on rural education policy', '关于农村教育政策的硕士论文'],
-      ['Theses on the history of maritime trade', '关于海上贸易史的学位论文'],
-    ],
-  },
-  {
-    category: 'cs',
-    en: 'Computer Science',
-    zh: '计算机科学',
-    questions: [
-      ['Books on compiler design for beginners', '适合初学者的编译器设计书籍'],
-      ['Research on federated learning privacy', '联邦学习隐私方面的研究'],
-      ['Surveys of graph neural networks', '图神经网络的综述'],
-    ],
-  },
-  {
-    category: 'medicine',
-    en: 'Medicine',
-    zh: '医学',
-    questions: [
-      ['Clinical studies on type 2 diabetes management', '2 型糖尿病管理的临床研究'],
-      ['Textbooks on traditional Chinese medicine pharmacology', '中药药理学教材'],
-      ['Research on antibiotic resistance', '抗生素耐药性研究'],
-    ],
-  },
-  {
-    category: 'biology',
-    en: 'Biology',
-    zh: '生物学',
-    questions: [
-      ['Books on plant genetics', '植物遗传学书籍'],
-      ['Studies of coral reef ecosystems', '珊瑚礁生态系统研究'],
-      ['Research on CRISPR gene editing', 'CRISPR 基因编辑研究'],
-    ],
-  },
-  {
-    category: 'chemistry',
-    en: 'Chemistry',
-    zh: '化学',
-    questions: [
-      ['Monographs on organic synthesis', '有机合成专著'],
-      ['Research on solid-state batteries', '固态电池研究'],
-      ['Green chemistry teaching materials', '绿色化学教学资料'],
-    ],
-  },
-  {
-    category: 'finance',
-    en: 'Finance',
-    zh: '金融',
-    questions: [
-      ['Books on behavioural finance', '行为金融学书籍'],
-      ['Research on central bank digital currencies', '央行数字货币研究'],
-      ['Data on regional economic development', '区域经济发展数据'],
-    ],
-  },
-];
-
 export interface PartnerExample {
   uuid: string;
   category: string;
@@ -208,13 +125,17 @@ export interface PartnerExample {
   zh: string;
 }
 
-export const PARTNER_SEARCH_EXAMPLES: PartnerExample[] = EXAMPLE_CATEGORIES.flatMap((group) =>
-  group.questions.map(([en, zh], index) => ({
-    uuid: `partner-${group.category}-${index + 1}`,
-    category: group.category,
-    category_en: group.en,
-    category_zh: group.zh,
-    en,
-    zh,
-  })),
+const EXAMPLES_EN = resources.en.translation.partnerSearch.exampleQuestions;
+const EXAMPLES_ZH = resources.zh.translation.partnerSearch.exampleQuestions;
+
+export const PARTNER_SEARCH_EXAMPLES: PartnerExample[] = (Object.keys(EXAMPLES_EN) as (keyof typeof EXAMPLES_EN)[]).flatMap(
+  (category) =>
+    EXAMPLES_EN[category].questions.map((en, index) => ({
+      uuid: `partner-${category}-${index + 1}`,
+      category,
+      category_en: EXAMPLES_EN[category].name,
+      category_zh: EXAMPLES_ZH[category].name,
+      en,
+      zh: EXAMPLES_ZH[category].questions[index],
+    })),
 );

@@ -3,23 +3,22 @@
 import { createAsyncThunk } from '@reduxjs/toolkit';
 
 import { collectionService } from '../../api';
+import { failure, type Failure, type RejectFailure } from '../../lib/failure';
 
-type RejectText = { rejectValue: string };
+type RejectText = RejectFailure;
 
-const failureText = (answer: unknown): string | null => {
-  if (answer instanceof Error) return answer.message || '获取文件内容失败';
-  return null;
-};
+const failureIn = (answer: unknown): Failure | null =>
+  answer instanceof Error ? failure('fileContentFailed', answer.message) : null;
 
-/** The content of a library file; a failed request rejects with its message. */
+/** The content of a library file; a failed request rejects with its failure. */
 export const fetchPdfContent = createAsyncThunk<Record<string, unknown>, string, RejectText>(
   'pdf/fetchPdfContent',
   async (fileId, { rejectWithValue }) => {
     // The content request answers its failure instead of failing.
     const answer = await collectionService.getFileContent(fileId);
-    const failed = failureText(answer);
+    const failed = failureIn(answer);
     if (failed) return rejectWithValue(failed);
-    if (!answer || typeof answer !== 'object') return rejectWithValue('获取文件内容失败');
+    if (!answer || typeof answer !== 'object') return rejectWithValue(failure('fileContentFailed'));
     return answer as Record<string, unknown>;
   },
 );

@@ -3,43 +3,30 @@
 import { createAsyncThunk, createSlice } from '@reduxjs/toolkit';
 
 import { quickReadService } from '../../api';
+import { serviceThunk, type Failure } from '../../lib/failure';
 
 type Rec = Record<string, unknown>;
-type RejectText = { rejectValue: string };
 
 export interface QuickReadState {
   page: Rec | null;
   references: Rec[];
   citedBy: Rec[];
   loading: boolean;
-  error: string | null;
+  error: Failure | null;
 }
 
 const initialState: QuickReadState = { page: null, references: [], citedBy: [], loading: false, error: null };
 
-const messageOf = (error: unknown, fallback: string): string =>
-  error instanceof Error && error.message ? error.message : fallback;
-
-function serviceThunk<Result>(type: string, fallback: string, call: (record: Rec) => Promise<unknown>) {
-  return createAsyncThunk<Result, Rec, RejectText>(type, async (record, { rejectWithValue }) => {
-    try {
-      return (await call(record)) as Result;
-    } catch (error) {
-      return rejectWithValue(messageOf(error, fallback));
-    }
-  });
-}
-
-export const createQuickReadPage = serviceThunk<Rec>('quickRead/createQuickReadPage', '打开速读页面失败', (record) =>
+export const createQuickReadPage = serviceThunk<Rec, Rec>('quickRead/createQuickReadPage', 'openQuickReadFailed', (record) =>
   quickReadService.createQuickReadPage(record),
 );
-export const getQuickReadPageInfo = serviceThunk<Rec>('quickRead/getQuickReadPageInfo', '获取速读页面失败', (record) =>
+export const getQuickReadPageInfo = serviceThunk<Rec, Rec>('quickRead/getQuickReadPageInfo', 'loadQuickReadFailed', (record) =>
   quickReadService.getQuickReadPageInfo(record),
 );
-export const fetchQuickReadPaperReferences = serviceThunk<unknown>('quickRead/fetchQuickReadPaperReferences', '获取参考文献失败', (record) =>
+export const fetchQuickReadPaperReferences = serviceThunk<Rec, unknown>('quickRead/fetchQuickReadPaperReferences', 'referencesFailed', (record) =>
   quickReadService.fetchQuickReadPaperReferences(record),
 );
-export const fetchQuickReadPaperCitedBy = serviceThunk<unknown>('quickRead/fetchQuickReadPaperCitedBy', '获取引用文献失败', (record) =>
+export const fetchQuickReadPaperCitedBy = serviceThunk<Rec, unknown>('quickRead/fetchQuickReadPaperCitedBy', 'citedByFailed', (record) =>
   quickReadService.fetchQuickReadPaperCitedBy(record),
 );
 

@@ -3,13 +3,12 @@
 import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
 import { quickSearchService, searchService } from '../../api/services';
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import type { RootState } from '../../store/createAppStore';
 import { sessionSelectors } from '../../entities/session';
 
 export const VOTE_VALUES = { LIKE: 1, NEUTRAL: 0, DISLIKE: -1 } as const;
 export const LIBRARY_VALUES = { IN: 1 } as const;
-export const ITEM_KEYS = ['addToLibrary', 'like', 'dislike', 'cite', 'citedBy'] as const;
 
 export interface QuickResult {
   result_id?: string;

@@ -8,10 +8,6 @@ export interface SearchExample {
   zh?: string;
 }
 
-export const defaultQuickSearchTextEn = 'Mechanistic Interpretability';
-export const defaultQuickSearchTextZh = '机制可解释性';
-export const defaultOnboardingTextEn = 'Find me papers that study AI4Science in recent 3 years';
-export const defaultOnboardingTextZh = '帮我找一下关于非线性多智能体系统最优编队控制的论文';
 export const defaultOnboardingId = '3778ae00-0167-4455-af19-897df9d74237';
 
 /** Grouped by English category (groups in locale order), then taken round robin. */

@@ -3,8 +3,9 @@ import { createAsyncThunk } from '@reduxjs/toolkit';
 
 import { adService } from '../../api/services';
 import { httpClient } from '../../api/httpClient';
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import type { SearchStreamEvent } from '../../entities/chat';
+import { failureOf, type RejectFailure } from '../../lib/failure';
 
 export type TrackActionType = 'click_title' | 'click_like' | 'click_unlike' | 'export_citation' | 'save_to_library';
 
@@ -69,27 +70,24 @@ export const postSearchTrack = createAsyncThunk(
 
 export const trackThunks = { postDeepInteractionTrack, postQuickInteractionTrack, postSearchTrack };
 
-const messageOf = (error: unknown, fallback: string) =>
-  error instanceof Error && error.message ? error.message : fallback;
-
-export const matchAdvertisement = createAsyncThunk<unknown, { sessionId: string; query: string }, { rejectValue: string }>(
+export const matchAdvertisement = createAsyncThunk<unknown, { sessionId: string; query: string }, RejectFailure>(
   'ad/matchAdvertisement',
   async (arg, { rejectWithValue }) => {
     try {
       return await adService.matchAdvertisement(arg);
     } catch (error) {
-      return rejectWithValue(messageOf(error, '获取广告失败'));
+      return rejectWithValue(failureOf(error, 'loadAdFailed'));
     }
   },
 );
 
-export const closeSessionAdvertisement = createAsyncThunk<unknown, { sessionId: string }, { rejectValue: string }>(
+export const closeSessionAdvertisement = createAsyncThunk<unknown, { sessionId: string }, RejectFailure>(
   'ad/closeSessionAdvertisement',
   async (arg, { rejectWithValue }) => {
     try {
       return await adService.closeSessionAdvertisement({ sessionId: arg.sessionId });
     } catch (error) {
-      return rejectWithValue(messageOf(error, '关闭广告失败'));
+      return rejectWithValue(failureOf(error, 'closeAdFailed'));
     }
   },
 );

@@ -2,6 +2,7 @@
 import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
 import { searchService } from '../../api/services';
+import { failure, failureOf, type Failure, type RejectFailure } from '../../lib/failure';
 
 export interface ShareResult {
   shareId?: string;
@@ -11,20 +12,20 @@ export interface ShareResult {
 export interface SharedState {
   shareResult: ShareResult | null;
   shareLoading: boolean;
-  shareError: string | null;
+  shareError: Failure | null;
   shareType: string;
 }
 
 const initialState: SharedState = { shareResult: null, shareLoading: false, shareError: null, shareType: 'search' };
 
-export const searchSession = createAsyncThunk<unknown, { sessionId: string }, { rejectValue: string }>(
+export const searchSession = createAsyncThunk<unknown, { sessionId: string }, RejectFailure>(
   'search/shareSession',
   async ({ sessionId }, { rejectWithValue }) => {
     console.log('[searchService.shareSession] POST /search/completion/shared', { sessionId });
     try {
       return await searchService.shareSession(sessionId);
     } catch (error) {
-      return rejectWithValue(error instanceof Error && error.message ? error.message : '分享会话失败');
+      return rejectWithValue(failureOf(error, 'shareSessionFailed'));
     }
   },
 );
@@ -63,7 +64,7 @@ export const sharedSlice = createSlice({
       })
       .addCase(searchSession.rejected, (state, action) => {
         state.shareLoading = false;
-        state.shareError = action.payload ?? '分享失败';
+        state.shareError = action.payload ?? failure('shareFailed');
       });
   },
 });

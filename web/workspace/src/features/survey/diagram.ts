@@ -12,9 +12,10 @@ export function escapeLabel(title: unknown): string {
     .replace(/>/g, '&gt;')
     .replace(/\r?\n/g, '<br/>')
     .replace(/"/g, "'")
-    .replace(/\|/g, '｜')
-    .replace(/\{/g, '｛')
-    .replace(/\}/g, '｝');
+    // Mermaid reads |, { and } as syntax; their full-width forms (\uFF5C, \uFF5B, \uFF5D) look the same.
+    .replace(/\|/g, '\uFF5C')
+    .replace(/\{/g, '\uFF5B')
+    .replace(/\}/g, '\uFF5D');
 }
 
 const WIDE_RANGES: [number, number][] = [
@@ -125,7 +126,8 @@ export function jsonToMermaid(tree: TreeNode | null | undefined): string {
   return lines.join('\n');
 }
 
-const BRACKETS = /^[\s[\]()（）【】]+|[\s[\]()（）【】]+$/g;
+// \uFF08 \uFF09: full-width parentheses; \u3010 \u3011: black lenticular brackets.
+const BRACKETS = /^[\s[\]()\uFF08\uFF09\u3010\u3011]+|[\s[\]()\uFF08\uFF09\u3010\u3011]+$/g;
 
 /**
  * Each group of sibling leaves becomes one leaf listing them: a leaf naming a paper is written as

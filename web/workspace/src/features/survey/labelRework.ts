@@ -2,7 +2,8 @@
 // that open their reference. Labels are edited as DOM text nodes only, never re-parsed as HTML, so
 // a title can never turn into markup.
 
-const MARKER = /（\s*([0-9０-９]+)\s*）|\[\s*([0-9０-９]+)\s*\]/g;
+// \uFF08 and \uFF09: full-width parentheses; \uFF10-\uFF19: full-width digits.
+const MARKER = /\uFF08\s*([0-9\uFF10-\uFF19]+)\s*\uFF09|\[\s*([0-9\uFF10-\uFF19]+)\s*\]/g;
 
 /** Splits the label's text nodes so each citation marker is a `data-index` span holding "[N]". */
 function markCitations(root: Element): void {
@@ -14,14 +15,14 @@ function markCitations(root: Element): void {
     const value = text.data;
     MARKER.lastIndex = 0;
     if (!MARKER.test(value)) {
-      if (/[（）]/.test(value)) text.data = value.replace(/（/g, '(').replace(/）/g, ')');
+      if (/[\uFF08\uFF09]/.test(value)) text.data = value.replace(/\uFF08/g, '(').replace(/\uFF09/g, ')');
       continue;
     }
     MARKER.lastIndex = 0;
     const parts: Node[] = [];
     let last = 0;
     for (let match = MARKER.exec(value); match; match = MARKER.exec(value)) {
-      if (match.index > last) parts.push(doc.createTextNode(value.slice(last, match.index).replace(/（/g, '(').replace(/）/g, ')')));
+      if (match.index > last) parts.push(doc.createTextNode(value.slice(last, match.index).replace(/\uFF08/g, '(').replace(/\uFF09/g, ')')));
       const n = match[1] ?? match[2];
       const span = doc.createElement('span');
       span.setAttribute('data-index', n);
@@ -29,7 +30,7 @@ function markCitations(root: Element): void {
       parts.push(span);
       last = match.index + match[0].length;
     }
-    if (last < value.length) parts.push(doc.createTextNode(value.slice(last).replace(/（/g, '(').replace(/）/g, ')')));
+    if (last < value.length) parts.push(doc.createTextNode(value.slice(last).replace(/\uFF08/g, '(').replace(/\uFF09/g, ')')));
     text.replaceWith(...parts);
   }
 }

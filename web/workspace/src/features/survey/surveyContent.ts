@@ -7,6 +7,7 @@ import {
   type SearchStreamEvent,
   walkPreOrder,
 } from '../../entities/chat';
+import { LANGUAGE_NAMES, SECTION_HEADINGS } from '../../i18n/locales/surveyHeadings';
 
 export const SurveyNodeName = {
   ABSTRACT: 'Abstract',
@@ -26,35 +27,9 @@ export const SurveyNodeName = {
 } as const;
 export type SurveyNodeNameValue = (typeof SurveyNodeName)[keyof typeof SurveyNodeName];
 
-type Aliases = Record<'zh' | 'en' | 'ja' | 'ko' | 'id', string>;
-const alias = (zh: string, en: string, ja: string, ko: string, id: string): Aliases => ({ zh, en, ja, ko, id });
+export const SurveyNodeNameAlias: Record<SurveyNodeNameValue, Record<'zh' | 'en' | 'ja' | 'ko' | 'id', string>> = SECTION_HEADINGS;
 
-export const SurveyNodeNameAlias: Record<SurveyNodeNameValue, Aliases> = {
-  Abstract: alias('摘要', 'Abstract', '概要 (ガイヨウ)', '초록 (抄錄)', 'Abstrak'),
-  Introduction: alias('引言', 'Introduction', '緒言 (ショゲン)', '서론 (序論)', 'Pendahuluan'),
-  Summary: alias('总结', 'Summary', '要約', '요약', 'Ringkasan'),
-  Tittle: alias('题目/标题', 'Tittle', 'タイトル', '논문 제목', 'Judul'),
-  Keywords: alias('关键词', 'Keywords', 'キーワード', '주제어 (主題語)', 'Kata kunci'),
-  LiteratureReview: alias('文献综述', 'Literature Review', '先行研究', '문헌 고찰', 'Kajian Pustaka'),
-  Methodology: alias('研究方法', 'Methodology', '研究方法', '연구 방법', 'Metodologi'),
-  Results: alias('结果', 'Results', '結果', '결과', 'Hasil'),
-  Discussion: alias('讨论', 'Discussion', '考察', '고찰', 'Pembahasan'),
-  Conclusion: alias('结论', 'Conclusion', '結論', '결론', 'Kesimpulan'),
-  Acknowledgements: alias('致谢', 'Acknowledgements', '謝辞', '감사의 글', 'Ucapan Terima Kasih'),
-  References: alias('参考文献', 'References', '参考文献', '참고 문헌', 'Daftar Pustaka'),
-  Appendix: alias('附录', 'Appendix', '付録', '부록', 'Lampiran'),
-  Menu: alias('目录', 'Menu', '目次', '목차', 'Daftar Isi'),
-};
-
-export const HEADER_CONTENT_LIST = [SurveyNodeName.ABSTRACT, SurveyNodeName.INTRODUCTION] as const;
-
-export const LANGUAGE_LIST = [
-  { value: 'en', label: 'English (EN)' },
-  { value: 'zh', label: '简体中文' },
-  { value: 'ja', label: '日本語' },
-  { value: 'ko', label: '한국어' },
-  { value: 'id', label: 'Bahasa Indonesia' },
-] as const;
+export const LANGUAGE_LIST = LANGUAGE_NAMES;
 
 /** The languages the review's language menu offers. */
 export const MENU_LANGUAGES = LANGUAGE_LIST.filter((item) => item.value === 'en' || item.value === 'zh');
@@ -275,8 +250,10 @@ export function menuEntries(outline: OutlineItem[]): MenuEntry[] {
 
 // ---- section matching --------------------------------------------------------------------------
 
-const FULL_WIDTH_DOTS = /[．。]/g;
-const LEADING_NUMBER = /^\s*(\d+(?:[.．。]\d+)*)[.．。]?/;
+// \uFF0E and \u3002: the full-width and the ideographic full stop; \u3001 and \uFF1A: the ideographic
+// comma and the full-width colon.
+const FULL_WIDTH_DOTS = /[\uFF0E\u3002]/g;
+const LEADING_NUMBER = /^\s*(\d+(?:[.\uFF0E\u3002]\d+)*)[.\uFF0E\u3002]?/;
 
 /** The title's leading number ("2.1", full-width dots read as ".") and its name, lower case. */
 export function splitTitle(title: string): { number: string | null; name: string } {
@@ -284,7 +261,7 @@ export function splitTitle(title: string): { number: string | null; name: string
   const match = LEADING_NUMBER.exec(text);
   const number = match ? match[1].replace(FULL_WIDTH_DOTS, '.') : null;
   const rest = match ? text.slice(match[0].length) : text;
-  return { number, name: rest.replace(/^[\s.．。、:：-]+/, '').trim().toLowerCase() };
+  return { number, name: rest.replace(/^[\s.\uFF0E\u3002\u3001:\uFF1A-]+/, '').trim().toLowerCase() };
 }
 
 const HEAD_TITLES = ['abstract', 'introduction', 'summary'];

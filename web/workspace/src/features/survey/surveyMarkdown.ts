@@ -9,7 +9,8 @@ const markdown = new MarkdownIt();
 const CACHE_LIMIT = 100;
 const cache = new Map<string, string>();
 
-const MARKER_ONLY = /^\[[0-9０-９]+\]$/;
+// \uFF10-\uFF19: full-width digits.
+const MARKER_ONLY = /^\[[0-9\uFF10-\uFF19]+\]$/;
 
 function render(text: string): string {
   const fragment = sanitizeToFragment(replaceMd(markdown.render(text)));

@@ -2,6 +2,7 @@
 // entries, plan progress, upload limits, the prompt sent to the agent, the run's phases, the GPU
 // shown, sizes, and the chat built from the activity log.
 
+import { AGENT_REPLY_LANGUAGE } from '../../i18n/locales/zh/requestWords';
 import { isHttpAddress } from '../../utils/url';
 
 export type RunStatus = 'pending' | 'running' | 'paused' | 'done' | 'failed' | null;
@@ -100,7 +101,7 @@ export function uploadRefusal(listed: number, batch: { size: number }[]): 'tooMa
 
 /** The instructions as sent to the agent, with the answer language appended. */
 export function buildUserPrompt(instructions: string, language: string): string {
-  const tail = language === 'en' ? '**所有回复内容请使用英文**' : '**所有回复内容请使用中文**';
+  const tail = language === 'en' ? AGENT_REPLY_LANGUAGE.en : AGENT_REPLY_LANGUAGE.zh;
   return `${instructions}\n      ${tail}`;
 }
 

@@ -4,10 +4,11 @@
 import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
 import { trashService } from '../../api';
-import { StorageTTL } from '../../lib/storage';
-import { isDesktopRuntime } from '../../desktop';
+import { StorageTTL } from '@tessarka/common/storage';
+import { isDesktopRuntime } from '@tessarka/common/desktop';
 import type { CollectionItem, CollectionItemsPage } from '../../entities/localLibrary';
 import { getLocalItemDetail, upsertLocalItems, type LocalItemDetail, type LocalItemRecord } from '../../entities/localLibrary';
+import { failure, failureOf, type Failure, type RejectFailure } from '../../lib/failure';
 
 /** Where the ids of the locally deleted items live between runs: account id to ids. */
 export const LOCAL_TRASH_STORAGE_KEY = 'tsr_local_trash';
@@ -18,7 +19,7 @@ export interface TrashState {
   items: CollectionItemsPage | null;
   collections: CollectionItemsPage | null;
   loading: boolean;
-  error: string | null;
+  error: Failure | null;
 }
 
 const readStored = (): Record<string, string[]> => {
@@ -39,11 +40,8 @@ export const createTrashInitialState = (): TrashState => ({
   error: null,
 });
 
-type RejectText = { rejectValue: string };
+type RejectText = RejectFailure;
 type Query = { page: number; page_size: number };
-
-const messageOf = (error: unknown, fallback: string): string =>
-  error instanceof Error && error.message ? error.message : fallback;
 
 export const getTrashItems = createAsyncThunk<CollectionItemsPage, Query, RejectText>(
   'trash/getTrashItems',
@@ -51,7 +49,7 @@ export const getTrashItems = createAsyncThunk<CollectionItemsPage, Query, Reject
     try {
       return (await trashService.getTrashItems(query)) as CollectionItemsPage;
     } catch (error) {
-      return rejectWithValue(messageOf(error, '获取回收站失败'));
+      return rejectWithValue(failureOf(error, 'trashFailed'));
     }
   },
 );
@@ -62,7 +60,7 @@ export const getTrashCollections = createAsyncThunk<CollectionItemsPage, Query, 
     try {
       return (await trashService.getTrashCollections(query)) as CollectionItemsPage;
     } catch (error) {
-      return rejectWithValue(messageOf(error, '获取回收站失败'));
+      return rejectWithValue(failureOf(error, 'trashFailed'));
     }
   },
 );
@@ -121,11 +119,11 @@ export const restoreLocalItems = createAsyncThunk<void, { accountId: string; ids
     for (const id of ids) {
       const action = await dispatch(getLocalItemDetail({ accountId, itemOrFileId: id }));
       const detail = action.payload as LocalItemDetail | null | undefined;
-      if (!getLocalItemDetail.fulfilled.match(action) || !detail?.item) return rejectWithValue('恢复失败');
+      if (!getLocalItemDetail.fulfilled.match(action) || !detail?.item) return rejectWithValue(failure('restoreFailed'));
       records.push({ ...detail.item, isDeleted: false, updatedAt: new Date().toISOString() });
     }
     const written = await dispatch(upsertLocalItems({ accountId, records }));
-    if (upsertLocalItems.rejected.match(written)) return rejectWithValue(written.payload ?? '恢复失败');
+    if (upsertLocalItems.rejected.match(written)) return rejectWithValue(written.payload ?? failure('restoreFailed'));
     dispatch(trashSlice.actions.removeLocalDeleted({ accountId, ids }));
   },
 );

@@ -1,7 +1,8 @@
 // Institutions that sign in through their own connector, the fetched list's conversion, and the
 // provider's authorisation address.
-import { getDesktopDeepLinkScheme, getLogtoClientId, getLogtoEndpoint, getOssUrl } from '../../config/env';
-import { StorageTTL } from '../../lib/storage';
+import { getDesktopDeepLinkScheme, getLogtoClientId, getLogtoEndpoint, getOssUrl } from '@tessarka/common/env';
+import { StorageTTL } from '@tessarka/common/storage';
+import { resources } from '../../i18n/resources';
 import { schemeAndHost } from '../../utils/url';
 import { getAuthGatewayBase } from './shellSettings';
 
@@ -19,16 +20,16 @@ export const DEFAULT_INSTITUTION_ICON = `${getOssUrl()}/static/institution/defau
 export const mockInstitutions: Institution[] = [
   {
     id: '1',
-    zh: '北岸理工大学',
-    en: 'Northshore Institute of Technology',
+    zh: resources.zh.translation.auth.builtInInstitutions.northshore,
+    en: resources.en.translation.auth.builtInInstitutions.northshore,
     icon: `${getOssUrl()}/static/institution/northshore.png`,
     directSignIn: 'social:northshore',
     scope: 'openid profile email',
   },
   {
     id: '2',
-    zh: '西川大学',
-    en: 'Xichuan University',
+    zh: resources.zh.translation.auth.builtInInstitutions.xichuan,
+    en: resources.en.translation.auth.builtInInstitutions.xichuan,
     icon: `${getOssUrl()}/static/institution/xichuan.png`,
     directSignIn: 'social:xichuan',
     scope: 'openid profile',

@@ -5,9 +5,9 @@ import { lazy, Suspense, useEffect, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useParams } from 'react-router-dom';
 
-import { getCurrentBrandConfig } from '../../config/brand';
+import { getCurrentBrandConfig } from '@tessarka/common/brand';
 import { Logo } from '../brand/Logo';
-import { useIsMobileLayout } from '../../components/useIsMobileLayout';
+import { useNarrow } from '@tessarka/common/narrow';
 import { openAgentTab } from '../sidebar/openAgentTab';
 import { LanguageSwitch } from './LanguageSwitch';
 import { UserActions } from './UserActions';
@@ -15,7 +15,7 @@ import { langPrefix, tabItems, tabLabel, titleForPath, type HeaderTab } from './
 import './header.css';
 
 // The narrow window's search tools (their drawer and the issue-report dialog) load only in that layout.
-const SearchToolH5 = lazy(() => import('./SearchToolH5').then((m) => ({ default: m.SearchToolH5 })));
+const NarrowSearchTools = lazy(() => import('./NarrowSearchTools').then((m) => ({ default: m.NarrowSearchTools })));
 
 export function openHeaderTab(tab: HeaderTab, language: string) {
   if (tab.key === 'kestrin') return openAgentTab(tab.path);
@@ -28,7 +28,7 @@ export function Header({ className, children }: { className?: string; children?:
   const { t, i18n } = useTranslation();
   const { pathname } = useLocation();
   const { uuid } = useParams();
-  const narrow = useIsMobileLayout();
+  const narrow = useNarrow();
   const [toolsOpen, setToolsOpen] = useState(false);
   const brand = getCurrentBrandConfig();
 
@@ -94,7 +94,7 @@ export function Header({ className, children }: { className?: string; children?:
       </div>
       {narrow && (
         <Suspense fallback={null}>
-          <SearchToolH5 open={toolsOpen} onClose={() => setToolsOpen(false)} />
+          <NarrowSearchTools open={toolsOpen} onClose={() => setToolsOpen(false)} />
         </Suspense>
       )}
     </header>

@@ -1,6 +1,6 @@
 // The header tabs. Each list is filtered once, when the page loads, by the brand's navigation items.
-import { DESKTOP_BRAND_ID, getCurrentBrand, isNavItemEnabled } from '../../config/brand';
-import { getMode } from '../../config/env';
+import { DESKTOP_BRAND_ID, getCurrentBrand, isNavItemEnabled } from '@tessarka/common/brand';
+import { getMode } from '@tessarka/common/env';
 
 export interface HeaderTab {
   key: string;
@@ -9,7 +9,7 @@ export interface HeaderTab {
   dynamicTitle: boolean;
   navKey: string;
   visible?: boolean;
-  hideInMobile?: boolean;
+  hideInNarrow?: boolean;
   localePath?: boolean;
 }
 
@@ -24,7 +24,7 @@ const HEADER_TABS: HeaderTab[] = [
 ];
 
 const LANDING_TABS: HeaderTab[] = [
-  { key: 'scholarSearch', path: '/scholar-search?f=nav', label: 'navigate.scholarSearch', dynamicTitle: true, navKey: 'search', visible: true, hideInMobile: false, localePath: true },
+  { key: 'scholarSearch', path: '/scholar-search?f=nav', label: 'navigate.scholarSearch', dynamicTitle: true, navKey: 'search', visible: true, hideInNarrow: false, localePath: true },
   { key: '/app/scholar-qa', path: '/app/scholar-qa', label: 'common.navigation.scholarQA', dynamicTitle: true, navKey: 'scholarQA', visible: true, localePath: false },
   { key: 'kestrin', path: '/agents/kestrin', label: 'common.navigation.kestrin', dynamicTitle: false, navKey: 'kestrin', visible: true, localePath: false },
 ];

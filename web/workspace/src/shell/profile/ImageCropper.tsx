@@ -3,7 +3,7 @@ import { Button, Modal, Spin } from 'antd';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { isNarrowWidth } from '../../components/useIsMobileLayout';
+import { isNarrowWidth } from '@tessarka/common/narrow';
 import {
   circleRadius,
   clampOffset,
@@ -34,13 +34,13 @@ export function exportCircle(
   offset: { x: number; y: number },
   createCanvas: () => HTMLCanvasElement = () => document.createElement('canvas'),
 ): Promise<Blob> {
-  if (!image) return Promise.reject(new Error('图片尚未加载'));
+  if (!image) return Promise.reject(new Error('the picture has not loaded yet'));
   const side = Math.round(2 * radius);
   const canvas = createCanvas();
   canvas.width = side;
   canvas.height = side;
   const context = canvas.getContext('2d');
-  if (!context) return Promise.reject(new Error('无法获取画布上下文'));
+  if (!context) return Promise.reject(new Error('the canvas gave no 2d context'));
   context.beginPath();
   context.arc(side / 2, side / 2, radius, 0, Math.PI * 2);
   context.clip();
@@ -48,7 +48,7 @@ export function exportCircle(
   const height = image.naturalHeight * scale;
   context.drawImage(image, side / 2 + offset.x - width / 2, side / 2 + offset.y - height / 2, width, height);
   return new Promise((resolve, reject) => {
-    canvas.toBlob((blob) => (blob ? resolve(blob) : reject(new Error('导出图片失败'))), 'image/png', 1);
+    canvas.toBlob((blob) => (blob ? resolve(blob) : reject(new Error('encoding the picture gave nothing'))), 'image/png', 1);
   });
 }
 

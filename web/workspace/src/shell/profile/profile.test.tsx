@@ -3,7 +3,7 @@ import '../testing/polyfills';
 import { act, fireEvent, renderHook, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import * as brand from '../../config/brand';
+import * as brand from '@tessarka/common/brand';
 import { userActions } from '../../entities/user';
 import { useServiceFixtures } from '../../test/service';
 import { MyProfile } from './MyProfile';
@@ -189,9 +189,9 @@ describe('cropper geometry', () => {
   });
 
   it.each<[string, object | null, Record<string, unknown>, string]>([
-    ['no picture', null, {}, '图片尚未加载'],
-    ['no drawing context', {}, { getContext: (): null => null }, '无法获取画布上下文'],
-    ['encoding gave nothing', {}, { getContext: (): object => ({ beginPath() {}, arc() {}, clip() {}, drawImage() {} }), toBlob: (cb: (b: Blob | null) => void) => cb(null) }, '导出图片失败'],
+    ['no picture', null, {}, 'the picture has not loaded yet'],
+    ['no drawing context', {}, { getContext: (): null => null }, 'the canvas gave no 2d context'],
+    ['encoding gave nothing', {}, { getContext: (): object => ({ beginPath() {}, arc() {}, clip() {}, drawImage() {} }), toBlob: (cb: (b: Blob | null) => void) => cb(null) }, 'encoding the picture gave nothing'],
   ])('export rejects with %s', async (_name, image, canvas, text) => {
     const make = () => Object.assign({ width: 0, height: 0 }, canvas) as unknown as HTMLCanvasElement;
     await expect(exportCircle(image as HTMLImageElement | null, 100, 1, { x: 0, y: 0 }, make)).rejects.toThrow(text);

@@ -17,6 +17,7 @@ import { sessionSelectors } from '../../entities/session';
 import type { RootState } from '../../store/createAppStore';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import { base62ToUuid, isUUID } from '../../utils/sessionId';
+import { failure } from '../../lib/failure';
 
 const ZERO_UUID = '00000000-0000-0000-0000-000000000000';
 
@@ -76,7 +77,7 @@ export function useChatHistory() {
           }),
         );
       })
-      .catch((rejection: unknown) => setError(rejection || '获取聊天历史失败'))
+      .catch((rejection: unknown) => setError(rejection || failure('chatHistoryFailed')))
       .finally(() => setLoading(false));
     // The path matters only through the chat-page flag and the search-page test above.
     // eslint-disable-next-line react-hooks/exhaustive-deps

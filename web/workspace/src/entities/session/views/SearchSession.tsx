@@ -5,6 +5,7 @@ import { useCallback } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 
+import { NO_TEAM_ID } from '../../../api/services/sessions';
 import { LoadFailed } from '../../../components/LoadFailed';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
@@ -59,14 +60,13 @@ function SessionList({ showHeader = true, compact = false }: SearchSessionProps)
   const navigate = useNavigate();
   const registered = useAppSelector(userSelectors.isRegisteredLogin);
   const signedIn = useAppSelector(userSelectors.isLogin);
-  const teamId = useAppSelector((state) => state.team.currentTeamId);
   const { searchSessions, searchStatus, search_session_id: openId } = useAppSelector((state) => state.session);
 
   // Loads again whenever the sign-in kind or the team changes.
   const load = useCallback(
-    () => dispatch(fetchSessions({ team_id: teamId, category: SEARCH_LIST_CATEGORIES, page_size: 2000 })),
+    () => dispatch(fetchSessions({ team_id: NO_TEAM_ID, category: SEARCH_LIST_CATEGORIES, page_size: 2000 })),
     // eslint-disable-next-line react-hooks/exhaustive-deps
-    [dispatch, registered, teamId],
+    [dispatch, registered],
   );
   const { status, retry } = useLoadStatus(load, { enabled: signedIn });
 

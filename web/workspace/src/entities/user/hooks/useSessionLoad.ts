@@ -9,9 +9,13 @@ import type { AppDispatch } from '../../../store/createAppStore';
 import { useAppDispatch } from '../../../store/hooks';
 import { confirmSession, isUnauthorizedFailure } from '../userSlice';
 
+/** The text of a failure: an error's message, a thunk failure's service message, else the value. */
+const failureMessage = (error: unknown): unknown =>
+  error instanceof Error ? error.message : ((error as { message?: unknown } | null)?.message ?? error);
+
 /** Whether a failed call was the service refusing the caller's credentials. */
 export const isUnauthorizedError = (error: unknown): boolean =>
-  statusOf(error) === 401 || isUnauthorizedFailure(error instanceof Error ? error.message : error);
+  statusOf(error) === 401 || isUnauthorizedFailure(failureMessage(error));
 
 /** Runs `load`; an unauthorized answer is retried once after the session was refreshed. */
 export async function withSessionRefresh<T>(dispatch: AppDispatch, load: () => Promise<T>): Promise<T> {

@@ -9,7 +9,7 @@ import type { ChatMessage, QuestionOption } from '../chatMessages';
 import { SEND_TIMEOUT, useAgentConversation } from '../hooks/useAgentConversation';
 import { SETTLED } from '../hooks/useInspirationWorkflow';
 import { useStartInspiration } from '../hooks/useStartInspiration';
-import { FAREWELLS, GREETINGS, STATUS_MESSAGES, inLanguage, pickRandom } from '../texts';
+import { farewellsIn, greetingsIn, pickRandom, startingLineIn, stoppedLineIn } from '../agentLines';
 import { ChatBox } from './chatView/ChatBox';
 import { ChatInput } from './chatView/ChatInput';
 
@@ -48,13 +48,13 @@ export function Chatbox({ workflowId, taskId, status, isOwner, workflowType, onS
   const [revealed, setRevealed] = useState(0);
   const previousStatus = useRef(status);
   const language = i18n.language;
-  const greeting = useMemo(() => inLanguage(pickRandom(GREETINGS), language), [language]);
+  const greeting = useMemo(() => pickRandom(greetingsIn(language)), [language]);
 
   // The farewell follows the end of a run that was seen running.
   useEffect(() => {
     if (previousStatus.current === 'running' && status === 'done') {
-      conversation.addLocal(localText(inLanguage(pickRandom(FAREWELLS), language)));
-      conversation.addLocal(localText(inLanguage(STATUS_MESSAGES.stopped, language), 'system', { timestamp: Date.now() + 1 }));
+      conversation.addLocal(localText(pickRandom(farewellsIn(language))));
+      conversation.addLocal(localText(stoppedLineIn(language), 'system', { timestamp: Date.now() + 1 }));
     }
     previousStatus.current = status;
     // eslint-disable-next-line react-hooks/exhaustive-deps
@@ -128,7 +128,7 @@ export function Chatbox({ workflowId, taskId, status, isOwner, workflowType, onS
   if (status === 'pending' && shown.length === 0) {
     shown = [
       { ...localText(greeting), id: 'greeting' },
-      { ...localText(inLanguage(STATUS_MESSAGES.starting, language)), id: 'starting' },
+      { ...localText(startingLineIn(language)), id: 'starting' },
     ];
   }
   const last = shown[shown.length - 1];

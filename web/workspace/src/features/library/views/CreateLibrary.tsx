@@ -6,6 +6,7 @@ import { useTranslation } from 'react-i18next';
 import { useAppDispatch } from '../../../store/hooks';
 import { list2Tree } from '../../../entities/chat';
 import { createCollection, getCollectionTreeList, renameCollection, type CollectionNode } from '../../../entities/localLibrary';
+import { failureText } from '../../../lib/failure';
 
 export interface CreateLibraryProps {
   open: boolean;
@@ -54,7 +55,7 @@ export function CreateLibrary({ open, collections, editing, defaultParentId, onC
       ? await dispatch(renameCollection({ id: editing.id, name: trimmed }))
       : await dispatch(createCollection({ name: trimmed, parent_id: parentId }));
     if ('error' in result) {
-      message.error(String(result.payload ?? ''));
+      message.error(failureText(t, result.payload));
       return;
     }
     message.success(t('collection.saved'));

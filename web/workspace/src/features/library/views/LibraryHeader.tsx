@@ -20,6 +20,7 @@ import { UploadWrapper } from '../../upload/UploadWrapper';
 import { useLibraryToSurvey } from '../hooks/useLibraryToSurvey';
 import { isHttpAddress } from '../httpAddress';
 import { runZoteroImport, zoteroImportMenuItem } from '../zoteroImport';
+import { failureText } from '../../../lib/failure';
 
 export interface LibraryHeaderProps {
   accountId: string | null;
@@ -117,7 +118,7 @@ export function LibraryHeader({ accountId, libraryId, title, selectedIds, onSear
     }
     const result = await dispatch(importPdfToCollection({ pdf_url: address, ...(libraryId ? { collection_id: libraryId } : {}) }));
     if (importPdfToCollection.rejected.match(result)) {
-      message.error(result.payload ?? '');
+      message.error(failureText(t, result.payload));
       return;
     }
     setLinkOpen(false);
@@ -159,7 +160,7 @@ export function LibraryHeader({ accountId, libraryId, title, selectedIds, onSear
       onOk: async () => {
         const result = await dispatch(deleteItem({ item_ids: selectedIds }));
         if (deleteItem.rejected.match(result)) {
-          message.error(result.payload ?? '');
+          message.error(failureText(t, result.payload));
           return;
         }
         message.success(t('collection.deleted'));

@@ -5,15 +5,15 @@ import { Route, Routes } from 'react-router-dom';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { fixtureByName } from '../../../../../../tests/fixtures/service/fixtures.mjs';
-import { removeDesktopGlobals } from '../../../desktop/testBridge';
+import { removeDesktopGlobals } from '@tessarka/common/desktop/testing';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { pageFrame } from '../../../test/pageFrame';
 import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../../test/service';
 import { createSignedInStore, installFakeLocalStore, localItem } from '../../../entities/localLibrary/testLocalStore';
 import { getLocalBootstrapStatus } from '../../../entities/localLibrary';
-import { FILE_METADATA_OWNER_KEY, STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
-import { OPEN_MOBILE_RECENT_EVENT } from '../../../app/layouts/SideBarLayout';
-import { H5FileMetadata } from './H5FileMetadata';
+import { FILE_METADATA_OWNER_KEY, STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
+import { OPEN_NARROW_RECENT_EVENT } from '../../../app/layouts/SideBarLayout';
+import { NarrowFileMetadata } from './NarrowFileMetadata';
 import { MyLibrary } from './MyLibrary';
 
 const service = useServiceFixtures();
@@ -198,12 +198,12 @@ describe('the library in a narrow window', () => {
     Object.defineProperty(window, 'innerWidth', { configurable: true, value: 700 });
     const user = userEvent.setup();
     const opened = vi.fn();
-    window.addEventListener(OPEN_MOBILE_RECENT_EVENT, opened);
+    window.addEventListener(OPEN_NARROW_RECENT_EVENT, opened);
     const store = createSignedInStore();
     render(
       <Routes>
         <Route path="/app/library" element={<MyLibrary />} />
-        <Route path="/app/library/metadata/:fileId" element={<H5FileMetadata />} />
+        <Route path="/app/library/metadata/:fileId" element={<NarrowFileMetadata />} />
       </Routes>,
       { wrapper: pageFrame(store, '/app/library') },
     );
@@ -213,7 +213,7 @@ describe('the library in a narrow window', () => {
     expect(screen.getByRole('heading', { name: 'My Library' })).toBeTruthy();
     await user.click(screen.getByRole('button', { name: 'Open navigation' }));
     expect(opened).toHaveBeenCalledOnce();
-    window.removeEventListener(OPEN_MOBILE_RECENT_EVENT, opened);
+    window.removeEventListener(OPEN_NARROW_RECENT_EVENT, opened);
 
     await user.click(entry);
     const handed = StorageTTL.get<{ id: string; children?: { id: string }[] }[]>(STORAGE_KEYS.FILE_METADATA);
@@ -269,7 +269,7 @@ describe('the library in a narrow window', () => {
     const store = createSignedInStore();
     render(
       <Routes>
-        <Route path="/app/library/metadata/:fileId" element={<H5FileMetadata />} />
+        <Route path="/app/library/metadata/:fileId" element={<NarrowFileMetadata />} />
       </Routes>,
       { wrapper: pageFrame(store, '/app/library/metadata/srv-1') },
     );

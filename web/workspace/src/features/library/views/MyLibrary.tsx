@@ -24,12 +24,13 @@ import { LoadFailed } from '../../../components/LoadFailed';
 import { confirmSession, LoginLayout } from '../../../entities/user';
 import { UploaderBtn } from '../../upload/UploaderBtn';
 import { useAccountId } from '../hooks/useAccountId';
-import { ItemDetailDrawer } from './H5FileMetadata';
+import { ItemDetailDrawer } from './NarrowFileMetadata';
 import { LibraryHeader } from './LibraryHeader';
 import { LibraryLocale } from './LibraryLocale';
 import { NarrowLibraryList, authorsText } from './NarrowLibraryList';
 import { useRowsAfterFirstFrame } from './firstFrameRows';
-import { useIsMobileLayout } from '../../../components/useIsMobileLayout';
+import { useNarrow } from '@tessarka/common/narrow';
+import { failureText } from '../../../lib/failure';
 
 /** Rows as the table takes them: an empty child list would still draw an expander. */
 const tableRows = (rows: CollectionItem[]): CollectionItem[] =>
@@ -77,7 +78,7 @@ function LibraryTable({ accountId }: { accountId: string }) {
   const [selectedIds, setSelectedIds] = useState<string[]>([]);
   const [detailId, setDetailId] = useState<string | null>(null);
   const query = useRef<Query>({ searchParams: null });
-  const narrow = useIsMobileLayout();
+  const narrow = useNarrow();
 
   const failed = useAppSelector(collectionSelectors.getTableFailed);
   const retried = useRef(false);
@@ -165,7 +166,7 @@ function LibraryTable({ accountId }: { accountId: string }) {
       cancelText: t('common.cancel'),
       onOk: async () => {
         const result = await dispatch(deleteItem({ item_ids: [String(row.id)] }));
-        if (deleteItem.rejected.match(result)) message.error(result.payload ?? '');
+        if (deleteItem.rejected.match(result)) message.error(failureText(t, result.payload));
         else void refresh();
       },
     });

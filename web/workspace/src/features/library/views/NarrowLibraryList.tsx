@@ -8,8 +8,8 @@ import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 
 import { LoadFailed } from '../../../components/LoadFailed';
-import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
-import { OPEN_MOBILE_RECENT_EVENT } from '../../../app/layouts/SideBarLayout';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
+import { OPEN_NARROW_RECENT_EVENT } from '../../../app/layouts/SideBarLayout';
 import type { CollectionItem } from '../../../entities/localLibrary';
 
 export const authorsText = (authors: unknown) =>
@@ -48,7 +48,7 @@ export function NarrowLibraryList({ title, rows, loading, failed, onRetry, page,
           type="text"
           aria-label={t('collection.openNavigation')}
           icon={<MenuOutlined />}
-          onClick={() => window.dispatchEvent(new CustomEvent(OPEN_MOBILE_RECENT_EVENT))}
+          onClick={() => window.dispatchEvent(new CustomEvent(OPEN_NARROW_RECENT_EVENT))}
         />
         <Typography.Title level={4} className="tsr-narrow-library__title">
           {title}

@@ -18,6 +18,7 @@ import {
   getCollectionTreeList,
   useCollections,
 } from '../../../entities/localLibrary';
+import { failureText } from '../../../lib/failure';
 
 export function RootFolders() {
   const { t } = useTranslation();
@@ -40,7 +41,7 @@ export function RootFolders() {
       onOk: async () => {
         const result = await dispatch(deleteCollection({ id: node.id }));
         if ('error' in result) {
-          message.error(String(result.payload ?? ''));
+          message.error(failureText(t, result.payload));
           return;
         }
         void dispatch(getCollectionTreeList());

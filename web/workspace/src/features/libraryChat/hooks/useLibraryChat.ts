@@ -6,7 +6,8 @@ import { useStore } from 'react-redux';
 import { useNavigate } from 'react-router-dom';
 
 import { chatService, httpClient } from '../../../api';
-import { CHAT_STREAM_BREAK_MODEL } from '../../../api/services/sessions';
+import { CHAT_STREAM_BREAK_MODEL, NO_TEAM_ID } from '../../../api/services/sessions';
+import i18n from '../../../i18n';
 import type { RootState } from '../../../store';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { createChat, sessionActions, setChatSessionId } from '../../../entities/session';
@@ -43,11 +44,10 @@ export function useLibraryChat(sessionId: string | null) {
       if (sessionId) return sessionId;
       setCreating(true);
       try {
-        const teamId = store.getState().team.currentTeamId;
-        const result = await dispatch(createChat({ team_id: teamId, category: 'chat', isLibraryChat: true }));
+        const result = await dispatch(createChat({ team_id: NO_TEAM_ID, category: 'chat', isLibraryChat: true }));
         const uuid = createChat.fulfilled.match(result) ? result.payload?.uuid : undefined;
         if (!uuid) {
-          message.error('创建聊天会话失败');
+          message.error(i18n.t('failures.createChatFailed'));
           return null;
         }
         dispatch(setChatSessionId(uuid));
@@ -73,9 +73,8 @@ export function useLibraryChat(sessionId: string | null) {
       controller.current = abort;
       setStreaming(true);
       try {
-        const teamId = store.getState().team.currentTeamId;
         const outcome = await chatService.searchCompletionScholarQA(
-          { message: text, session_id: id, ...libraryChatRequestMetadata(teamId) },
+          { message: text, session_id: id, ...libraryChatRequestMetadata(NO_TEAM_ID) },
           {
             signal: abort.signal,
             // Run and end records only mark the run; every other line is a record of the answer.
@@ -102,8 +101,8 @@ export function useLibraryChat(sessionId: string | null) {
     try {
       await httpClient.request({ ...CHAT_STREAM_BREAK_MODEL, data: { chat_id: runId } });
     } catch (error) {
-      console.error('[Typer] 中断聊天失败:', error);
-      message.error('中断聊天失败');
+      console.error('[Typer] stopping the chat failed:', error);
+      message.error(i18n.t('failures.stopChatFailed'));
       return;
     }
     controller.current?.abort();

@@ -63,7 +63,7 @@ function LibraryChatPage() {
         const messages = (answer as { messages?: unknown } | null)?.messages;
         if (Array.isArray(messages)) dispatch(libraryChatActions.addHistoryMessages({ messages: messages as HistoryItem[][] }));
       })
-      .catch((error: unknown) => console.error('获取聊天历史失败', error));
+      .catch((error: unknown) => console.error('loading the chat history failed', error));
     // `known` is read when the session changes, not each time the rounds change.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [sessionId, dispatch]);

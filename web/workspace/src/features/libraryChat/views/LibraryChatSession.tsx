@@ -6,6 +6,7 @@ import { useCallback } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 
+import { NO_TEAM_ID } from '../../../api/services/sessions';
 import { LoadFailed } from '../../../components/LoadFailed';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
@@ -21,13 +22,12 @@ export function LibraryChatSession() {
   const dispatch = useAppDispatch();
   const navigate = useNavigate();
   const registered = useAppSelector(userSelectors.isRegisteredLogin);
-  const teamId = useAppSelector((state) => state.team.currentTeamId);
   const sessions = useAppSelector((state) => state.session.chatSession);
   const currentId = useAppSelector((state) => state.session.chat_session_id);
 
   const load = useCallback(
-    () => dispatch(fetchSessions({ team_id: teamId, category: LIBRARY_CHAT_CATEGORY, isLibraryChat: true })),
-    [teamId, dispatch],
+    () => dispatch(fetchSessions({ team_id: NO_TEAM_ID, category: LIBRARY_CHAT_CATEGORY, isLibraryChat: true })),
+    [dispatch],
   );
   const { status, retry } = useLoadStatus(load, { enabled: registered });
 

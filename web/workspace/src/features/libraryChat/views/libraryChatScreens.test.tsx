@@ -105,14 +105,23 @@ describe('the library chat page', () => {
     expect(event.defaultPrevented).toBe(refused);
   });
 
-  it('a refused session sends nothing', async () => {
-    service.answerWithFixture('library-chat-session-new-failed');
-    const store = createSignedInStore();
-    renderChat(store, '/app/chat');
-    await ask('Anything');
-    expect(await screen.findByText('创建聊天会话失败')).toBeTruthy();
-    expect(requestsTo('/kb/chat/completions')).toHaveLength(0);
-    expect(shownPath).toBe('/app/chat');
+  it.each([
+    ['en', 'Type your question...', 'Send', 'Failed to create the chat session'],
+    ['zh', '输入你的问题...', '发送', '创建聊天会话失败'],
+  ])('a refused session sends nothing and says so (%s)', async (language, field, send, text) => {
+    await i18n.changeLanguage(language);
+    try {
+      service.answerWithFixture('library-chat-session-new-failed');
+      const store = createSignedInStore();
+      renderChat(store, '/app/chat');
+      fireEvent.change(screen.getByRole('textbox', { name: field }), { target: { value: 'Anything' } });
+      fireEvent.click(screen.getByRole('button', { name: send }));
+      expect(await screen.findByText(text)).toBeTruthy();
+      expect(requestsTo('/kb/chat/completions')).toHaveLength(0);
+      expect(shownPath).toBe('/app/chat');
+    } finally {
+      await i18n.changeLanguage('en');
+    }
   });
 
   it('an opened session gets its stored rounds once', async () => {
@@ -215,7 +224,7 @@ describe('stopping an answer', () => {
     await act(() => result.current.stop());
     expect(JSON.parse(requestsTo('/kb/chat/completion/break')[0].body)).toEqual({ chat_id: 'lc-root' });
     expect(!!rounds(store)[1].rootNode.end).toBe(ended);
-    if (!ended) expect(await screen.findByText('中断聊天失败')).toBeTruthy();
+    if (!ended) expect(await screen.findByText('Failed to stop the chat')).toBeTruthy();
   });
 });
 

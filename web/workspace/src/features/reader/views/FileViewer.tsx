@@ -9,7 +9,7 @@ import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react
 import { useTranslation } from 'react-i18next';
 import { useNavigate, useParams, useSearchParams } from 'react-router-dom';
 
-import { isDesktopRuntime, resolveDesktopAttachmentUrl, showWorkspaceTab } from '../../../desktop';
+import { isDesktopRuntime, resolveDesktopAttachmentUrl, showWorkspaceTab } from '@tessarka/common/desktop';
 import { useAppDispatch } from '../../../store/hooks';
 import { scaleOptions } from '../../../utils/enums';
 import {
@@ -24,6 +24,7 @@ import { chunkStartPage } from '../chunk';
 import { failureReason, type FailureReason } from '../loadFailure';
 import { findPassage, readerBackPath } from '../passage';
 import { documentOptions, loadPdfjs } from '../pdfjs';
+import { failureText } from '../../../lib/failure';
 
 /** The address the reader may load for an item: its local copy, or an http(s) file of the service. */
 export function pdfAddressOf(detail: CollectionItemDetail): string | null {
@@ -102,7 +103,7 @@ export function FileViewer() {
         const chunk = await dispatch(fetchKnowledgeDocumentChunks(chunkId));
         if (!live) return;
         if (!fetchKnowledgeDocumentChunks.fulfilled.match(chunk)) {
-          setFailure({ title: t('reader.loadFailed'), reason: chunk.payload ?? undefined, retry: true });
+          setFailure({ title: t('reader.loadFailed'), reason: chunk.payload ? failureText(t, chunk.payload) : undefined, retry: true });
           return;
         }
         const id = chunk.payload.item?.id;
@@ -117,7 +118,7 @@ export function FileViewer() {
       const action = await dispatch(getItemDetail({ itemId, accountId, localFirst: isLocalEntityId(itemId) }));
       if (!live) return;
       if (!getItemDetail.fulfilled.match(action)) {
-        setFailure({ title: t('reader.loadFailed'), reason: action.payload ?? undefined, retry: true });
+        setFailure({ title: t('reader.loadFailed'), reason: action.payload ? failureText(t, action.payload) : undefined, retry: true });
         return;
       }
       setTitle(paperTitleOf(action.payload));

@@ -30,7 +30,7 @@ export function useChatBreak() {
       dispatch(scholarChatActions.break({ sessionId }));
     } catch (error) {
       closeStream();
-      console.error('中断聊天失败:', error);
+      console.error('stopping the chat failed:', error);
       throw error;
     }
   }, [dispatch, store]);

@@ -5,6 +5,8 @@ import { useCallback, useState } from 'react';
 import { useStore } from 'react-redux';
 import { useNavigate } from 'react-router-dom';
 
+import { NO_TEAM_ID } from '../../../api/services/sessions';
+import i18n from '../../../i18n';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import type { RootState } from '../../../store/createAppStore';
 import { useAppDispatch } from '../../../store/hooks';
@@ -64,7 +66,7 @@ export function useScholarTyperLogic({ collapseSideBarOnClick = false }: Scholar
       const text = (given ?? inputValue).trim();
       if (!text) return;
       const state = store.getState();
-      const teamId = String(state.user.user?.team_id ?? state.team.currentTeamId ?? '');
+      const teamId = String(state.user.user?.team_id ?? NO_TEAM_ID);
       let sessionId = collapseSideBarOnClick ? state.session.chat_session_id : sessionSelectors.currentSessionId(state);
       if (sessionId && !scholarChatSelectors.getSessionById(state, sessionId)) sessionId = null;
 
@@ -92,7 +94,7 @@ export function useScholarTyperLogic({ collapseSideBarOnClick = false }: Scholar
           await wait(200);
         } catch (error) {
           console.error('[useTyperLogic] Error auto-creating chat session:', error);
-          toast.error('创建聊天会话失败');
+          toast.error(i18n.t('failures.createChatFailed'));
           dispatch(scholarChatActions.setCreatingSession(false));
           return;
         } finally {
@@ -117,8 +119,8 @@ export function useScholarTyperLogic({ collapseSideBarOnClick = false }: Scholar
         try {
           await breakChat();
         } catch (error) {
-          console.error('[Typer] 中断聊天失败:', error);
-          toast.error('中断聊天失败');
+          console.error('[Typer] stopping the chat failed:', error);
+          toast.error(i18n.t('failures.stopChatFailed'));
         }
         return;
       }

@@ -62,7 +62,7 @@ export function Thinking({ sessionId, roundId }: ThinkingProps) {
               {item.kind === 'searching' ? <SearchOutlined aria-hidden="true" /> : <BookOutlined aria-hidden="true" />}
               <span>
                 {item.kind === 'reading'
-                  ? `${t(item.active ? 'scholarQa.readinging' : 'scholarQa.readingEnd')} 「${item.label}」`
+                  ? `${t(item.active ? 'scholarQa.readinging' : 'scholarQa.readingEnd')} \u300C${item.label}\u300D`
                   : `${t(item.active ? 'scholarQa.searchinging' : 'scholarQa.searchingEnd')} "${item.label}"`}
               </span>
             </li>

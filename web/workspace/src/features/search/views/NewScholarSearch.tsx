@@ -2,9 +2,10 @@
 import './search.css';
 import { useCallback, useEffect, useState } from 'react';
 
+import { NO_TEAM_ID } from '../../../api/services/sessions';
 import { showRegisteredLoginModal } from '../../../components/Modal';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
-import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { getRestorableSearchCategory } from '../../../utils/enums';
 import { aiFeedsThunks } from '../../aiFeeds/aiFeedsSlice';
@@ -20,13 +21,12 @@ export function NewScholarSearch() {
   const { shouldShowLoading } = useSearchUrlHandler();
   const signedIn = useAppSelector(userSelectors.isRegisteredLogin);
   const visitor = useAppSelector(userSelectors.isLogin) && !signedIn;
-  const teamId = useAppSelector((state) => state.team.currentTeamId);
   const { createNewSearchSession } = useSearchSession();
   const [loading, setLoading] = useState(false);
 
   useEffect(() => {
-    if (signedIn) void dispatch(fetchSessions({ team_id: teamId, category: SEARCH_LIST_CATEGORIES }));
-  }, [dispatch, signedIn, teamId]);
+    if (signedIn) void dispatch(fetchSessions({ team_id: NO_TEAM_ID, category: SEARCH_LIST_CATEGORIES }));
+  }, [dispatch, signedIn]);
 
   // The feed preferences (sources, the user's settings, preset tags) load once a user is signed in.
   useEffect(() => {

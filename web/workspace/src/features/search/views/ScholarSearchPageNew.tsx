@@ -5,8 +5,9 @@ import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent }
 import { useTranslation } from 'react-i18next';
 import { useLocation } from 'react-router-dom';
 
+import { resources } from '../../../i18n/resources';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
-import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { throttle } from '../../../utils/throttle';
 import { whenTypingSettles } from '../../../utils/typing';
@@ -14,15 +15,8 @@ import { chatSelectors } from '../../../entities/chat';
 import { isTextRefusedByModeration } from '../../common/commonThunks';
 import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
 import { userSelectors } from '../../../entities/user';
-import {
-  defaultOnboardingId,
-  defaultOnboardingTextEn,
-  defaultOnboardingTextZh,
-  defaultQuickSearchTextEn,
-  defaultQuickSearchTextZh,
-  type SearchExample,
-} from '../examples';
-import { useNarrow } from '../hooks/useNarrow';
+import { defaultOnboardingId, type SearchExample } from '../examples';
+import { useNarrow } from '@tessarka/common/narrow';
 import { useSearchAnalytics } from '../hooks/useSearchAnalytics';
 import { useSearchSession } from '../hooks/useSearchSession';
 import { pageLoader, sessionPageAddress } from '../navigation';
@@ -117,9 +111,8 @@ export function ScholarSearchPageNew({ theme, onSearch, examples, quickExamples,
   );
 
   const builtInExample = () => {
-    const en = latest.current.lang === 'en';
-    const quick = storedCategory() === 'quick_search';
-    const query = quick ? (en ? defaultQuickSearchTextEn : defaultQuickSearchTextZh) : en ? defaultOnboardingTextEn : defaultOnboardingTextZh;
+    const texts = resources[latest.current.lang === 'en' ? 'en' : 'zh'].translation.search;
+    const query = storedCategory() === 'quick_search' ? texts.defaultQuickSearchText : texts.defaultOnboardingText;
     startExample({ uuid: defaultOnboardingId, query });
   };
 

@@ -19,7 +19,7 @@ import {
 import { useTranslation } from 'react-i18next';
 
 import { projectsService, searchService } from '../../../api/services';
-import { getItem, setItem, STORAGE_KEYS } from '../../../lib/storage';
+import { getItem, setItem, STORAGE_KEYS } from '@tessarka/common/storage';
 import { useAppDispatch } from '../../../store/hooks';
 import { sanitizeHtml } from '../../../utils/sanitize';
 import { chatActions } from '../../../entities/chat';

@@ -9,7 +9,7 @@ import { useLocation, useNavigate, useParams } from 'react-router-dom';
 import { httpClient } from '../../../api/httpClient';
 import { chatService } from '../../../api/services';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
-import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import type { RootState } from '../../../store/createAppStore';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { throttle } from '../../../utils/throttle';

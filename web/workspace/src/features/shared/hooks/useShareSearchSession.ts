@@ -48,10 +48,10 @@ export function useShareSearchSession() {
     inFlight.current = true;
     try {
       const answer = await dispatch(searchSession({ sessionId })).unwrap();
-      console.log('[useShareSearchSession] 分享返回数据', answer);
+      console.log('[useShareSearchSession] share answer', answer);
       return answer;
     } catch (error) {
-      console.log('[useShareSearchSession] 分享失败', error);
+      console.log('[useShareSearchSession] share failed', error);
       void message.error(t('search.shareFailedRetryLater'));
       return undefined;
     } finally {

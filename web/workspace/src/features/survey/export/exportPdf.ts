@@ -2,7 +2,7 @@
 // script renders with the system's fonts) and placed page by page; pdf-lib loads on first use.
 import { saveAs } from 'file-saver';
 
-import { MENU_ID, MERMAID_CONTAINER_SELECTOR, SURVEY_CLASSES as C, exportFileName } from './exportTypes';
+import { ExportFailure, MENU_ID, MERMAID_CONTAINER_SELECTOR, SURVEY_CLASSES as C, exportFileName } from './exportTypes';
 import { A4, PX_TO_PT, fitImage, pageGeometry, pdfStyleConfig, placeBox, placeLines, type PdfStyleConfig } from './pdfLayout';
 import { svgToPngDataUrl } from './svgImage';
 import { EXPORT_FONT_FAMILY, wrapTextByCanvasMeasure, wrapTextByTokenMeasure } from './wrap';
@@ -163,9 +163,9 @@ const dataBytes = (url: string) => {
 };
 
 export async function exportPdf(page: HTMLElement | null, title: string, tokens: Record<string, unknown> = {}) {
-  if (!page) throw new Error('导出内容为空');
+  if (!page) throw new ExportFailure('exportEmpty');
   const sections = await collectPdfSections(page);
-  if (sections.length === 0) throw new Error('暂无可导出的内容');
+  if (sections.length === 0) throw new ExportFailure('exportNothing');
   const style: PdfStyleConfig = pdfStyleConfig(tokens);
   const geometry = pageGeometry(style);
   const { PDFDocument } = await import('pdf-lib');

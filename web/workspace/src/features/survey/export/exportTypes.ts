@@ -33,3 +33,11 @@ export function removeControls(copy: HTMLElement): void {
 }
 
 export const exportFileName = (title: string, extension: string) => `${title}-survey.${extension}`;
+
+/** A failure an export reports in its own terms; the header shows its text. */
+export class ExportFailure extends Error {
+  constructor(readonly code: 'exportEmpty' | 'exportNothing') {
+    super(code);
+    this.name = 'ExportFailure';
+  }
+}

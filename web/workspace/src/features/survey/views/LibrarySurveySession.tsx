@@ -7,9 +7,10 @@ import { useCallback, useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 
+import { NO_TEAM_ID } from '../../../api/services/sessions';
 import { LoadFailed } from '../../../components/LoadFailed';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
-import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { processSessionTitle } from '../../../utils/text';
 import {
@@ -51,19 +52,18 @@ function LibrarySurveyList({ showHeader = true, compact = false }: LibrarySurvey
   const dispatch = useAppDispatch();
   const navigate = useNavigate();
   const signedIn = useAppSelector(userSelectors.isRegisteredLogin);
-  const teamId = useAppSelector((state) => state.team.currentTeamId);
   const { librarySurveySessions, listStatus } = useAppSelector((state) => state.librarySurvey);
   const selected = useAppSelector((state) => state.session.search_session_id);
 
   // A list the service turned away as unauthorized is asked for once more after a refresh of the
   // session; a refused refresh signs the user out (and the list goes with the signed-in state).
   const load = useCallback(async () => {
-    const ask = () => dispatch(fetchSessions({ team_id: teamId, category: ['survey'], isLibraryChat: true, page_size: 2000 }));
+    const ask = () => dispatch(fetchSessions({ team_id: NO_TEAM_ID, category: ['survey'], isLibraryChat: true, page_size: 2000 }));
     const first = await ask();
     if (!fetchSessions.rejected.match(first) || !isUnauthorizedFailure(first.payload)) return;
     const check = (await dispatch(confirmSession())).payload;
     if (check === 'refreshed') await ask();
-  }, [dispatch, teamId]);
+  }, [dispatch]);
 
   useEffect(() => {
     if (signedIn) void load();

@@ -18,7 +18,7 @@ export interface MenuItemProps {
   onPick: (element: HTMLElement, title: string) => void;
 }
 
-const stripNumbering = (text: string) => text.replace(/^\s*[\d.．。]+\s*/, '').trim();
+const stripNumbering = (text: string) => text.replace(/^\s*[\d.\uFF0E\u3002]+\s*/, '').trim();
 
 /**
  * The outline's text for a title: taxonomy titles often carry their own number ("2.1 Spectral

@@ -5,7 +5,7 @@ import { useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { Loading } from '../../../components/Loading';
-import { ExportType, EXPORT_ITEM_LIST, SURVEY_CLASSES, exportFileName, type ExportTypeValue } from '../export/exportTypes';
+import { ExportFailure, ExportType, EXPORT_ITEM_LIST, SURVEY_CLASSES, exportFileName, type ExportTypeValue } from '../export/exportTypes';
 import { MENU_LANGUAGES } from '../surveyContent';
 
 export interface SurveyHeaderProps {
@@ -58,7 +58,7 @@ export function SurveyHeader({
         await exportPdf(page, name);
         saved('pdf');
       } else {
-        if (!page) throw new Error('导出内容为空');
+        if (!page) throw new ExportFailure('exportEmpty');
         const copy = page.cloneNode(true) as HTMLElement;
         for (const element of Array.from(copy.querySelectorAll(`.${SURVEY_CLASSES.headerLang}`))) element.remove();
         const { exportWord, wordFileName } = await import('../export/exportWord');
@@ -67,7 +67,8 @@ export function SurveyHeader({
       }
     } catch (error) {
       console.error(key === ExportType.PDF ? 'pdf export failed:' : 'word export failed:', error);
-      void toast.error((error instanceof Error && error.message) || '导出失败，请重试');
+      const text = error instanceof ExportFailure ? t(`survey.${error.code}`) : error instanceof Error && error.message;
+      void toast.error(text || t('survey.exportFailedRetry'));
     }
   };
 

@@ -6,7 +6,7 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate, useParams } from 'react-router-dom';
 
-import { getItem, STORAGE_KEYS } from '../../../lib/storage';
+import { getItem, STORAGE_KEYS } from '@tessarka/common/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { CompletionAction } from '../../../utils/enums';
 import { isUUID, uuidToBase62 } from '../../../utils/sessionId';

@@ -3,8 +3,9 @@ import userEvent from '@testing-library/user-event';
 import { Route, Routes } from 'react-router-dom';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { removeDesktopGlobals } from '../../../desktop/testBridge';
-import { StorageTTL } from '../../../lib/storage';
+import { removeDesktopGlobals } from '@tessarka/common/desktop/testing';
+import { StorageTTL } from '@tessarka/common/storage';
+import i18n from '../../../i18n';
 import { pageFrame } from '../../../test/pageFrame';
 import { useServiceFixtures } from '../../../test/service';
 import { createSignedInStore, installFakeLocalStore, localItem } from '../../../entities/localLibrary/testLocalStore';
@@ -68,6 +69,29 @@ describe('the trash', () => {
 
     renderAt(store, '/app/library');
     await waitFor(() => expect(rowWith('Only title')).toBeTruthy(), slow);
+  });
+
+  // The component kit spaces a two-character Chinese label on a button.
+  it.each([
+    ['en', 'Restore', 'Restore failed'],
+    ['zh', '恢 复', '恢复失败'],
+  ])('an imported item whose record is gone is not restored, and the page says so (%s)', async (language, button, text) => {
+    await i18n.changeLanguage(language);
+    try {
+      const user = userEvent.setup();
+      const local = installFakeLocalStore([localItem('zotero:1:A', { title: 'Only title', isDeleted: true })]);
+      StorageTTL.set(LOCAL_TRASH_STORAGE_KEY, { u1: ['zotero:1:A'] });
+      const store = createSignedInStore();
+      renderAt(store, '/app/library/trash');
+      await waitFor(() => expect(rowWith('Only title')).toBeTruthy(), slow);
+      local.fail.get_local_item_detail = 'no such item';
+      await user.click(within(rowWith('Only title')).getByRole('checkbox'));
+      await user.click(screen.getByRole('button', { name: button }));
+      expect(await screen.findByText(text, undefined, slow)).toBeTruthy();
+      expect(local.calls.some(([name]) => name === 'upsert_local_items')).toBe(false);
+    } finally {
+      await i18n.changeLanguage('en');
+    }
   });
 
   it('a service item in the trash is restored by the service', async () => {

@@ -12,6 +12,7 @@ import type { CollectionItem } from '../../../entities/localLibrary';
 import { getLocalTrashItems, getTrashCollections, getTrashItems, restoreLocalItems, trashSelectors } from '../trashSlice';
 import { useAccountId } from '../../library/hooks/useAccountId';
 import { LibraryLocale } from '../../library/views/LibraryLocale';
+import { failureText } from '../../../lib/failure';
 
 type Kind = 'items' | 'collections';
 const PAGE_SIZE = 20;
@@ -65,7 +66,7 @@ function TrashTables({ accountId }: { accountId: string }) {
     if (local.length) {
       const action = await dispatch(restoreLocalItems({ accountId, ids: local }));
       if ('error' in action) {
-        message.error(String(action.payload ?? ''));
+        message.error(failureText(t, action.payload));
         return;
       }
     }
@@ -75,7 +76,7 @@ function TrashTables({ accountId }: { accountId: string }) {
           ? await dispatch(restoreItems({ item_ids: remote }))
           : await dispatch(restoreCollections({ collection_ids: remote }));
       if ('error' in action) {
-        message.error(String(action.payload ?? ''));
+        message.error(failureText(t, action.payload));
         return;
       }
     }

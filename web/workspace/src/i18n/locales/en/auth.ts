@@ -2,4 +2,9 @@ export const auth = {
   signIn: 'Sign In',
   signUp: 'Sign Up',
   redirectingToLogin: 'Redirecting you to the sign-in page, please wait...',
+  // The institutions offered before the service's list arrives.
+  builtInInstitutions: {
+    northshore: 'Northshore Institute of Technology',
+    xichuan: 'Xichuan University',
+  },
 };

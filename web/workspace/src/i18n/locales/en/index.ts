@@ -8,6 +8,7 @@ import { aiFeeds } from './aiFeeds';
 import { auth } from './auth';
 import { collection } from './collection';
 import { errors } from './errors';
+import { failures } from './failures';
 import { feeds } from './feeds';
 import { footer } from './footer';
 import { ideaDiscovery } from './ideaDiscovery';
@@ -37,6 +38,7 @@ export const translation = {
   auth,
   collection,
   errors,
+  failures,
   feeds,
   footer,
   ideaDiscovery,

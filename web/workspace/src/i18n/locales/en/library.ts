@@ -23,4 +23,5 @@ export const library = {
   addLibrarySuccess: 'Add successfully',
   batchAddSuccess: 'Successfully added {{count}} papers',
   addFailed: 'Add failed',
+  importZotero: 'Import Zotero',
 };

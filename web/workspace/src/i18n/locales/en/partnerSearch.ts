@@ -26,4 +26,63 @@ export const partnerSearch = {
   citeNone: 'No citation data available',
   copy: 'Copy citation',
   copied: 'Copy Successful',
+  // The example questions of the landing page, by category (in this order).
+  exampleQuestions: {
+    library: {
+      name: 'Library & Special Collections',
+      questions: [
+        'Help me find books on ancient Chinese architecture history',
+        'Rare editions of Tang dynasty poetry in the special collections',
+        'Local chronicles of Jiangnan towns',
+      ],
+    },
+    thesis: {
+      name: 'University Theses',
+      questions: [
+        'Doctoral theses on urban heat islands',
+        'Master theses on rural education policy',
+        'Theses on the history of maritime trade',
+      ],
+    },
+    cs: {
+      name: 'Computer Science',
+      questions: [
+        'Books on compiler design for beginners',
+        'Research on federated learning privacy',
+        'Surveys of graph neural networks',
+      ],
+    },
+    medicine: {
+      name: 'Medicine',
+      questions: [
+        'Clinical studies on type 2 diabetes management',
+        'Textbooks on traditional Chinese medicine pharmacology',
+        'Research on antibiotic resistance',
+      ],
+    },
+    biology: {
+      name: 'Biology',
+      questions: [
+        'Books on plant genetics',
+        'Studies of coral reef ecosystems',
+        'Research on CRISPR gene editing',
+      ],
+    },
+    chemistry: {
+      name: 'Chemistry',
+      questions: [
+        'Monographs on organic synthesis',
+        'Research on solid-state batteries',
+        'Green chemistry teaching materials',
+      ],
+    },
+    finance: {
+      name: 'Finance',
+      questions: [
+        'Books on behavioural finance',
+        'Research on central bank digital currencies',
+        'Data on regional economic development',
+      ],
+    },
+  },
 };

@@ -136,4 +136,6 @@ export const search = {
     partialMatch: 'Partial match',
     noMatch: 'No match',
   },
+  defaultQuickSearchText: 'Mechanistic Interpretability',
+  defaultOnboardingText: 'Find me papers that study AI4Science in recent 3 years',
 };

@@ -31,4 +31,7 @@ export const survey = {
   language: 'Review language',
   export: 'Export',
   exportSaved: 'Saved {{name}} to your Downloads folder',
+  exportEmpty: 'There is nothing to export',
+  exportNothing: 'There is no content to export yet',
+  exportFailedRetry: 'Export failed, please try again',
 };

@@ -23,4 +23,5 @@ export const library = {
   addLibrarySuccess: '添加成功',
   batchAddSuccess: '成功添加 {{count}} 篇论文',
   addFailed: '添加失败',
+  importZotero: '导入 Zotero',
 };

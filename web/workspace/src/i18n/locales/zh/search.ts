@@ -131,4 +131,6 @@ export const search = {
     partialMatch: '部分匹配',
     noMatch: '不匹配',
   },
+  defaultQuickSearchText: '机制可解释性',
+  defaultOnboardingText: '帮我找一下关于非线性多智能体系统最优编队控制的论文',
 };

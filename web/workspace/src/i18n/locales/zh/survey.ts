@@ -31,4 +31,7 @@ export const survey = {
   language: '综述语言',
   export: '导出',
   exportSaved: '已将 {{name}} 保存到“下载”文件夹',
+  exportEmpty: '导出内容为空',
+  exportNothing: '暂无可导出的内容',
+  exportFailedRetry: '导出失败，请重试',
 };

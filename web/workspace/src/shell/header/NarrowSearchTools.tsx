@@ -12,12 +12,12 @@ import { userSelectors } from '../../entities/user';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import { throttleFirst } from './throttleFirst';
 
-export interface SearchToolH5Props {
+export interface NarrowSearchToolsProps {
   open: boolean;
   onClose: () => void;
 }
 
-export function SearchToolH5({ open, onClose }: SearchToolH5Props) {
+export function NarrowSearchTools({ open, onClose }: NarrowSearchToolsProps) {
   const { t } = useTranslation();
   const dispatch = useAppDispatch();
   const { uuid } = useParams();
@@ -75,4 +75,4 @@ export function SearchToolH5({ open, onClose }: SearchToolH5Props) {
   );
 }
 
-export default SearchToolH5;
+export default NarrowSearchTools;

@@ -5,7 +5,7 @@ import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate, useParams } from 'react-router-dom';
 
-import { FILE_METADATA_OWNER_KEY, STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
+import { FILE_METADATA_OWNER_KEY, STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { useAppDispatch } from '../../../store/hooks';
 import {
   type CollectionItem,
@@ -14,6 +14,7 @@ import {
   isLocalEntityId,
 } from '../../../entities/localLibrary';
 import { useAccountId } from '../hooks/useAccountId';
+import { failureText, type Failure } from '../../../lib/failure';
 
 const text = (value: unknown) => (value === null || value === undefined ? '' : String(value));
 
@@ -43,7 +44,7 @@ export function MetadataBar({ detail }: { detail: CollectionItemDetail }) {
 function useItemDetail(itemId: string | null | undefined, accountId: string | null) {
   const dispatch = useAppDispatch();
   const [detail, setDetail] = useState<CollectionItemDetail | null>(null);
-  const [error, setError] = useState<string | null>(null);
+  const [error, setError] = useState<Failure | null>(null);
 
   useEffect(() => {
     setDetail(null);
@@ -53,7 +54,7 @@ function useItemDetail(itemId: string | null | undefined, accountId: string | nu
     void dispatch(getItemDetail({ itemId, accountId, localFirst: isLocalEntityId(itemId) })).then((action) => {
       if (!live) return;
       if (getItemDetail.fulfilled.match(action)) setDetail(action.payload);
-      else setError(action.payload ?? '');
+      else setError(action.payload ?? null);
     });
     return () => {
       live = false;
@@ -62,8 +63,11 @@ function useItemDetail(itemId: string | null | undefined, accountId: string | nu
   return { detail, error };
 }
 
-const DetailBody = ({ detail, error }: { detail: CollectionItemDetail | null; error: string | null }) =>
-  detail ? <MetadataBar detail={detail} /> : error ? <Typography.Text type="danger">{error}</Typography.Text> : <Spin />;
+function DetailBody({ detail, error }: { detail: CollectionItemDetail | null; error: Failure | null }) {
+  const { t } = useTranslation();
+  if (detail) return <MetadataBar detail={detail} />;
+  return error ? <Typography.Text type="danger">{failureText(t, error)}</Typography.Text> : <Spin />;
+}
 
 /** The row of an id in the tree handed over by the narrow list, at any depth. */
 export function findInTree(rows: unknown, id: string): CollectionItem | null {
@@ -98,7 +102,7 @@ function useHandedOverRows(): unknown {
 }
 
 /** The details page of the route "/app/library/metadata/:fileId". */
-export function H5FileMetadata() {
+export function NarrowFileMetadata() {
   const { t } = useTranslation();
   const { fileId = '' } = useParams();
   const navigate = useNavigate();

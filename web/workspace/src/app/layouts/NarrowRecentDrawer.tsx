@@ -5,8 +5,10 @@ import { useCallback, useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate } from 'react-router-dom';
 
+import { NO_TEAM_ID } from '../../api/services/sessions';
 import { LoadFailed } from '../../components/LoadFailed';
-import { isNavItemEnabled } from '../../config/brand';
+import { isNavItemEnabled } from '@tessarka/common/brand';
+import { useNarrow } from '@tessarka/common/narrow';
 import { FeedSession } from '../../features/feeds/views/FeedSession';
 import {
   clearChatSessionId,
@@ -21,7 +23,9 @@ import { UserMenu } from '../../shell/header/UserMenu';
 import { AvatarImage } from '../../shell/profile/AvatarImage';
 import { RecentSessionList, listedSessions, type RecentSession } from './RecentSessionList';
 import { APP_ROUTE_LIBRARY, APP_ROUTE_SCHOLAR_QA, APP_ROUTE_SEARCH, resolveCreateNavigationTarget } from './resolveCreateNavigationTarget';
-import { drawerWidthFor, useIsMobileLayout } from '../../components/useIsMobileLayout';
+
+/** The recent-sessions drawer: 260 px, or 82 % of a narrower window. */
+export const drawerWidthFor = (innerWidth: number): number => Math.min(260, Math.floor((82 * innerWidth) / 100));
 
 export const SEARCH_LIST_CATEGORY = ['search', 'quick_search', 'onboarding', 'survey'];
 export const CHAT_LIST_CATEGORY = ['chat'];
@@ -40,11 +44,11 @@ function useInnerWidth() {
   return width;
 }
 
-function H5Bottom({ onDone }: { onDone: () => void }) {
+function NarrowDrawerBottom({ onDone }: { onDone: () => void }) {
   const registered = useAppSelector(userSelectors.isRegisteredLogin);
   const name = useAppSelector(userSelectors.userName);
   const avatar = useAppSelector(userSelectors.userAvatar);
-  const narrow = useIsMobileLayout();
+  const narrow = useNarrow();
   const [open, setOpen] = useState(false);
   if (!registered) return <AuthButtons />;
   return (
@@ -76,7 +80,7 @@ function H5Bottom({ onDone }: { onDone: () => void }) {
   );
 }
 
-export function MobileRecentDrawer({ open, onClose }: { open: boolean; onClose: () => void }) {
+export function NarrowRecentDrawer({ open, onClose }: { open: boolean; onClose: () => void }) {
   const { t, i18n } = useTranslation();
   const { pathname } = useLocation();
   const navigate = useNavigate();
@@ -84,7 +88,6 @@ export function MobileRecentDrawer({ open, onClose }: { open: boolean; onClose: 
   const width = useInnerWidth();
   const isLogin = useAppSelector(userSelectors.isLogin);
   const registered = useAppSelector(userSelectors.isRegisteredLogin);
-  const teamId = useAppSelector((state) => state.team.currentTeamId);
   const session = useAppSelector((state) => state.session);
   const chatPage = isChatPath(pathname);
   const lang = i18n.language === 'zh' ? 'zh' : 'en';
@@ -94,9 +97,9 @@ export function MobileRecentDrawer({ open, onClose }: { open: boolean; onClose: 
   const load = useCallback(
     () =>
       chatPage && registered
-        ? dispatch(fetchSessions({ team_id: teamId, category: CHAT_LIST_CATEGORY, isLibraryChat: true }))
-        : dispatch(fetchSessions({ team_id: teamId, category: SEARCH_LIST_CATEGORY })),
-    [registered, chatPage, teamId, dispatch],
+        ? dispatch(fetchSessions({ team_id: NO_TEAM_ID, category: CHAT_LIST_CATEGORY, isLibraryChat: true }))
+        : dispatch(fetchSessions({ team_id: NO_TEAM_ID, category: SEARCH_LIST_CATEGORY })),
+    [registered, chatPage, dispatch],
   );
   const { status: loadStatus, retry } = useLoadStatus(load, { enabled: open && isLogin });
 
@@ -199,7 +202,7 @@ export function MobileRecentDrawer({ open, onClose }: { open: boolean; onClose: 
           )}
         </section>
       )}
-      <H5Bottom onDone={onClose} />
+      <NarrowDrawerBottom onDone={onClose} />
     </Drawer>
   );
 }

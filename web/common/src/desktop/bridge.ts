@@ -12,8 +12,6 @@ export function isDesktopRuntime(): boolean {
   return !!window.isTessarkaDesktop || !!window.__TESSARKA__;
 }
 
-export const isDesktopPackaged = (): boolean => isDesktopRuntime();
-
 export function getDesktopInvoke() {
   const invoke = getDesktopBridge()?.core?.invoke;
   return typeof invoke === 'function' ? invoke : undefined;
@@ -48,11 +46,6 @@ export function listenDesktopEvent<T = unknown>(
   const listen = getDesktopBridge()?.event?.listen;
   if (typeof listen !== 'function') return Promise.reject(new Error('Desktop event interface is not available'));
   return listen<T>(name, handler);
-}
-
-export function getCurrentDesktopWindow(): DesktopWindowHandle | undefined {
-  const getCurrent = getDesktopBridge()?.window?.getCurrent;
-  return typeof getCurrent === 'function' ? getCurrent() : undefined;
 }
 
 export async function openSystemUrl(url: string): Promise<boolean> {

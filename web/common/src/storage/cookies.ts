@@ -16,10 +16,6 @@ export function removeUserRegisteredLoginCookie(): void {
   Cookies.remove(COOKIE_KEYS.USER_REGISTERED_LOGIN, { path: '/' });
 }
 
-export function getUserRegisteredLoginCookie(): boolean {
-  return Cookies.get(COOKIE_KEYS.USER_REGISTERED_LOGIN) === 'true';
-}
-
 export function setTokenCookie(token: string): void {
   document.cookie = `${TOKEN_COOKIE}=${token}; path=/; samesite=strict;`;
 }
