@@ -11,12 +11,12 @@ import { AccountWithRedirectCheck } from './AccountApp';
 
 preparePage();
 
-const { store, persistor } = createAppStore();
+const { store } = createAppStore();
 
 // The first render waits for the current language's texts (other than English, they load apart).
 void languageReady.then(() =>
   createRoot(document.getElementById('root')!).render(
-    <PageProviders store={store} persistor={persistor}>
+    <PageProviders store={store}>
       <AccountWithRedirectCheck />
     </PageProviders>,
   ),

@@ -13,7 +13,7 @@ import { preloadRouteScreens } from './app/routes';
 import { preparePage } from './boot';
 import { languageReady } from './i18n';
 import { preloadLibraryContentArea } from './shell/sidebar/ContentArea';
-import { persistor, store } from './store';
+import { store } from './store';
 
 preparePage();
 
@@ -21,7 +21,7 @@ preparePage();
 // so the first render shows the screen in its language rather than a loading spinner.
 void Promise.all([preloadRouteScreens(window.location.pathname), languageReady]).then(() =>
   createRoot(document.getElementById('root')!).render(
-    <PageProviders store={store} persistor={persistor}>
+    <PageProviders store={store}>
       <AppWithRedirectCheck />
     </PageProviders>,
   ),

@@ -6,6 +6,7 @@ import { createAppStore } from '../../store/createAppStore';
 import { setLocation } from '../../features/route';
 import { sessionActions } from '../session';
 import { chatSelectors } from './chatSelectors';
+import { selectPendingRuns } from './pendingRuns';
 import {
   TaskStatus,
   chatActions,
@@ -178,7 +179,7 @@ describe('pending runs, replays and settling', () => {
     const { store } = createAppStore();
     store.dispatch(setLocation({ pathname: `/app/search/${S}` }));
     store.dispatch(sessionActions.setSearchSessionId(S));
-    store.dispatch(chatActions.addHistoryMessages({ messages: [RUN.map(asItem)] }));
+    store.dispatch(chatActions.addHistoryMessages({ messages: [RUN.map(asItem)], pendingRuns: selectPendingRuns(store.getState()) }));
     expect(chatSelectors.getTaskStatus(store.getState())).toBe(TaskStatus.IN_PROGRESS);
     expect(chatSelectors.getRootNode(store.getState())?.end).toBeUndefined();
   });

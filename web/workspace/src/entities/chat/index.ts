@@ -32,6 +32,16 @@ export {
   processHistoryMessages,
 } from './events';
 export {
+  applyStreamNotice,
+  pendingRunsActions,
+  pendingRunsNow,
+  pendingRunsReducer,
+  selectIsSessionRunning,
+  selectPendingRunId,
+  selectPendingRuns,
+} from './pendingRuns';
+export type { PendingRuns, PendingRunsState } from './pendingRuns';
+export {
   TaskStatus,
   findRoundHasEndByRunId,
   generateRoundId,

@@ -1,6 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import type { AppendingSession } from './appendingTree';
 import type { ChatSessionState, SearchStreamEvent } from './eventTree';
 import { appendingTree, createRoundsSlice, searchTree, type HistoryItem, type RoundTree } from './roundsSlice';
@@ -67,6 +66,9 @@ const asItem = (record: SearchStreamEvent): HistoryItem => ({ metadata: { ...rec
 
 const add = (record: SearchStreamEvent): Step => (a) => a.addMessage({ data: record });
 const history = (...records: SearchStreamEvent[]): Step => (a) => a.addHistoryMessages({ messages: [records.map(asItem)] });
+/** A history answer while the pending-run book holds the session's run. */
+const historyWhilePending = (...records: SearchStreamEvent[]): Step => (a) =>
+  a.addHistoryMessages({ messages: [records.map(asItem)], pendingRuns: { [S]: { uuid: S, runId: 'r0' } } });
 const restore = (...records: SearchStreamEvent[]): Step => (a) => a.addRestoreMessages({ messages: records.map(asItem) });
 const ask = (message: string): Step => (a) => a.sendMessage({ sessionId: S, message });
 
@@ -131,8 +133,7 @@ describe('the rounds model, each reducer under each option', () => {
     ['reviews', false],
     ['library', true],
   ])('a stored root end of a run booked as pending (%s keeps it: %s)', (tree, kept) => {
-    StorageTTL.set(STORAGE_KEYS.SESSION_TODO, { [S]: { uuid: S, runId: 'r0' } });
-    const session = run(tree, history(ev('onAgentStart', 'r0'), ev('onAgentEnd', 'r0')));
+    const session = run(tree, historyWhilePending(ev('onAgentStart', 'r0'), ev('onAgentEnd', 'r0')));
     expect(!!session?.rounds[0].rootNode.end).toBe(kept);
   });
 

@@ -12,7 +12,6 @@ import {
 } from '@reduxjs/toolkit';
 
 import { isDesktopRuntime } from '@tessarka/common/desktop';
-import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import {
   applyAppendingRecord,
   holdsRecord,
@@ -105,8 +104,11 @@ export interface RoundTree<Session> {
   /** A live stream line or record, or null when it carries none. */
   parse(data: unknown): { session: string; record: unknown } | null;
   stream(session: Session, record: unknown): void;
-  /** One group of a history answer (the records of a session). */
-  history(session: Session, group: HistoryItem[], key: string, replayed: Set<string>): void;
+  /**
+   * One group of a history answer (the records of a session); `pending` when its run is booked as
+   * still running (pendingRuns.ts).
+   */
+  history(session: Session, group: HistoryItem[], key: string, replayed: Set<string>, pending: boolean): void;
   restore(session: Session, items: HistoryItem[], replayed: Set<string>): void;
   /** Whether typed questions get rounds of their own here. */
   takesQuestions(): boolean;
@@ -162,10 +164,7 @@ export function searchTree<Session extends ChatSessionState>(options: SearchTree
       const round = currentRoundOf(session);
       if (options.liveRounds && round) round.live = !hasAgentEnd(round);
     },
-    history(session, group, key, replayed) {
-      // While a run is booked as pending its root must not look finished.
-      const todo = StorageTTL.get<Record<string, unknown>>(STORAGE_KEYS.SESSION_TODO, {}) ?? {};
-      const pending = !!todo && Object.prototype.hasOwnProperty.call(todo, key);
+    history(session, group, _key, replayed, pending) {
       const rebuilt = rebuilding(replayed);
       // A round a live stream is filling keeps its nodes: a replay would rebuild it from the
       // stored part only. Its stored records fill only the slots the stream has not filled.
@@ -173,6 +172,7 @@ export function searchTree<Session extends ChatSessionState>(options: SearchTree
       let merging = false;
       for (const item of group) {
         const m = item?.metadata ?? {};
+        // While a run is booked as pending its root must not look finished.
         if (pending && m.name === 'mx_agent' && isTerminatingEvent(m.event)) continue;
         const record = recordFromHistoryItem(item, 'all');
         options.onRecord?.(session, record);
@@ -215,12 +215,11 @@ function appendingRecordFromHistory(item: HistoryItem, key: string): StreamEvent
   };
 }
 
-/** The library chat's tree (appendingTree.ts); stream lines that are run marks carry no record. */
+/** The library chat's tree (appendingTree.ts). */
 export const appendingTree: RoundTree<AppendingSession> = {
   parse(data) {
     let record: StreamEvent;
     if (typeof data === 'string') {
-      if (data.startsWith('[PENDING]:') || data.startsWith('[DONE]:')) return null;
       try {
         record = JSON.parse(data) as StreamEvent;
       } catch (error) {
@@ -257,7 +256,11 @@ export const appendingTree: RoundTree<AppendingSession> = {
 
 export interface RoundReducers<State> {
   addMessage: CaseReducer<State, PayloadAction<{ data: string | Record<string, unknown> }>>;
-  addHistoryMessages: CaseReducer<State, PayloadAction<{ messages: HistoryItem[][]; pagination?: unknown }>>;
+  /** A page of stored history; `pendingRuns` (the booked runs, pendingRuns.ts) keeps their roots running. */
+  addHistoryMessages: CaseReducer<
+    State,
+    PayloadAction<{ messages: HistoryItem[][]; pagination?: unknown; pendingRuns?: Record<string, unknown> }>
+  >;
   addRestoreMessages: CaseReducer<State, PayloadAction<{ messages: HistoryItem[]; uuid?: string | null }>>;
   sendMessage: CaseReducer<State, PayloadAction<{ sessionId: string; message: string }>>;
 }
@@ -290,11 +293,13 @@ export function createRoundsSlice<
     },
     addHistoryMessages(state, action) {
       const replayed = new Set<string>();
+      const booked = action.payload.pendingRuns ?? {};
       try {
         for (const group of action.payload.messages ?? []) {
           if (!Array.isArray(group) || group.length === 0) continue;
           const key = groupSessionKey(group);
-          tree.history(ensureRoundsSession(sessionsOf(state), key), group, key, replayed);
+          const pending = Object.prototype.hasOwnProperty.call(booked, key);
+          tree.history(ensureRoundsSession(sessionsOf(state), key), group, key, replayed, pending);
         }
       } catch (error) {
         console.error('Error occurred while processing messages:', error);

@@ -63,7 +63,14 @@ export function useLibraryChat(sessionId: string | null) {
       try {
         const outcome = await chatService.searchCompletionScholarQA(
           { message: text, session_id: id, ...libraryQuestionMetadata(NO_TEAM_ID) },
-          { signal: abort.signal, onMessage: (payload) => dispatch(libraryChatActions.addMessage({ data: payload })) },
+          {
+            signal: abort.signal,
+            // Run and end records only mark the run; every other line is a record of the answer.
+            onEvent: (event) => {
+              if (event.kind === 'record' || event.kind === 'history') dispatch(libraryChatActions.addMessage({ data: event.record as never }));
+              else if (event.kind === 'text') dispatch(libraryChatActions.addMessage({ data: event.payload }));
+            },
+          },
         );
         // A stream that stopped without its "[DONE]" record would leave the round running.
         if (outcome.outcome !== 'aborted' && !outcome.doneReceived) dispatch(libraryChatActions.break({ sessionId: id }));
