@@ -9,7 +9,7 @@ import { Provider } from 'react-redux';
 import { MemoryRouter, Route, Routes } from 'react-router-dom';
 
 import i18n from '../../web/workspace/src/i18n';
-import { SideBarLayout } from '../../web/workspace/src/shell/layouts/SideBarLayout';
+import { SideBarLayout } from '../../web/workspace/src/app/layouts/SideBarLayout';
 import { rootReducer } from '../../web/workspace/src/store/createAppStore';
 
 const store = configureStore({

@@ -6,5 +6,5 @@ import { configureStore } from '../../web/node_modules/@reduxjs/toolkit';
 import { rootReducer } from '../../web/workspace/src/store/createAppStore';
 
 export const createAppStore = () => ({ store: configureStore({ reducer: rootReducer }) });
-export { chatActions } from '../../web/workspace/src/features/chat/chatSlice';
+export { chatActions } from '../../web/workspace/src/entities/chat';
 export { handleSearchLine } from '../../web/workspace/src/features/search/streamLines';

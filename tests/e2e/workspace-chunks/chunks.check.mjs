@@ -19,15 +19,15 @@ const LATER_SCREENS = [
   'src/features/tavrix/views/TavrixDetailPage.tsx',
   'src/features/inspiration/views/InspirationDetailPage.tsx',
   // Parts of the layouts that other routes or the narrow layout show.
-  'src/features/collection/views/RootFolders.tsx',
-  'src/shell/layouts/MobileRecentDrawer.tsx',
+  'src/features/library/views/RootFolders.tsx',
+  'src/app/layouts/MobileRecentDrawer.tsx',
   // Dialogs and drawers the first screen does not show, loaded when first opened.
   'src/shell/notifications/NotificationDrawer.tsx',
   'src/shell/profile/MyProfile.tsx',
   'src/shell/profile/ImageCropper.tsx',
   // The narrow window's search tools, and the frame of the landing and shared pages.
   'src/shell/header/SearchToolH5.tsx',
-  'src/shell/layouts/MainLayout.tsx',
+  'src/app/layouts/MainLayout.tsx',
   'src/shell/header/LandingPageHeader.tsx',
 ];
 

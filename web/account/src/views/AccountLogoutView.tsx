@@ -1,7 +1,7 @@
 // The end of sign-out: forget the user, then go to the public search page of the stored language.
 import { useEffect } from 'react';
 
-import { userActions } from '@workspace/features/user/userSlice';
+import { userActions } from '@workspace/entities/user';
 import { STORAGE_KEYS, StorageTTL } from '@workspace/lib/storage';
 import { useAppDispatch } from '@workspace/store/hooks';
 

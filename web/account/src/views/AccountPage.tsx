@@ -2,7 +2,7 @@
 import dayjs from 'dayjs';
 import { useTranslation } from 'react-i18next';
 
-import { userSelectors } from '@workspace/features/user/userSlice';
+import { userSelectors } from '@workspace/entities/user';
 import { useAppSelector } from '@workspace/store/hooks';
 
 export function formatJoinDate(createdAt: unknown, language: string): string {

@@ -7,7 +7,7 @@ import { useEffect, useState, type ReactNode } from 'react';
 import { Provider } from 'react-redux';
 import { PERSIST, REHYDRATE } from 'redux-persist';
 
-import { restoreUserFromJWT } from '@workspace/features/user/userSlice';
+import { restoreUserFromJWT } from '@workspace/entities/user';
 import { STORAGE_KEYS, StorageTTL } from '@workspace/lib/storage';
 import { rootReducer } from '@workspace/store/createAppStore';
 

@@ -4,8 +4,7 @@ import { Popover } from 'antd';
 import { useState } from 'react';
 import { useSelector } from 'react-redux';
 
-import { userSelectors } from '@workspace/features/user/userSlice';
-import { AuthButtons } from '@workspace/shell/layouts/AuthButtons';
+import { AuthButtons, userSelectors } from '@workspace/entities/user';
 import { UserMenu } from '@workspace/shell/header/UserMenu';
 import { AvatarImage } from '@workspace/shell/profile/AvatarImage';
 

@@ -11,7 +11,7 @@ import { GlobalEventHandler } from '../features/search/views/GlobalEventHandler'
 import { antdLocaleOf } from '../features/library/views/LibraryLocale';
 import { GlobalUploadIndicator } from '../features/upload/GlobalUploadIndicator';
 import { UploadProvider } from '../features/upload/UploadProvider';
-import { userSelectors } from '../features/user/userSlice';
+import { userSelectors } from '../entities/user';
 import { getAnalyticsClient } from '../lib/analytics';
 import { useAppSelector } from '../store/hooks';
 import { getOsFontFamily } from '../utils/page';

@@ -2,7 +2,7 @@ import { act, render } from '@testing-library/react';
 import { Provider } from 'react-redux';
 import { afterEach, expect, it, vi } from 'vitest';
 
-import { userActions } from '../features/user/userSlice';
+import { userActions } from '../entities/user';
 import { getAnalyticsClient } from '../lib/analytics';
 import { createAppStore } from '../store/createAppStore';
 import { AppWithRedirectCheck } from './App';

@@ -10,11 +10,11 @@ import type { ReactElement } from 'react';
 import { Route, Routes } from 'react-router-dom';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { RootFolders } from '../features/collection/views/RootFolders';
+import { RootFolders } from '../features/library/views/RootFolders';
 import { FeedSession } from '../features/feeds/views/FeedSession';
 import { FeedsManagement } from '../features/feeds/views/FeedsManagement';
 import { LibraryChatSession } from '../features/libraryChat/views/LibraryChatSession';
-import { SearchSession } from '../features/session/views/SearchSession';
+import { SearchSession } from '../entities/session';
 import { Trash } from '../features/trash/views/Trash';
 import { STORAGE_KEYS, StorageTTL } from '../lib/storage';
 import { NotificationBell } from '../shell/notifications/NotificationBell';

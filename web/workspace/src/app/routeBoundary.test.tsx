@@ -5,7 +5,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { getEnvMode } from '../config/env';
 import i18n from '../i18n';
-import { SideBarLayout } from '../shell/layouts/SideBarLayout';
+import { SideBarLayout } from './layouts/SideBarLayout';
 import { renderShell, setInnerWidth } from '../shell/testing/renderShell';
 import { AppRoutes, type RouteEntry } from './routes';
 

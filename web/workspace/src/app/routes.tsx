@@ -7,8 +7,8 @@ import { matchRoutes, Navigate, Route, Routes, useParams, type RouteObject } fro
 import { RouteErrorBoundary } from '../components/RouteErrorBoundary';
 import { getCurrentBrandConfig } from '../config/brand';
 import { getEnvMode } from '../config/env';
-import { FileViewerLayout } from '../shell/layouts/FileViewerLayout';
-import { SideBarLayout } from '../shell/layouts/SideBarLayout';
+import { FileViewerLayout } from './layouts/FileViewerLayout';
+import { SideBarLayout } from './layouts/SideBarLayout';
 
 // Each screen is its own module, loaded when its route is first shown: the start-up loads only
 // the layouts and the screen of the first route. A screen whose module has arrived renders at
@@ -64,8 +64,8 @@ const InstitutionPage = screen(() => import('../shell/brand/InstitutionPage'), '
 const NotFoundPage = screen(() => import('../shell/brand/NotFound'), 'NotFoundPage');
 // The frame of the search landing page and of the shared search page (header, footer, and the
 // landing page's own header) belongs to those routes only.
-const MainLayout = screen(() => import('../shell/layouts/MainLayout'), 'MainLayout');
-const LandingLayout = screen(() => import('../shell/layouts/MainLayout'), 'LandingLayout');
+const MainLayout = screen(() => import('./layouts/MainLayout'), 'MainLayout');
+const LandingLayout = screen(() => import('./layouts/MainLayout'), 'LandingLayout');
 
 /** What a route shows while its screen's module loads: a spinner in the screen's place. */
 export function RouteFallback() {

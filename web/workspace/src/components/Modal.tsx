@@ -5,7 +5,7 @@ import { createRoot, type Root } from 'react-dom/client';
 import { I18nextProvider, useTranslation } from 'react-i18next';
 
 import i18n from '../i18n';
-import { signInUnderCover } from '../shell/layouts/authOverlay';
+import { signInUnderCover } from '../entities/user';
 
 export const DO_NOT_CLOSE = 'do_not_close';
 export const COMMON_MODAL_ROOT_ID = 'common-modal';

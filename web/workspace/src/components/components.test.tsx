@@ -8,7 +8,7 @@ import { createAppStore } from '../store/createAppStore';
 import { useServiceFixtures } from '../test/service';
 import { isEmptyAbstract } from './isEmptyAbstract';
 import { STORAGE_KEYS, StorageTTL } from '../lib/storage';
-import { AUTH_OVERLAY_ID, removeAuthOverlay } from '../shell/layouts/authOverlay';
+import { AUTH_OVERLAY_ID, removeAuthOverlay } from '../entities/user';
 import { DO_NOT_CLOSE, showCommonModal, showRegisteredLoginModal } from './Modal';
 import { Popover } from './Popover';
 import { ReferModal, looksLikeCitation } from './ReferModal';

@@ -3,19 +3,18 @@ import { persistReducer } from 'redux-persist';
 import storage from 'redux-persist/lib/storage';
 
 import { aiFeedsReducer } from '../features/aiFeeds/aiFeedsSlice';
-import { chatReducer } from '../features/chat/chatSlice';
-import { collectionReducer } from '../features/collection/collectionSlice';
+import { chatReducer } from '../entities/chat';
+import { collectionReducer, localDbReducer } from '../entities/localLibrary';
 import { feedsReducer } from '../features/feeds/feedsSlice';
 import { kDocsReducer } from '../features/kDocs/kDocsSlice';
 import { libraryReducer } from '../features/library/librarySlice';
 import { libraryChatReducer } from '../features/libraryChat/libraryChatSlice';
-import { localDbReducer } from '../features/localDb/localDbSlice';
 import { projectsReducer } from '../features/projects/projectsSlice';
 import { quickReadReducer } from '../features/quickRead/quickReadSlice';
 import { quickSearchReducer } from '../features/quickSearch/quickSearchSlice';
 import { routeReducer } from '../features/route/routeSlice';
 import { scholarChatReducer } from '../features/scholarChat/scholarChatSlice';
-import { sessionReducer } from '../features/session/sessionSlice';
+import { sessionReducer } from '../entities/session';
 import { sharedReducer } from '../features/shared/sharedSlice';
 import { librarySurveyReducer } from '../features/survey/librarySurveySlice';
 import { surveyChatReducer } from '../features/survey/surveyChatSlice';
@@ -23,7 +22,7 @@ import { surveyReducer } from '../features/survey/surveySlice';
 import { tasksReducer } from '../features/tasks/tasksSlice';
 import { teamReducer } from '../features/team/teamSlice';
 import { trashReducer } from '../features/trash/trashSlice';
-import { userReducer } from '../features/user/userSlice';
+import { userReducer } from '../entities/user';
 
 // The whitelist names no field of the session slice, so only the persistence marks are stored.
 export const sessionPersistConfig = { key: 'session', version: 2, storage, whitelist: ['searchSession'] };

@@ -8,7 +8,7 @@ import {
   probeZoteroAvailability,
   resetLocalDbState,
   extractErrorMessage,
-} from '../features/localDb/localDbSlice';
+} from '../entities/localLibrary';
 import { createQuickSearchInitialState } from '../features/quickSearch/quickSearchSlice';
 import { clearLocation, setLocation } from '../features/route/routeSlice';
 import { STORAGE_KEYS, StorageTTL } from '../lib/storage';

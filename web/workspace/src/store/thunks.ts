@@ -1,14 +1,17 @@
 // The registry through which components start asynchronous work, by group.
 import { commonThunks } from '../features/common/commonThunks';
-import { localDbThunks } from '../features/localDb/localDbSlice';
-import { userThunks } from '../features/user/userSlice';
-import { chatThunks } from '../features/chat/chatSlice';
-import { sessionThunks } from '../features/session/sessionSlice';
+import {
+  bootstrapLibraryScope,
+  collectionThunks,
+  loadLibraryScope,
+  localDbThunks,
+} from '../entities/localLibrary';
+import { userThunks } from '../entities/user';
+import { chatThunks } from '../entities/chat';
+import { sessionThunks } from '../entities/session';
 import { adThunks, trackThunks } from '../features/search/searchThunks';
 import { sharedThunks } from '../features/shared/sharedSlice';
 import { quickSearchThunks } from '../features/quickSearch/quickSearchSlice';
-import { collectionThunks } from '../features/collection/collectionSlice';
-import { bootstrapLibraryScope, loadLibraryScope } from '../features/collection/libraryScope';
 import { aiFeedsThunks } from '../features/aiFeeds/aiFeedsSlice';
 import { feedsThunks } from '../features/feeds/feedsSlice';
 import { projectsThunks } from '../features/projects/projectsSlice';

@@ -6,9 +6,9 @@ import { useEffect, useRef, useState } from 'react';
 
 import { isDevToolsEnabled } from '../../config/env';
 import { isDesktopRuntime } from '../../desktop';
-import { resetLocalDbState } from '../../features/localDb/localDbSlice';
+import { resetLocalDbState } from '../../entities/localLibrary';
 import { quickSearchActions } from '../../features/quickSearch/quickSearchSlice';
-import { readStoredUser, userActions, type RefreshFailure } from '../../features/user/userSlice';
+import { readStoredUser, userActions, type RefreshFailure } from '../../entities/user';
 import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
 import type { AppDispatch } from '../../store/createAppStore';
 import { useAppDispatch } from '../../store/hooks';

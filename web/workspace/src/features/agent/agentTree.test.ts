@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 
-import type { EventNode, SearchRound, SearchStreamEvent } from '../chat/eventTree';
-import { getFlatChildren } from '../chat/eventTree';
+import type { EventNode, SearchRound, SearchStreamEvent } from '../../entities/chat';
+import { getFlatChildren } from '../../entities/chat';
 import { buildStepList, getLLMContent, checkHasRag, hasErrorAgentEnd, stepBarText } from './agentTree';
 import { extractJsonFromMarkdown, formatScore, groupChunksByTitle, webResultTitle } from './stepContent';
 

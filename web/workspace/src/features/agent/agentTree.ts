@@ -1,15 +1,15 @@
 // Reading one round of agent steps for the step views: the answer text, the original question,
 // whether the library was searched, the compact step list and its one-line summary.
 import {
+  type EventNode,
   findRoundHasEndByRunId,
   getFlatChildren,
+  getFlatErrorAndVerification,
   hasAgentEnd,
   isRoundInterrupted,
-  walkPreOrder,
-  type EventNode,
   type SearchRound,
-} from '../chat/eventTree';
-import { getFlatErrorAndVerification } from '../../utils/events';
+  walkPreOrder,
+} from '../../entities/chat';
 
 const ANSWER_AGENTS = new Set(['llm_agent', 'general_qa_agent', 'summary_agent']);
 

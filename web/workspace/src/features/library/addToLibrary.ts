@@ -2,7 +2,7 @@
 // the search results, the reference dialog and the selection bar emit it, imported into one
 // collection. A paper with a PDF address is imported by that address, any other by its metadata.
 import type { AppDispatch } from '../../store';
-import { importPdfToCollection, importToCollection } from '../collection/collectionSlice';
+import { importPdfToCollection, importToCollection } from '../../entities/localLibrary';
 
 export interface MoveLibsPaper {
   type?: 'url' | 'text' | string;

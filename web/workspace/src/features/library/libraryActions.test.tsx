@@ -6,7 +6,7 @@ import { EVENT_BUS_KEY, getGlobalEventBus } from '../../lib/eventBus';
 import { thunks } from '../../store/thunks';
 import { pageFrame } from '../../test/pageFrame';
 import { useServiceFixtures } from '../../test/service';
-import { createSignedInStore } from '../collection/testLocalStore';
+import { createSignedInStore } from '../../entities/localLibrary/testLocalStore';
 import { addToLibrary, readMoveLibsRequest } from './addToLibrary';
 import { LIBRARY_TO_SURVEY_KEY, useLibraryToSurvey } from './hooks/useLibraryToSurvey';
 import { MyLibrary } from './views/MyLibrary';

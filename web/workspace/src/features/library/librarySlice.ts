@@ -4,7 +4,7 @@
 import { createAsyncThunk, createSlice } from '@reduxjs/toolkit';
 
 import { libraryService } from '../../api';
-import { getIndexCount } from '../collection/collectionSlice';
+import { getIndexCount } from '../../entities/localLibrary';
 
 type Rec = Record<string, unknown>;
 type RejectText = { rejectValue: string };

@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { installFakeBridge, removeDesktopGlobals } from '../../desktop/testBridge';
 import { useServiceFixtures } from '../../test/service';
-import { createSignedInStore, installFakeLocalStore, localItem } from '../collection/testLocalStore';
+import { createSignedInStore, installFakeLocalStore, localItem } from '../../entities/localLibrary/testLocalStore';
 import { runZoteroImport, zoteroImportMenuItem, zoteroImportResultText, zoteroImportTarget } from './zoteroImport';
 
 const service = useServiceFixtures();

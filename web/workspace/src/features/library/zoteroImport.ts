@@ -2,17 +2,19 @@
 import type { Dispatch, ThunkDispatch, UnknownAction } from '@reduxjs/toolkit';
 
 import { isDesktopRuntime } from '../../desktop';
-import { collectionActions, type CollectionNode, type CollectionPagination } from '../collection/collectionSlice';
-import { loadLibraryScope } from '../collection/libraryScope';
 import {
-  ROOT_LIBRARY_SCOPE,
+  collectionActions,
+  type CollectionNode,
+  type CollectionPagination,
   getLocalBootstrapStatus,
   importZoteroSqlite,
-  localDbSelectors,
+  loadLibraryScope,
   type LocalBootstrapStatus,
+  localDbSelectors,
   type LocalDbState,
+  ROOT_LIBRARY_SCOPE,
   type ZoteroImportResult,
-} from '../localDb/localDbSlice';
+} from '../../entities/localLibrary';
 
 type AppDispatch = ThunkDispatch<unknown, unknown, UnknownAction> & Dispatch;
 

@@ -3,9 +3,9 @@
 // streamed piece of a run is appended to its slot.
 import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
-import { generateRoundId } from '../chat/eventTree';
-import { resolveSessionId } from '../session/sessionSelectors';
-import type { SessionState } from '../session/sessionSlice';
+import { generateRoundId } from '../../entities/chat';
+import { resolveSessionId } from '../../entities/session';
+import type { SessionState } from '../../entities/session';
 
 export interface StreamEvent {
   event?: string;

@@ -4,7 +4,7 @@ import { createAsyncThunk, createSlice } from '@reduxjs/toolkit';
 
 import { projectsService } from '../../api/services';
 import type { AppDispatch, RootState } from '../../store/createAppStore';
-import { withSessionRefresh } from '../user/hooks/useSessionLoad';
+import { withSessionRefresh } from '../../entities/user';
 
 export interface ProjectRecord {
   id: string;

@@ -13,8 +13,7 @@ import { useServiceFixtures } from '../../test/service';
 import { uuidToBase62 } from '../../utils/sessionId';
 import { useLocationSync } from '../search/hooks/useLocationSync';
 import { answerWith, QUICK_SESSION as Q } from '../search/test/namedFixtures';
-import { fetchSessions } from '../session/sessionSlice';
-import { sessionActions } from '../session/sessionSlice';
+import { fetchSessions, sessionActions } from '../../entities/session';
 import { safeHref } from './links';
 import {
   applyQuickSearchFulfilled,
@@ -22,7 +21,7 @@ import {
   type QuickResult,
 } from './quickSearchSlice';
 import { QuickMain } from './views/QuickMain';
-import { userActions } from '../user/userSlice';
+import { userActions } from '../../entities/user';
 
 // Rendering the component kit is slow on a busy machine: generous limits, no speed claims.
 configure({ asyncUtilTimeout: 10_000 });

@@ -5,7 +5,7 @@ import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/tool
 import { quickSearchService, searchService } from '../../api/services';
 import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
 import type { RootState } from '../../store/createAppStore';
-import { sessionSelectors } from '../session/sessionSelectors';
+import { sessionSelectors } from '../../entities/session';
 
 export const VOTE_VALUES = { LIKE: 1, NEUTRAL: 0, DISLIKE: -1 } as const;
 export const LIBRARY_VALUES = { IN: 1 } as const;

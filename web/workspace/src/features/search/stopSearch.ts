@@ -2,8 +2,7 @@
 import { httpClient } from '../../api/httpClient';
 import { chatService } from '../../api/services';
 import type { AppDispatch, RootState } from '../../store/createAppStore';
-import { chatSelectors } from '../chat/chatSelectors';
-import { chatActions } from '../chat/chatSlice';
+import { chatActions, chatSelectors } from '../../entities/chat';
 
 export function stopSearch(state: RootState): Promise<unknown> {
   const runId = chatSelectors.getRootNode(state)?.runId ?? '';

@@ -2,9 +2,13 @@
 // free of React so a recorded stream can be fed through it directly.
 import type { ThunkDispatch, UnknownAction } from '@reduxjs/toolkit';
 
-import { processHistoryMessages } from '../../utils/events';
+import {
+  chatActions,
+  fetchChatHistory,
+  type HistoryItem,
+  processHistoryMessages,
+} from '../../entities/chat';
 import { safeJsonParse } from '../../utils/json';
-import { chatActions, fetchChatHistory, type HistoryItem } from '../chat/chatSlice';
 
 export const PENDING_MARK = '[PENDING]:';
 export const DONE_MARK = '[DONE]:';

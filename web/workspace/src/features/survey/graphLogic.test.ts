@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { TaskStatus } from '../chat/eventTree';
+import { TaskStatus } from '../../entities/chat';
 import type { TreeNode } from './surveyContent';
 import { generateAction, nextHidden, panelView, previewStep, shownTaxonomyTree, type PanelInputs, type PreviewInputs } from './graphLogic';
 

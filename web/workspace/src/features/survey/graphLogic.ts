@@ -1,7 +1,12 @@
 // The review panel's decisions, as plain functions: when it shows, what it shows, what the
 // generate button does, and which automatic preview step runs.
-import { list2Tree, tree2List, type TreeNode as LinkedNode } from '../../utils/tree';
-import { TaskStatus, type TaskStatusValue } from '../chat/eventTree';
+import {
+  list2Tree,
+  TaskStatus,
+  type TaskStatusValue,
+  tree2List,
+  type TreeNode as LinkedNode,
+} from '../../entities/chat';
 import type { TreeNode } from './surveyContent';
 
 /** A count below 1 hides the panel, above 1 shows it, exactly 1 changes nothing; a user's close wins. */

@@ -1,7 +1,7 @@
 // Literature reviews over library papers: the sidebar's list of library review sessions.
 import { createSlice } from '@reduxjs/toolkit';
 
-import { deleteSession, editSession, fetchSessions, type SessionRecord } from '../session/sessionSlice';
+import { deleteSession, editSession, fetchSessions, type SessionRecord } from '../../entities/session';
 import { librarySurveyThunks } from './surveyThunks';
 
 export interface LibrarySurveyState {

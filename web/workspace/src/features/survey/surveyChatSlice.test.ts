@@ -2,9 +2,9 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
 import { createAppStore } from '../../store/createAppStore';
-import { TaskStatus, type SearchStreamEvent } from '../chat/eventTree';
+import { TaskStatus, type SearchStreamEvent } from '../../entities/chat';
 import { setLocation } from '../route/routeSlice';
-import { fetchSessions } from '../session/sessionSlice';
+import { fetchSessions } from '../../entities/session';
 import { librarySurveyReducer } from './librarySurveySlice';
 import { surveyChatActions } from './surveyChatSlice';
 import { surveyChatSelectors, surveySessionIdFromPath } from './surveySelectors';

@@ -3,17 +3,18 @@
 import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
 import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
-import { isTerminatingEvent } from '../../utils/events';
 import {
+  type HistoryItem,
   insertIntoCurrentRound,
   isRootStart,
+  isTerminatingEvent,
   openRound,
   parseStreamRecord,
-  usageOf,
+  recordFromHistoryItem,
   type SearchRound,
   type SearchStreamEvent,
-} from '../chat/eventTree';
-import { recordFromHistoryItem, type HistoryItem } from '../chat/chatSlice';
+  usageOf,
+} from '../../entities/chat';
 
 export interface SurveySession {
   sessionId: string;

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import type { SearchStreamEvent } from '../chat/eventTree';
+import type { SearchStreamEvent } from '../../entities/chat';
 import {
   bodySections,
   buildOutline,

@@ -1,7 +1,12 @@
 // What the review page derives from a review round: the taxonomy, the section records, the outline
 // and menu numbering, the section text for a title, the run to replay, and paper citations.
-import { isTerminatingEvent } from '../../utils/events';
-import { walkPreOrder, type EventNode, type SearchRound, type SearchStreamEvent } from '../chat/eventTree';
+import {
+  type EventNode,
+  isTerminatingEvent,
+  type SearchRound,
+  type SearchStreamEvent,
+  walkPreOrder,
+} from '../../entities/chat';
 
 export const SurveyNodeName = {
   ABSTRACT: 'Abstract',

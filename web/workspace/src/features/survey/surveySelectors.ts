@@ -1,9 +1,13 @@
 // Reading the literature review state: the review session the page or panel shows, its current
 // round and the run's status, and the published review's cached entries.
 import type { RootState } from '../../store/createAppStore';
-import { isTerminatingEvent } from '../../utils/events';
-import { TaskStatus, type SearchRound, type TaskStatusValue } from '../chat/eventTree';
-import { sessionSelectors } from '../session/sessionSelectors';
+import {
+  isTerminatingEvent,
+  type SearchRound,
+  TaskStatus,
+  type TaskStatusValue,
+} from '../../entities/chat';
+import { sessionSelectors } from '../../entities/session';
 import type { SurveySession } from './surveyChatSlice';
 
 /** The review session id of a "/app/survey/<id>" or "/app/survey/<count>/<id>" path, else null. */

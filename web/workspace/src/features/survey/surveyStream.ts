@@ -1,7 +1,7 @@
 // What the two review streams share: payload handling, the side a page is on, and analytics.
 import type { AppDispatch, RootState } from '../../store/createAppStore';
-import { chatSelectors } from '../chat/chatSelectors';
-import type { HistoryItem } from '../chat/chatSlice';
+import { chatSelectors } from '../../entities/chat';
+import type { HistoryItem } from '../../entities/chat';
 import { captureEvent } from '../search/analytics';
 import { surveyChatActions } from './surveyChatSlice';
 

@@ -1,7 +1,7 @@
 // The task of a deep-search round (queries and criteria), read from its search-and-verify step,
 // and the edits the task panel makes to it. Pure functions.
 import { extractJsonFromMarkdown } from '../agent/stepContent';
-import { getFlatChildren, type FlatTreeNode } from '../chat/eventTree';
+import { getFlatChildren, type FlatTreeNode } from '../../entities/chat';
 import type { SearchPlan } from '../tasks/tasksSlice';
 
 type Rec = Record<string, unknown>;

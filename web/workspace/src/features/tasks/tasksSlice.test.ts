@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest';
 
 import { createAppStore } from '../../store/createAppStore';
-import { chatActions, type SearchStreamEvent } from '../chat/chatSlice';
+import { chatActions, type SearchStreamEvent } from '../../entities/chat';
 import { setLocation } from '../route/routeSlice';
-import { sessionActions } from '../session/sessionSlice';
+import { sessionActions } from '../../entities/session';
 import { defaultSessionUi, tasksActions, tasksReducer, tasksSelectors } from './tasksSlice';
 
 const S = '5f0c2a8e-3b1d-4c6e-9a7f-2d8b1e4c6a90';

@@ -2,9 +2,9 @@
 import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
 import type { RootState } from '../../store/createAppStore';
-import { chatSelectors } from '../chat/chatSelectors';
-import type { ChatSessionState, SearchRound } from '../chat/eventTree';
-import { sessionSelectors } from '../session/sessionSelectors';
+import { chatSelectors } from '../../entities/chat';
+import type { ChatSessionState, SearchRound } from '../../entities/chat';
+import { sessionSelectors } from '../../entities/session';
 
 export interface SearchPlan {
   criteria: unknown[];

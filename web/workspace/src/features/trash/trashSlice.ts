@@ -6,8 +6,8 @@ import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/tool
 import { trashService } from '../../api';
 import { StorageTTL } from '../../lib/storage';
 import { isDesktopRuntime } from '../../desktop';
-import type { CollectionItem, CollectionItemsPage } from '../collection/localRecords';
-import { getLocalItemDetail, upsertLocalItems, type LocalItemDetail, type LocalItemRecord } from '../localDb/localDbSlice';
+import type { CollectionItem, CollectionItemsPage } from '../../entities/localLibrary';
+import { getLocalItemDetail, upsertLocalItems, type LocalItemDetail, type LocalItemRecord } from '../../entities/localLibrary';
 
 /** Where the ids of the locally deleted items live between runs: account id to ids. */
 export const LOCAL_TRASH_STORAGE_KEY = 'tsr_local_trash';

@@ -5,8 +5,8 @@ import { useTranslation } from 'react-i18next';
 import { useParams } from 'react-router-dom';
 
 import { useAppDispatch } from '../../store/hooks';
-import { buildLocalImportUploadFile } from '../collection/localUpload';
-import type { CollectionItem } from '../collection/localRecords';
+import { buildLocalImportUploadFile } from '../../entities/localLibrary';
+import type { CollectionItem } from '../../entities/localLibrary';
 import { useAccountId } from '../library/hooks/useAccountId';
 import { useUploads } from './UploadProvider';
 

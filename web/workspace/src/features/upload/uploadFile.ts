@@ -5,7 +5,7 @@ import type { Dispatch, ThunkDispatch, UnknownAction } from '@reduxjs/toolkit';
 import { collectionService } from '../../api';
 import { getOssRegion } from '../../config/env';
 import { MAX_FILE_SIZE, hashFile } from '../../utils/file';
-import { ensureServerParentForUpload } from '../collection/localUpload';
+import { ensureServerParentForUpload } from '../../entities/localLibrary';
 
 type AppDispatch = ThunkDispatch<unknown, unknown, UnknownAction> & Dispatch;
 

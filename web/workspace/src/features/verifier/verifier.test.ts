@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import type { VerificationContent } from '../../utils/tree';
+import type { VerificationContent } from '../../entities/chat';
 import {
   getVerifierInfo1,
   hasErrorOrVerifierAgentEnd,

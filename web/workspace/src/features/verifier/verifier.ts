@@ -1,9 +1,9 @@
 // Sorting, filtering and describing the verified papers of a deep-search round. Pure functions:
 // the list, the paper table and the toolbar's count share them so they never disagree.
-import type { SearchFilters, SortKey } from '../chat/chatSlice';
+import type { SearchFilters, SortKey } from '../../entities/chat';
 import { getPrimaryDomain } from '../../utils/domain';
 import { isSensitive, truncateText } from '../../utils/text';
-import { getAllVerificationContents, isVerification, type StepNode, type VerificationContent } from '../../utils/tree';
+import { getAllVerificationContents, isVerification, type StepNode, type VerificationContent } from '../../entities/chat';
 
 type Rec = Record<string, unknown>;
 

@@ -7,7 +7,7 @@ import { useLocation, useParams } from 'react-router-dom';
 
 import { getCurrentBrandConfig } from '../../config/brand';
 import { Logo } from '../brand/Logo';
-import { useIsMobileLayout } from '../layouts/useIsMobileLayout';
+import { useIsMobileLayout } from '../../components/useIsMobileLayout';
 import { openAgentTab } from '../sidebar/openAgentTab';
 import { LanguageSwitch } from './LanguageSwitch';
 import { UserActions } from './UserActions';

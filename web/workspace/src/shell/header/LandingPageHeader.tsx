@@ -6,7 +6,7 @@ import { useTranslation } from 'react-i18next';
 
 import { getCurrentBrandConfig } from '../../config/brand';
 import { Logo } from '../brand/Logo';
-import { useIsMobileLayout } from '../layouts/useIsMobileLayout';
+import { useIsMobileLayout } from '../../components/useIsMobileLayout';
 import { openAgentTab } from '../sidebar/openAgentTab';
 import { LanguageSwitch } from './LanguageSwitch';
 import { UserActions } from './UserActions';

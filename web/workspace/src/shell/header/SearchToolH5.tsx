@@ -5,11 +5,10 @@ import { useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useParams } from 'react-router-dom';
 
-import { chatSelectors } from '../../features/chat/chatSelectors';
-import { issueReport, TaskStatus } from '../../features/chat/chatSlice';
+import { chatSelectors, issueReport, TaskStatus } from '../../entities/chat';
 import { useSearchMessage } from '../../features/search/hooks/useSearchMessage';
 import { ReportIssueModal } from '../../features/searchSession/views/ReportIssueModal';
-import { userSelectors } from '../../features/user/userSlice';
+import { userSelectors } from '../../entities/user';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import { throttleFirst } from './throttleFirst';
 

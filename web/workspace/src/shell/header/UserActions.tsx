@@ -2,10 +2,9 @@
 import { Popover } from 'antd';
 import { useState } from 'react';
 
-import { userSelectors } from '../../features/user/userSlice';
+import { AuthButtons, userSelectors } from '../../entities/user';
 import { useAppSelector } from '../../store/hooks';
-import { AuthButtons } from '../layouts/AuthButtons';
-import { useIsMobileLayout } from '../layouts/useIsMobileLayout';
+import { useIsMobileLayout } from '../../components/useIsMobileLayout';
 import { AvatarImage } from '../profile/AvatarImage';
 import { UserMenu } from './UserMenu';
 

@@ -4,8 +4,7 @@ import { Fragment, lazy, Suspense, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { desktopInvoke, isDesktopRuntime, openExternalUrl } from '../../desktop';
-import { logoutLogto } from '../../features/user/signIn';
-import { userActions, userSelectors } from '../../features/user/userSlice';
+import { logoutLogto, userActions, userSelectors } from '../../entities/user';
 import { runDesktopUpdateFlow } from '../../features/update';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import { isHttpUrl } from '../brand/shellSettings';

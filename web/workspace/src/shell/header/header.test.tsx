@@ -5,7 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } fr
 
 import { installFakeBridge, removeDesktopGlobals } from '../../desktop/testBridge';
 import * as update from '../../features/update';
-import * as signIn from '../../features/user/signIn';
+import * as signIn from '../../entities/user/signIn';
 import i18n from '../../i18n';
 import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
 import { registeredUser, renderShell, setInnerWidth } from '../testing/renderShell';

@@ -6,7 +6,7 @@ import { useTranslation } from 'react-i18next';
 
 import { notificationService } from '../../api';
 import { LoadFailed } from '../../components/LoadFailed';
-import { useLoadStatus } from '../../features/user/hooks/useLoadStatus';
+import { useLoadStatus } from '../../entities/user';
 import { PAGE_SIZE, mapRecordToItem, notificationLanguage, type NotificationItem, type NotificationRecord } from './mapRecordToItem';
 import { NOTIFICATION_ICONS } from './notificationIcons';
 import './notifications.css';

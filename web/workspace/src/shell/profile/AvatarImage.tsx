@@ -6,8 +6,7 @@ import { useEffect, useState, type CSSProperties, type ImgHTMLAttributes } from 
 import { useTranslation } from 'react-i18next';
 
 import { getOssUrl } from '../../config/env';
-import { userActions } from '../../features/user/userSlice';
-import { updateUser, uploadAvatar } from '../../features/user/userSlice';
+import { updateUser, uploadAvatar, userActions } from '../../entities/user';
 import { useAppDispatch } from '../../store/hooks';
 import { selectFile } from '../../utils/file';
 import { cachedCopySize, generateUrlHash, readAvatarCache, writeAvatarCache } from './avatarCache';

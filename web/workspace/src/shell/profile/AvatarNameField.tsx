@@ -4,8 +4,7 @@ import { Input, message } from 'antd';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { userActions, userSelectors } from '../../features/user/userSlice';
-import { updateUser, updateUsername } from '../../features/user/userSlice';
+import { updateUser, updateUsername, userActions, userSelectors } from '../../entities/user';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import { AvatarImage } from './AvatarImage';
 

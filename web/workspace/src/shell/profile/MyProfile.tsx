@@ -5,9 +5,9 @@ import { Trans, useTranslation } from 'react-i18next';
 
 import { Modal } from '../../components/Modal';
 import { getCurrentBrandConfig } from '../../config/brand';
-import { userActions, userSelectors } from '../../features/user/userSlice';
+import { userActions, userSelectors } from '../../entities/user';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
-import { useIsMobileLayout } from '../layouts/useIsMobileLayout';
+import { useIsMobileLayout } from '../../components/useIsMobileLayout';
 import { AvatarImage } from './AvatarImage';
 import { AvatarNameField, profileDisplayName } from './AvatarNameField';
 

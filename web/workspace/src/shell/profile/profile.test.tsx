@@ -4,7 +4,7 @@ import { act, fireEvent, renderHook, screen, waitFor, within } from '@testing-li
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import * as brand from '../../config/brand';
-import { userActions } from '../../features/user/userSlice';
+import { userActions } from '../../entities/user';
 import { useServiceFixtures } from '../../test/service';
 import { MyProfile } from './MyProfile';
 import { UserMenu } from '../header/UserMenu';

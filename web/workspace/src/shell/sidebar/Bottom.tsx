@@ -2,10 +2,9 @@
 import { Popover } from 'antd';
 import { useState } from 'react';
 
-import { userSelectors } from '../../features/user/userSlice';
+import { AuthButtons, userSelectors } from '../../entities/user';
 import { useAppSelector } from '../../store/hooks';
 import { UserMenu } from '../header/UserMenu';
-import { AuthButtons } from '../layouts/AuthButtons';
 import { NotificationBell } from '../notifications/NotificationBell';
 import { AvatarImage } from '../profile/AvatarImage';
 import { LanguageSelect } from './LanguageSelect';

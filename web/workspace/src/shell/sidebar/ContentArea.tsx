@@ -6,7 +6,7 @@ import { lazy, Suspense } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 
-import { userSelectors } from '../../features/user/userSlice';
+import { userSelectors } from '../../entities/user';
 import { useAppSelector } from '../../store/hooks';
 import { contentAreaKind } from './historySlots';
 import { useCleanPath } from './useCleanPath';
@@ -14,7 +14,7 @@ import { useCleanPath } from './useCleanPath';
 // Each area belongs to routes other than the first screen's: its code (the collections tree with
 // its dialogs, the feeds and projects lists) loads when a route shows it, or with the library
 // screen's code (preloadContentAreas).
-const loadRootFolders = () => import('../../features/collection/views/RootFolders');
+const loadRootFolders = () => import('../../features/library/views/RootFolders');
 const RootFolders = lazy(() => loadRootFolders().then((m) => ({ default: m.RootFolders })));
 const FeedSession = lazy(() => import('../../features/feeds/views/FeedSession').then((m) => ({ default: m.FeedSession })));
 const ProjectSession = lazy(() =>

@@ -4,7 +4,7 @@ import { useMemo } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate, useParams } from 'react-router-dom';
 
-import { setSearchSessionId } from '../../features/session/sessionSlice';
+import { setSearchSessionId } from '../../entities/session';
 import { useAppDispatch } from '../../store/hooks';
 import { AGENT_TAB_KEYS, MORE_KEY, buildMenuEntries, sanitizeMenuItem, selectedMenuKey, type SanitizedMenuEntry } from './menu';
 import { openAgentTab } from './openAgentTab';

@@ -5,7 +5,7 @@ import { useParams } from 'react-router-dom';
 
 import { InspirationSession } from '../../features/inspiration/views/InspirationSession';
 import { LibraryChatSession } from '../../features/libraryChat/views/LibraryChatSession';
-import { SearchSession } from '../../features/session/views/SearchSession';
+import { SearchSession } from '../../entities/session';
 import { LibrarySurveySession } from '../../features/survey/views/LibrarySurveySession';
 import { Bottom } from './Bottom';
 import { CollapsibleSection } from './CollapsibleSection';

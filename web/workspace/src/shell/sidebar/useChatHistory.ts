@@ -4,11 +4,15 @@
 import { useEffect, useState } from 'react';
 import { useLocation } from 'react-router-dom';
 
-import { chatActions, fetchChatHistory, type HistoryItem } from '../../features/chat/chatSlice';
-import { sessionSelectors } from '../../features/session/sessionSelectors';
+import {
+  chatActions,
+  fetchChatHistory,
+  type HistoryItem,
+  processHistoryMessages,
+} from '../../entities/chat';
+import { sessionSelectors } from '../../entities/session';
 import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
-import { processHistoryMessages } from '../../utils/events';
 import { base62ToUuid, isUUID } from '../../utils/sessionId';
 
 const ZERO_UUID = '00000000-0000-0000-0000-000000000000';

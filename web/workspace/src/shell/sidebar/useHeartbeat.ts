@@ -5,7 +5,7 @@
 // schedules the next. Once the session has ended the watch stops for the life of this mount.
 import { useCallback, useEffect, useRef } from 'react';
 
-import { refreshToken, restoreUserFromVisitor, userActions, type RefreshFailure } from '../../features/user/userSlice';
+import { refreshToken, restoreUserFromVisitor, userActions, type RefreshFailure } from '../../entities/user';
 import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
 import { useAppDispatch } from '../../store/hooks';
 import { isJwtExpired } from '../../utils/jwt';

@@ -4,9 +4,8 @@ import { useLocation } from 'react-router-dom';
 
 import type { RootState } from '../../../store/createAppStore';
 import { useAppSelector } from '../../../store/hooks';
-import { checkIsAppChat } from '../../../utils/events';
-import { chatSelectors } from '../../chat/chatSelectors';
-import type { EventNode, SearchRound } from '../../chat/eventTree';
+import { chatSelectors, checkIsAppChat } from '../../../entities/chat';
+import type { EventNode, SearchRound } from '../../../entities/chat';
 import { libraryChatSelectors } from '../../libraryChat/libraryChatSlice';
 
 const EMPTY: EventNode[] = [];

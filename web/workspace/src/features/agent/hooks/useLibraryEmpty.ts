@@ -4,8 +4,8 @@
 import { useEffect, useState } from 'react';
 
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { getIndexCount } from '../../collection/collectionSlice';
-import { userSelectors } from '../../user/userSlice';
+import { getIndexCount } from '../../../entities/localLibrary';
+import { userSelectors } from '../../../entities/user';
 
 export function useLibraryEmpty(enabled: boolean): boolean {
   const dispatch = useAppDispatch();

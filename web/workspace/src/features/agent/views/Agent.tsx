@@ -1,5 +1,5 @@
 // One ended step, shown by the kind of its end.
-import type { EventNode } from '../../chat/eventTree';
+import type { EventNode } from '../../../entities/chat';
 import { LLMAgent } from './LLMAgent';
 import { Planner } from './Planner';
 import { SearchAgent } from './SearchAgent';

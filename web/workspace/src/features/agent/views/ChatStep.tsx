@@ -4,9 +4,9 @@ import { useTranslation } from 'react-i18next';
 import { useLocation } from 'react-router-dom';
 
 import { useAppSelector } from '../../../store/hooks';
-import { chatSelectors } from '../../chat/chatSelectors';
+import { chatSelectors } from '../../../entities/chat';
 import { libraryChatSelectors } from '../../libraryChat/libraryChatSlice';
-import { sessionSelectors } from '../../session/sessionSelectors';
+import { sessionSelectors } from '../../../entities/session';
 import { LibraryChatTaskAnalysis } from '../../taskAnalysis/views/LibraryChatTaskAnalysis';
 import { TaskAnalysis, type SelectedNode } from '../../taskAnalysis/views/TaskAnalysis';
 import { currentChildrenOf, useCurrentRound, useIsLibraryChat } from '../hooks/useAgentRounds';

@@ -6,10 +6,15 @@ import { Trans, useTranslation } from 'react-i18next';
 
 import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
 import { useAppSelector } from '../../../store/hooks';
-import { chatSelectors } from '../../chat/chatSelectors';
-import { hasAgentEnd, isHumanRound, isStreamRound, type SearchRound } from '../../chat/eventTree';
+import {
+  chatSelectors,
+  hasAgentEnd,
+  isHumanRound,
+  isStreamRound,
+  type SearchRound,
+} from '../../../entities/chat';
 import { libraryChatSelectors } from '../../libraryChat/libraryChatSlice';
-import { MarkdownRenderer } from '../../markdown/views/MarkdownRenderer';
+import { MarkdownRenderer } from '../../../entities/markdown';
 import {
   checkHasRag,
   getAgentOriginalMessage,

@@ -1,6 +1,6 @@
 // An answer step: its text as markdown inside the round's container, so citations find their round.
-import type { SearchStreamEvent } from '../../chat/eventTree';
-import { MarkdownRenderer } from '../../markdown/views/MarkdownRenderer';
+import type { SearchStreamEvent } from '../../../entities/chat';
+import { MarkdownRenderer } from '../../../entities/markdown';
 import { useCurrentRound } from '../hooks/useAgentRounds';
 
 export function LLMAgent({ end }: { end: SearchStreamEvent }) {

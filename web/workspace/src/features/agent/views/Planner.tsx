@@ -1,6 +1,6 @@
 // A planner step: its thought, or its raw content when that is not JSON.
-import type { SearchStreamEvent } from '../../chat/eventTree';
-import { MarkdownRenderer } from '../../markdown/views/MarkdownRenderer';
+import type { SearchStreamEvent } from '../../../entities/chat';
+import { MarkdownRenderer } from '../../../entities/markdown';
 import { extractJsonFromMarkdown } from '../stepContent';
 
 export function Planner({ end }: { end: SearchStreamEvent }) {

@@ -2,9 +2,9 @@
 import { CheckCircleFilled, CloseCircleOutlined, PieChartFilled } from '@ant-design/icons';
 import { useTranslation } from 'react-i18next';
 
-import { getAllVerificationContent } from '../../../utils/tree';
-import type { EventNode } from '../../chat/eventTree';
-import { MarkdownRenderer } from '../../markdown/views/MarkdownRenderer';
+import { getAllVerificationContent } from '../../../entities/chat';
+import type { EventNode } from '../../../entities/chat';
+import { MarkdownRenderer } from '../../../entities/markdown';
 import { TruncatedText } from './TruncatedText';
 
 const MATCH_ICONS = {

@@ -3,8 +3,8 @@ import { Button } from 'antd';
 import { useMemo } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import type { SearchStreamEvent } from '../../chat/eventTree';
-import { MarkdownRenderer } from '../../markdown/views/MarkdownRenderer';
+import type { SearchStreamEvent } from '../../../entities/chat';
+import { MarkdownRenderer } from '../../../entities/markdown';
 import { useCollapse } from '../hooks/useCollapse';
 import { parseContent, webResultTitle } from '../stepContent';
 

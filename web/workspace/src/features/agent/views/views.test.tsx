@@ -7,7 +7,7 @@ import { MemoryRouter } from 'react-router-dom';
 import { describe, expect, it } from 'vitest';
 
 import { rootReducer } from '../../../store/createAppStore';
-import type { EventNode, SearchRound, SearchStreamEvent } from '../../chat/eventTree';
+import type { EventNode, SearchRound, SearchStreamEvent } from '../../../entities/chat';
 import { Agent } from './Agent';
 import { ChatStepBarType } from './ChatStepBarType';
 import { LLM, NoLibraryTip } from './LLM';

@@ -4,8 +4,7 @@ import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 
 import { useAppSelector } from '../../../store/hooks';
-import { signInLogto } from '../../user/signIn';
-import { userSelectors } from '../../user/userSlice';
+import { signInLogto, userSelectors } from '../../../entities/user';
 
 export function CreateSubscribe() {
   const { t } = useTranslation();

@@ -8,10 +8,8 @@ import { useNavigate } from 'react-router-dom';
 
 import { LoadFailed } from '../../../components/LoadFailed';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { useLoadStatus } from '../../user/hooks/useLoadStatus';
+import { signInLogto, useLoadStatus, userSelectors } from '../../../entities/user';
 import { fetchFeedUserRss } from '../feedsSlice';
-import { signInLogto } from '../../user/signIn';
-import { userSelectors } from '../../user/userSlice';
 import { feedsSelectors } from '../feedsSelectors';
 import { SourceGroup } from './SourceGroup';
 

@@ -5,8 +5,7 @@ import { useTranslation } from 'react-i18next';
 
 import { LoadFailed } from '../../../components/LoadFailed';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { useLoadStatus } from '../../user/hooks/useLoadStatus';
-import { userSelectors } from '../../user/userSlice';
+import { useLoadStatus, userSelectors } from '../../../entities/user';
 import { fetchCategoryTree, fetchInterests, fetchSubscriptions } from '../feedsSlice';
 import { CreateSubscribe } from './CreateSubscribe';
 import { FeedsCategoryPicker } from './FeedsCategoryPicker';

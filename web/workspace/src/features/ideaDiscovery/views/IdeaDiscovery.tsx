@@ -6,12 +6,10 @@ import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate, useParams } from 'react-router-dom';
 
-import { LoginLayout } from '../../../shell/layouts/LoginLayout';
+import { LoginLayout, signInLogto, userSelectors } from '../../../entities/user';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { listOf } from '../../projects/listOf';
 import { MarkdownText } from '../../inspiration/views/chatView/MarkdownText';
-import { signInLogto } from '../../user/signIn';
-import { userSelectors } from '../../user/userSlice';
 import { createWorkflow, getWorkflowHistory } from '../discoveryThunks';
 import { composeUserPrompt, newProgressEntry, planTitle, writeProgressEntry, type IdeaFormValues } from '../ideaDiscovery';
 import { useIdeaWorkflow } from '../hooks/useIdeaWorkflow';

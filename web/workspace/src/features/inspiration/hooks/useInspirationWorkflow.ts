@@ -5,7 +5,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 
 import { inspirationService, type InspirationWorkflow } from '../../../api/services';
 import { useAppDispatch } from '../../../store/hooks';
-import { withSessionRefresh } from '../../user/hooks/useSessionLoad';
+import { withSessionRefresh } from '../../../entities/user';
 
 export const WORKFLOW_POLL_INTERVAL = 5_000;
 /** A run in one of these states has ended: it is not asked for again, and its stream's end is expected. */

@@ -6,8 +6,7 @@ import { useNavigate } from 'react-router-dom';
 
 import { inspirationService } from '../../../api/services';
 import { useAppSelector } from '../../../store/hooks';
-import { signInLogto } from '../../user/signIn';
-import { userSelectors } from '../../user/userSlice';
+import { signInLogto, userSelectors } from '../../../entities/user';
 
 export type AgentWorkflowType = 'universal_agent' | 'universal_agent_deepseek';
 

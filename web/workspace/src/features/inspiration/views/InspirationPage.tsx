@@ -5,7 +5,7 @@ import { useTranslation } from 'react-i18next';
 import { Navigate, useLocation, useParams } from 'react-router-dom';
 
 import { useAppSelector } from '../../../store/hooks';
-import { userSelectors } from '../../user/userSlice';
+import { userSelectors } from '../../../entities/user';
 import { useStartInspiration, type AgentWorkflowType } from '../hooks/useStartInspiration';
 import { CaseGallery } from './CaseGallery';
 

@@ -9,8 +9,7 @@ import { inspirationService } from '../../../api/services';
 import { LoadFailed } from '../../../components/LoadFailed';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { useAppSelector } from '../../../store/hooks';
-import { useSessionLoad } from '../../user/hooks/useSessionLoad';
-import { userSelectors } from '../../user/userSlice';
+import { userSelectors, useSessionLoad } from '../../../entities/user';
 import { listOf } from '../../projects/listOf';
 import { useStartInspiration } from '../hooks/useStartInspiration';
 

@@ -3,7 +3,7 @@
 import { useCallback, useState } from 'react';
 
 import { useAppDispatch } from '../../../store/hooks';
-import { createChat } from '../../session/sessionSlice';
+import { createChat } from '../../../entities/session';
 
 export const LIBRARY_TO_SURVEY_KEY = 'libraryToSurveyId';
 

@@ -4,8 +4,8 @@ import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { useAppDispatch } from '../../../store/hooks';
-import { list2Tree } from '../../../utils/tree';
-import { createCollection, getCollectionTreeList, renameCollection, type CollectionNode } from '../../collection/collectionSlice';
+import { list2Tree } from '../../../entities/chat';
+import { createCollection, getCollectionTreeList, renameCollection, type CollectionNode } from '../../../entities/localLibrary';
 
 export interface CreateLibraryProps {
   open: boolean;

@@ -7,8 +7,12 @@ import { useLocation, useNavigate, useParams } from 'react-router-dom';
 
 import { FILE_METADATA_OWNER_KEY, STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
 import { useAppDispatch } from '../../../store/hooks';
-import { getItemDetail } from '../../collection/collectionSlice';
-import { isLocalEntityId, type CollectionItem, type CollectionItemDetail } from '../../collection/localRecords';
+import {
+  type CollectionItem,
+  type CollectionItemDetail,
+  getItemDetail,
+  isLocalEntityId,
+} from '../../../entities/localLibrary';
 import { useAccountId } from '../hooks/useAccountId';
 
 const text = (value: unknown) => (value === null || value === undefined ? '' : String(value));

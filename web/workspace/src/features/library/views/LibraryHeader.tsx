@@ -8,9 +8,14 @@ import { useTranslation } from 'react-i18next';
 import { useStore } from 'react-redux';
 
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { collectionActions, collectionSelectors, deleteItem, importPdfToCollection } from '../../collection/collectionSlice';
-import { loadLibraryScope } from '../../collection/libraryScope';
-import { localDbSelectors } from '../../localDb/localDbSlice';
+import {
+  collectionActions,
+  collectionSelectors,
+  deleteItem,
+  importPdfToCollection,
+  loadLibraryScope,
+  localDbSelectors,
+} from '../../../entities/localLibrary';
 import { UploadWrapper } from '../../upload/UploadWrapper';
 import { useLibraryToSurvey } from '../hooks/useLibraryToSurvey';
 import { isHttpAddress } from '../httpAddress';

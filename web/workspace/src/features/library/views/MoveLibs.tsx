@@ -5,7 +5,7 @@ import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { useAppDispatch } from '../../../store/hooks';
-import { batchMoveItems, getCollectionTreeList, moveCollection, type CollectionNode } from '../../collection/collectionSlice';
+import { batchMoveItems, getCollectionTreeList, moveCollection, type CollectionNode } from '../../../entities/localLibrary';
 import { collectionTreeData } from './CreateLibrary';
 
 export type MoveTarget =

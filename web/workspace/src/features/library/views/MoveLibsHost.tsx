@@ -8,7 +8,7 @@ import { useTranslation } from 'react-i18next';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { useAppDispatch } from '../../../store/hooks';
-import { useCollections } from '../../collection/hooks/useCollections';
+import { useCollections } from '../../../entities/localLibrary';
 import { addToLibrary, readMoveLibsRequest, type MoveLibsRequest } from '../addToLibrary';
 import { useAccountId } from '../hooks/useAccountId';
 import { CreateLibrary, collectionTreeData } from './CreateLibrary';

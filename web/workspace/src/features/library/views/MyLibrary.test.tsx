@@ -9,10 +9,10 @@ import { removeDesktopGlobals } from '../../../desktop/testBridge';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { pageFrame } from '../../../test/pageFrame';
 import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../../test/service';
-import { createSignedInStore, installFakeLocalStore, localItem } from '../../collection/testLocalStore';
-import { getLocalBootstrapStatus } from '../../localDb/localDbSlice';
+import { createSignedInStore, installFakeLocalStore, localItem } from '../../../entities/localLibrary/testLocalStore';
+import { getLocalBootstrapStatus } from '../../../entities/localLibrary';
 import { FILE_METADATA_OWNER_KEY, STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
-import { OPEN_MOBILE_RECENT_EVENT } from '../../../shell/layouts/SideBarLayout';
+import { OPEN_MOBILE_RECENT_EVENT } from '../../../app/layouts/SideBarLayout';
 import { H5FileMetadata } from './H5FileMetadata';
 import { MyLibrary } from './MyLibrary';
 

@@ -10,22 +10,26 @@ import { useLocation, useNavigate, useParams } from 'react-router-dom';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { collectionActions, collectionSelectors, deleteItem } from '../../collection/collectionSlice';
-import { useCollections } from '../../collection/hooks/useCollections';
-import { bootstrapLibraryScope, loadLibraryScope } from '../../collection/libraryScope';
-import type { CollectionItem } from '../../collection/localRecords';
+import {
+  bootstrapLibraryScope,
+  collectionActions,
+  collectionSelectors,
+  deleteItem,
+  loadLibraryScope,
+  localDbSelectors,
+  useCollections,
+} from '../../../entities/localLibrary';
+import type { CollectionItem } from '../../../entities/localLibrary';
 import { LoadFailed } from '../../../components/LoadFailed';
-import { localDbSelectors } from '../../localDb/localDbSlice';
-import { confirmSession } from '../../user/userSlice';
+import { confirmSession, LoginLayout } from '../../../entities/user';
 import { UploaderBtn } from '../../upload/UploaderBtn';
 import { useAccountId } from '../hooks/useAccountId';
-import { LoginLayout } from '../../../shell/layouts/LoginLayout';
 import { ItemDetailDrawer } from './H5FileMetadata';
 import { LibraryHeader } from './LibraryHeader';
 import { LibraryLocale } from './LibraryLocale';
 import { NarrowLibraryList, authorsText } from './NarrowLibraryList';
 import { useRowsAfterFirstFrame } from './firstFrameRows';
-import { useIsMobileLayout } from '../../../shell/layouts/useIsMobileLayout';
+import { useIsMobileLayout } from '../../../components/useIsMobileLayout';
 
 /** Rows as the table takes them: an empty child list would still draw an expander. */
 const tableRows = (rows: CollectionItem[]): CollectionItem[] =>

@@ -9,8 +9,8 @@ import { useNavigate } from 'react-router-dom';
 
 import { LoadFailed } from '../../../components/LoadFailed';
 import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
-import { OPEN_MOBILE_RECENT_EVENT } from '../../../shell/layouts/SideBarLayout';
-import type { CollectionItem } from '../../collection/localRecords';
+import { OPEN_MOBILE_RECENT_EVENT } from '../../../app/layouts/SideBarLayout';
+import type { CollectionItem } from '../../../entities/localLibrary';
 
 export const authorsText = (authors: unknown) =>
   Array.isArray(authors)

@@ -9,7 +9,7 @@ import { chatService, httpClient } from '../../../api';
 import { CHAT_STREAM_BREAK_MODEL } from '../../../api/services/sessions';
 import type { RootState } from '../../../store';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { createChat, sessionActions, setChatSessionId } from '../../session/sessionSlice';
+import { createChat, sessionActions, setChatSessionId } from '../../../entities/session';
 import { libraryChatActions, libraryChatSelectors } from '../libraryChatSlice';
 
 /** The answer mode the library chat page chooses for its sessions. */

@@ -6,14 +6,13 @@ import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useParams } from 'react-router-dom';
 
-import { LoginLayout } from '../../../shell/layouts/LoginLayout';
+import { LoginLayout } from '../../../entities/user';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { ChatMain } from '../../agent/views/ChatMain';
 import { ChatStep } from '../../agent/views/ChatStep';
-import { fetchChatHistory } from '../../chat/chatSlice';
+import { fetchChatHistory } from '../../../entities/chat';
 import { useAccountId } from '../../library/hooks/useAccountId';
-import { toSessionUuid } from '../../session/sessionSelectors';
-import { setChatSessionId } from '../../session/sessionSlice';
+import { setChatSessionId, toSessionUuid } from '../../../entities/session';
 import { preventZeroWidthCharacters } from '../../../utils/input';
 import { LIBRARY_CHAT_MODE, LIBRARY_CHAT_ROUTE, useLibraryChat } from '../hooks/useLibraryChat';
 import { libraryChatActions, type HistoryItem } from '../libraryChatSlice';

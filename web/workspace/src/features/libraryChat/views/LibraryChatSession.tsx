@@ -10,9 +10,8 @@ import { LoadFailed } from '../../../components/LoadFailed';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { processSessionTitle } from '../../../utils/text';
-import { fetchSessions, setChatSessionId, type SessionRecord } from '../../session/sessionSlice';
-import { useLoadStatus } from '../../user/hooks/useLoadStatus';
-import { userSelectors } from '../../user/userSlice';
+import { fetchSessions, setChatSessionId, type SessionRecord } from '../../../entities/session';
+import { useLoadStatus, userSelectors } from '../../../entities/user';
 import '../views/AppChat.css';
 
 export const LIBRARY_CHAT_CATEGORY = ['chat'];

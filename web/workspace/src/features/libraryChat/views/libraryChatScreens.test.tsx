@@ -5,11 +5,11 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import i18n from '../../../i18n';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
-import { useLocationSync } from '../../../shell/layouts/SideBarLayout';
+import { useLocationSync } from '../../../app/layouts/SideBarLayout';
 import { pageFrame } from '../../../test/pageFrame';
 import { rootReducer } from '../../../store/createAppStore';
 import { useServiceFixtures } from '../../../test/service';
-import { createSignedInStore } from '../../collection/testLocalStore';
+import { createSignedInStore } from '../../../entities/localLibrary/testLocalStore';
 import { useLibraryChat } from '../hooks/useLibraryChat';
 import { libraryChatActions, libraryChatSelectors } from '../libraryChatSlice';
 import { AppChat } from './AppChat';

@@ -7,8 +7,7 @@ import { useNavigate } from 'react-router-dom';
 import { sessionService } from '../../../api/services';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { useAppSelector } from '../../../store/hooks';
-import { signInLogto } from '../../user/signIn';
-import { userSelectors } from '../../user/userSlice';
+import { signInLogto, userSelectors } from '../../../entities/user';
 import { PartnerSearchCategoryEnum, isPartnerMember } from '../partnerSearch';
 
 export function usePartnerSearchStart() {

@@ -8,7 +8,7 @@ import { useNavigate } from 'react-router-dom';
 
 import { projectsService } from '../../../api/services';
 import { LoadFailed } from '../../../components/LoadFailed';
-import { useSessionLoad } from '../../user/hooks/useSessionLoad';
+import { useSessionLoad } from '../../../entities/user';
 import { useExperimentStatuses } from '../hooks/useExperimentStatuses';
 import { AddExperimentModal } from './AddExperimentModal';
 

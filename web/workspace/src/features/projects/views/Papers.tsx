@@ -5,7 +5,7 @@ import { useTranslation } from 'react-i18next';
 
 import { projectsService } from '../../../api/services';
 import { LoadFailed } from '../../../components/LoadFailed';
-import { useSessionLoad } from '../../user/hooks/useSessionLoad';
+import { useSessionLoad } from '../../../entities/user';
 import { SearchTable, type PaperRow } from '../../search/views/SearchTable';
 import { listOf } from '../listOf';
 import { PapersUploadModal } from './PapersUploadModal';

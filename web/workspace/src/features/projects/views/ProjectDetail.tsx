@@ -6,7 +6,7 @@ import { Link, useParams, useSearchParams } from 'react-router-dom';
 
 import { projectsService } from '../../../api/services';
 import { LoadFailed } from '../../../components/LoadFailed';
-import { useSessionLoad } from '../../user/hooks/useSessionLoad';
+import { useSessionLoad } from '../../../entities/user';
 import type { PaperRow } from '../../search/views/SearchTable';
 import { listOf } from '../listOf';
 import { Experiments } from './Experiments';

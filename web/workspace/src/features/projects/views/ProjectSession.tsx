@@ -8,7 +8,7 @@ import { useNavigate, useParams } from 'react-router-dom';
 import { LoadFailed } from '../../../components/LoadFailed';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { userSelectors } from '../../user/userSlice';
+import { userSelectors } from '../../../entities/user';
 import { showCreateProjectModal } from '../projectModals';
 import { fetchProjects, projectsSelectors } from '../projectsSlice';
 

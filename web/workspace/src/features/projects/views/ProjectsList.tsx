@@ -8,9 +8,8 @@ import { useNavigate } from 'react-router-dom';
 
 import { collectionService } from '../../../api/services';
 import { LoadFailed } from '../../../components/LoadFailed';
-import { LoginLayout } from '../../../shell/layouts/LoginLayout';
+import { LoginLayout, userSelectors } from '../../../entities/user';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { userSelectors } from '../../user/userSlice';
 import { showCreateProjectModal } from '../projectModals';
 import { fetchProjects, projectsSelectors, type ProjectRecord } from '../projectsSlice';
 

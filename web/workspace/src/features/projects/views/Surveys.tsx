@@ -8,7 +8,7 @@ import { useTranslation } from 'react-i18next';
 import { librarySurveyService, projectsService, sessionService } from '../../../api/services';
 import { LoadFailed } from '../../../components/LoadFailed';
 import type { PaperRow } from '../../search/views/SearchTable';
-import { useSessionLoad } from '../../user/hooks/useSessionLoad';
+import { useSessionLoad } from '../../../entities/user';
 import { listOf } from '../listOf';
 
 export interface SurveyRecord {

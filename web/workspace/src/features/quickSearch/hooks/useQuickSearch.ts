@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { sessionSelectors } from '../../session/sessionSelectors';
+import { sessionSelectors } from '../../../entities/session';
 import { search, type QuickSearchRequest } from '../quickSearchSlice';
 
 export function useQuickSearch() {

@@ -7,7 +7,7 @@ import InfiniteScroll from 'react-infinite-scroll-component';
 
 import { LoadFailed } from '../../../components/LoadFailed';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { sessionSelectors } from '../../session/sessionSelectors';
+import { sessionSelectors } from '../../../entities/session';
 import { useQuickSearch } from '../hooks/useQuickSearch';
 import { quickSearchSelectors, search } from '../quickSearchSlice';
 import { QuickItem } from './QuickItem';

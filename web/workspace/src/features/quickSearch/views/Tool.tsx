@@ -17,13 +17,12 @@ import { useLocation, useParams } from 'react-router-dom';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { quickMoveLibs } from '../../chat/chatSlice';
+import { quickMoveLibs } from '../../../entities/chat';
 import { CiteModal } from '../../search/views/CiteModal';
 import { UnLikeModal } from '../../search/views/UnLikeModal';
 import { postQuickInteractionTrack, type TrackActionType } from '../../search/searchThunks';
-import { sessionSelectors } from '../../session/sessionSelectors';
-import { signInLogto } from '../../user/signIn';
-import { userSelectors } from '../../user/userSlice';
+import { sessionSelectors } from '../../../entities/session';
+import { signInLogto, userSelectors } from '../../../entities/user';
 import { LIBRARY_VALUES, VOTE_VALUES, quickSearchActions, vote as voteThunk, type QuickResult } from '../quickSearchSlice';
 
 export interface ToolProps {

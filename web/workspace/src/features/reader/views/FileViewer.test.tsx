@@ -6,7 +6,7 @@ import { installFakeBridge, removeDesktopGlobals } from '../../../desktop/testBr
 
 import { pageFrame } from '../../../test/pageFrame';
 import { useServiceFixtures } from '../../../test/service';
-import { createSignedInStore, installFakeLocalStore, localFile, localItem } from '../../collection/testLocalStore';
+import { createSignedInStore, installFakeLocalStore, localFile, localItem } from '../../../entities/localLibrary/testLocalStore';
 import { FileViewer } from './FileViewer';
 
 // The PDF itself is the browser journey's part; here pdf.js never answers, unless a test makes

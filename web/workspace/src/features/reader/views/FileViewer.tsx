@@ -12,8 +12,11 @@ import { useNavigate, useParams, useSearchParams } from 'react-router-dom';
 import { isDesktopRuntime, resolveDesktopAttachmentUrl, showWorkspaceTab } from '../../../desktop';
 import { useAppDispatch } from '../../../store/hooks';
 import { scaleOptions } from '../../../utils/enums';
-import { getItemDetail } from '../../collection/collectionSlice';
-import { isLocalEntityId, type CollectionItemDetail } from '../../collection/localRecords';
+import {
+  type CollectionItemDetail,
+  getItemDetail,
+  isLocalEntityId,
+} from '../../../entities/localLibrary';
 import { useAccountId } from '../../library/hooks/useAccountId';
 import { fetchKnowledgeDocumentChunks } from '../../kDocs/kDocsSlice';
 import { isHttpAddress } from '../../library/httpAddress';

@@ -6,8 +6,7 @@ import { useLocation, useParams } from 'react-router-dom';
 import { chatService } from '../../../api/services';
 import type { RootState } from '../../../store/createAppStore';
 import { useAppDispatch } from '../../../store/hooks';
-import { toSessionUuid } from '../../session/sessionSelectors';
-import { sessionActions } from '../../session/sessionSlice';
+import { sessionActions, toSessionUuid } from '../../../entities/session';
 import { scholarChatActions } from '../scholarChatSlice';
 
 interface HistoryAnswer {

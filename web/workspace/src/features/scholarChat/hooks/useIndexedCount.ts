@@ -3,8 +3,8 @@
 import { useEffect, useRef, useState } from 'react';
 
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { getIndexCount } from '../../collection/collectionSlice';
-import { userSelectors } from '../../user/userSlice';
+import { getIndexCount } from '../../../entities/localLibrary';
+import { userSelectors } from '../../../entities/user';
 
 /**
  * `loadingBeforeFetch`: whether the count reads as loading before its fetch starts (the question

@@ -8,8 +8,12 @@ import { useNavigate } from 'react-router-dom';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import type { RootState } from '../../../store/createAppStore';
 import { useAppDispatch } from '../../../store/hooks';
-import { sessionSelectors } from '../../session/sessionSelectors';
-import { createChat, sessionActions, type SessionRecord } from '../../session/sessionSlice';
+import {
+  createChat,
+  sessionActions,
+  type SessionRecord,
+  sessionSelectors,
+} from '../../../entities/session';
 import { scholarChatSelectors } from '../scholarChatSelectors';
 import { scholarChatActions } from '../scholarChatSlice';
 import { useChatBreak } from './useChatBreak';

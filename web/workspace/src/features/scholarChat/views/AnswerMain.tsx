@@ -4,7 +4,7 @@ import { useTranslation } from 'react-i18next';
 import { useParams, useSearchParams } from 'react-router-dom';
 
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { sessionActions } from '../../session/sessionSlice';
+import { sessionActions } from '../../../entities/session';
 import { useHistorySession } from '../hooks/useHistorySession';
 import { useIndexedCount } from '../hooks/useIndexedCount';
 import { useScholarQueryFromUrl } from '../hooks/useScholarQueryFromUrl';

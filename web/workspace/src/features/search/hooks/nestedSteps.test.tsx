@@ -8,9 +8,9 @@ import { fixtureByName } from '../../../../../../tests/fixtures/service/fixtures
 import { renderPage } from '../../../test/renderPage';
 import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../../test/service';
 import { ChatStepBarType } from '../../agent/views/ChatStepBarType';
-import { MAX_NESTING_DEPTH } from '../../markdown/nestingLimit';
+import { MAX_NESTING_DEPTH } from '../../../entities/markdown';
 import { setLocation } from '../../route/routeSlice';
-import { sessionActions } from '../../session/sessionSlice';
+import { sessionActions } from '../../../entities/session';
 import { VerifierList } from '../../verifier/views/VerifierList';
 import { answerWith, DEEP_SESSION as S } from '../test/namedFixtures';
 import { useSse } from './useSse';

@@ -4,8 +4,8 @@ import { useCallback, useRef, useState } from 'react';
 import { httpClient } from '../../../api/httpClient';
 import { chatService } from '../../../api/services';
 import { useAppDispatch } from '../../../store/hooks';
-import { chatActions } from '../../chat/chatSlice';
-import { fetchSessions, SEARCH_LIST_CATEGORIES } from '../../session/sessionSlice';
+import { chatActions } from '../../../entities/chat';
+import { fetchSessions, SEARCH_LIST_CATEGORIES } from '../../../entities/session';
 import { handleSearchLine, pendingRunIdOf } from '../streamLines';
 
 export interface OnboardingRequest {

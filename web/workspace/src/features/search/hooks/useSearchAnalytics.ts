@@ -4,7 +4,7 @@ import { useStore } from 'react-redux';
 
 import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
 import type { RootState } from '../../../store/createAppStore';
-import { chatSelectors } from '../../chat/chatSelectors';
+import { chatSelectors } from '../../../entities/chat';
 import { captureEvent } from '../analytics';
 
 const searchType = () => (StorageTTL.get<string>(STORAGE_KEYS.SEARCH_CATEGORY) === 'search' ? 'Deep' : 'Quick');

@@ -7,10 +7,9 @@ import { STORAGE_KEYS, StorageTTL, type PendingRunRecordLike } from '../searchSt
 import type { RootState } from '../../../store/createAppStore';
 import { useAppDispatch } from '../../../store/hooks';
 import { CompletionAction, chatPagination } from '../../../utils/enums';
-import { chatSelectors } from '../../chat/chatSelectors';
-import { chatActions } from '../../chat/chatSlice';
-import { toSessionUuid } from '../../session/sessionSelectors';
-import { userSelectors } from '../../user/userSlice';
+import { chatActions, chatSelectors } from '../../../entities/chat';
+import { toSessionUuid } from '../../../entities/session';
+import { userSelectors } from '../../../entities/user';
 import { captureEvent } from '../analytics';
 import { reloadSessionHistory } from '../streamLines';
 import { useSse } from './useSse';

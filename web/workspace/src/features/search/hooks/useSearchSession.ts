@@ -5,7 +5,7 @@ import { useCallback } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { useAppDispatch } from '../../../store/hooks';
-import { createChat, type SessionRecord } from '../../session/sessionSlice';
+import { createChat, type SessionRecord } from '../../../entities/session';
 
 export function useSearchSession() {
   const dispatch = useAppDispatch();

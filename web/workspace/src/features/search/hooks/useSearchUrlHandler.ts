@@ -5,9 +5,8 @@ import { useLocation, useNavigate, useParams, useSearchParams } from 'react-rout
 
 import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { chatSelectors } from '../../chat/chatSelectors';
-import { toSessionUuid } from '../../session/sessionSelectors';
-import { sessionActions } from '../../session/sessionSlice';
+import { chatSelectors } from '../../../entities/chat';
+import { sessionActions, toSessionUuid } from '../../../entities/session';
 import { useOnboarding } from './useOnboarding';
 import { useSearchMessage } from './useSearchMessage';
 import { useSearchSession } from './useSearchSession';

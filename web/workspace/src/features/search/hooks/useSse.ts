@@ -9,9 +9,8 @@ import i18n from '../../../i18n';
 import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
 import type { RootState } from '../../../store/createAppStore';
 import { useAppDispatch } from '../../../store/hooks';
-import { chatSelectors } from '../../chat/chatSelectors';
-import { chatActions } from '../../chat/chatSlice';
-import { fetchSessions, SEARCH_LIST_CATEGORIES } from '../../session/sessionSlice';
+import { chatActions, chatSelectors } from '../../../entities/chat';
+import { fetchSessions, SEARCH_LIST_CATEGORIES } from '../../../entities/session';
 import { captureEvent } from '../analytics';
 import { handleSearchLine, pendingRunIdOf, reloadSessionHistory } from '../streamLines';
 

@@ -5,7 +5,7 @@ import { useEffect, useRef } from 'react';
 import { useAppSelector } from '../../../store/hooks';
 import { isHttpAddress } from '../../../utils/url';
 import { libraryChatSelectors } from '../../libraryChat/libraryChatSlice';
-import { findCitationNodeById, findNodeId, referenceList, type RefRound, type ReferenceRecord } from '../../markdown/references';
+import { findCitationNodeById, findNodeId, referenceList, type RefRound, type ReferenceRecord } from '../../../entities/markdown';
 
 const OPEN_DEBOUNCE_MS = 300;
 

@@ -10,7 +10,7 @@ import { useAppSelector } from '../../../store/hooks';
 import { getRestorableSearchCategory } from '../../../utils/enums';
 import { throttle } from '../../../utils/throttle';
 import { whenTypingSettles } from '../../../utils/typing';
-import { userSelectors } from '../../user/userSlice';
+import { userSelectors } from '../../../entities/user';
 import { useNarrow } from '../hooks/useNarrow';
 import { SearchButton } from './SearchButton';
 import { SearchCategoryRadio } from './SearchCategoryRadio';

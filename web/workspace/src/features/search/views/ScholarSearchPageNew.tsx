@@ -10,10 +10,10 @@ import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { throttle } from '../../../utils/throttle';
 import { whenTypingSettles } from '../../../utils/typing';
-import { chatSelectors } from '../../chat/chatSelectors';
+import { chatSelectors } from '../../../entities/chat';
 import { isTextRefusedByModeration } from '../../common/commonThunks';
 import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
-import { userSelectors } from '../../user/userSlice';
+import { userSelectors } from '../../../entities/user';
 import {
   defaultOnboardingId,
   defaultOnboardingTextEn,

@@ -8,8 +8,7 @@ import { useTranslation } from 'react-i18next';
 import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { getRestorableSearchCategory } from '../../../utils/enums';
-import { chatSelectors } from '../../chat/chatSelectors';
-import { TaskStatus } from '../../chat/eventTree';
+import { chatSelectors, TaskStatus } from '../../../entities/chat';
 import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
 import { useNarrow } from '../hooks/useNarrow';
 

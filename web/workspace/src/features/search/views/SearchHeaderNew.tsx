@@ -3,7 +3,7 @@ import { Fragment } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { useAppSelector } from '../../../store/hooks';
-import { userSelectors } from '../../user/userSlice';
+import { userSelectors } from '../../../entities/user';
 
 /**
  * The subtitle resource may hold line breaks written as `<br/>`; they become elements and every

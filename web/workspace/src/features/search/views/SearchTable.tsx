@@ -7,7 +7,7 @@ import { useTranslation } from 'react-i18next';
 
 import { STORAGE_KEYS } from '../../../lib/storage';
 import { useAppDispatch } from '../../../store/hooks';
-import { chatActions } from '../../chat/chatSlice';
+import { chatActions } from '../../../entities/chat';
 import { useCellEditing } from '../hooks/useCellEditing';
 import { useExtractionCells } from '../hooks/useExtractionCells';
 import { useSearchMoreButton } from '../hooks/useSearchMoreButton';

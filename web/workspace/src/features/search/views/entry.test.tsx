@@ -9,7 +9,7 @@ import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
 import { createAppStore } from '../../../store/createAppStore';
 import { useServiceFixtures } from '../../../test/service';
-import * as signIn from '../../user/signIn';
+import * as signIn from '../../../entities/user/signIn';
 import { exampleWindow, roundRobinExamples, type SearchExample } from '../examples';
 import { pageLoader } from '../navigation';
 import { TYPING_QUIET_MS, typingClock } from '../../../utils/typing';
@@ -18,7 +18,7 @@ import { NewScholarSearch } from './NewScholarSearch';
 import { ScholarSearchInput } from './ScholarSearchInput';
 import { ScholarSearchPageNew } from './ScholarSearchPageNew';
 import { SearchHeaderNew } from './SearchHeaderNew';
-import { restoreUserFromVisitor, userActions } from '../../user/userSlice';
+import { restoreUserFromVisitor, userActions } from '../../../entities/user';
 
 // Rendering the component kit is slow on a busy machine: generous limits, no speed claims.
 configure({ asyncUtilTimeout: 10_000 });

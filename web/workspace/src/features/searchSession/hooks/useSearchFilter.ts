@@ -3,7 +3,7 @@ import { useEffect } from 'react';
 import { useLocation } from 'react-router-dom';
 
 import { useAppDispatch } from '../../../store/hooks';
-import { chatActions } from '../../chat/chatSlice';
+import { chatActions } from '../../../entities/chat';
 
 export function useSearchFilter(): void {
   const dispatch = useAppDispatch();

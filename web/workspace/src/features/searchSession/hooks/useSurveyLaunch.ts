@@ -5,10 +5,8 @@ import { useCallback, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { chatSelectors } from '../../chat/chatSelectors';
-import { TaskStatus } from '../../chat/eventTree';
-import { toSessionUuid } from '../../session/sessionSelectors';
-import { createChat, fetchSessions } from '../../session/sessionSlice';
+import { chatSelectors, TaskStatus } from '../../../entities/chat';
+import { createChat, fetchSessions, toSessionUuid } from '../../../entities/session';
 
 export const FEW_PERFECT_RESULTS = 5;
 

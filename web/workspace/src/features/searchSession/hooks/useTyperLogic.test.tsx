@@ -8,16 +8,15 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { createAppStore } from '../../../store/createAppStore';
 import { useServiceFixtures } from '../../../test/service';
-import { NEW_SESSION_PLACEHOLDER_ID } from '../../chat/chatSlice';
+import { NEW_SESSION_PLACEHOLDER_ID } from '../../../entities/chat';
 import { answerWith, DEEP_SESSION } from '../../search/test/namedFixtures';
-import { signInLogto } from '../../user/signIn';
-import { userActions } from '../../user/userSlice';
+import { signInLogto, userActions } from '../../../entities/user';
 import { useTyperLogic, type TyperOptions } from './useTyperLogic';
 
 configure({ asyncUtilTimeout: 10_000 });
 
 vi.mock('../../search/analytics', () => ({ captureEvent: vi.fn() }));
-vi.mock('../../user/signIn', () => ({ signInLogto: vi.fn(() => Promise.resolve()) }));
+vi.mock('../../../entities/user/signIn', () => ({ signInLogto: vi.fn(() => Promise.resolve()) }));
 
 const service = useServiceFixtures();
 

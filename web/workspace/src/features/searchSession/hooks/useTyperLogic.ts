@@ -14,18 +14,26 @@ import type { RootState } from '../../../store/createAppStore';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { throttle } from '../../../utils/throttle';
 import { whenTypingSettles } from '../../../utils/typing';
-import { chatSelectors } from '../../chat/chatSelectors';
-import { chatActions, NEW_SESSION_PLACEHOLDER_ID, shouldShowStopButton, TaskStatus } from '../../chat/chatSlice';
+import {
+  chatActions,
+  chatSelectors,
+  NEW_SESSION_PLACEHOLDER_ID,
+  shouldShowStopButton,
+  TaskStatus,
+} from '../../../entities/chat';
 import { captureEvent } from '../../search/analytics';
 import { useSearchAnalytics } from '../../search/hooks/useSearchAnalytics';
 import { questionMetadata, useSearchMessage } from '../../search/hooks/useSearchMessage';
 import { postSearchTrack } from '../../search/searchThunks';
 import { closeStoppedStream } from '../../search/stopSearch';
-import { sessionSelectors, toSessionUuid } from '../../session/sessionSelectors';
-import { createChat, sessionActions } from '../../session/sessionSlice';
+import {
+  createChat,
+  sessionActions,
+  sessionSelectors,
+  toSessionUuid,
+} from '../../../entities/session';
 import { showRegisteredLoginModal } from '../../../components/Modal';
-import { signInLogto } from '../../user/signIn';
-import { userSelectors } from '../../user/userSlice';
+import { signInLogto, userSelectors } from '../../../entities/user';
 
 export const SEND_THROTTLE_MS = 5000;
 export const STOP_THROTTLE_MS = 5000;

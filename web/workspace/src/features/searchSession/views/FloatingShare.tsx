@@ -6,8 +6,7 @@ import { useEffect, useRef, useState, type PointerEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { useAppSelector } from '../../../store/hooks';
-import { chatSelectors } from '../../chat/chatSelectors';
-import { TaskStatus } from '../../chat/eventTree';
+import { chatSelectors, TaskStatus } from '../../../entities/chat';
 import { useShareSearchSession } from '../../shared/hooks/useShareSearchSession';
 import { ShareLinkModal } from '../../shared/views/ShareLinkModal';
 

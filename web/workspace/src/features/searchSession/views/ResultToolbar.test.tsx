@@ -12,7 +12,7 @@ import type { Cell, CellMap } from '../../search/searchTableModel';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { rootReducer } from '../../../store/createAppStore';
-import type { EventNode } from '../../chat/eventTree';
+import type { EventNode } from '../../../entities/chat';
 import { ResultToolbar } from './ResultToolbar';
 
 const service = useServiceFixtures();

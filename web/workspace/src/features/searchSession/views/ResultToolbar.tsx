@@ -5,12 +5,11 @@ import { useTranslation } from 'react-i18next';
 import { projectsService } from '../../../api/services';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import type { EventNode } from '../../chat/eventTree';
+import type { EventNode } from '../../../entities/chat';
 import type { CellMap } from '../../search/searchTableModel';
 import { showChooseProjectModal } from '../../projects/projectModals';
 import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
-import { signInLogto } from '../../user/signIn';
-import { userSelectors } from '../../user/userSlice';
+import { signInLogto, userSelectors } from '../../../entities/user';
 
 type Metadata = Record<string, unknown> & { pdf_url?: unknown };
 

@@ -7,7 +7,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { http } from 'msw';
 import { Route, Routes } from 'react-router-dom';
 
-import { SideBarLayout } from '../../../shell/layouts/SideBarLayout';
+import { SideBarLayout } from '../../../app/layouts/SideBarLayout';
 import { renderPage } from '../../../test/renderPage';
 import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
 import { SERVICE_BASE, useServiceFixtures } from '../../../test/service';

@@ -11,7 +11,12 @@ import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { ChatMain } from '../../agent/views/ChatMain';
 import { ChatStepBarType } from '../../agent/views/ChatStepBarType';
-import { chatSelectors } from '../../chat/chatSelectors';
+import {
+  chatSelectors,
+  type EventNode,
+  getAllVerificationContent,
+  TaskStatus,
+} from '../../../entities/chat';
 import { QuickMain } from '../../quickSearch/views/QuickMain';
 import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
 import { captureEvent } from '../../search/analytics';
@@ -23,19 +28,21 @@ import { postDeepInteractionTrack } from '../../search/searchThunks';
 import { SearchCategoryRadio } from '../../search/views/SearchCategoryRadio';
 import { ROWS_PER_PAGE, type CellMap } from '../../search/searchTableModel';
 import { SearchTable, type PaperRow, type SearchTableHandle } from '../../search/views/SearchTable';
-import { sessionSelectors, toSessionUuid } from '../../session/sessionSelectors';
-import { fetchSessions, SEARCH_LIST_CATEGORIES } from '../../session/sessionSlice';
+import {
+  fetchSessions,
+  SEARCH_LIST_CATEGORIES,
+  sessionSelectors,
+  toSessionUuid,
+} from '../../../entities/session';
 import { Graph } from '../../survey/views/Graph';
 import { GraphCountVerifyModal } from '../../survey/views/GraphCountVerifyModal';
 import { GraphGeneratingModal } from '../../survey/views/GraphGeneratingModal';
-import { userSelectors } from '../../user/userSlice';
-import { getAllVerificationContent } from '../../../utils/tree';
+import { userSelectors } from '../../../entities/user';
 import { keepTypingFocus } from '../../../utils/typing';
 import { useNarrowInput } from '../hooks/useNarrowInput';
 import { useSearchFilter } from '../hooks/useSearchFilter';
 import { useSurveyLaunch } from '../hooks/useSurveyLaunch';
 import { useTyperLogic } from '../hooks/useTyperLogic';
-import { TaskStatus, type EventNode } from '../../chat/eventTree';
 import { shownVerifications } from '../../verifier/verifier';
 import { canonicalSessionPath } from '../sessionResults';
 import { FloatingShare } from './FloatingShare';

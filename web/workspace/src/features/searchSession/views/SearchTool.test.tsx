@@ -9,13 +9,13 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { rootReducer } from '../../../store/createAppStore';
 import { useServiceFixtures } from '../../../test/service';
-import type { SearchRound } from '../../chat/eventTree';
+import type { SearchRound } from '../../../entities/chat';
 import { answerWith } from '../../search/test/namedFixtures';
-import { signInLogto } from '../../user/signIn';
+import { signInLogto } from '../../../entities/user';
 import { MORE_MENU_GUIDE_STORAGE_KEY, SearchTool } from './SearchTool';
 
 vi.mock('../../search/analytics', () => ({ captureEvent: vi.fn() }));
-vi.mock('../../user/signIn', () => ({ signInLogto: vi.fn(() => Promise.resolve()) }));
+vi.mock('../../../entities/user/signIn', () => ({ signInLogto: vi.fn(() => Promise.resolve()) }));
 
 const service = useServiceFixtures();
 const SESSION = '5f0c2a8e-3b1d-4c6e-9a7f-2d8b1e4c6a90';

@@ -14,16 +14,21 @@ import { useTranslation } from 'react-i18next';
 
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { throttle } from '../../../utils/throttle';
-import { chatSelectors } from '../../chat/chatSelectors';
-import { chatActions, issueReport, TaskStatus, type SortKey } from '../../chat/chatSlice';
-import { getFlatOnlyVerification } from '../../chat/eventTree';
+import {
+  chatActions,
+  chatSelectors,
+  getFlatOnlyVerification,
+  issueReport,
+  type SortKey,
+  TaskStatus,
+} from '../../../entities/chat';
 import { agentCriteriaTexts } from '../sessionResults';
 import { useSearchMessage } from '../../search/hooks/useSearchMessage';
-import { sessionSelectors } from '../../session/sessionSelectors';
+import { sessionSelectors } from '../../../entities/session';
 import { useShareSearchSession } from '../../shared/hooks/useShareSearchSession';
 import { ShareLinkModal } from '../../shared/views/ShareLinkModal';
 import { tasksSelectors } from '../../tasks/tasksSlice';
-import { userSelectors } from '../../user/userSlice';
+import { userSelectors } from '../../../entities/user';
 import { SearchFilter } from '../../verifier/views/SearchFilter';
 import { ReportIssueModal } from './ReportIssueModal';
 import { filterCountsOf, shownVerifications } from '../../verifier/verifier';

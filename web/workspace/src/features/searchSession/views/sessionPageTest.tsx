@@ -5,7 +5,7 @@ import { act } from '@testing-library/react';
 import { App as AntApp } from 'antd';
 import { Route, Routes } from 'react-router-dom';
 
-import { SideBarLayout } from '../../../shell/layouts/SideBarLayout';
+import { SideBarLayout } from '../../../app/layouts/SideBarLayout';
 import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
 import { renderPage } from '../../../test/renderPage';
 import type { useServiceFixtures } from '../../../test/service';

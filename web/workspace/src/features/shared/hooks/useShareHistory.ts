@@ -3,9 +3,13 @@ import { useEffect } from 'react';
 import { useParams } from 'react-router-dom';
 
 import { useAppDispatch } from '../../../store/hooks';
-import { processHistoryMessages } from '../../../utils/events';
-import { chatActions, fetchShareHistory, type HistoryItem } from '../../chat/chatSlice';
-import { sessionActions } from '../../session/sessionSlice';
+import {
+  chatActions,
+  fetchShareHistory,
+  type HistoryItem,
+  processHistoryMessages,
+} from '../../../entities/chat';
+import { sessionActions } from '../../../entities/session';
 
 export function useShareHistory(): void {
   const { uuid } = useParams();

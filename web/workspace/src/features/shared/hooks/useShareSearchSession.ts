@@ -5,11 +5,10 @@ import { useTranslation } from 'react-i18next';
 
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { throttle } from '../../../utils/throttle';
-import { chatSelectors } from '../../chat/chatSelectors';
+import { chatSelectors } from '../../../entities/chat';
 import { captureEvent } from '../../search/analytics';
-import { sessionSelectors, ZERO_UUID } from '../../session/sessionSelectors';
-import { signInLogto } from '../../user/signIn';
-import { userSelectors } from '../../user/userSlice';
+import { sessionSelectors, ZERO_UUID } from '../../../entities/session';
+import { signInLogto, userSelectors } from '../../../entities/user';
 import { searchSession } from '../sharedSlice';
 
 export function useShareSearchSession() {

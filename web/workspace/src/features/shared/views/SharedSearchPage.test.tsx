@@ -4,7 +4,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { getItem, STORAGE_KEYS } from '../../../lib/storage';
 import { renderPage } from '../../../test/renderPage';
 import { useServiceFixtures } from '../../../test/service';
-import * as signIn from '../../user/signIn';
+import * as signIn from '../../../entities/user/signIn';
 import { setLocation } from '../../route/routeSlice';
 import { SharedSearchPage } from './SharedSearchPage';
 

@@ -9,10 +9,9 @@ import { getItem, setItem, STORAGE_KEYS } from '../../../lib/storage';
 import { useAppSelector } from '../../../store/hooks';
 import { ChatMain } from '../../agent/views/ChatMain';
 import { ChatStep } from '../../agent/views/ChatStep';
-import { chatSelectors } from '../../chat/chatSelectors';
+import { chatSelectors } from '../../../entities/chat';
 import { useSearchSession } from '../../search/hooks/useSearchSession';
-import { signInLogto } from '../../user/signIn';
-import { userSelectors } from '../../user/userSlice';
+import { signInLogto, userSelectors } from '../../../entities/user';
 import { useShareHistory } from '../hooks/useShareHistory';
 import './sharedPage.css';
 

@@ -4,7 +4,7 @@ import { useCallback } from 'react';
 import { librarySurveyService, searchSurveyService } from '../../../api/services';
 import { useAppDispatch } from '../../../store/hooks';
 import { captureEvent } from '../../search/analytics';
-import { fetchSessions, SEARCH_LIST_CATEGORIES } from '../../session/sessionSlice';
+import { fetchSessions, SEARCH_LIST_CATEGORIES } from '../../../entities/session';
 import { handleSurveyPayload, isLibrarySurveyPath, LIBRARY_TO_SURVEY_KEY, storedLibraryItemIds } from '../surveyStream';
 import { librarySurveyThunks } from '../surveyThunks';
 import { useSurveyStreamRun, type SurveyStreamOptions } from './useSurveyStreamRun';

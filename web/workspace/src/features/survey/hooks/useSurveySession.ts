@@ -6,11 +6,11 @@ import { useTranslation } from 'react-i18next';
 import { useLocation, useParams } from 'react-router-dom';
 
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { isRoundInterrupted } from '../../chat/eventTree';
+import { isRoundInterrupted } from '../../../entities/chat';
 import { setLocation } from '../../route/routeSlice';
-import { fetchSessions, getSessionInfo, SEARCH_LIST_CATEGORIES, setSearchSessionId } from '../../session/sessionSlice';
+import { fetchSessions, getSessionInfo, SEARCH_LIST_CATEGORIES, setSearchSessionId } from '../../../entities/session';
 import { sharedSlice } from '../../shared/sharedSlice';
-import { withSessionRefresh } from '../../user/hooks/useSessionLoad';
+import { withSessionRefresh } from '../../../entities/user';
 import {
   bodySections,
   buildOutline,

@@ -2,7 +2,7 @@
 import { useEffect, useRef } from 'react';
 
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { sessionSelectors } from '../../session/sessionSelectors';
+import { sessionSelectors } from '../../../entities/session';
 import { surveyChatActions } from '../surveyChatSlice';
 import { surveyActions } from '../surveySlice';
 import { GraphContent, type GraphProps } from './GraphContent';

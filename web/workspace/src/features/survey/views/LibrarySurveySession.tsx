@@ -12,12 +12,16 @@ import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { processSessionTitle } from '../../../utils/text';
-import { fetchSessions, setSearchSessionId, type SessionRecord } from '../../session/sessionSlice';
-import { ClearAllModal } from '../../session/views/ClearAllModal';
-import { DelSessionModal } from '../../session/views/DelSessionModal';
-import { RenameSessionModal } from '../../session/views/RenameSessionModal';
-import { SessionOperatePopover } from '../../session/views/SessionOperatePopover';
-import { confirmSession, isUnauthorizedFailure, userSelectors } from '../../user/userSlice';
+import {
+  ClearAllModal,
+  DelSessionModal,
+  fetchSessions,
+  RenameSessionModal,
+  SessionOperatePopover,
+  type SessionRecord,
+  setSearchSessionId,
+} from '../../../entities/session';
+import { confirmSession, isUnauthorizedFailure, userSelectors } from '../../../entities/user';
 import './survey.css';
 
 export interface LibrarySurveySessionProps {

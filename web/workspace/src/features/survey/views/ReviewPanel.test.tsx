@@ -7,7 +7,7 @@ import { vi } from 'vitest';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { pickFixture } from '../../../test/pickFixture';
 import { useServiceFixtures } from '../../../test/service';
-import { chatActions } from '../../chat/chatSlice';
+import { chatActions } from '../../../entities/chat';
 import { DEEP_SESSION } from '../../search/test/namedFixtures';
 import { openSessionPage } from '../../searchSession/views/sessionPageTest';
 

@@ -5,13 +5,11 @@ import { useNavigate, useParams } from 'react-router-dom';
 import { getItem, STORAGE_KEYS } from '../../../lib/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { CompletionAction } from '../../../utils/enums';
-import { chatSelectors } from '../../chat/chatSelectors';
-import { chatActions } from '../../chat/chatSlice';
+import { chatActions, chatSelectors } from '../../../entities/chat';
 import { useSearchSession } from '../../search/hooks/useSearchSession';
 import { useSse } from '../../search/hooks/useSse';
 import { postSearchTrack } from '../../search/searchThunks';
-import { sessionSelectors } from '../../session/sessionSelectors';
-import { sessionActions } from '../../session/sessionSlice';
+import { sessionActions, sessionSelectors } from '../../../entities/session';
 import type { useTaskAnalysis } from './useTaskAnalysis';
 
 export function useReSearch(task: ReturnType<typeof useTaskAnalysis>) {

@@ -4,7 +4,7 @@ import { useCallback, useEffect, useMemo, useRef } from 'react';
 import { useParams } from 'react-router-dom';
 
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import type { EventNode, SearchRound } from '../../chat/eventTree';
+import type { EventNode, SearchRound } from '../../../entities/chat';
 import { emptyPlan, tasksActions, tasksSelectors, type SearchPlan } from '../../tasks/tasksSlice';
 import {
   addCriterion,

@@ -8,7 +8,7 @@ import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { useCurrentRound } from '../../agent/hooks/useAgentRounds';
 import { extractJsonFromMarkdown } from '../../agent/stepContent';
 import { Agent } from '../../agent/views/Agent';
-import { hasAgentEnd, type EventNode } from '../../chat/eventTree';
+import { hasAgentEnd, type EventNode } from '../../../entities/chat';
 import { tasksActions, tasksSelectors } from '../../tasks/tasksSlice';
 import { lastEndedSteps, queryText, type StageStatus } from '../taskModel';
 import type { TaskAnalysisProps } from './TaskAnalysis';

@@ -5,11 +5,14 @@ import { fixtureByName } from '../../../../../../tests/fixtures/service/fixtures
 import { useAppSelector } from '../../../store/hooks';
 import { renderPage } from '../../../test/renderPage';
 import { useServiceFixtures } from '../../../test/service';
-import { processHistoryMessages } from '../../../utils/events';
-import { chatSelectors } from '../../chat/chatSelectors';
-import { chatActions, type HistoryItem } from '../../chat/chatSlice';
+import {
+  chatActions,
+  chatSelectors,
+  type HistoryItem,
+  processHistoryMessages,
+} from '../../../entities/chat';
 import { setLocation } from '../../route/routeSlice';
-import { sessionActions } from '../../session/sessionSlice';
+import { sessionActions } from '../../../entities/session';
 import { libraryChatActions, libraryChatSelectors } from '../../libraryChat/libraryChatSlice';
 import { LibraryChatTaskAnalysis } from './LibraryChatTaskAnalysis';
 import { TaskAnalysis } from './TaskAnalysis';

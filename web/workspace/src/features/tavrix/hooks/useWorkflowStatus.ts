@@ -4,7 +4,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 
 import { tavrixService } from '../../../api/services';
 import { useAppDispatch } from '../../../store/hooks';
-import { withSessionRefresh } from '../../user/hooks/useSessionLoad';
+import { withSessionRefresh } from '../../../entities/user';
 import type { RunStatus, TavrixWorkflow } from '../tavrixLogic';
 
 export const TIME_DELAY = 10_000;

@@ -8,7 +8,7 @@ import { projectsService, tavrixService } from '../../../api/services';
 import { LoadFailed } from '../../../components/LoadFailed';
 import { useCloseOnOutsidePress } from '../../../components/useCloseOnOutsidePress';
 import { useAppDispatch } from '../../../store/hooks';
-import { withSessionRefresh } from '../../user/hooks/useSessionLoad';
+import { withSessionRefresh } from '../../../entities/user';
 import { convertWorkflowToProject, type HistoryProject, type TavrixWorkflow } from '../tavrixLogic';
 
 function listOfWorkflows(answer: unknown): TavrixWorkflow[] {

@@ -9,7 +9,7 @@ import { TIME_DELAY } from '../hooks/useTavrixWorkflow';
 import { TavrixDetailPage } from './TavrixDetailPage';
 import { TavrixPage } from './TavrixPage';
 
-vi.mock('../../user/signIn', () => ({ signInLogto: vi.fn(() => Promise.resolve()) }));
+vi.mock('../../../entities/user/signIn', () => ({ signInLogto: vi.fn(() => Promise.resolve()) }));
 
 const service = useServiceFixtures();
 const USER = { user_id: 'u1', token: 'x' };
@@ -94,7 +94,7 @@ describe('create page', () => {
   });
 
   test('somebody not signed in is sent to sign-in instead of creating', async () => {
-    const { signInLogto } = await import('../../user/signIn');
+    const { signInLogto } = await import('../../../entities/user/signIn');
     renderPage(<TavrixPage />, { path: '/app/tavrix', user: null });
     fireEvent.change(screen.getByLabelText(/Project Title/), { target: { value: 'T' } });
     fireEvent.click(screen.getByRole('button', { name: 'Generate Experiment Plan' }));

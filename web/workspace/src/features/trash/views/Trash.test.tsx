@@ -7,9 +7,9 @@ import { removeDesktopGlobals } from '../../../desktop/testBridge';
 import { StorageTTL } from '../../../lib/storage';
 import { pageFrame } from '../../../test/pageFrame';
 import { useServiceFixtures } from '../../../test/service';
-import { createSignedInStore, installFakeLocalStore, localItem } from '../../collection/testLocalStore';
+import { createSignedInStore, installFakeLocalStore, localItem } from '../../../entities/localLibrary/testLocalStore';
 import { MyLibrary } from '../../library/views/MyLibrary';
-import { getLocalBootstrapStatus, type LocalItemRecord } from '../../localDb/localDbSlice';
+import { getLocalBootstrapStatus, type LocalItemRecord } from '../../../entities/localLibrary';
 import { LOCAL_TRASH_STORAGE_KEY } from '../trashSlice';
 import { Trash } from './Trash';
 

@@ -6,11 +6,10 @@ import { useTranslation } from 'react-i18next';
 
 import { LoadFailed } from '../../../components/LoadFailed';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { useLoadStatus } from '../../user/hooks/useLoadStatus';
-import { restoreCollections, restoreItems } from '../../collection/collectionSlice';
-import type { CollectionItem } from '../../collection/localRecords';
+import { LoginLayout, useLoadStatus } from '../../../entities/user';
+import { restoreCollections, restoreItems } from '../../../entities/localLibrary';
+import type { CollectionItem } from '../../../entities/localLibrary';
 import { getLocalTrashItems, getTrashCollections, getTrashItems, restoreLocalItems, trashSelectors } from '../trashSlice';
-import { LoginLayout } from '../../../shell/layouts/LoginLayout';
 import { useAccountId } from '../../library/hooks/useAccountId';
 import { LibraryLocale } from '../../library/views/LibraryLocale';
 

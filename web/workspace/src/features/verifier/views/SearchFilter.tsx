@@ -3,7 +3,7 @@ import { Badge, Button, Checkbox, Popover } from 'antd';
 import { useEffect, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import type { SearchFilters } from '../../chat/chatSlice';
+import type { SearchFilters } from '../../../entities/chat';
 import { levelText } from '../verifier';
 
 export const DEFAULT_YEAR_OPTIONS = ['2025'];

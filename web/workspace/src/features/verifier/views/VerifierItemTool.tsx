@@ -9,14 +9,18 @@ import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { isHttpAddress } from '../../../utils/url';
 import { throttle } from '../../../utils/throttle';
-import { chatSelectors } from '../../chat/chatSelectors';
-import { chatActions, deepMoveLibs, messageVote, type SearchStreamEvent } from '../../chat/chatSlice';
-import { sessionSelectors } from '../../session/sessionSelectors';
+import {
+  chatActions,
+  chatSelectors,
+  deepMoveLibs,
+  messageVote,
+  type SearchStreamEvent,
+} from '../../../entities/chat';
+import { sessionSelectors } from '../../../entities/session';
 import { postDeepInteractionTrack, type TrackActionType } from '../../search/searchThunks';
 import { CiteModal } from '../../search/views/CiteModal';
 import { UnLikeModal } from '../../search/views/UnLikeModal';
-import { signInLogto } from '../../user/signIn';
-import { userSelectors } from '../../user/userSlice';
+import { signInLogto, userSelectors } from '../../../entities/user';
 import { paperAddress } from './paperAddress';
 
 type Rec = Record<string, unknown>;

@@ -5,10 +5,9 @@ import { fixtureByName } from '../../../../../../tests/fixtures/service/fixtures
 import { pickFixture } from '../../../test/pickFixture';
 import { renderPage } from '../../../test/renderPage';
 import { useServiceFixtures } from '../../../test/service';
-import { processHistoryMessages } from '../../../utils/events';
-import { chatActions, type HistoryItem } from '../../chat/chatSlice';
+import { chatActions, type HistoryItem, processHistoryMessages } from '../../../entities/chat';
 import { setLocation } from '../../route/routeSlice';
-import { sessionActions } from '../../session/sessionSlice';
+import { sessionActions } from '../../../entities/session';
 import { VerifierList } from './VerifierList';
 
 // The graph panel talks to the review service on its own; here only its place counts.

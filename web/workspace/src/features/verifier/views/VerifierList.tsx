@@ -6,9 +6,19 @@ import { useTranslation } from 'react-i18next';
 import { useLocation } from 'react-router-dom';
 
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { getAllVerificationContents, type StepNode, type VerificationContent } from '../../../utils/tree';
-import { chatSelectors, jobCountsOf, selectSearchVerificationRounds } from '../../chat/chatSelectors';
-import { chatActions, isRoundInterrupted, TaskStatus, taskStatusOf, type SearchRound } from '../../chat/chatSlice';
+import {
+  chatActions,
+  chatSelectors,
+  getAllVerificationContents,
+  isRoundInterrupted,
+  jobCountsOf,
+  type SearchRound,
+  selectSearchVerificationRounds,
+  type StepNode,
+  TaskStatus,
+  taskStatusOf,
+  type VerificationContent,
+} from '../../../entities/chat';
 import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
 import { useNarrow } from '../../search/hooks/useNarrow';
 import { Graph } from '../../survey/views/Graph';

@@ -5,12 +5,12 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { pageFrame } from '../../../test/pageFrame';
 import { useServiceFixtures } from '../../../test/service';
-import { createSignedInStore } from '../../collection/testLocalStore';
+import { createSignedInStore } from '../../../entities/localLibrary/testLocalStore';
 import { MoveLibsHost } from '../../library/views/MoveLibsHost';
 import { setLocation } from '../../route/routeSlice';
 import { answerWith } from '../../search/test/namedFixtures';
 import { reloadSessionHistory } from '../../search/streamLines';
-import { sessionActions } from '../../session/sessionSlice';
+import { sessionActions } from '../../../entities/session';
 import { VerifierList } from './VerifierList';
 
 // The graph panel talks to the review service on its own; it plays no part here.

@@ -1,6 +1,6 @@
 // Where a verified paper's title leads: the source page of scholar-index papers (http(s) only),
 // else the public site's paper page for this verification.
-import type { SearchStreamEvent } from '../../chat/chatSlice';
+import type { SearchStreamEvent } from '../../../entities/chat';
 import { isHttpAddress } from '../../../utils/url';
 
 export function paperAddress(end: SearchStreamEvent, rootRunId: string, language: string): string {

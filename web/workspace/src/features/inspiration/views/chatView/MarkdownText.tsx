@@ -2,7 +2,7 @@
 import Markdown from 'react-markdown';
 import remarkGfm from 'remark-gfm';
 
-import { remarkCutNesting } from '../../../markdown/nestingLimit';
+import { remarkCutNesting } from '../../../../entities/markdown';
 
 export function safeUrl(url: string): string {
   return /^(https?:|mailto:|#|\/(?!\/))/i.test(url.trim()) ? url : '';

@@ -5,7 +5,7 @@ import { Tabs } from 'antd';
 import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { useIsMobileLayout } from '../../../../shell/layouts/useIsMobileLayout';
+import { useIsMobileLayout } from '../../../../components/useIsMobileLayout';
 import {
   artifactTabKey,
   tabForArrivals,

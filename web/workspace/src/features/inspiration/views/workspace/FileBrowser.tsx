@@ -7,7 +7,7 @@ import { inspirationService } from '../../../../api/services';
 import { FileUploadButton } from '../../../../components/FileUploadButton';
 import { LoadFailed } from '../../../../components/LoadFailed';
 import { useAppDispatch } from '../../../../store/hooks';
-import { withSessionRefresh } from '../../../user/hooks/useSessionLoad';
+import { withSessionRefresh } from '../../../../entities/user';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../../lib/eventBus';
 import { formatFileSize } from '../../../tavrix/tavrixLogic';
 import { buildFileTree, formatModifiedAt, previewTypeOf, withFreshness, type DirectoryEntry, type TreeNode } from '../../workspacePanels';

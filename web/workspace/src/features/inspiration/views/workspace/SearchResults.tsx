@@ -8,11 +8,15 @@ import { useStore } from 'react-redux';
 import { chatService } from '../../../../api/services';
 import type { RootState } from '../../../../store/createAppStore';
 import { useAppDispatch, useAppSelector } from '../../../../store/hooks';
-import { chatSelectors, selectSearchVerificationRounds } from '../../../chat/chatSelectors';
-import { chatActions, type SearchRound } from '../../../chat/chatSlice';
+import {
+  chatActions,
+  chatSelectors,
+  type SearchRound,
+  selectSearchVerificationRounds,
+} from '../../../../entities/chat';
 import { useLocationSync } from '../../../search/hooks/useLocationSync';
 import { reloadSessionHistory } from '../../../search/streamLines';
-import { setSearchSessionId } from '../../../session/sessionSlice';
+import { setSearchSessionId } from '../../../../entities/session';
 import { shownVerifications } from '../../../verifier/verifier';
 import { VerifierItem } from '../../../verifier/views/VerifierItem';
 import type { SearchArtifact } from '../../workspacePanels';

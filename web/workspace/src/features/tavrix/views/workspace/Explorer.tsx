@@ -7,7 +7,7 @@ import { downloadFileByUrl, tavrixService } from '../../../../api/services';
 import { FileUploadButton } from '../../../../components/FileUploadButton';
 import { LoadFailed } from '../../../../components/LoadFailed';
 import { useAppDispatch } from '../../../../store/hooks';
-import { withSessionRefresh } from '../../../user/hooks/useSessionLoad';
+import { withSessionRefresh } from '../../../../entities/user';
 import { formatFileSize } from '../../tavrixLogic';
 
 interface FileEntry {

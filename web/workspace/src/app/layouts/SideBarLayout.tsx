@@ -1,0 +1,89 @@
+// The frame of the "/app" pages: the sidebar beside the page, or in a narrow window the header and
+// the recent-sessions drawer.
+import { message } from 'antd';
+import { lazy, Suspense, useEffect, useState } from 'react';
+import { Outlet, useLocation } from 'react-router-dom';
+
+import { useNetworkErrorHandler } from '../hooks/useNetworkErrorHandler';
+import { DESKTOP_BRAND_ID, getCurrentBrand } from '../../config/brand';
+import { setLocation } from '../../features/route/routeSlice';
+import { useOidcCallback } from '../hooks/useOidcCallback';
+import { useAppDispatch, useAppSelector } from '../../store/hooks';
+import { Header } from '../../shell/header/Header';
+import { SideBar } from '../../shell/sidebar/SideBar';
+import { useChatHistory } from '../../shell/sidebar/useChatHistory';
+import { isNarrowWidth } from '../../components/useIsMobileLayout';
+import './layouts.css';
+
+// The narrow layout's drawer of recent sessions (with its virtual list) loads only in that layout.
+const MobileRecentDrawer = lazy(() => import('./MobileRecentDrawer').then((m) => ({ default: m.MobileRecentDrawer })));
+
+export const CORVANE_SEARCH_THEME_CLASS = 'corvane-search-theme';
+export const OPEN_MOBILE_RECENT_EVENT = 'open-mobile-recent';
+
+/** Dispatches the route slice's location on every change (all three layouts do). */
+export function useLocationSync() {
+  const location = useLocation();
+  const dispatch = useAppDispatch();
+  useEffect(() => {
+    dispatch(setLocation({ pathname: location.pathname, search: location.search, hash: location.hash, state: location.state, key: location.key }));
+  }, [location, dispatch]);
+  return location;
+}
+
+export function SideBarLayout() {
+  const [messageApi, messageHolder] = message.useMessage();
+  // Every screen under the layout gets the request client's notices from this holder.
+  useNetworkErrorHandler(messageApi);
+  const { pathname } = useLocationSync();
+  const [narrow, setNarrow] = useState(() => isNarrowWidth(window.innerWidth));
+  const [drawerOpen, setDrawerOpen] = useState(false);
+  const feedsFilters = useAppSelector((state) => state.feeds.filters);
+  const desktopBrand = getCurrentBrand() === DESKTOP_BRAND_ID;
+
+  useOidcCallback();
+  // The open search session's history, in both widths (the narrow frame has no sidebar).
+  useChatHistory();
+
+  useEffect(() => {
+    const onResize = () => setNarrow(isNarrowWidth(window.innerWidth));
+    window.addEventListener('resize', onResize);
+    return () => window.removeEventListener('resize', onResize);
+  }, []);
+
+  useEffect(() => {
+    if (!desktopBrand) return;
+    document.body.classList.add(CORVANE_SEARCH_THEME_CLASS);
+    return () => document.body.classList.remove(CORVANE_SEARCH_THEME_CLASS);
+  }, [desktopBrand]);
+
+  useEffect(() => {
+    const open = () => setDrawerOpen(true);
+    window.addEventListener(OPEN_MOBILE_RECENT_EVENT, open);
+    return () => window.removeEventListener(OPEN_MOBILE_RECENT_EVENT, open);
+  }, []);
+
+  useEffect(() => setDrawerOpen(false), [pathname, feedsFilters]);
+
+  return (
+    <>
+      {messageHolder}
+      <div className={`layout-background${desktopBrand ? ' theme-corvane' : ''}`} />
+      <div className="main-layout">
+        <div className="main-layout-content">
+          {!narrow ? <SideBar /> : !pathname.startsWith('/app/library') && <Header />}
+          <div className="main-layout-outlet">
+            <Outlet />
+          </div>
+        </div>
+      </div>
+      {narrow && (
+        <Suspense fallback={null}>
+          <MobileRecentDrawer open={drawerOpen} onClose={() => setDrawerOpen(false)} />
+        </Suspense>
+      )}
+    </>
+  );
+}
+
+export default SideBarLayout;

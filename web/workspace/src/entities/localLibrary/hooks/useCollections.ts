@@ -1,0 +1,19 @@
+import { useCallback } from 'react';
+
+import { useAppDispatch, useAppSelector } from '../../../store/hooks';
+import { useLoadStatus } from '../../user';
+import { collectionSelectors, getCollectionTreeList } from '../collectionSlice';
+
+/**
+ * The user's collections, loaded when first asked for and again for another account; `reload`
+ * fetches them again, `status` tells loading, loaded and failed apart and `retry` loads once more.
+ */
+export function useCollections(accountId: string | null) {
+  const dispatch = useAppDispatch();
+  const collections = useAppSelector(collectionSelectors.getCollections);
+  const reload = useCallback(() => dispatch(getCollectionTreeList()), [dispatch]);
+  // A load per account: another account's id makes a new load.
+  const load = useCallback(() => reload(), [reload, accountId]); // eslint-disable-line react-hooks/exhaustive-deps
+  const { status, retry } = useLoadStatus(load, { enabled: !!accountId });
+  return { collections, reload, status, retry };
+}

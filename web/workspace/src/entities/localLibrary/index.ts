@@ -1,0 +1,52 @@
+// The local library: the account's database, its collections and items, and local files to upload.
+// The only module that code outside this folder imports.
+export {
+  batchMoveItems,
+  collectionActions,
+  collectionReducer,
+  collectionSelectors,
+  collectionThunks,
+  createCollection,
+  deleteCollection,
+  deleteItem,
+  getCollectionTreeList,
+  getIndexCount,
+  getItemDetail,
+  importPdfToCollection,
+  importToCollection,
+  moveCollection,
+  renameCollection,
+  restoreCollections,
+  restoreItems,
+} from './collectionSlice';
+export type { CollectionNode, CollectionPagination } from './collectionSlice';
+export { useCollections } from './hooks/useCollections';
+export { bootstrapLibraryScope, loadLibraryScope } from './libraryScope';
+export {
+  ROOT_LIBRARY_SCOPE,
+  extractErrorMessage,
+  getLocalBootstrapStatus,
+  getLocalItemDetail,
+  importZoteroSqlite,
+  initAccountDb,
+  localDbReducer,
+  localDbSelectors,
+  localDbThunks,
+  probeZoteroAvailability,
+  resetLocalDbState,
+  upsertLocalItems,
+} from './localDbSlice';
+export type {
+  LocalBootstrapStatus,
+  LocalDbState,
+  LocalItemDetail,
+  LocalItemRecord,
+  ZoteroImportResult,
+} from './localDbSlice';
+export { isLocalEntityId } from './localRecords';
+export type { CollectionItem, CollectionItemDetail, CollectionItemsPage } from './localRecords';
+export {
+  buildLocalImportUploadFile,
+  ensureServerParentForUpload,
+  resetServerParentCaches,
+} from './localUpload';

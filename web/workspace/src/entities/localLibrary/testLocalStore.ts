@@ -1,0 +1,144 @@
+// A fake native local store behind the fake bridge, for the library tests: items and files by
+// account, the page query by library id, upserts and soft deletes, and a record of every call.
+import { configureStore } from '@reduxjs/toolkit';
+
+import { installFakeBridge } from '../../desktop/testBridge';
+import { rootReducer } from '../../store/createAppStore';
+import type { LocalFileRecord, LocalItemRecord, LocalLibraryRecord } from './localDbSlice';
+
+export function localItem(id: string, over: Partial<LocalItemRecord> = {}): LocalItemRecord {
+  return {
+    id,
+    accountId: 'u1',
+    libraryId: '__root__',
+    serverId: null,
+    zoteroLibraryKey: null,
+    zoteroItemKey: null,
+    title: `Title ${id}`,
+    authorsJson: null,
+    year: null,
+    doi: null,
+    abstractText: null,
+    itemType: 'journalArticle',
+    origin: 'zotero',
+    syncStatus: 'local_only',
+    localVersion: 1,
+    isDeleted: false,
+    createdAt: '2025-01-01T00:00:00Z',
+    updatedAt: '2025-01-02T00:00:00Z',
+    serverUpdatedAt: null,
+    rawZoteroJson: null,
+    rawServerJson: null,
+    ...over,
+  };
+}
+
+export function localFile(id: string, itemId: string, over: Partial<LocalFileRecord> = {}): LocalFileRecord {
+  return {
+    id,
+    accountId: 'u1',
+    itemId,
+    fileRole: 'primary_pdf',
+    storageType: 'managed_local',
+    managedRelPath: `${'a'.repeat(64)}.pdf`,
+    originalSourcePath: null,
+    originalFileName: 'paper.pdf',
+    mimeType: 'application/pdf',
+    fileSize: 1234,
+    sha256: 'a'.repeat(64),
+    md5: null,
+    availabilityStatus: 'available',
+    copyStatus: 'copied',
+    remoteUrl: null,
+    ossKey: null,
+    createdAt: null,
+    updatedAt: null,
+    ...over,
+  };
+}
+
+export interface FakeLocalStore {
+  items: LocalItemRecord[];
+  files: LocalFileRecord[];
+  libraries: LocalLibraryRecord[];
+  calls: [string, Record<string, unknown> | undefined][];
+  /** From this ordinal on (1 = the first), get_local_items answers wait until `release`. */
+  holdFromRead: number;
+  release: () => void;
+  fail: Partial<Record<string, string>>;
+}
+
+export function installFakeLocalStore(items: LocalItemRecord[] = [], files: LocalFileRecord[] = []): FakeLocalStore {
+  const store: FakeLocalStore = {
+    items: [...items],
+    files: [...files],
+    libraries: [],
+    calls: [],
+    holdFromRead: Infinity,
+    release: () => undefined,
+    fail: {},
+  };
+  const waiting: (() => void)[] = [];
+  let reads = 0;
+  store.release = () => waiting.splice(0).forEach((go) => go());
+  installFakeBridge(async (name, args = {}) => {
+    store.calls.push([name, args]);
+    if (store.fail[name]) throw store.fail[name];
+    const accountId = args.accountId as string;
+    switch (name) {
+      case 'get_local_items': {
+        reads += 1;
+        if (reads >= store.holdFromRead) await new Promise<void>((go) => waiting.push(go));
+        const rows = store.items.filter(
+          (item) => item.accountId === accountId && item.libraryId === args.libraryId && !item.isDeleted,
+        );
+        const page = args.page as number;
+        const size = args.pageSize as number;
+        const pageRows = rows.slice((page - 1) * size, page * size);
+        const ids = new Set(pageRows.map((row) => row.id));
+        return { items: pageRows, files: store.files.filter((file) => ids.has(file.itemId)), total: rows.length };
+      }
+      case 'upsert_local_libraries':
+        for (const record of args.records as LocalLibraryRecord[]) {
+          store.libraries = [...store.libraries.filter((row) => row.id !== record.id), record];
+        }
+        return null;
+      case 'upsert_local_items':
+        for (const record of args.records as LocalItemRecord[]) {
+          const at = store.items.findIndex((row) => row.id === record.id);
+          if (at >= 0) store.items[at] = record;
+          else store.items.push(record);
+        }
+        return null;
+      case 'mark_local_items_deleted':
+        for (const item of store.items) if ((args.itemOrFileIds as string[]).includes(item.id)) item.isDeleted = true;
+        return null;
+      case 'get_local_item_detail': {
+        const wanted = args.itemOrFileId as string;
+        const file = store.files.find((row) => row.id === wanted);
+        const item = store.items.find((row) => row.accountId === accountId && row.id === (file ? file.itemId : wanted));
+        if (!item) throw 'local item detail not found';
+        const primary = store.files.find((row) => row.itemId === item.id) ?? null;
+        return {
+          item,
+          primaryFile: primary,
+          primaryFileAbsolutePath: primary ? `/data/accounts/${accountId}/files/${primary.managedRelPath}` : null,
+        };
+      }
+      case 'get_local_bootstrap_status':
+        return { accountId, initialSyncCompleted: store.items.some((item) => item.accountId === accountId) };
+      default:
+        return null;
+    }
+  });
+  return store;
+}
+
+/** A store whose signed-in user is `user_id` (null: nobody signed in). */
+export function createSignedInStore(userId: string | null = 'u1') {
+  return configureStore({
+    reducer: rootReducer,
+    preloadedState: { user: { user: userId ? { user_id: userId, team_id: 't1' } : null, visitor: null, showProfile: false } } as never,
+    middleware: (getDefaultMiddleware) => getDefaultMiddleware({ serializableCheck: false }),
+  });
+}

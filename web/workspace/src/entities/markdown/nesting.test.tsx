@@ -1,0 +1,51 @@
+import { render } from '@testing-library/react';
+import { I18nextProvider } from 'react-i18next';
+import { describe, expect, it } from 'vitest';
+
+import i18n from '../../i18n';
+import { MarkdownText } from '../../features/inspiration/views/chatView/MarkdownText';
+import { MAX_NESTING_DEPTH } from './nestingLimit';
+import { MarkdownRenderer } from './views/MarkdownRenderer';
+
+const deepestOf = (root: Element, selector: string) => {
+  let deepest = 0;
+  for (const element of root.querySelectorAll(selector)) {
+    let depth = 0;
+    for (let at: Element | null = element; at && at !== root; at = at.parentElement) if (at.matches(selector)) depth += 1;
+    deepest = Math.max(deepest, depth);
+  }
+  return deepest;
+};
+
+// Service text that nests thousands of levels deep renders: structure up to the limit, the rest as text.
+describe('deeply nested service text', () => {
+  it.each([
+    ['3,000 quote levels', `${'> '.repeat(3000)}DEEP`, 'blockquote'],
+    ['3,000 nested <div>s', `${'<div>'.repeat(3000)}DEEP${'</div>'.repeat(3000)}`, 'div'],
+    ['all of them, and 2,000 "*["', `${'> '.repeat(3000)}${'<div>'.repeat(3000)}DEEP${'</div>'.repeat(3000)} ${'*['.repeat(2000)}x`, 'blockquote'],
+  ])('%s (answer renderer)', (_name, text, selector) => {
+    const { container } = render(
+      <I18nextProvider i18n={i18n}>
+        <MarkdownRenderer content={text} />
+      </I18nextProvider>,
+    );
+    expect(container.textContent).toContain('DEEP');
+    expect(deepestOf(container, selector)).toBeGreaterThan(1);
+    expect(deepestOf(container, selector)).toBeLessThanOrEqual(MAX_NESTING_DEPTH);
+  });
+
+  it('3,000 quote levels (agent chat text)', () => {
+    const { container } = render(<MarkdownText text={`${'> '.repeat(3000)}DEEP`} />);
+    expect(container.textContent).toContain('DEEP');
+    expect(deepestOf(container, 'blockquote')).toBeLessThanOrEqual(MAX_NESTING_DEPTH);
+  });
+
+  it('ordinary nesting keeps its structure', () => {
+    const { container } = render(
+      <I18nextProvider i18n={i18n}>
+        <MarkdownRenderer content={'> a\n>> b\n>>> c'} />
+      </I18nextProvider>,
+    );
+    expect(deepestOf(container, 'blockquote')).toBe(3);
+  });
+});

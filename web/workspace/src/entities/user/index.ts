@@ -1,0 +1,25 @@
+// The signed-in user: the slice, sign-in and sign-out, loads that renew the session, and the sign-in prompts.
+// The only module that code outside this folder imports.
+export { useLoadStatus } from './hooks/useLoadStatus';
+export { useSessionLoad, withSessionRefresh } from './hooks/useSessionLoad';
+export { getLogtoAuthRedirectUri, logoutLogto, signInLogto } from './signIn';
+export {
+  confirmSession,
+  isUnauthorizedFailure,
+  readStoredUser,
+  readStoredVisitor,
+  refreshToken,
+  restoreUserFromJWT,
+  restoreUserFromVisitor,
+  updateUser,
+  updateUsername,
+  uploadAvatar,
+  userActions,
+  userReducer,
+  userSelectors,
+  userThunks,
+} from './userSlice';
+export type { RefreshFailure } from './userSlice';
+export { AuthButtons } from './views/AuthButtons';
+export { AUTH_OVERLAY_ID, removeAuthOverlay, signInUnderCover } from './views/authOverlay';
+export { LoginLayout } from './views/LoginLayout';
