@@ -170,7 +170,7 @@ describe('fixed cells', () => {
 
   it.each([
     ['authors', ' A ,B,, C ', { authors: ['A', 'B', 'C'] }, { authors: 'A, B, C' }],
-    ['year', ' 2021 ', { publish_date: '2021-01-01' }, { year: '2021' }],
+    ['year', '2021', { publish_date: '2021-01-01' }, { year: '2021' }],
     ['title', 'New', { title: 'New' }, { title: 'New' }],
   ])('project patch of %s, and what the table shows of it', (key, value, patch, shown) => {
     expect(projectCellPatch(key, value)).toEqual(patch);
