@@ -9,6 +9,7 @@ export default defineConfig({
     // mostly waits: on a two-core machine that ran the files one at a time on one core.
     maxWorkers: availableParallelism(),
     projects: [
+      'common',
       'workspace',
       'account',
       'shell',

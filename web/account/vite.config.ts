@@ -3,8 +3,8 @@ import path from 'node:path';
 import { loadEnv } from 'vite';
 import { defineConfig } from 'vitest/config';
 
-// The account pages are built from the workspace's source: one alias reaches its modules and its
-// .env supplies the same build settings. Asset addresses are relative ("./assets/..."), so the
+// The account pages take the workspace's pieces through the shared package (@tessarka/common), and
+// the workspace's .env supplies the same build settings. Asset addresses are relative ("./assets/..."), so the
 // document works when loaded as "/base/index.html" and after the boot has changed the address.
 const workspaceDir = path.resolve(__dirname, '../workspace');
 const ENV_PREFIXES = ['VITE_', 'NEXT_PUBLIC_'];
@@ -17,7 +17,6 @@ export default defineConfig(({ mode }) => {
     envDir: workspaceDir,
     envPrefix: ENV_PREFIXES,
     esbuild: { jsx: 'automatic' },
-    resolve: { alias: { '@workspace': path.join(workspaceDir, 'src') } },
     // The pictures live in the workspace's "/assets/"; the account pages add none of their own.
     publicDir: false,
     plugins: [
@@ -42,7 +41,11 @@ export default defineConfig(({ mode }) => {
       environment: 'jsdom',
       globals: true,
       include: ['src/**/*.test.{ts,tsx}'],
-      setupFiles: [path.resolve(__dirname, '../testing/selector-cache.js'), path.join(workspaceDir, 'src/test/setup.ts')],
+      setupFiles: [
+        path.resolve(__dirname, '../testing/selector-cache.js'),
+        path.resolve(__dirname, '../common/src/test/setup.ts'),
+        path.join(workspaceDir, 'src/test/setup.ts'),
+      ],
       env: { VITE_API_BASE_URL: 'http://127.0.0.1:4010' },
       // As in the workspace and the site: limits on a hung test on a busy machine, never speed checks.
       testTimeout: 120_000,

@@ -54,8 +54,9 @@ const run = (cwd, args) => execFileSync('npm', ['run', '--silent', ...args], { c
 const packages = [
   {
     name: 'site',
-    // The site compiles the workspace's modules too, so their changes rebuild it.
-    sources: ['site', 'workspace'],
+    // The site compiles the workspace's and the shared package's modules too, so their changes
+    // rebuild it.
+    sources: ['site', 'workspace', 'common'],
     build: (out) => {
       run(path.join(web, "site"), ["build"]);
       const exported = path.join(web, 'site', 'out');
@@ -63,8 +64,8 @@ const packages = [
       copyTree(exported, out, (p) => p !== path.join(exported, 'index.html'));
     },
   },
-  { name: 'workspace', build: (out) => run(path.join(web, 'workspace'), ['build', '--', '--outDir', out, '--emptyOutDir']) },
-  { name: 'account', build: (out) => run(path.join(web, 'account'), ['build', '--', '--outDir', path.join(out, 'base'), '--emptyOutDir']) },
+  { name: 'workspace', sources: ['workspace', 'common'], build: (out) => run(path.join(web, 'workspace'), ['build', '--', '--outDir', out, '--emptyOutDir']) },
+  { name: 'account', sources: ['account', 'workspace', 'common'], build: (out) => run(path.join(web, 'account'), ['build', '--', '--outDir', path.join(out, 'base'), '--emptyOutDir']) },
   { name: 'shell', build: (out) => run(path.join(web, 'shell'), ['build', '--', path.join(out, 'shell')]) },
 ];
 

@@ -3,7 +3,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { buildLeaveScript, buildRouteScript } from './build/routeScript.mjs';
-import { WORKSPACE_SRC, siteSettingsBlock } from './build/settings.mjs';
+import { COMMON_SRC, WORKSPACE_SRC, siteSettingsBlock } from './build/settings.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const settings = siteSettingsBlock();
@@ -15,7 +15,8 @@ const nextConfig = {
   images: { unoptimized: true },
   distDir: '.next',
   reactStrictMode: true,
-  // The workspace's modules (one copy of the shared code) are compiled as part of the site.
+  // The shared package's modules, and the workspace's that it hands on (one copy of the shared
+  // code), are compiled as part of the site.
   experimental: { externalDir: true },
   env: { ...settings, TSR_ROUTE_SCRIPT: buildRouteScript(), TSR_LEAVE_SCRIPT: buildLeaveScript() },
   eslint: { ignoreDuringBuilds: true },
@@ -29,10 +30,10 @@ const nextConfig = {
       const digest = createHash('sha256').update(JSON.stringify(settings)).digest('hex').slice(0, 16);
       config.cache = { ...config.cache, version: `${config.cache.version ?? ''}|settings-${digest}` };
     }
-    config.resolve.alias = { ...config.resolve.alias, '@workspace': WORKSPACE_SRC, '@site': path.join(here, 'src') };
+    config.resolve.alias = { ...config.resolve.alias, '@site': path.join(here, 'src') };
     config.module.rules.unshift({
       test: /\.[cm]?[jt]sx?$/,
-      include: [WORKSPACE_SRC],
+      include: [WORKSPACE_SRC, COMMON_SRC],
       enforce: 'pre',
       use: [{ loader: path.join(here, 'build/importMetaEnvLoader.cjs'), options: { block: settings } }],
     });

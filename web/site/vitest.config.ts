@@ -8,7 +8,6 @@ export default defineConfig({
   envDir: path.resolve(__dirname, '../workspace'),
   resolve: {
     alias: {
-      '@workspace': path.resolve(__dirname, '../workspace/src'),
       '@site': path.resolve(__dirname, 'src'),
     },
   },
@@ -17,7 +16,7 @@ export default defineConfig({
     environment: 'jsdom',
     globals: true,
     include: ['src/**/*.test.{ts,tsx}', 'build/**/*.test.{ts,mjs}'],
-    setupFiles: ['../testing/selector-cache.js', '../workspace/src/test/setup.ts', 'src/test/setup.ts'],
+    setupFiles: ['../testing/selector-cache.js', '../common/src/test/setup.ts', '../workspace/src/test/setup.ts', 'src/test/setup.ts'],
     // As in the workspace: screens built on antd render slowly in jsdom on a busy machine (one test
     // file per core runs at a time), so these are limits on a hung test, never speed checks.
     testTimeout: 120_000,

@@ -33,7 +33,7 @@ export default defineConfig(({ mode }) => {
       environment: 'jsdom',
       globals: true,
       include: ['src/**/*.test.{ts,tsx}', 'build/**/*.test.ts'],
-      setupFiles: ['../testing/selector-cache.js', 'src/test/setup.ts'],
+      setupFiles: ['../testing/selector-cache.js', '../common/src/test/setup.ts', 'src/test/setup.ts'],
       // Screens built on antd render slowly in jsdom on a busy machine: these are limits on a hung
       // test, never speed checks.
       testTimeout: 120_000,

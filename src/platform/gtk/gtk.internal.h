@@ -132,6 +132,14 @@ class NativeWebView final : public WebView {
     // address is the page being loaded, at the commit (or at the failure before one).
     bool load_start_pending = false;
 
+    // The view's own first load (gtk.webview.cpp): its address, whether a page has committed in
+    // the view since, and how often the view was loaded again after its load or its web process
+    // was lost (a load is queued for the main loop at most once at a time).
+    std::string first_address;
+    bool committed = false;
+    int reloads = 0;
+    bool reload_queued = false;
+
   private:
     HandleState state() const override { return Core::state_of(core_, closed_); }
     Status do_show() override;

@@ -69,6 +69,7 @@ void on_load_changed(WebKitWebView* widget, WebKitLoadEvent event, gpointer data
             view->load_start_pending = true;
             break;
         case WEBKIT_LOAD_COMMITTED:
+            view->committed = true;
             announce_start(*view, widget, core);
             core->app->new_document(view->label());
             break;
@@ -94,6 +95,55 @@ gboolean on_load_failed(WebKitWebView* widget, WebKitLoadEvent, const char* fail
     const auto view = resolve(static_cast<ViewLink*>(data), core);
     if (view) announce_start(*view, widget, core, failing_uri ? failing_uri : "");
     return FALSE;  // WebKit's own handling (its error page) goes on
+}
+
+// A view whose first page never committed shows nothing, and no page of its own can start another
+// load: when its load ends that way (cancelled, or lost with a web process that WebKit replaced
+// without a word), the view issues its first load again. A view with a page whose web process
+// crashed loads that page again. Each such load is issued from the main loop, outside WebKit's
+// signal, once nothing is loading in the view any more; a view gives up after a few, so that a page
+// that can never load does not load forever.
+constexpr int kMaxReloads = 5;
+
+gboolean run_reload(gpointer data) {
+    std::shared_ptr<Core> core;
+    const auto view = resolve(static_cast<ViewLink*>(data), core);
+    if (!view) return G_SOURCE_REMOVE;
+    view->reload_queued = false;
+    WebKitWebView* widget = view->widget();
+    if (!widget || webkit_web_view_is_loading(widget)) return G_SOURCE_REMOVE;
+    ++view->reloads;
+    const char* current = webkit_web_view_get_uri(widget);
+    const std::string address = view->committed ? (current ? current : "") : view->first_address;
+    std::fprintf(stderr, "[platform] %s loads %s again\n", view->label().c_str(),
+                 address.substr(0, address.find_first_of("?#")).c_str());
+    if (view->committed)
+        webkit_web_view_reload(widget);
+    else
+        webkit_web_view_load_uri(widget, view->first_address.c_str());
+    return G_SOURCE_REMOVE;
+}
+
+void queue_reload(NativeWebView& view, const ViewLink& link) {
+    if (view.reload_queued || view.closed()) return;
+    if (view.reloads >= kMaxReloads) {
+        std::fprintf(stderr, "[platform] %s was loaded again %d times; it is left as it is\n",
+                     view.label().c_str(), view.reloads);
+        return;
+    }
+    view.reload_queued = true;
+    g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, run_reload, new ViewLink(link),
+                    [](gpointer data) { delete static_cast<ViewLink*>(data); });
+}
+
+void on_loading_changed(WebKitWebView* widget, GParamSpec*, gpointer data) {
+    if (webkit_web_view_is_loading(widget)) return;
+    const auto* link = static_cast<ViewLink*>(data);
+    std::shared_ptr<Core> core;
+    const auto view = resolve(link, core);
+    if (!view || view->committed) return;
+    std::fprintf(stderr, "[platform] first load in %s ended without a page\n", link->label.c_str());
+    queue_reload(*view, *link);
 }
 
 // WebKit's view of its web process: a process that stops answering for a while is reported
@@ -139,6 +189,10 @@ void on_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason rea
     const auto* link = static_cast<ViewLink*>(data);
     std::fprintf(stderr, "[platform] web process of %s ended (%s)\n", link->label.c_str(),
                  reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "out of memory or terminated");
+    // WebKit leaves the view empty; a process ended on request (never here) stays ended.
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+    std::shared_ptr<Core> core;
+    if (const auto view = resolve(link, core)) queue_reload(*view, *link);
 }
 
 gboolean on_inspector_opens(WebKitWebInspector*, gpointer data) {
@@ -214,6 +268,8 @@ Result<std::shared_ptr<NativeWebView>> make_webview(const std::shared_ptr<Core>&
                           new ViewLink{core, options.label}, free_link, GConnectFlags(0));
     g_signal_connect_data(widget, "notify::is-web-process-responsive", G_CALLBACK(on_responsive_changed),
                           new ViewLink{core, options.label}, free_link, GConnectFlags(0));
+    g_signal_connect_data(widget, "notify::is-loading", G_CALLBACK(on_loading_changed),
+                          new ViewLink{core, options.label}, free_link, GConnectFlags(0));
     WebKitWebInspector* inspector = webkit_web_view_get_inspector(widget);
     g_signal_connect_data(inspector, "open-window", G_CALLBACK(on_inspector_opens),
                           new ViewLink{core, options.label}, free_link, GConnectFlags(0));
@@ -224,7 +280,8 @@ Result<std::shared_ptr<NativeWebView>> make_webview(const std::shared_ptr<Core>&
 
     view->place(layout, options.bounds);
     attach_file_drops(core, *view);
-    webkit_web_view_load_uri(widget, own_url(options.url).c_str());
+    view->first_address = own_url(options.url);
+    webkit_web_view_load_uri(widget, view->first_address.c_str());
     return view;
 }
 
@@ -253,6 +310,7 @@ void NativeWebView::mark_closed() {
     disconnect(widget_.get(), reinterpret_cast<gpointer>(on_decide_policy));
     disconnect(widget_.get(), reinterpret_cast<gpointer>(on_process_terminated));
     disconnect(widget_.get(), reinterpret_cast<gpointer>(on_responsive_changed));
+    disconnect(widget_.get(), reinterpret_cast<gpointer>(on_loading_changed));
     WebKitWebInspector* inspector = webkit_web_view_get_inspector(widget_.get());
     disconnect(inspector, reinterpret_cast<gpointer>(on_inspector_opens));
     disconnect(inspector, reinterpret_cast<gpointer>(on_inspector_closed));

@@ -4,7 +4,8 @@
 #
 # Use from a suite's run script (after sourcing tests/e2e/lib/cases.sh):
 #   . "$repo/tests/e2e/lib/desktop-journey.sh"
-#   journey_under_xvfb "$0" "$build"      # re-executes the script under dbus + Xvfb (once)
+#   journey_under_xvfb "$0" "$build"      # re-executes the script under dbus + Xvfb (once), and
+#                                         # waits until the display takes connections
 #   journey_setup "$build"                # temp folders, exports JOURNEY_* paths; cleans up on exit
 #   journey_install_browser               # http(s) opens go to the stand-in provider, and its
 #                                         # answer (a tessarka:// link) starts the program again
@@ -32,6 +33,8 @@ journey_under_xvfb() {
     exec env TESSARKA_UNDER_XVFB=1 NO_AT_BRIDGE=1 timeout 1200 dbus-run-session -- \
       xvfb-run -a -s "-screen 0 1280x800x24" "$script" "$build" 2>/dev/null
   fi
+  # The program starts only once the X server takes connections.
+  journey_wait 10 xdpyinfo || echo "journey: the display $DISPLAY takes no connections" >&2
 }
 
 journey_setup() {

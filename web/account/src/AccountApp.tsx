@@ -3,11 +3,8 @@
 import { ConfigProvider } from 'antd';
 import { BrowserRouter, Route, Routes } from 'react-router-dom';
 
-import { useAppInitialization } from '@workspace/app/hooks/useAppInitialization';
-import { useRouteRedirect } from '@workspace/app/routeRedirect';
-import { InstitutionPage } from '@workspace/shell/brand/InstitutionPage';
-import { NotFoundPage } from '@workspace/shell/brand/NotFound';
-import { getOsFontFamily } from '@workspace/utils/page';
+import { getOsFontFamily, useAppInitialization, useRouteRedirect } from '@tessarka/common/app';
+import { InstitutionPage, NotFoundPage } from '@tessarka/common/header';
 
 import { AccountLayout } from './views/AccountLayout';
 import { AccountLogoutView } from './views/AccountLogoutView';

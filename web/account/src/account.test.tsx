@@ -1,14 +1,12 @@
-import '@workspace/shell/testing/polyfills';
-
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { I18nextProvider } from 'react-i18next';
 import { Provider } from 'react-redux';
 import { MemoryRouter } from 'react-router-dom';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import * as brand from '@workspace/config/brand';
-import { STORAGE_KEYS, StorageTTL } from '@workspace/lib/storage';
-import { makeStore, registeredUser, type ShellState } from '@workspace/shell/testing/renderShell';
+import * as brand from '@tessarka/common/brand';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
+import { makeStore, registeredUser, type ShellState } from '@tessarka/common/testing';
 
 import { AccountRoutes, AccountWithRedirectCheck } from './AccountApp';
 import i18n from './i18n';

@@ -1,6 +1,6 @@
 // The account pages share the workspace's language instance (stored language, else "en") and add
 // their own "user" namespace.
-import i18n from '@workspace/i18n';
+import i18n from '@tessarka/common/i18n';
 
 import { user } from './locales/user';
 

@@ -1,5 +1,5 @@
-// Replaces `import.meta.env` in the workspace's modules with the site's settings block, so the
-// workspace's getters read the same values here as in its own build.
+// Replaces `import.meta.env` in the workspace's and the shared package's modules with the site's
+// settings block, so their getters read the same values here as in their own builds.
 module.exports = function importMetaEnvLoader(source) {
   const { block } = this.getOptions();
   if (!source.includes('import.meta.env')) return source;

@@ -8,6 +8,8 @@ import { fileURLToPath } from 'node:url';
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const WORKSPACE_DIR = path.resolve(here, '../../workspace');
 export const WORKSPACE_SRC = path.join(WORKSPACE_DIR, 'src');
+// The shared package's modules read the same settings (the build settings module lives there).
+export const COMMON_SRC = path.resolve(here, '../../common/src');
 
 /** KEY=VALUE lines of a .env file (comments and blank lines skipped, one level of quotes removed). */
 export function parseEnvText(text) {

@@ -15,7 +15,8 @@ export interface GraphChunk {
   dynamicImports: string[];
   /** Source modules of the chunk that dynamic imports name (the route screens, the loaders). */
   facade: string | null;
-  /** The page's own source modules in the chunk (paths below web/workspace). */
+  /** The page's own source modules in the chunk (paths below web/workspace; the shared package's
+   * modules as "../common/..."). */
   sources: string[];
   /** npm packages with code in the chunk, with the rendered bytes of each. */
   packages: Record<string, number>;
@@ -33,7 +34,7 @@ export function packageOf(id: string): string | null {
   return rest[0].startsWith('@') ? `${rest[0]}/${rest[1]}` : rest[0];
 }
 
-const ownPath = (id: string) => id.replace(/^.*?\/web\/workspace\//, '');
+const ownPath = (id: string) => id.replace(/^.*?\/web\/workspace\//, '').replace(/^.*?\/web\/common\//, '../common/');
 
 export function moduleGraph(): Plugin {
   return {

@@ -11,8 +11,8 @@ const snapshot = (step: string) =>
     twitterImage: document.getElementById('twitter-image-meta')?.getAttribute('content') ?? null,
   });
 
-vi.mock('./desktop', async (importOriginal) => {
-  const real = await importOriginal<typeof import('./desktop')>();
+vi.mock('@tessarka/common/desktop', async (importOriginal) => {
+  const real = await importOriginal<typeof import('@tessarka/common/desktop')>();
   return {
     ...real,
     normalizeInitialRouteFromQuery: () => {

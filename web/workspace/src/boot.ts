@@ -1,8 +1,8 @@
 // Page preparation that must happen before the first render: the shell's initial route moves into
 // the address before the router reads it, and the desktop hooks are in place before any component
 // logs or opens a window.
-import { getSiteUrl } from './config/env';
-import { installDesktopConsoleFileLogging, installDesktopWindowOpenBridge, normalizeInitialRouteFromQuery } from './desktop';
+import { getSiteUrl } from '@tessarka/common/env';
+import { installDesktopConsoleFileLogging, installDesktopWindowOpenBridge, normalizeInitialRouteFromQuery } from '@tessarka/common/desktop';
 import { setupViewportHeight } from './utils/page';
 
 /** Marks the root element with the operating system, for the font choice. */

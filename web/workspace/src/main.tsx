@@ -5,18 +5,12 @@ import './dates';
 import './i18n';
 import './index.css';
 
-import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { I18nextProvider } from 'react-i18next';
-import { Provider } from 'react-redux';
-import { PersistGate } from 'redux-persist/integration/react';
 
-import { AnalyticsProvider } from './app/AnalyticsProvider';
 import { AppWithRedirectCheck } from './app/App';
+import { PageProviders } from './app/PageProviders';
 import { preloadRouteScreens } from './app/routes';
 import { preparePage } from './boot';
-import { DesktopUpdaterBridge } from './features/update/DesktopUpdaterBridge';
-import i18n from './i18n';
 import { preloadLibraryContentArea } from './shell/sidebar/ContentArea';
 import { persistor, store } from './store';
 
@@ -26,18 +20,9 @@ preparePage();
 // rather than its loading spinner.
 void preloadRouteScreens(window.location.pathname).then(() =>
   createRoot(document.getElementById('root')!).render(
-    <StrictMode>
-      <Provider store={store}>
-        <PersistGate loading={null} persistor={persistor}>
-          <AnalyticsProvider>
-            <I18nextProvider i18n={i18n}>
-              <DesktopUpdaterBridge />
-              <AppWithRedirectCheck />
-            </I18nextProvider>
-          </AnalyticsProvider>
-        </PersistGate>
-      </Provider>
-    </StrictMode>,
+    <PageProviders store={store} persistor={persistor}>
+      <AppWithRedirectCheck />
+    </PageProviders>,
   ),
 );
 

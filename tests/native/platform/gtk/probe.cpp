@@ -16,6 +16,7 @@
 #include <libsoup/soup.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <webkit2/webkit2.h>
 
 #include <chrono>
 #include <cmath>
@@ -755,15 +756,43 @@ int run_instance(Probe& probe) {
     return rc == 0 && probe.cases.failed() == 0 ? 0 : 1;
 }
 
+// Marks the probe's own handler on a view, so that it can take it off again.
+constexpr char kStopOnce = 0;
+
+// The web view most recently placed in a window of this program.
+WebKitWebView* last_web_view() {
+    WebKitWebView* found = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next) {
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(w->data));
+        if (!child || !GTK_IS_CONTAINER(child)) continue;
+        GList* views = gtk_container_get_children(GTK_CONTAINER(child));
+        for (GList* v = views; v; v = v->next)
+            if (WEBKIT_IS_WEB_VIEW(v->data)) found = WEBKIT_WEB_VIEW(v->data);
+        g_list_free(views);
+    }
+    g_list_free(windows);
+    return found;
+}
+
 // A page rewrites its address with history.replaceState and then leaves: the next load's notices
 // must carry the page it goes to; a handler acting on the old address would otherwise send the view
-// back where it came from.
+// back where it came from. A second view's first load is stopped before any page commits (as a
+// web process that goes away ends it): the view still ends up showing its page.
 int run_loads(Probe& probe) {
-    probe.cases.expect({"load-started-address"});
+    probe.cases.expect({"load-started-address", "stopped-first-load-shows-page"});
+    probe.cases.on_change = [&probe] {
+        if (probe.cases.all_done()) probe.finish_soon();
+    };
     auto options = base_options(probe, "com.corvane.search.probe");
     std::vector<std::string> notices;
     options.on_page_load = [&probe, &notices](const PageLoad& load) {
         const bool started = load.event == PageLoadEvent::Started;
+        if (load.webview_label == "stopped") {
+            if (!started && load.url.find("/bench.html?stopped=1") != std::string::npos)
+                probe.cases.report("stopped-first-load-shows-page", true, load.url);
+            return;
+        }
         notices.push_back(std::string(started ? "started " : "finished ") + load.url);
         if (started || load.url.find("landed=1") == std::string::npos) return;
         std::string detail;
@@ -773,7 +802,6 @@ int run_loads(Probe& probe) {
             "load-started-address",
             before.rfind("started ", 0) == 0 && before.find("/bench.html?landed=1") != std::string::npos,
             detail);
-        probe.finish_soon();
     };
     gtk::GtkApp app(std::move(options));
     probe.app = &app;
@@ -784,6 +812,20 @@ int run_loads(Probe& probe) {
             probe.main = *win;
             TSR_TRY(
                 (*win)->add_webview({.label = "app", .url = "leave.html", .bounds = {{0, 0}, {300, 200}}}));
+            TSR_TRY((*win)->add_webview(
+                {.label = "stopped", .url = "bench.html?stopped=1", .bounds = {{0, 0}, {300, 200}}}));
+            WebKitWebView* stopped = last_web_view();
+            if (!stopped) return Err("no web view in the window");
+            // Stopped once, as soon as its load has started.
+            g_signal_connect(stopped, "load-changed",
+                             G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+                                 if (event != WEBKIT_LOAD_STARTED) return;
+                                 g_signal_handlers_disconnect_matched(view, G_SIGNAL_MATCH_DATA, 0, 0,
+                                                                      nullptr, nullptr,
+                                                                      const_cast<char*>(&kStopOnce));
+                                 webkit_web_view_stop_loading(view);
+                             }),
+                             const_cast<char*>(&kStopOnce));
             arm_timeout(probe, std::stoi(arg_value(probe.args, "--timeout-ms", "60000")));
             return Ok();
         },

@@ -1,8 +1,7 @@
 // The account layout: a full-page background, the header, the routed page and the footer.
 import { Outlet } from 'react-router-dom';
 
-import { Footer } from '@workspace/shell/brand/Footer';
-import { Header } from '@workspace/shell/header/Header';
+import { Footer, Header } from '@tessarka/common/header';
 
 import './account.css';
 

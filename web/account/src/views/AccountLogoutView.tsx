@@ -1,9 +1,8 @@
 // The end of sign-out: forget the user, then go to the public search page of the stored language.
 import { useEffect } from 'react';
 
-import { userActions } from '@workspace/entities/user';
-import { STORAGE_KEYS, StorageTTL } from '@workspace/lib/storage';
-import { useAppDispatch } from '@workspace/store/hooks';
+import { useAppDispatch, userActions } from '@tessarka/common/session';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 
 export function logoutLanguage(): 'en' | 'zh' {
   const stored = StorageTTL.get<unknown>(STORAGE_KEYS.LANG);

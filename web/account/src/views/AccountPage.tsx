@@ -2,8 +2,7 @@
 import dayjs from 'dayjs';
 import { useTranslation } from 'react-i18next';
 
-import { userSelectors } from '@workspace/entities/user';
-import { useAppSelector } from '@workspace/store/hooks';
+import { useAppSelector, userSelectors } from '@tessarka/common/session';
 
 export function formatJoinDate(createdAt: unknown, language: string): string {
   if (typeof createdAt !== 'string' && typeof createdAt !== 'number') return '';

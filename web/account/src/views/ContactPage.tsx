@@ -4,9 +4,8 @@ import { useTranslation } from 'react-i18next';
 import { GlobalOutlined, QrcodeOutlined } from '@ant-design/icons';
 import { Popover } from 'antd';
 
-import { getCurrentBrandConfig } from '@workspace/config/brand';
-import { Logo } from '@workspace/shell/brand/Logo';
-import { getSocialChannels, type SocialChannel } from '@workspace/shell/brand/shellSettings';
+import { getCurrentBrandConfig } from '@tessarka/common/brand';
+import { getSocialChannels, Logo, type SocialChannel } from '@tessarka/common/header';
 
 import './account.css';
 

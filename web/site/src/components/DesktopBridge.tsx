@@ -2,7 +2,7 @@
 // In the desktop, pages opened in a new window become tabs; installed once the page is mounted.
 import { useEffect } from 'react';
 
-import { installDesktopWindowOpenBridge } from '@workspace/desktop/windowOpenBridge';
+import { installDesktopWindowOpenBridge } from '@tessarka/common/desktop';
 
 export function DesktopBridge() {
   useEffect(() => {

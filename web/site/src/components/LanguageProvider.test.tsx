@@ -2,7 +2,7 @@ import { render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { useTranslation } from 'react-i18next';
 
-import { getCookie } from '@workspace/lib/storage';
+import { getCookie } from '@tessarka/common/storage';
 
 import { LanguageProvider } from './LanguageProvider';
 

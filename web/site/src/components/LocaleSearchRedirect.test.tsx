@@ -1,7 +1,7 @@
 import { render } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { getCookie } from '@workspace/lib/storage';
+import { getCookie } from '@tessarka/common/storage';
 
 import { pageNavigation } from '../lang/pageNavigation';
 import { LocaleSearchRedirect } from './LocaleSearchRedirect';

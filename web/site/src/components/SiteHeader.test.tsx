@@ -1,8 +1,8 @@
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { getCookie } from '@workspace/lib/storage';
-import { generateUrlHash, writeAvatarCache } from '@workspace/shell/profile/avatarCache';
+import { getCookie } from '@tessarka/common/storage';
+import { generateUrlHash, writeAvatarCache } from '@tessarka/common/testing';
 
 import { SiteHeader } from './SiteHeader';
 import { SiteProviders } from './SiteProviders';

@@ -2,8 +2,8 @@
 // The site header: the brand mark (home of the page's language), the language switch and the user area.
 import { usePathname } from 'next/navigation';
 
-import { getBrandConfig } from '@workspace/config/brand';
-import { Logo } from '@workspace/shell/brand/Logo';
+import { getBrandConfig } from '@tessarka/common/brand';
+import { Logo } from '@tessarka/common/header';
 
 import { languageFromPath } from '../lang/localeLanguage';
 import { SiteLanguageSwitch } from './SiteLanguageSwitch';

@@ -7,9 +7,10 @@ import { usePathname, useRouter } from 'next/navigation';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
+import { useNarrow } from '@tessarka/common/narrow';
+
 import i18n from '../i18n';
 import { languageFromPath, localeSwitchPath, rememberLanguage, type SiteLanguage } from '../lang/localeLanguage';
-import { useNarrow } from './useNarrow';
 
 const LANGUAGES: { code: SiteLanguage; key: string }[] = [
   { code: 'en', key: 'common.english' },

@@ -1,23 +1,16 @@
 'use client';
-// Everything a site page runs inside: a store from the workspace's slices, the component kit's
-// theme and the stored user.
+// Everything a site page runs inside: the site's own store (the signed-in user is all its pages
+// keep), the component kit's theme and the stored user.
 import { configureStore } from '@reduxjs/toolkit';
 import { ConfigProvider } from 'antd';
 import { useEffect, useState, type ReactNode } from 'react';
 import { Provider } from 'react-redux';
-import { PERSIST, REHYDRATE } from 'redux-persist';
 
-import { restoreUserFromJWT } from '@workspace/entities/user';
-import { STORAGE_KEYS, StorageTTL } from '@workspace/lib/storage';
-import { rootReducer } from '@workspace/store/createAppStore';
+import { restoreUserFromJWT, userReducer } from '@tessarka/common/session';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 
 export function createSiteStore() {
-  return configureStore({
-    reducer: rootReducer,
-    middleware: (getDefaultMiddleware) =>
-      getDefaultMiddleware({ serializableCheck: { ignoredActions: [PERSIST, REHYDRATE] } }),
-    devTools: false,
-  });
+  return configureStore({ reducer: { user: userReducer }, devTools: false });
 }
 
 export type SiteStore = ReturnType<typeof createSiteStore>;

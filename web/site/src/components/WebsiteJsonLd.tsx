@@ -1,5 +1,5 @@
 // The structured data of the language frame: the web site with its search action.
-import { getBrandSiteName } from '@workspace/config/brand';
+import { getBrandSiteName } from '@tessarka/common/brand';
 
 export const SITE_ADDRESS = process.env.NEXT_PUBLIC_DOMAIN_URL || 'https://tessarka.app';
 

@@ -3,7 +3,7 @@
 import { Button } from 'antd';
 import { useTranslation } from 'react-i18next';
 
-import { Footer } from '@workspace/shell/brand/Footer';
+import { Footer } from '@tessarka/common/header';
 
 import { SiteHeader } from '../components/SiteHeader';
 import { pageNavigation } from '../lang/pageNavigation';

@@ -1,6 +1,6 @@
 // The workspace's i18next instance with the site's group added; each language frame renders with
 // its own copy of the instance, so pages of both languages can be rendered side by side.
-import i18n from '@workspace/i18n';
+import i18n from '@tessarka/common/i18n';
 
 import { en, zh } from './texts';
 

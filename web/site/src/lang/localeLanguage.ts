@@ -1,5 +1,5 @@
 // Which language a site address speaks, and how the site keeps the choice for the workspace.
-import { LANG_COOKIE, STORAGE_KEYS, createItem, setLangCookie } from '@workspace/lib/storage';
+import { LANG_COOKIE, STORAGE_KEYS, createItem, setLangCookie } from '@tessarka/common/storage';
 
 export type SiteLanguage = 'en' | 'zh';
 

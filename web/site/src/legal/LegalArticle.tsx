@@ -1,5 +1,5 @@
 'use client';
-import { Footer } from '@workspace/shell/brand/Footer';
+import { Footer } from '@tessarka/common/header';
 
 import { StaticLanguage } from '../components/StaticLanguage';
 import type { LegalText } from './texts';

@@ -2,9 +2,9 @@ import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { http, HttpResponse } from 'msw';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { installFakeBridge, removeDesktopGlobals } from '@workspace/desktop/testBridge';
-import { installDesktopWindowOpenBridge } from '@workspace/desktop/windowOpenBridge';
-import { SERVICE_BASE, useServiceFixtures } from '@workspace/test/service';
+import { installDesktopWindowOpenBridge } from '@tessarka/common/desktop';
+import { installFakeBridge, removeDesktopGlobals } from '@tessarka/common/desktop/testing';
+import { SERVICE_BASE, useServiceFixtures } from '@tessarka/common/testing';
 
 import { SiteProviders } from '../components/SiteProviders';
 import { PaperPage } from './PaperPage';

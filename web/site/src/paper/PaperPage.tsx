@@ -5,15 +5,17 @@ import { useSearchParams } from 'next/navigation';
 import { Suspense, useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { quickReadService } from '@workspace/api';
-import { getBrandConfig } from '@workspace/config/brand';
-import type { QuickReadPaper } from '@workspace/features/quickRead/paperRecord';
-import { QuickReadAbstract } from '@workspace/features/quickRead/views/QuickReadAbstract';
-import { QuickReadActions } from '@workspace/features/quickRead/views/QuickReadActions';
-import { QuickReadReferenceTabs } from '@workspace/features/quickRead/views/QuickReadReferenceTabs';
-import { QuickReadSummary } from '@workspace/features/quickRead/views/QuickReadSummary';
-import { QuickReadTitle } from '@workspace/features/quickRead/views/QuickReadTitle';
-import { Footer } from '@workspace/shell/brand/Footer';
+import { getBrandConfig } from '@tessarka/common/brand';
+import { Footer } from '@tessarka/common/header';
+import {
+  QuickReadAbstract,
+  QuickReadActions,
+  type QuickReadPaper,
+  QuickReadReferenceTabs,
+  quickReadService,
+  QuickReadSummary,
+  QuickReadTitle,
+} from '@tessarka/common/paper';
 
 import { SiteHeader } from '../components/SiteHeader';
 import { paperErrorMessage, paperRequestFromQuery } from './paperParams';

@@ -4,8 +4,7 @@ import { Button, Space } from 'antd';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import type { QuickReadPaper } from '@workspace/features/quickRead/paperRecord';
-import { CiteModal, type CitePaper } from '@workspace/features/search/views/CiteModal';
+import { CiteModal, type CitePaper, type QuickReadPaper } from '@tessarka/common/paper';
 
 /** What the citation request names: the paper's id (its `paper_id`, else its record id), source and title. */
 export function citeRequestOf(paper: QuickReadPaper): CitePaper | null {

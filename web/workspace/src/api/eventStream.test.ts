@@ -2,7 +2,7 @@ import { http, HttpResponse } from 'msw';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../lib/eventBus';
-import { STORAGE_KEYS, StorageTTL } from '../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { SERVICE_BASE, useServiceFixtures } from '../test/service';
 import { HttpClient, httpClient, STREAM_IDLE_MESSAGE, STREAM_IDLE_TIMEOUT_MS, type StreamRecord } from './httpClient';
 import { tavrixService } from './services';

@@ -1,7 +1,7 @@
 // Event streams from the remote paper service: the "data: " lines of a streamed answer, and the
 // book of running sessions kept under `tsr_session_todo` ("[PENDING]:" books a run, "[DONE]:"
 // unbooks it, and a stream that ends without it releases what it booked).
-import { STORAGE_KEYS, StorageTTL } from '../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import {
   authorizationHeader,
   buildServiceUrl,

@@ -2,7 +2,7 @@ import { http, HttpResponse } from 'msw';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../lib/eventBus';
-import { STORAGE_KEYS, StorageTTL } from '../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { pickFixture } from '../test/pickFixture';
 import { SERVICE_BASE, useServiceFixtures } from '../test/service';
 import { buildServiceUrl, httpClient, isServiceOrigin, normalizePath } from './httpClient';

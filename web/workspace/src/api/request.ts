@@ -1,8 +1,8 @@
 // Plain requests to the remote paper service: addresses, the headers every call carries, the
 // service's envelope and its error bodies. Event streams (eventStream.ts) reuse these pieces.
-import { getApiBaseUrl, getHttpPrefix, getPosthogKey } from '../config/env';
+import { getApiBaseUrl, getHttpPrefix, getPosthogKey } from '@tessarka/common/env';
 import { EVENT_BUS_KEY, getGlobalEventBus, type NetworkErrorPayload } from '../lib/eventBus';
-import { STORAGE_KEYS, StorageTTL } from '../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 
 export const API_BASE_URL = typeof window === 'undefined' ? '' : getApiBaseUrl();
 export const HTTP_PREFIX = typeof window === 'undefined' ? '/api/v1' : getHttpPrefix();

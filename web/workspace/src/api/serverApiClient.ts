@@ -1,6 +1,6 @@
 // A plain client for pages rendered apart from the workspace (the public site pages): it answers
 // null instead of failing and never raises the network-error event.
-import { getApiBaseUrl } from '../config/env';
+import { getApiBaseUrl } from '@tessarka/common/env';
 import type { Headers, QueryParams } from './httpClient';
 import { appendQuery } from './httpClient';
 

@@ -5,8 +5,8 @@ import { lazy, Suspense, useEffect, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { BrowserRouter, Navigate, useLocation } from 'react-router-dom';
 
-import { getCurrentBrand, resolveBrandRoutePolicy } from '../config/brand';
-import { getPostHogEnv, getSiteUrl } from '../config/env';
+import { getCurrentBrand, resolveBrandRoutePolicy } from '@tessarka/common/brand';
+import { getPostHogEnv, getSiteUrl } from '@tessarka/common/env';
 import { GlobalEventHandler } from '../features/search/views/GlobalEventHandler';
 import { antdLocaleOf } from '../features/library/views/LibraryLocale';
 import { GlobalUploadIndicator } from '../features/upload/GlobalUploadIndicator';

@@ -16,7 +16,7 @@ import { FeedsManagement } from '../features/feeds/views/FeedsManagement';
 import { LibraryChatSession } from '../features/libraryChat/views/LibraryChatSession';
 import { SearchSession } from '../entities/session';
 import { Trash } from '../features/trash/views/Trash';
-import { STORAGE_KEYS, StorageTTL } from '../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { NotificationBell } from '../shell/notifications/NotificationBell';
 import { rootReducer } from '../store/createAppStore';
 import { FAILURE_FORMS, failOn, type FailureForm } from '../test/failureForms';

@@ -3,7 +3,7 @@ import '../shell/testing/polyfills';
 import { screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { getEnvMode } from '../config/env';
+import { getEnvMode } from '@tessarka/common/env';
 import i18n from '../i18n';
 import { SideBarLayout } from './layouts/SideBarLayout';
 import { renderShell, setInnerWidth } from '../shell/testing/renderShell';

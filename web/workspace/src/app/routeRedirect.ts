@@ -2,9 +2,9 @@
 // it reads the browser's address directly and leaves with location.replace.
 import { useEffect, useState } from 'react';
 
-import { getCurrentBrand, resolveBrandRoutePolicy } from '../config/brand';
+import { getCurrentBrand, resolveBrandRoutePolicy } from '@tessarka/common/brand';
 import { getCachedLanguage } from '../i18n';
-import { STORAGE_KEYS, StorageTTL } from '../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 
 const withoutTrailingSlash = (path: string) => (path !== '/' && path.endsWith('/') ? path.slice(0, -1) : path);
 

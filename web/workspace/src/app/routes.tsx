@@ -5,8 +5,8 @@ import { lazy, Suspense, type ComponentType, type ReactNode } from 'react';
 import { matchRoutes, Navigate, Route, Routes, useParams, type RouteObject } from 'react-router-dom';
 
 import { RouteErrorBoundary } from '../components/RouteErrorBoundary';
-import { getCurrentBrandConfig } from '../config/brand';
-import { getEnvMode } from '../config/env';
+import { getCurrentBrandConfig } from '@tessarka/common/brand';
+import { getEnvMode } from '@tessarka/common/env';
 import { FileViewerLayout } from './layouts/FileViewerLayout';
 import { SideBarLayout } from './layouts/SideBarLayout';
 

@@ -7,7 +7,7 @@ import { EVENT_BUS_KEY, getGlobalEventBus } from '../lib/eventBus';
 import { createAppStore } from '../store/createAppStore';
 import { useServiceFixtures } from '../test/service';
 import { isEmptyAbstract } from './isEmptyAbstract';
-import { STORAGE_KEYS, StorageTTL } from '../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { AUTH_OVERLAY_ID, removeAuthOverlay } from '../entities/user';
 import { DO_NOT_CLOSE, showCommonModal, showRegisteredLoginModal } from './Modal';
 import { Popover } from './Popover';

@@ -2,7 +2,7 @@ import { act, render, screen } from '@testing-library/react';
 import { useTranslation } from 'react-i18next';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { STORAGE_KEYS, StorageTTL, getCookie } from '../lib/storage';
+import { STORAGE_KEYS, StorageTTL, getCookie } from '@tessarka/common/storage';
 
 async function loadWithStoredLanguage(stored: string | null) {
   vi.resetModules();

@@ -2,7 +2,7 @@
 import i18n from 'i18next';
 import { initReactI18next } from 'react-i18next';
 
-import { STORAGE_KEYS, StorageTTL, setLangCookie } from '../lib/storage';
+import { STORAGE_KEYS, StorageTTL, setLangCookie } from '@tessarka/common/storage';
 import { resources, type AppLanguage } from './resources';
 
 export { resources, SUPPORTED_LANGUAGES, type AppLanguage } from './resources';

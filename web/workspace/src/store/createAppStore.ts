@@ -1,7 +1,7 @@
 import { combineReducers, configureStore } from '@reduxjs/toolkit';
 import { PERSIST, REHYDRATE, persistStore } from 'redux-persist';
 
-import { isDevToolsEnabled } from '../config/env';
+import { isDevToolsEnabled } from '@tessarka/common/env';
 import { reducers } from './reducers';
 
 export const rootReducer = combineReducers(reducers);

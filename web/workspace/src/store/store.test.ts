@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { removeDesktopGlobals, installFakeBridge } from '../desktop/testBridge';
+import { removeDesktopGlobals, installFakeBridge } from '@tessarka/common/desktop/testing';
 import { checkModerationText, isTextRefusedByModeration, splitForModeration } from '../features/common/commonThunks';
 import {
   getLocalBootstrapStatus,
@@ -11,7 +11,7 @@ import {
 } from '../entities/localLibrary';
 import { createQuickSearchInitialState } from '../features/quickSearch/quickSearchSlice';
 import { clearLocation, setLocation } from '../features/route/routeSlice';
-import { STORAGE_KEYS, StorageTTL } from '../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { createAppStore } from './createAppStore';
 import { reducers, store, thunks } from '.';
 

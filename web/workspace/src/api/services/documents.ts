@@ -1,6 +1,6 @@
 // Knowledge documents, uploads and authenticated downloads.
 import { httpClient, isServiceOrigin } from '../httpClient';
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { enc, type Rec } from './pathParam';
 
 export interface UploadDocumentRecord {

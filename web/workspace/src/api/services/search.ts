@@ -1,5 +1,5 @@
 // Search, quick search, advertisements and text moderation.
-import { getSeoOssUrl } from '../../config/env';
+import { getSeoOssUrl } from '@tessarka/common/env';
 import { httpClient } from '../httpClient';
 import type { Rec } from './pathParam';
 

@@ -5,9 +5,9 @@ import { Provider } from 'react-redux';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { fixtureByName } from '../../../../../tests/fixtures/service/fixtures.mjs';
-import { installFakeBridge, removeDesktopGlobals } from '../../desktop/testBridge';
+import { installFakeBridge, removeDesktopGlobals } from '@tessarka/common/desktop/testing';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../lib/eventBus';
-import { STORAGE_KEYS, StorageTTL, getCookie, setTokenCookie, setUserRegisteredLoginCookie } from '../../lib/storage';
+import { STORAGE_KEYS, StorageTTL, getCookie, setTokenCookie, setUserRegisteredLoginCookie } from '@tessarka/common/storage';
 import { createAppStore } from '../../store/createAppStore';
 import { SERVICE_BASE, useServiceFixtures } from '../../test/service';
 import { TOKEN_REFRESH_INTERVAL_MS, runAppInitialization, useTokenRefreshTimer } from './useAppInitialization';

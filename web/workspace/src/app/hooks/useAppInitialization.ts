@@ -4,12 +4,12 @@
 // start, service down) keeps the stored user and tokens and restores the user from them.
 import { useEffect, useRef, useState } from 'react';
 
-import { isDevToolsEnabled } from '../../config/env';
-import { isDesktopRuntime } from '../../desktop';
+import { isDevToolsEnabled } from '@tessarka/common/env';
+import { isDesktopRuntime } from '@tessarka/common/desktop';
 import { resetLocalDbState } from '../../entities/localLibrary';
 import { quickSearchActions } from '../../features/quickSearch/quickSearchSlice';
 import { readStoredUser, userActions, type RefreshFailure } from '../../entities/user';
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import type { AppDispatch } from '../../store/createAppStore';
 import { useAppDispatch } from '../../store/hooks';
 import { thunks } from '../../store/thunks';

@@ -6,9 +6,9 @@ import { Provider } from 'react-redux';
 import { MemoryRouter, useLocation, useNavigate, type NavigateFunction } from 'react-router-dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { installFakeBridge, removeDesktopGlobals } from '../../desktop/testBridge';
+import { installFakeBridge, removeDesktopGlobals } from '@tessarka/common/desktop/testing';
 import { captureAnalyticsEvent } from '../../lib/analytics';
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import i18n from '../../i18n';
 import { createAppStore } from '../../store/createAppStore';
 import { sessionService } from '../../api/services/sessions';

@@ -6,9 +6,9 @@ import { useEffect, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate, type NavigateFunction } from 'react-router-dom';
 
-import { isDesktopRuntime } from '../../desktop';
+import { isDesktopRuntime } from '@tessarka/common/desktop';
 import { captureAnalyticsEvent } from '../../lib/analytics';
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import type { AppDispatch } from '../../store/createAppStore';
 import { thunks } from '../../store/thunks';
 import { useAppDispatch } from '../../store/hooks';

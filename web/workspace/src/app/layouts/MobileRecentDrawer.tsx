@@ -6,7 +6,8 @@ import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate } from 'react-router-dom';
 
 import { LoadFailed } from '../../components/LoadFailed';
-import { isNavItemEnabled } from '../../config/brand';
+import { isNavItemEnabled } from '@tessarka/common/brand';
+import { useNarrow } from '@tessarka/common/narrow';
 import { FeedSession } from '../../features/feeds/views/FeedSession';
 import {
   clearChatSessionId,
@@ -21,7 +22,9 @@ import { UserMenu } from '../../shell/header/UserMenu';
 import { AvatarImage } from '../../shell/profile/AvatarImage';
 import { RecentSessionList, listedSessions, type RecentSession } from './RecentSessionList';
 import { APP_ROUTE_LIBRARY, APP_ROUTE_SCHOLAR_QA, APP_ROUTE_SEARCH, resolveCreateNavigationTarget } from './resolveCreateNavigationTarget';
-import { drawerWidthFor, useIsMobileLayout } from '../../components/useIsMobileLayout';
+
+/** The recent-sessions drawer: 260 px, or 82 % of a narrower window. */
+export const drawerWidthFor = (innerWidth: number): number => Math.min(260, Math.floor((82 * innerWidth) / 100));
 
 export const SEARCH_LIST_CATEGORY = ['search', 'quick_search', 'onboarding', 'survey'];
 export const CHAT_LIST_CATEGORY = ['chat'];
@@ -44,7 +47,7 @@ function H5Bottom({ onDone }: { onDone: () => void }) {
   const registered = useAppSelector(userSelectors.isRegisteredLogin);
   const name = useAppSelector(userSelectors.userName);
   const avatar = useAppSelector(userSelectors.userAvatar);
-  const narrow = useIsMobileLayout();
+  const narrow = useNarrow();
   const [open, setOpen] = useState(false);
   if (!registered) return <AuthButtons />;
   return (

@@ -5,14 +5,14 @@ import { lazy, Suspense, useEffect, useState } from 'react';
 import { Outlet, useLocation } from 'react-router-dom';
 
 import { useNetworkErrorHandler } from '../hooks/useNetworkErrorHandler';
-import { DESKTOP_BRAND_ID, getCurrentBrand } from '../../config/brand';
+import { DESKTOP_BRAND_ID, getCurrentBrand } from '@tessarka/common/brand';
 import { setLocation } from '../../features/route/routeSlice';
 import { useOidcCallback } from '../hooks/useOidcCallback';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import { Header } from '../../shell/header/Header';
 import { SideBar } from '../../shell/sidebar/SideBar';
 import { useChatHistory } from '../../shell/sidebar/useChatHistory';
-import { isNarrowWidth } from '../../components/useIsMobileLayout';
+import { isNarrowWidth } from '@tessarka/common/narrow';
 import './layouts.css';
 
 // The narrow layout's drawer of recent sessions (with its virtual list) loads only in that layout.

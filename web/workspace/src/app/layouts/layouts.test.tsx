@@ -8,18 +8,17 @@ import { Route, Routes } from 'react-router-dom';
 
 import { httpClient } from '../../api';
 import { useNetworkErrorHandler } from '../hooks/useNetworkErrorHandler';
-import { removeDesktopGlobals } from '../../desktop/testBridge';
+import { removeDesktopGlobals } from '@tessarka/common/desktop/testing';
 import * as signIn from '../../entities/user/signIn';
 import i18n from '../../i18n';
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { failOn } from '../../test/failureForms';
 import { useServiceFixtures } from '../../test/service';
 import { answerWith, registeredUser, renderShell, setInnerWidth } from '../../shell/testing/renderShell';
 import { AUTH_OVERLAY_ID, AuthButtons, LoginLayout, removeAuthOverlay } from '../../entities/user';
-import { MobileRecentDrawer } from './MobileRecentDrawer';
+import { MobileRecentDrawer, drawerWidthFor } from './MobileRecentDrawer';
 import { resolveCreateNavigationTarget, type CreateNavigationFlags } from './resolveCreateNavigationTarget';
 import { SideBarLayout } from './SideBarLayout';
-import { drawerWidthFor, isNarrowWidth } from '../../components/useIsMobileLayout';
 
 const none: CreateNavigationFlags = {
   isAppChat: false,
@@ -53,13 +52,7 @@ describe('resolveCreateNavigationTarget', () => {
   });
 });
 
-describe('window width class and drawer width', () => {
-  it.each([
-    [768, true],
-    [769, false],
-    [300, true],
-  ])('inner width %i narrow: %s', (width, narrow) => expect(isNarrowWidth(width)).toBe(narrow));
-
+describe('drawer width', () => {
   it.each([
     [1000, 260],
     [300, 246],

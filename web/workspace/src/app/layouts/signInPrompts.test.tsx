@@ -10,7 +10,7 @@ import { answerWith, DEEP_SESSION } from '../../features/search/test/namedFixtur
 import { SearchSessionPage } from '../../features/searchSession/views/SearchSessionPage';
 import { ScholarSearchPageNew } from '../../features/search/views/ScholarSearchPageNew';
 import { AUTH_OVERLAY_ID, removeAuthOverlay, restoreUserFromVisitor } from '../../entities/user';
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { renderPage } from '../../test/renderPage';
 import { useServiceFixtures } from '../../test/service';
 import { MainLayout } from './MainLayout';

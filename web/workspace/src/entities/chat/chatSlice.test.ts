@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { installFakeBridge, removeDesktopGlobals } from '../../desktop/testBridge';
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { installFakeBridge, removeDesktopGlobals } from '@tessarka/common/desktop/testing';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { createAppStore } from '../../store/createAppStore';
 import { setLocation } from '../../features/route/routeSlice';
 import { sessionActions } from '../session';

@@ -3,8 +3,8 @@
 import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
 import { chatService } from '../../api/services';
-import { isDesktopRuntime } from '../../desktop/bridge';
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { isDesktopRuntime } from '@tessarka/common/desktop';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { isTerminatingEvent } from './events';
 import {
   createRound,

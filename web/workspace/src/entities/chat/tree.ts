@@ -1,6 +1,6 @@
 // Trees from flat records and back, walks over the search event tree, and the verification
 // outcome of a search step. All pure: no state, no network.
-import { getLumaroVersion } from '../../config/env';
+import { getLumaroVersion } from '@tessarka/common/env';
 import { extractJsonFromMarkdown } from '../../utils/json';
 
 type Rec = Record<string, unknown>;

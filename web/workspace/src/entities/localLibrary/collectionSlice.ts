@@ -3,7 +3,7 @@
 import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
 import { collectionService, libraryService } from '../../api';
-import { isDesktopRuntime } from '../../desktop';
+import { isDesktopRuntime } from '@tessarka/common/desktop';
 import { getLocalItemDetail, markLocalItemsDeleted, type LocalItemDetail } from './localDbSlice';
 import { rememberLocalDeletion } from '../../features/trash/trashSlice';
 import {

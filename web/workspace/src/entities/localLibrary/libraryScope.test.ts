@@ -2,7 +2,7 @@ import { http } from 'msw';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { fixtureByName } from '../../../../../tests/fixtures/service/fixtures.mjs';
-import { removeDesktopGlobals } from '../../desktop/testBridge';
+import { removeDesktopGlobals } from '@tessarka/common/desktop/testing';
 import { createAppStore } from '../../store/createAppStore';
 import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../test/service';
 import { bootstrapLibraryScope, loadLibraryScope, type LoadLibraryScopeOptions } from './libraryScope';

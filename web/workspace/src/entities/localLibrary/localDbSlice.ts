@@ -2,8 +2,8 @@
 // call of the local-library and Zotero commands goes through the thunks of this file.
 import { createAsyncThunk, createSlice } from '@reduxjs/toolkit';
 
-import { DESKTOP_COMMANDS, desktopInvoke, isDesktopRuntime } from '../../desktop';
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { DESKTOP_COMMANDS, desktopInvoke, isDesktopRuntime } from '@tessarka/common/desktop';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 
 /** The local library id that stands for the whole library. */
 export const ROOT_LIBRARY_SCOPE = '__root__';

@@ -2,7 +2,7 @@ import { http, HttpResponse } from 'msw';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { fixtureByName } from '../../../../../tests/fixtures/service/fixtures.mjs';
-import { removeDesktopGlobals } from '../../desktop/testBridge';
+import { removeDesktopGlobals } from '@tessarka/common/desktop/testing';
 import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../test/service';
 import { deleteItem, getItemDetail } from './collectionSlice';
 import { buildLocalImportUploadFile, ensureServerParentForUpload, resetServerParentCaches } from './localUpload';

@@ -2,7 +2,7 @@
 // managed copy, and the service item created (once per local item and account) to hold it.
 import type { Dispatch, ThunkDispatch, UnknownAction } from '@reduxjs/toolkit';
 
-import { isDesktopRuntime, resolveDesktopAttachmentUrl } from '../../desktop';
+import { isDesktopRuntime, resolveDesktopAttachmentUrl } from '@tessarka/common/desktop';
 import { getLocalItemDetail, upsertLocalItems, ROOT_LIBRARY_SCOPE, type LocalItemDetail } from './localDbSlice';
 import { createTopLevelItem, updateItem } from './collectionSlice';
 import { buildLocalUpdateItemPayload, isLocalEntityId, mapLocalItemType, type CollectionItem } from './localRecords';

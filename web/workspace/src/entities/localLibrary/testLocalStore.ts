@@ -2,7 +2,7 @@
 // account, the page query by library id, upserts and soft deletes, and a record of every call.
 import { configureStore } from '@reduxjs/toolkit';
 
-import { installFakeBridge } from '../../desktop/testBridge';
+import { installFakeBridge } from '@tessarka/common/desktop/testing';
 import { rootReducer } from '../../store/createAppStore';
 import type { LocalFileRecord, LocalItemRecord, LocalLibraryRecord } from './localDbSlice';
 

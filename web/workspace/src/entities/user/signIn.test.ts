@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { installFakeBridge, removeDesktopGlobals } from '../../desktop/testBridge';
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { installFakeBridge, removeDesktopGlobals } from '@tessarka/common/desktop/testing';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { buildLogoutUrl, buildSignInUrl, buildSignUpUrl, getLogtoAuthRedirectUri, logoutLogto, openAuthUrl, signInLogto } from './signIn';
 
 const go = (path: string) => window.history.replaceState(null, '', path);

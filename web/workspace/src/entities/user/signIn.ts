@@ -1,9 +1,9 @@
 // Sign-in, sign-up and sign-out at the provider. Every authorization request carries a `state`
 // holding a random value that is kept in storage; only a return with exactly that state is
 // exchanged for a session (see useOidcCallback), so a forged link cannot sign anybody in.
-import { getLogtoClientId, getLogtoEndpoint } from '../../config/env';
-import { getDesktopCallbackUrl, isDesktopRuntime, openSystemUrl } from '../../desktop';
-import { STORAGE_KEYS, STORAGE_TIMEOUT_KEYS, StorageTTL } from '../../lib/storage';
+import { getLogtoClientId, getLogtoEndpoint } from '@tessarka/common/env';
+import { getDesktopCallbackUrl, isDesktopRuntime, openSystemUrl } from '@tessarka/common/desktop';
+import { STORAGE_KEYS, STORAGE_TIMEOUT_KEYS, StorageTTL } from '@tessarka/common/storage';
 
 const SEARCH_PATH_PREFIXES = ['/scholar-search', '/app/search', '/app/shared'];
 export const SIGN_IN_DELAY_MS = 150;

@@ -2,7 +2,7 @@ import { http, HttpResponse } from 'msw';
 import { describe, expect, it, vi } from 'vitest';
 
 import { fixtureByName } from '../../../../../tests/fixtures/service/fixtures.mjs';
-import { STORAGE_KEYS, StorageTTL, getCookie } from '../../lib/storage';
+import { STORAGE_KEYS, StorageTTL, getCookie } from '@tessarka/common/storage';
 import { createAppStore } from '../../store/createAppStore';
 import { SERVICE_BASE, useServiceFixtures } from '../../test/service';
 import { userActions, userSelectors, userThunks } from './userSlice';

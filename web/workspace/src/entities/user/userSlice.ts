@@ -3,7 +3,7 @@
 import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
 import { statusOf, userService } from '../../api';
-import { getOssUrl } from '../../config/env';
+import { getOssUrl } from '@tessarka/common/env';
 import {
   STORAGE_KEYS,
   STORAGE_TIMEOUT_KEYS,
@@ -12,7 +12,7 @@ import {
   removeUserRegisteredLoginCookie,
   setTokenCookie,
   setUserRegisteredLoginCookie,
-} from '../../lib/storage';
+} from '@tessarka/common/storage';
 import { decodeJwt } from '../../utils/jwt';
 
 export type UserRecord = Record<string, unknown> & {

@@ -1,5 +1,5 @@
 // The use cases shown on the agent's landing page: a built-in list, replaced by the published one.
-import { getOssUrl, prefixOssUrl } from '../../config/env';
+import { getOssUrl, prefixOssUrl } from '@tessarka/common/env';
 
 export type CaseType = 'inspiration' | 'reproduction' | 'survey' | 'gpu';
 

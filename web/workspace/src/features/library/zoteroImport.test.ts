@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { installFakeBridge, removeDesktopGlobals } from '../../desktop/testBridge';
+import { installFakeBridge, removeDesktopGlobals } from '@tessarka/common/desktop/testing';
 import { useServiceFixtures } from '../../test/service';
 import { createSignedInStore, installFakeLocalStore, localItem } from '../../entities/localLibrary/testLocalStore';
 import { runZoteroImport, zoteroImportMenuItem, zoteroImportResultText, zoteroImportTarget } from './zoteroImport';

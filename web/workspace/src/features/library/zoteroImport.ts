@@ -1,7 +1,7 @@
 // The library header's Zotero import: its menu entry and the flow behind it.
 import type { Dispatch, ThunkDispatch, UnknownAction } from '@reduxjs/toolkit';
 
-import { isDesktopRuntime } from '../../desktop';
+import { isDesktopRuntime } from '@tessarka/common/desktop';
 import {
   collectionActions,
   type CollectionNode,

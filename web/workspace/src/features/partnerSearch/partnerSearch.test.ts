@@ -1,4 +1,4 @@
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import {
   PARTNER_SEARCH_EXAMPLES,
   cleanText,

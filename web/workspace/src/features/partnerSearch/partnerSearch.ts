@@ -1,5 +1,5 @@
 // Partner-university library search: membership, categories, examples and result handling.
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 
 /** The word that the partner organisation's ids contain. */
 export const PARTNER_ORG_KEYWORD = 'unipartner';

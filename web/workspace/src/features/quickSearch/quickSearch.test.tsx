@@ -6,7 +6,7 @@ import { MemoryRouter, Route, Routes } from 'react-router-dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../lib/eventBus';
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { createAppStore } from '../../store/createAppStore';
 import { FAILURE_FORMS, failOn, type FailureForm } from '../../test/failureForms';
 import { useServiceFixtures } from '../../test/service';

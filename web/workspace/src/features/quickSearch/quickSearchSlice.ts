@@ -3,7 +3,7 @@
 import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
 import { quickSearchService, searchService } from '../../api/services';
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import type { RootState } from '../../store/createAppStore';
 import { sessionSelectors } from '../../entities/session';
 

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { ROUND_VIEW_CACHE_LIMIT, roundViewCacheSize, scholarChatSelectors, scholarSelectors } from './scholarChatSelectors';
 import { scholarChatActions, scholarChatReducer, type ScholarChatState } from './scholarChatSlice';
 import { collectTaskContents, ScholarTaskName as T, type ScholarMessage } from './scholarMessages';

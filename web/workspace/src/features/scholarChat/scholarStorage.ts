@@ -6,7 +6,7 @@
 // hidden or left): a streamed answer keeps changing its one stored message, and writing the whole
 // map synchronously for each of thousands of pieces costs far more than everything else the page
 // does with them. Reads see the gathered copy.
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { placeMessage, type ScholarMessage } from './scholarMessages';
 
 export const MAX_ROUNDS_PER_SESSION = 30;

@@ -1,5 +1,5 @@
 // The stored values the search screens read.
-export { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+export { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 
 /** A booked run of `tsr_session_todo`. */
 export interface PendingRunRecordLike {

@@ -3,7 +3,7 @@ import { createAsyncThunk } from '@reduxjs/toolkit';
 
 import { adService } from '../../api/services';
 import { httpClient } from '../../api/httpClient';
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import type { SearchStreamEvent } from '../../entities/chat';
 
 export type TrackActionType = 'click_title' | 'click_like' | 'click_unlike' | 'export_citation' | 'save_to_library';

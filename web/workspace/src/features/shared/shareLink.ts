@@ -1,6 +1,6 @@
 // Share links: a search share opens the shared page with the share tracking parameters; a review
 // share opens the public site's review page.
-import { getSharedUtmRaw, getSiteUrl } from '../../config/env';
+import { getSharedUtmRaw, getSiteUrl } from '@tessarka/common/env';
 import { pageOrigin } from '../../utils/url';
 
 /** The link with the share tracking parameters set on its query (same names replaced). */

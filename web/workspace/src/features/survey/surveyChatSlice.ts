@@ -2,7 +2,7 @@
 // holding the run's event tree (the same tree the deep search builds).
 import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import {
   type HistoryItem,
   insertIntoCurrentRound,

@@ -4,8 +4,8 @@
 import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
 import { trashService } from '../../api';
-import { StorageTTL } from '../../lib/storage';
-import { isDesktopRuntime } from '../../desktop';
+import { StorageTTL } from '@tessarka/common/storage';
+import { isDesktopRuntime } from '@tessarka/common/desktop';
 import type { CollectionItem, CollectionItemsPage } from '../../entities/localLibrary';
 import { getLocalItemDetail, upsertLocalItems, type LocalItemDetail, type LocalItemRecord } from '../../entities/localLibrary';
 

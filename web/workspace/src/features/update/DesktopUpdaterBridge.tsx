@@ -4,7 +4,7 @@ import { message } from 'antd';
 import { useEffect, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { isDesktopRuntime, listenDesktopEvent, type Unlisten } from '../../desktop';
+import { isDesktopRuntime, listenDesktopEvent, type Unlisten } from '@tessarka/common/desktop';
 import {
   MENU_EVENT_CHECK_FOR_UPDATES,
   registerAutomaticCheckRunner,

@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { installFakeBridge, removeDesktopGlobals } from '../../desktop/testBridge';
+import { installFakeBridge, removeDesktopGlobals } from '@tessarka/common/desktop/testing';
 import i18n from '../../i18n';
 import { DesktopUpdaterBridge } from './DesktopUpdaterBridge';
 import {

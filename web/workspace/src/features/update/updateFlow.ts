@@ -3,7 +3,7 @@
 import type { TFunction } from 'i18next';
 
 import { showCommonModal } from '../../components/Modal';
-import { DESKTOP_COMMANDS, desktopInvoke } from '../../desktop';
+import { DESKTOP_COMMANDS, desktopInvoke } from '@tessarka/common/desktop';
 
 export const MENU_EVENT_CHECK_FOR_UPDATES = 'tessarka-check-for-updates';
 export const AUTO_CHECK_INTERVAL_MS = 1_800_000;

@@ -3,7 +3,7 @@
 import type { Dispatch, ThunkDispatch, UnknownAction } from '@reduxjs/toolkit';
 
 import { collectionService } from '../../api';
-import { getOssRegion } from '../../config/env';
+import { getOssRegion } from '@tessarka/common/env';
 import { MAX_FILE_SIZE, hashFile } from '../../utils/file';
 import { ensureServerParentForUpload } from '../../entities/localLibrary';
 

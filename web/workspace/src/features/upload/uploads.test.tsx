@@ -4,7 +4,7 @@ import { I18nextProvider } from 'react-i18next';
 import { Provider } from 'react-redux';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { removeDesktopGlobals } from '../../desktop/testBridge';
+import { removeDesktopGlobals } from '@tessarka/common/desktop/testing';
 import i18n from '../../i18n';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../lib/eventBus';
 import { useServiceFixtures } from '../../test/service';

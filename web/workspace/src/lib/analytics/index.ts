@@ -3,7 +3,7 @@
 // page: every error is swallowed.
 import type { PostHog } from 'posthog-js';
 
-import { getPosthogHost, getPosthogKey } from '../../config/env';
+import { getPosthogHost, getPosthogKey } from '@tessarka/common/env';
 
 let client: PostHog | null = null;
 let loading: Promise<PostHog | null> | undefined;

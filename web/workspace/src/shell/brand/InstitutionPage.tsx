@@ -2,7 +2,7 @@
 import { useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { getCurrentBrandConfig } from '../../config/brand';
+import { getCurrentBrandConfig } from '@tessarka/common/brand';
 import { pageOrigin } from '../../utils/url';
 import { LanguageSwitch } from '../header/LanguageSwitch';
 import { fetchInstitutions, institutionAuthorizeUrl, matchInstitutions, mockInstitutions, safeRedirectUri, type Institution } from './institutions';

@@ -1,7 +1,7 @@
 // The brand mark: the desktop brand always shows its picture; other brands an inline SVG or a picture.
 import type { MouseEventHandler } from 'react';
 
-import { DESKTOP_BRAND_ID, getCurrentBrand, getCurrentBrandConfig } from '../../config/brand';
+import { DESKTOP_BRAND_ID, getCurrentBrand, getCurrentBrandConfig } from '@tessarka/common/brand';
 
 export const LogoCorvaneImg = '/assets/logo-Cxa7CSMv.png';
 export const LogoImg = '/assets/logo-hVfRCbwd.webp';

@@ -3,10 +3,10 @@ import '../testing/polyfills';
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import * as brand from '../../config/brand';
+import * as brand from '@tessarka/common/brand';
 import { fixtureResponse } from '../../test/service';
 import i18n from '../../i18n';
-import { StorageTTL } from '../../lib/storage';
+import { StorageTTL } from '@tessarka/common/storage';
 import { fixtureByName } from '../../../../../tests/fixtures/service/fixtures.mjs';
 import { renderShell } from '../testing/renderShell';
 import { Footer } from './Footer';

@@ -1,7 +1,7 @@
 // Institutions that sign in through their own connector, the fetched list's conversion, and the
 // provider's authorisation address.
-import { getDesktopDeepLinkScheme, getLogtoClientId, getLogtoEndpoint, getOssUrl } from '../../config/env';
-import { StorageTTL } from '../../lib/storage';
+import { getDesktopDeepLinkScheme, getLogtoClientId, getLogtoEndpoint, getOssUrl } from '@tessarka/common/env';
+import { StorageTTL } from '@tessarka/common/storage';
 import { schemeAndHost } from '../../utils/url';
 import { getAuthGatewayBase } from './shellSettings';
 

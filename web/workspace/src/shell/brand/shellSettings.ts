@@ -1,5 +1,5 @@
 // Build settings and constants of the shell screens.
-import { getEnvVar } from '../../config/env';
+import { getEnvVar } from '@tessarka/common/env';
 
 export const isHttpUrl = (text: string): boolean => /^https?:\/\//i.test(text);
 

@@ -5,9 +5,9 @@ import { lazy, Suspense, useEffect, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useParams } from 'react-router-dom';
 
-import { getCurrentBrandConfig } from '../../config/brand';
+import { getCurrentBrandConfig } from '@tessarka/common/brand';
 import { Logo } from '../brand/Logo';
-import { useIsMobileLayout } from '../../components/useIsMobileLayout';
+import { useNarrow } from '@tessarka/common/narrow';
 import { openAgentTab } from '../sidebar/openAgentTab';
 import { LanguageSwitch } from './LanguageSwitch';
 import { UserActions } from './UserActions';
@@ -28,7 +28,7 @@ export function Header({ className, children }: { className?: string; children?:
   const { t, i18n } = useTranslation();
   const { pathname } = useLocation();
   const { uuid } = useParams();
-  const narrow = useIsMobileLayout();
+  const narrow = useNarrow();
   const [toolsOpen, setToolsOpen] = useState(false);
   const brand = getCurrentBrandConfig();
 

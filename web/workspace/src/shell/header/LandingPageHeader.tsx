@@ -4,9 +4,9 @@ import { Divider, Drawer } from 'antd';
 import { useEffect, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { getCurrentBrandConfig } from '../../config/brand';
+import { getCurrentBrandConfig } from '@tessarka/common/brand';
 import { Logo } from '../brand/Logo';
-import { useIsMobileLayout } from '../../components/useIsMobileLayout';
+import { useNarrow } from '@tessarka/common/narrow';
 import { openAgentTab } from '../sidebar/openAgentTab';
 import { LanguageSwitch } from './LanguageSwitch';
 import { UserActions } from './UserActions';
@@ -31,7 +31,7 @@ export interface LandingPageHeaderProps {
 
 export function LandingPageHeader({ className, pathname, rightElement, onChangeTab, onVisibleChange }: LandingPageHeaderProps) {
   const { t, i18n } = useTranslation();
-  const narrow = useIsMobileLayout();
+  const narrow = useNarrow();
   const [menuOpen, setMenuOpen] = useState(false);
   const brand = getCurrentBrandConfig();
   const home = langPrefix(i18n.language);

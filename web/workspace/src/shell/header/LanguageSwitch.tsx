@@ -6,7 +6,7 @@ import { useTranslation } from 'react-i18next';
 
 import { useCloseOnOutsidePress } from '../../components/useCloseOnOutsidePress';
 import { switchLanguage, type AppLanguage } from '../../i18n';
-import { isNarrowWidth } from '../../components/useIsMobileLayout';
+import { isNarrowWidth } from '@tessarka/common/narrow';
 
 const LANGUAGES: { code: AppLanguage; key: string }[] = [
   { code: 'en', key: 'common.english' },

@@ -3,7 +3,7 @@ import { message } from 'antd';
 import { Fragment, lazy, Suspense, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { desktopInvoke, isDesktopRuntime, openExternalUrl } from '../../desktop';
+import { desktopInvoke, isDesktopRuntime, openExternalUrl } from '@tessarka/common/desktop';
 import { logoutLogto, userActions, userSelectors } from '../../entities/user';
 import { runDesktopUpdateFlow } from '../../features/update';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';

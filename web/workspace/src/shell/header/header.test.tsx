@@ -3,11 +3,11 @@ import '../testing/polyfills';
 import { fireEvent, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from 'vitest';
 
-import { installFakeBridge, removeDesktopGlobals } from '../../desktop/testBridge';
+import { installFakeBridge, removeDesktopGlobals } from '@tessarka/common/desktop/testing';
 import * as update from '../../features/update';
 import * as signIn from '../../entities/user/signIn';
 import i18n from '../../i18n';
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { registeredUser, renderShell, setInnerWidth } from '../testing/renderShell';
 import { Header } from './Header';
 import { tabItems, landingTabItems } from './headerTabs';

@@ -1,6 +1,6 @@
 // The header tabs. Each list is filtered once, when the page loads, by the brand's navigation items.
-import { DESKTOP_BRAND_ID, getCurrentBrand, isNavItemEnabled } from '../../config/brand';
-import { getMode } from '../../config/env';
+import { DESKTOP_BRAND_ID, getCurrentBrand, isNavItemEnabled } from '@tessarka/common/brand';
+import { getMode } from '@tessarka/common/env';
 
 export interface HeaderTab {
   key: string;

@@ -5,7 +5,7 @@ import { message } from 'antd';
 import { useEffect, useState, type CSSProperties, type ImgHTMLAttributes } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { getOssUrl } from '../../config/env';
+import { getOssUrl } from '@tessarka/common/env';
 import { updateUser, uploadAvatar, userActions } from '../../entities/user';
 import { useAppDispatch } from '../../store/hooks';
 import { selectFile } from '../../utils/file';

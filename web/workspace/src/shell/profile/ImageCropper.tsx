@@ -3,7 +3,7 @@ import { Button, Modal, Spin } from 'antd';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { isNarrowWidth } from '../../components/useIsMobileLayout';
+import { isNarrowWidth } from '@tessarka/common/narrow';
 import {
   circleRadius,
   clampOffset,

@@ -4,10 +4,10 @@ import { useState } from 'react';
 import { Trans, useTranslation } from 'react-i18next';
 
 import { Modal } from '../../components/Modal';
-import { getCurrentBrandConfig } from '../../config/brand';
+import { getCurrentBrandConfig } from '@tessarka/common/brand';
 import { userActions, userSelectors } from '../../entities/user';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
-import { useIsMobileLayout } from '../../components/useIsMobileLayout';
+import { useNarrow } from '@tessarka/common/narrow';
 import { AvatarImage } from './AvatarImage';
 import { AvatarNameField, profileDisplayName } from './AvatarNameField';
 
@@ -55,7 +55,7 @@ export function MyProfile() {
   const open = useAppSelector(userSelectors.showProfile);
   const user = useAppSelector(userSelectors.user);
   const avatar = useAppSelector(userSelectors.userAvatar);
-  const narrow = useIsMobileLayout();
+  const narrow = useNarrow();
   const [tab, setTab] = useState<ProfileTab>('baseInfo');
   const title = tab === 'accountSettings' ? t('userMenu.profile.accountSettingsTitle') : t('userMenu.profile.baseInfoTitle');
   // Deleting an account is asked for by e-mail: without a support address in the build the tab

@@ -3,7 +3,7 @@ import '../testing/polyfills';
 import { act, fireEvent, renderHook, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import * as brand from '../../config/brand';
+import * as brand from '@tessarka/common/brand';
 import { userActions } from '../../entities/user';
 import { useServiceFixtures } from '../../test/service';
 import { MyProfile } from './MyProfile';

@@ -2,7 +2,7 @@
 import { MenuFoldOutlined, MenuUnfoldOutlined } from '@ant-design/icons';
 import { useTranslation } from 'react-i18next';
 
-import { getCurrentBrandConfig } from '../../config/brand';
+import { getCurrentBrandConfig } from '@tessarka/common/brand';
 import { Logo } from '../brand/Logo';
 
 export function LogoSection({ collapsed, onCollapse }: { collapsed: boolean; onCollapse: (value: boolean) => void }) {

@@ -3,7 +3,7 @@ import '../testing/polyfills';
 import { waitFor } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { useServiceFixtures } from '../../test/service';
 import { uuidToBase62 } from '../../utils/sessionId';
 import { answerWith, renderShell } from '../testing/renderShell';

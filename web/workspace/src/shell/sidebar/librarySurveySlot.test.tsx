@@ -5,7 +5,7 @@ import '../testing/polyfills';
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, expect, it } from 'vitest';
 
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { pickFixture } from '../../test/pickFixture';
 import { useServiceFixtures } from '../../test/service';
 import { registeredUser, renderShell } from '../testing/renderShell';

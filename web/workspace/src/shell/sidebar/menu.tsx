@@ -2,7 +2,7 @@
 import { BookOutlined, MessageOutlined, SearchOutlined } from '@ant-design/icons';
 import type { ReactNode } from 'react';
 
-import { isNavItemEnabled } from '../../config/brand';
+import { isNavItemEnabled } from '@tessarka/common/brand';
 
 export const MORE_KEY = '__more__';
 

@@ -1,6 +1,6 @@
 // Agent pages of the public site open in a tab of the desktop, else in a new window.
-import { getSiteUrl } from '../../config/env';
-import { desktopInvoke, isDesktopRuntime } from '../../desktop';
+import { getSiteUrl } from '@tessarka/common/env';
+import { desktopInvoke, isDesktopRuntime } from '@tessarka/common/desktop';
 
 export async function openAgentTab(path: string): Promise<void> {
   if (!isDesktopRuntime()) {

@@ -3,10 +3,10 @@ import '../testing/polyfills';
 import { act, fireEvent, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { installFakeBridge, removeDesktopGlobals } from '../../desktop/testBridge';
+import { installFakeBridge, removeDesktopGlobals } from '@tessarka/common/desktop/testing';
 import i18n from '../../i18n';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../lib/eventBus';
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { registeredUser, renderShell, setInnerWidth } from '../testing/renderShell';
 import { shownHistorySlots, contentAreaKind } from './historySlots';
 import { LanguageSelect } from './LanguageSelect';

@@ -11,7 +11,7 @@ import {
   processHistoryMessages,
 } from '../../entities/chat';
 import { sessionSelectors } from '../../entities/session';
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import { base62ToUuid, isUUID } from '../../utils/sessionId';
 

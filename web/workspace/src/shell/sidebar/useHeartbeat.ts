@@ -6,7 +6,7 @@
 import { useCallback, useEffect, useRef } from 'react';
 
 import { refreshToken, restoreUserFromVisitor, userActions, type RefreshFailure } from '../../entities/user';
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { useAppDispatch } from '../../store/hooks';
 import { isJwtExpired } from '../../utils/jwt';
 

@@ -2,7 +2,7 @@
 import { useCallback, useEffect, useState } from 'react';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../lib/eventBus';
-import { STORAGE_KEYS, StorageTTL } from '../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 
 function storedBoolean(key: string): boolean | null {
   try {

@@ -5,10 +5,10 @@
 import { Button, Spin } from 'antd';
 import { createRoot, type Root } from 'react-dom/client';
 
-import { isDesktopRuntime } from '../../../desktop';
+import { isDesktopRuntime } from '@tessarka/common/desktop';
 import { signInLogto } from '../signIn';
 import i18n from '../../../i18n';
-import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 
 export const AUTH_OVERLAY_ID = 'auth-redirect-overlay';
 

@@ -5,13 +5,13 @@ import { Route, Routes } from 'react-router-dom';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { fixtureByName } from '../../../../../../tests/fixtures/service/fixtures.mjs';
-import { removeDesktopGlobals } from '../../../desktop/testBridge';
+import { removeDesktopGlobals } from '@tessarka/common/desktop/testing';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { pageFrame } from '../../../test/pageFrame';
 import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../../test/service';
 import { createSignedInStore, installFakeLocalStore, localItem } from '../../../entities/localLibrary/testLocalStore';
 import { getLocalBootstrapStatus } from '../../../entities/localLibrary';
-import { FILE_METADATA_OWNER_KEY, STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
+import { FILE_METADATA_OWNER_KEY, STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { OPEN_MOBILE_RECENT_EVENT } from '../../../app/layouts/SideBarLayout';
 import { H5FileMetadata } from './H5FileMetadata';
 import { MyLibrary } from './MyLibrary';

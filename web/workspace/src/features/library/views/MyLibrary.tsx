@@ -29,7 +29,7 @@ import { LibraryHeader } from './LibraryHeader';
 import { LibraryLocale } from './LibraryLocale';
 import { NarrowLibraryList, authorsText } from './NarrowLibraryList';
 import { useRowsAfterFirstFrame } from './firstFrameRows';
-import { useIsMobileLayout } from '../../../components/useIsMobileLayout';
+import { useNarrow } from '@tessarka/common/narrow';
 
 /** Rows as the table takes them: an empty child list would still draw an expander. */
 const tableRows = (rows: CollectionItem[]): CollectionItem[] =>
@@ -77,7 +77,7 @@ function LibraryTable({ accountId }: { accountId: string }) {
   const [selectedIds, setSelectedIds] = useState<string[]>([]);
   const [detailId, setDetailId] = useState<string | null>(null);
   const query = useRef<Query>({ searchParams: null });
-  const narrow = useIsMobileLayout();
+  const narrow = useNarrow();
 
   const failed = useAppSelector(collectionSelectors.getTableFailed);
   const retried = useRef(false);

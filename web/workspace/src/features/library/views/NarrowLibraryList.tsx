@@ -8,7 +8,7 @@ import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 
 import { LoadFailed } from '../../../components/LoadFailed';
-import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { OPEN_MOBILE_RECENT_EVENT } from '../../../app/layouts/SideBarLayout';
 import type { CollectionItem } from '../../../entities/localLibrary';
 

@@ -2,7 +2,7 @@ import { Button, Space } from 'antd';
 import type { MouseEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { isDesktopRuntime, openDesktopTab } from '../../../desktop';
+import { isDesktopRuntime, openDesktopTab } from '@tessarka/common/desktop';
 import { httpAddress, type QuickReadPaper } from '../paperRecord';
 
 /**

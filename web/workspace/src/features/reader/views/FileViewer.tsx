@@ -9,7 +9,7 @@ import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react
 import { useTranslation } from 'react-i18next';
 import { useNavigate, useParams, useSearchParams } from 'react-router-dom';
 
-import { isDesktopRuntime, resolveDesktopAttachmentUrl, showWorkspaceTab } from '../../../desktop';
+import { isDesktopRuntime, resolveDesktopAttachmentUrl, showWorkspaceTab } from '@tessarka/common/desktop';
 import { useAppDispatch } from '../../../store/hooks';
 import { scaleOptions } from '../../../utils/enums';
 import {

@@ -5,7 +5,7 @@ import { useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { useAppSelector } from '../../../store/hooks';
-import { useNarrow } from '../../search/hooks/useNarrow';
+import { useNarrow } from '@tessarka/common/narrow';
 import { evidenceItemsOf, isRoundLooping } from '../roundContent';
 import { scholarChatSelectors, scholarSelectors } from '../scholarChatSelectors';
 import { Evidence } from './Evidence';

@@ -2,7 +2,7 @@
 import { useCallback, useRef } from 'react';
 import { useStore } from 'react-redux';
 
-import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import type { RootState } from '../../../store/createAppStore';
 import { chatSelectors } from '../../../entities/chat';
 import { captureEvent } from '../analytics';

@@ -6,7 +6,7 @@ import { useStore } from 'react-redux';
 import { httpClient } from '../../../api/httpClient';
 import { chatService } from '../../../api/services';
 import i18n from '../../../i18n';
-import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import type { RootState } from '../../../store/createAppStore';
 import { useAppDispatch } from '../../../store/hooks';
 import { chatActions, chatSelectors } from '../../../entities/chat';

@@ -4,7 +4,7 @@
 import { useEffect, useRef, useState, type MouseEvent as ReactMouseEvent } from 'react';
 
 import { projectsService, searchService } from '../../../api/services';
-import { getItem, setItem } from '../../../lib/storage';
+import { getItem, setItem } from '@tessarka/common/storage';
 import {
   canAddColumn,
   INITIAL_WIDTHS,

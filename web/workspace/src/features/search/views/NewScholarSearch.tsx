@@ -4,7 +4,7 @@ import { useCallback, useEffect, useState } from 'react';
 
 import { showRegisteredLoginModal } from '../../../components/Modal';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
-import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { getRestorableSearchCategory } from '../../../utils/enums';
 import { aiFeedsThunks } from '../../aiFeeds/aiFeedsSlice';

@@ -6,7 +6,7 @@ import { useTranslation } from 'react-i18next';
 import { useLocation } from 'react-router-dom';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
-import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { throttle } from '../../../utils/throttle';
 import { whenTypingSettles } from '../../../utils/typing';
@@ -22,7 +22,7 @@ import {
   defaultQuickSearchTextZh,
   type SearchExample,
 } from '../examples';
-import { useNarrow } from '../hooks/useNarrow';
+import { useNarrow } from '@tessarka/common/narrow';
 import { useSearchAnalytics } from '../hooks/useSearchAnalytics';
 import { useSearchSession } from '../hooks/useSearchSession';
 import { pageLoader, sessionPageAddress } from '../navigation';

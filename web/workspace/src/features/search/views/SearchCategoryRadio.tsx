@@ -5,12 +5,12 @@ import { Tooltip } from 'antd';
 import { memo, useCallback, useLayoutEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { getRestorableSearchCategory } from '../../../utils/enums';
 import { chatSelectors, TaskStatus } from '../../../entities/chat';
 import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
-import { useNarrow } from '../hooks/useNarrow';
+import { useNarrow } from '@tessarka/common/narrow';
 
 export interface SearchCategoryRadioProps {
   onChange?: (value: string) => void;

@@ -5,7 +5,7 @@ import { Button, Table } from 'antd';
 import { forwardRef, useCallback, useEffect, useImperativeHandle, useLayoutEffect, useMemo, useRef, useState, type MouseEvent as ReactMouseEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { STORAGE_KEYS } from '../../../lib/storage';
+import { STORAGE_KEYS } from '@tessarka/common/storage';
 import { useAppDispatch } from '../../../store/hooks';
 import { chatActions } from '../../../entities/chat';
 import { useCellEditing } from '../hooks/useCellEditing';

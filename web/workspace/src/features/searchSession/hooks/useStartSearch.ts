@@ -9,7 +9,7 @@ import { showRegisteredLoginModal } from '../../../components/Modal';
 import { chatActions, NEW_SESSION_PLACEHOLDER_ID } from '../../../entities/chat';
 import { createChat, sessionActions } from '../../../entities/session';
 import { signInLogto } from '../../../entities/user';
-import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { useAppDispatch } from '../../../store/hooks';
 import { captureEvent } from '../../search/analytics';
 import type { useSearchAnalytics } from '../../search/hooks/useSearchAnalytics';

@@ -7,7 +7,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate, useParams } from 'react-router-dom';
 
-import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { ChatMain } from '../../agent/views/ChatMain';
 import { ChatStepBarType } from '../../agent/views/ChatStepBarType';
@@ -21,7 +21,7 @@ import { QuickMain } from '../../quickSearch/views/QuickMain';
 import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
 import { captureEvent } from '../../search/analytics';
 import { useLocationSync } from '../../search/hooks/useLocationSync';
-import { useNarrow } from '../../search/hooks/useNarrow';
+import { useNarrow } from '@tessarka/common/narrow';
 import { useSearchMessage } from '../../search/hooks/useSearchMessage';
 import { useSearchUrlHandler } from '../../search/hooks/useSearchUrlHandler';
 import { postDeepInteractionTrack } from '../../search/searchThunks';

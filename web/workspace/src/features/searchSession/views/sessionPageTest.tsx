@@ -6,7 +6,7 @@ import { App as AntApp } from 'antd';
 import { Route, Routes } from 'react-router-dom';
 
 import { SideBarLayout } from '../../../app/layouts/SideBarLayout';
-import { STORAGE_KEYS, StorageTTL } from '../../../lib/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { renderPage } from '../../../test/renderPage';
 import type { useServiceFixtures } from '../../../test/service';
 import { quickSearchActions } from '../../quickSearch/quickSearchSlice';

@@ -1,7 +1,7 @@
 import { fireEvent, screen, waitFor } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 
-import { getItem, STORAGE_KEYS } from '../../../lib/storage';
+import { getItem, STORAGE_KEYS } from '@tessarka/common/storage';
 import { renderPage } from '../../../test/renderPage';
 import { useServiceFixtures } from '../../../test/service';
 import * as signIn from '../../../entities/user/signIn';

@@ -5,7 +5,7 @@ import { Input } from 'antd';
 import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { getItem, setItem, STORAGE_KEYS } from '../../../lib/storage';
+import { getItem, setItem, STORAGE_KEYS } from '@tessarka/common/storage';
 import { useAppSelector } from '../../../store/hooks';
 import { ChatMain } from '../../agent/views/ChatMain';
 import { ChatStep } from '../../agent/views/ChatStep';

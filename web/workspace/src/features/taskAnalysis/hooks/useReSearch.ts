@@ -2,7 +2,7 @@
 // was edited) so the service knows what changed and from which session.
 import { useNavigate, useParams } from 'react-router-dom';
 
-import { getItem, STORAGE_KEYS } from '../../../lib/storage';
+import { getItem, STORAGE_KEYS } from '@tessarka/common/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { CompletionAction } from '../../../utils/enums';
 import { chatActions, chatSelectors } from '../../../entities/chat';

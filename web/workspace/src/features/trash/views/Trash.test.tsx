@@ -3,8 +3,8 @@ import userEvent from '@testing-library/user-event';
 import { Route, Routes } from 'react-router-dom';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { removeDesktopGlobals } from '../../../desktop/testBridge';
-import { StorageTTL } from '../../../lib/storage';
+import { removeDesktopGlobals } from '@tessarka/common/desktop/testing';
+import { StorageTTL } from '@tessarka/common/storage';
 import { pageFrame } from '../../../test/pageFrame';
 import { useServiceFixtures } from '../../../test/service';
 import { createSignedInStore, installFakeLocalStore, localItem } from '../../../entities/localLibrary/testLocalStore';

@@ -5,8 +5,8 @@ import type { MouseEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation } from 'react-router-dom';
 
-import { getMode } from '../../../config/env';
-import { isDesktopRuntime } from '../../../desktop/bridge';
+import { getMode } from '@tessarka/common/env';
+import { isDesktopRuntime } from '@tessarka/common/desktop';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import type { SearchStreamEvent, VerificationContent } from '../../../entities/chat';
 import { chatSelectors } from '../../../entities/chat';

@@ -20,7 +20,7 @@ import {
   type VerificationContent,
 } from '../../../entities/chat';
 import { quickSearchActions } from '../../quickSearch/quickSearchSlice';
-import { useNarrow } from '../../search/hooks/useNarrow';
+import { useNarrow } from '@tessarka/common/narrow';
 import { Graph } from '../../survey/views/Graph';
 import { countPerfect, hasErrorOrVerifierAgentEnd, hasErrorVerifierAgent, shownVerifications } from '../verifier';
 import { VerifierItem } from './VerifierItem';

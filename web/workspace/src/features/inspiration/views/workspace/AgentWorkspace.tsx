@@ -5,7 +5,7 @@ import { Tabs } from 'antd';
 import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { useIsMobileLayout } from '../../../../components/useIsMobileLayout';
+import { useNarrow } from '@tessarka/common/narrow';
 import {
   artifactTabKey,
   tabForArrivals,
@@ -42,7 +42,7 @@ export function AgentWorkspace({ workflowId, status, artifacts, taskId, isOwner,
   const [right, setRight] = useState<string>('features');
   const [preview, setPreview] = useState<PreviewRequest | null>(null);
   const [focus, setFocus] = useState<'left' | 'right'>('left');
-  const narrow = useIsMobileLayout();
+  const narrow = useNarrow();
 
   useEffect(() => {
     const subscription = getGlobalEventBus().subscribe<PreviewRequest>(EVENT_BUS_KEY.openFilePreview, (request) => {

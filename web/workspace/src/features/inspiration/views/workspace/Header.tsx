@@ -5,7 +5,7 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { inspirationService } from '../../../../api/services';
-import { getBrandSeoConfig } from '../../../../config/brand';
+import { getBrandSeoConfig } from '@tessarka/common/brand';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../../lib/eventBus';
 import { shareAddress } from '../../workspacePanels';
 

@@ -14,7 +14,7 @@ const contract = JSON.parse(
 ) as BridgeContract;
 
 // The page code of every package that calls into the shell (tests and build output left out).
-const PAGE_ROOTS = ['web/workspace/src', 'web/account/src', 'web/site/src', 'web/site/app', 'web/shell/pages'];
+const PAGE_ROOTS = ['web/common/src', 'web/workspace/src', 'web/account/src', 'web/site/src', 'web/site/app', 'web/shell/pages'];
 const SKIPPED_DIRS = new Set(['node_modules', 'dist', 'out', 'build', '.next', 'test']);
 
 function pageSources(): SourceFile[] {
