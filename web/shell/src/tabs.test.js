@@ -413,6 +413,22 @@ describe('page documents', () => {
     expect(doc.querySelector('link[rel=stylesheet]').getAttribute('href')).toBe(css);
     const script = doc.querySelector('script[type=module]');
     expect(script.getAttribute('src')).toBe(js);
+    const map = doc.querySelector('script[type=importmap]');
+    const stamp = new URL(css, 'http://localhost/').search;
+    if (!stamp) expect(map).toBeNull();
+    else expect(JSON.parse(map.textContent).imports['./tabs-window.js']).toBe(`./tabs-window.js${stamp}`);
+  });
+
+  it("tabs.html's import map stamps every module the strip imports", () => {
+    const dom = new JSDOM(tabsHtml, { url: 'http://localhost/shell/tabs.html?v=7', runScripts: 'dangerously', virtualConsole: new VirtualConsole() });
+    const mapped = JSON.parse(dom.window.document.querySelector('script[type=importmap]').textContent).imports;
+    const imported = new Set();
+    for (const name of fs.readdirSync(pages).filter((file) => file.endsWith('.js'))) {
+      const text = fs.readFileSync(path.join(pages, name), 'utf8');
+      for (const [, module] of text.matchAll(/^(?:import|export)\s[^;]*?from '(\.\/[^']+)'/gms)) imported.add(module);
+    }
+    expect(Object.keys(mapped).sort()).toEqual([...imported].sort());
+    for (const module of imported) expect(mapped[module]).toBe(`${module}?v=7`);
   });
 
   it('blank.html switches the window-open bridge off', () => {

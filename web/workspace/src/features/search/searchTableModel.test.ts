@@ -14,8 +14,10 @@ import {
   resizedWidth,
   scrollWidthOf,
   settlePending,
+  shownCellPatch,
   splitColumns,
   toggleAll,
+  toggleRow,
   type CellMap,
 } from './searchTableModel';
 
@@ -135,6 +137,14 @@ describe('selection', () => {
     expect(headerCheckState(visible, selected)).toBe(state);
     expect(toggleAll(visible, selected)).toEqual(after);
   });
+
+  it.each([
+    [['a'], 'b', ['a', 'b']],
+    [['a', 'b'], 'a', ['b']],
+    [[], 'a', ['a']],
+  ])('row checkbox: selected %j, toggling %s', (selected, id, after) => {
+    expect(toggleRow(selected, id)).toEqual(after);
+  });
 });
 
 describe('fixed cells', () => {
@@ -159,10 +169,11 @@ describe('fixed cells', () => {
   });
 
   it.each([
-    ['authors', ' A ,B,, C ', { authors: ['A', 'B', 'C'] }],
-    ['year', '2021', { publish_date: '2021-01-01' }],
-    ['title', 'New', { title: 'New' }],
-  ])('project patch of %s', (key, value, patch) => {
+    ['authors', ' A ,B,, C ', { authors: ['A', 'B', 'C'] }, { authors: 'A, B, C' }],
+    ['year', '2021', { publish_date: '2021-01-01' }, { year: '2021' }],
+    ['title', 'New', { title: 'New' }, { title: 'New' }],
+  ])('project patch of %s, and what the table shows of it', (key, value, patch, shown) => {
     expect(projectCellPatch(key, value)).toEqual(patch);
+    expect(shownCellPatch(key, value)).toEqual(shown);
   });
 });

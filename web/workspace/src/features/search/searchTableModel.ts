@@ -39,6 +39,13 @@ export const INITIAL_WIDTHS: Readonly<Record<string, number>> = {
 };
 
 /** An extracted column: its name (unique per session) and the prompt the service reads it with. */
+/** A verified result as the table reads it. */
+export interface PaperRow {
+  nodeId: string;
+  matchLevel?: string;
+  node: { end: { id?: unknown; data: { action: string; metadata: Record<string, unknown> } } };
+}
+
 export interface ColumnDef {
   table_name: string;
   describe: string;
@@ -195,6 +202,10 @@ export function headerCheckState(visible: readonly string[], selected: readonly 
 export const toggleAll = (visible: readonly string[], selected: readonly string[]): string[] =>
   headerCheckState(visible, selected) === 'all' ? [] : [...visible];
 
+/** A row's checkbox: adds the row to the selection, or takes it out when it was in. */
+export const toggleRow = (selected: readonly string[], id: string): string[] =>
+  selected.includes(id) ? selected.filter((chosen) => chosen !== id) : [...selected, id];
+
 /** Stored hidden fixed columns, ignoring anything that is not a list of known keys. */
 export function readHiddenColumns(raw: unknown): FixedColumnKey[] {
   if (!Array.isArray(raw)) return [];
@@ -244,6 +255,13 @@ export function fixedCellText(key: FixedColumnKey, paper: Rec, title: string, ma
 export function projectCellPatch(key: string, value: string): Rec {
   if (key === 'authors') return { authors: value.split(',').map((name) => name.trim()).filter(Boolean) };
   if (key === 'year') return { publish_date: `${value.trim()}-01-01` };
+  return { [key]: value };
+}
+
+/** What the table shows of a saved edit until the rows are reloaded: authors joined, the year trimmed. */
+export function shownCellPatch(key: string, value: string): Rec {
+  if (key === 'authors') return { authors: (projectCellPatch(key, value).authors as string[]).join(', ') };
+  if (key === 'year') return { year: value.trim() };
   return { [key]: value };
 }
 

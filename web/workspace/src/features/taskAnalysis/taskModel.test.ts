@@ -5,10 +5,12 @@ import {
   cutToLimit,
   editedTypeOf,
   findVerifyAgentNode,
+  followedSelection,
   isDuplicate,
   nextWeight,
   planFromNode,
   replaceCriterion,
+  sessionSlugOf,
   stageStatuses,
 } from './taskModel';
 
@@ -97,5 +99,30 @@ describe('stage statuses', () => {
     ['round ended', [{ start: { name: 'search_verify_agent' }, end: { name: 'search_verify_agent' } }], true, ['done', 'done', 'done']],
   ])('%s', (_name, nodes, ended, expected) => {
     expect(stageStatuses(nodes as never, ended)).toEqual(expected);
+  });
+});
+
+describe('following the stream', () => {
+  const executor = { start: { name: 'executor_agent' } };
+  const verifying = { start: { name: 'search_verify_agent' } };
+  const verified = { start: { name: 'search_verify_agent' }, ...verifyEnd('{}') };
+  it.each([
+    ['nothing yet', [verifying], 3, null],
+    ['the executor started', [executor, verifying], 3, { nodeIndex: 1, childIndex: null }],
+    ['verified: the last query', [executor, verified], 3, { nodeIndex: 1, childIndex: 2 }],
+    ['verified without queries', [verified], 0, { nodeIndex: 1, childIndex: null }],
+  ])('%s', (_label, nodes, count, selection) => {
+    expect(followedSelection(nodes, count)).toEqual(selection);
+  });
+
+  const slug = (content: unknown, ended = true) => ({ start: { name: 'slug_agent' }, ...(ended ? { end: { data: { content } } } : {}) });
+  it.each([
+    ['fenced JSON', [slug('```json\n{"slug":"graph-nets"}\n```')], 'graph-nets'],
+    ['an object', [slug({ slug: 'gnn' })], 'gnn'],
+    ['an empty slug', [slug({ slug: '' })], null],
+    ['not ended', [slug({ slug: 'gnn' }, false)], null],
+    ['no slug step', [{ start: { name: 'executor_agent' } }], null],
+  ])('slug from %s', (_label, nodes, found) => {
+    expect(sessionSlugOf(nodes)).toBe(found);
   });
 });

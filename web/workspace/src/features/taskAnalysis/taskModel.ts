@@ -134,3 +134,25 @@ export function lastEndedSteps<N extends FlatTreeNode & { end?: unknown }>(nodes
   const ended = nodes.filter((n) => (n.children ?? []).length > 0).flatMap((n) => getFlatChildren(n)).filter((n) => !!n.end);
   return ended.slice(-2);
 }
+
+/**
+ * Where the panel's selection goes while the user has picked nothing, from the latest node back:
+ * the last query once the search-and-verify step has ended, the search stage once the executor has
+ * started; null leaves the selection as it is.
+ */
+export function followedSelection(nodes: readonly NodeLike[], queryCount: number): { nodeIndex: 1; childIndex: number | null } | null {
+  for (let i = nodes.length - 1; i >= 0; i -= 1) {
+    const node = nodes[i];
+    if (findVerifyAgentNode([node]) && node.end) return { nodeIndex: 1, childIndex: queryCount > 0 ? queryCount - 1 : null };
+    if (node.start?.name === 'executor_agent') return { nodeIndex: 1, childIndex: null };
+  }
+  return null;
+}
+
+/** The session's slug, once its step has ended with one (as JSON text or an object). */
+export function sessionSlugOf(nodes: readonly NodeLike[]): string | null {
+  const slugNode = nodes.find((node) => node.start?.name === 'slug_agent' && node.end);
+  const content = slugNode?.end?.data?.content;
+  const parsed = (typeof content === 'string' ? extractJsonFromMarkdown(content) : content) as { slug?: unknown } | null | undefined;
+  return typeof parsed?.slug === 'string' && parsed.slug ? parsed.slug : null;
+}

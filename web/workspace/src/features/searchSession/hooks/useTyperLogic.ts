@@ -1,74 +1,57 @@
 // The session page's input: Enter and the send area start a new session (signed in) or sign-in
 // (signed out), the same area stops a running search, and IME composition never sends.
-import { message } from 'antd';
 import { useCallback, useEffect, useMemo, useRef, useState, type CompositionEvent, type KeyboardEvent } from 'react';
-import { useTranslation } from 'react-i18next';
 import { useStore } from 'react-redux';
-import { useLocation, useNavigate, useParams } from 'react-router-dom';
+import { useLocation, useParams } from 'react-router-dom';
 
-import { httpClient } from '../../../api/httpClient';
-import { chatService } from '../../../api/services';
+import { chatActions, chatSelectors, NEW_SESSION_PLACEHOLDER_ID, shouldShowStopButton, TaskStatus } from '../../../entities/chat';
+import { sessionSelectors, toSessionUuid } from '../../../entities/session';
+import { userSelectors } from '../../../entities/user';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
-import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import type { RootState } from '../../../store/createAppStore';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { throttle } from '../../../utils/throttle';
 import { whenTypingSettles } from '../../../utils/typing';
-import {
-  chatActions,
-  chatSelectors,
-  NEW_SESSION_PLACEHOLDER_ID,
-  shouldShowStopButton,
-  TaskStatus,
-} from '../../../entities/chat';
-import {
-  captureEvent,
-  closeStoppedStream,
-  postSearchTrack,
-  questionMetadata,
-  useSearchAnalytics,
-  useSearchMessage,
-} from '../../search';
-import {
-  createChat,
-  sessionActions,
-  sessionSelectors,
-  toSessionUuid,
-} from '../../../entities/session';
-import { showRegisteredLoginModal } from '../../../components/Modal';
-import { signInLogto, userSelectors } from '../../../entities/user';
+import { useSearchAnalytics, useSearchMessage } from '../../search';
+import { useStartSearch, type SendTrigger } from './useStartSearch';
+import { useStopSearch } from './useStopSearch';
+
+export { STOP_THROTTLE_MS } from './useStopSearch';
+export type { SendTrigger } from './useStartSearch';
 
 export const SEND_THROTTLE_MS = 5000;
-export const STOP_THROTTLE_MS = 5000;
 export const COMPOSITION_GRACE_MS = 10;
-
-export type SendTrigger = 'enter' | 'search_btn';
 
 export interface TyperOptions {
   /** The collection chip's text; while present, Enter and the send area do nothing. */
   collectionChip?: string | null;
 }
 
-const storedCategory = () => StorageTTL.get<string>(STORAGE_KEYS.SEARCH_CATEGORY) || 'search';
-
 export const isValidInput = (text: string): boolean => text.trim().length > 0;
 
-function scrollChatToBottom() {
-  setTimeout(() => {
-    // The page may be gone by then (a test's document torn down, a closed view): nothing to scroll.
-    if (typeof document === 'undefined') return;
-    const main = document.getElementById('chat-main');
-    if (!main) return;
-    main.scrollTop = main.scrollHeight;
-    setTimeout(() => main.scrollTo?.({ top: main.scrollHeight, behavior: 'smooth' }), 50);
-  }, 300);
+/** IME composition: Enter while composing, and the Enter that ends a composition, never send. */
+function useCompositionGuard() {
+  const composing = useRef(false);
+  const skipEnter = useRef(false);
+  const handleComposition = useCallback((event: CompositionEvent<HTMLElement>) => {
+    if (event.type === 'compositionstart') {
+      composing.current = true;
+      return;
+    }
+    if (event.type === 'compositionend') {
+      composing.current = false;
+      skipEnter.current = true;
+      setTimeout(() => {
+        skipEnter.current = false;
+      }, COMPOSITION_GRACE_MS);
+    }
+  }, []);
+  return { composing, skipEnter, handleComposition };
 }
 
 export function useTyperLogic({ collectionChip = null }: TyperOptions = {}) {
-  const { t } = useTranslation();
   const dispatch = useAppDispatch();
   const store = useStore<RootState>();
-  const navigate = useNavigate();
   const { pathname } = useLocation();
   const { uuid: routeId, slug } = useParams();
   const { sendRequest } = useSearchMessage();
@@ -86,12 +69,11 @@ export function useTyperLogic({ collectionChip = null }: TyperOptions = {}) {
   );
 
   const [inputValue, setInputValue] = useState(searchText);
-  const [stoping, setStoping] = useState(false);
   const [messages, setMessages] = useState<string[]>([]);
   const [createdSession, setCreatedSession] = useState<string | null>(null);
+  const { stop, stoping } = useStopSearch();
   const inputAreaRef = useRef<HTMLTextAreaElement | null>(null);
-  const composing = useRef(false);
-  const skipEnter = useRef(false);
+  const { composing, skipEnter, handleComposition } = useCompositionGuard();
   const isUserScrolled = useRef(false);
   const inputStarted = useRef(false);
 
@@ -138,56 +120,11 @@ export function useTyperLogic({ collectionChip = null }: TyperOptions = {}) {
     [captureInputStarted],
   );
 
-  const handleSendMessage = useCallback(
-    async (trigger: SendTrigger) => {
-      const raw = latest.current.inputValue;
-      const term = raw.trim();
-      const category = storedCategory();
-      const path = window.location.pathname;
-      if (!latest.current.signedIn) {
-        captureInputCompleted();
-        captureSearchStarted({ term, trigger, pathname: path });
-        if (trigger === 'search_btn') captureEvent('user_login_started', { trigger: 'search' });
-        // A visitor is told why the search needs an account; anyone else goes straight to sign-in.
-        if (latest.current.visitor) showRegisteredLoginModal();
-        else void signInLogto();
-        return;
-      }
-      captureInputCompleted();
-      const deep = latest.current.pageCategory === 'search';
-      if (deep) dispatch(chatActions.setNewSessionLoading({ sessionId: NEW_SESSION_PLACEHOLDER_ID, loading: true }));
-      const clearPlaceholder = () =>
-        dispatch(chatActions.setNewSessionLoading({ sessionId: NEW_SESSION_PLACEHOLDER_ID, loading: false }));
-      const result = await dispatch(createChat({ category, title: raw }));
-      if (!createChat.fulfilled.match(result)) {
-        clearPlaceholder();
-        void message.error(t('search.createSessionFailed'));
-        return;
-      }
-      const session = result.payload;
-      captureSearchStarted({ term, trigger, sessionId: session?.uuid, pathname: path });
-      isUserScrolled.current = false;
-      if (!session?.uuid) {
-        clearPlaceholder();
-        return;
-      }
-      dispatch(sessionActions.insertSearchSession({ ...session, title: raw }));
-      dispatch(chatActions.sendMessage({ sessionId: session.uuid, message: raw }));
-      if (deep) {
-        clearPlaceholder();
-        dispatch(chatActions.setNewSessionLoading({ sessionId: session.uuid, loading: true }));
-      }
-      setCreatedSession(session.uuid);
-      setMessages((list) => [...list, raw]);
-      void dispatch(postSearchTrack({ uuid: session.uuid, searchType: 'search', query: raw }));
-      navigate(`/app/search/${session.uuid}`);
-      if (category === 'search') {
-        void sendRequest(raw, { sessionId: session.uuid, metadata: questionMetadata() });
-        scrollChatToBottom();
-      }
-    },
-    [captureInputCompleted, captureSearchStarted, dispatch, navigate, sendRequest, t],
-  );
+  const onStarted = useCallback((sessionId: string, question: string) => {
+    setCreatedSession(sessionId);
+    setMessages((list) => [...list, question]);
+  }, []);
+  const handleSendMessage = useStartSearch({ latest, sendRequest, captureSearchStarted, captureInputCompleted, isUserScrolled, onStarted });
 
   const sendRef = useRef(handleSendMessage);
   sendRef.current = handleSendMessage;
@@ -200,47 +137,6 @@ export function useTyperLogic({ collectionChip = null }: TyperOptions = {}) {
     () => throttle(() => void sendRef.current('search_btn'), SEND_THROTTLE_MS, { trailing: false }),
     [],
   );
-
-  const stop = useMemo(
-    () =>
-      throttle(
-        async () => {
-          const state = store.getState();
-          const runId = chatSelectors.getRootNode(state)?.runId;
-          const waitingId = sessionSelectors.currentSessionId(state);
-          // Nothing of the answer has arrived, so the service has no run to end: closing the
-          // question's stream stops it, and the question stays, marked as stopped.
-          if (waitingId && state.chat.newSessionLoading[waitingId] && !chatSelectors.getTaskStart(state)) {
-            httpClient.cancelRequestsByUuid(waitingId);
-            return;
-          }
-          if (!runId) {
-            void message.warning(t('search.noRunningTaskFound'));
-            return;
-          }
-          const sessionId = sessionSelectors.currentSessionId(state);
-          captureEvent('search_stopped', {
-            search_session_id: sessionId,
-            round: chatSelectors.getCurrentSession(state)?.rounds.length ?? 0,
-          });
-          setStoping(true);
-          try {
-            await chatService.breakStream(runId);
-            void message.success(t('search.searchStopped'));
-          } catch (error) {
-            console.error(error);
-            void message.error(t('search.stopFailed'));
-          } finally {
-            setStoping(false);
-            closeStoppedStream(dispatch, sessionId, runId);
-          }
-        },
-        STOP_THROTTLE_MS,
-        { trailing: false },
-      ),
-    [dispatch, store, t],
-  );
-  useEffect(() => () => stop.cancel(), [stop]);
 
   const clearSurveyWhenSlug = () => {
     if (latest.current.slug && latest.current.inputValue.trim() !== '') {
@@ -267,20 +163,6 @@ export function useTyperLogic({ collectionChip = null }: TyperOptions = {}) {
     pressButton();
   }, [pressButton, stop]);
 
-  const handleComposition = useCallback((event: CompositionEvent<HTMLElement>) => {
-    if (event.type === 'compositionstart') {
-      composing.current = true;
-      return;
-    }
-    if (event.type === 'compositionend') {
-      composing.current = false;
-      skipEnter.current = true;
-      setTimeout(() => {
-        skipEnter.current = false;
-      }, COMPOSITION_GRACE_MS);
-    }
-  }, []);
-
   const handleKeyDown = useCallback(
     (event: KeyboardEvent<HTMLElement>) => {
       if (event.key !== 'Enter') return;
@@ -291,7 +173,7 @@ export function useTyperLogic({ collectionChip = null }: TyperOptions = {}) {
       clearSurveyWhenSlug();
       if (isValidInput(latest.current.inputValue)) sendByEnter();
     },
-    [sendByEnter],
+    [composing, sendByEnter, skipEnter],
   );
 
   return {

@@ -1,26 +1,23 @@
 // The task panel of a deep-search round: the queries, the criteria and the search progress, with
 // editing once the round has ended and "Re-Search" with the edited task.
 import { CheckCircleFilled, LoadingOutlined } from '@ant-design/icons';
-import { Button } from 'antd';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate, useParams } from 'react-router-dom';
 
-import { getItem, STORAGE_KEYS } from '@tessarka/common/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { CompletionAction } from '../../../utils/enums';
 import { isUUID, uuidToBase62 } from '../../../utils/sessionId';
-import { Agent, extractJsonFromMarkdown } from '../../agent';
-import { chatActions, chatSelectors, type EventNode } from '../../../entities/chat';
-import { postSearchTrack, useSearchSession, useSse } from '../../search';
-import { sessionActions, sessionSelectors } from '../../../entities/session';
+import { Agent } from '../../agent';
+import { chatSelectors, type EventNode } from '../../../entities/chat';
 import { tasksActions, tasksSelectors } from '../../tasks';
+import { useReSearch } from '../hooks/useReSearch';
 import { useTaskAnalysis } from '../hooks/useTaskAnalysis';
-import { criterionText, findVerifyAgentNode, lastEndedSteps, queryText, shortSessionPath, stageStatuses, VISIBLE_ITEMS } from '../taskModel';
-import { ActionButtons } from './ActionButtons';
+import { useTaskDialogs } from '../hooks/useTaskDialogs';
+import { criterionText, followedSelection, lastEndedSteps, queryText, sessionSlugOf, shortSessionPath, stageStatuses } from '../taskModel';
 import { BottomActions } from './BottomActions';
 import { ConfirmModal } from './ConfirmModal';
 import { EditModal } from './EditModal';
+import { TaskList, type TaskListKind } from './TaskList';
 import { VerticalConnectedIcons } from './VerticalConnectedIcons';
 import './taskAnalysis.css';
 
@@ -37,8 +34,6 @@ export interface TaskAnalysisProps {
   onExposeActions?: (actions: { onReset: () => void; onReSearch: () => void; enabled: boolean }) => void;
 }
 
-type Kind = 'query' | 'criteria';
-
 export function TaskAnalysis({ fatherNodes, selectedNode, onNodeClick, onExposeActions }: TaskAnalysisProps) {
   const { t } = useTranslation();
   const dispatch = useAppDispatch();
@@ -46,26 +41,13 @@ export function TaskAnalysis({ fatherNodes, selectedNode, onNodeClick, onExposeA
   const { pathname, search } = useLocation();
   const { uuid, slug } = useParams();
   const round = useAppSelector(chatSelectors.getCurrentRound);
-  const sessionId = useAppSelector(sessionSelectors.currentSessionId);
   const uiKey = uuid ?? round?.id ?? '';
   const ui = useAppSelector(tasksSelectors.getSessionUi(uiKey));
   const task = useTaskAnalysis(fatherNodes, round);
-  const { createNewSearchSession } = useSearchSession();
-  const { sendRequest } = useSse();
+  const reSearch = useReSearch(task);
+  const dialogs = useTaskDialogs(task);
   const container = useRef<HTMLDivElement>(null);
   const anchors = [useRef<HTMLDivElement>(null), useRef<HTMLDivElement>(null), useRef<HTMLDivElement>(null)];
-  const [edit, setEdit] = useState<{ open: boolean; kind: Kind; index: number | null; text: string }>({
-    open: false,
-    kind: 'query',
-    index: null,
-    text: '',
-  });
-  const [remove, setRemove] = useState<{ open: boolean; kind: Kind; index: number; text: string }>({
-    open: false,
-    kind: 'query',
-    index: 0,
-    text: '',
-  });
   const [clicked, setClicked] = useState(false);
 
   const root = round?.rootNode;
@@ -80,64 +62,18 @@ export function TaskAnalysis({ fatherNodes, selectedNode, onNodeClick, onExposeA
   // Until the user picks something, the selection follows the stream.
   useEffect(() => {
     if (clicked || !onNodeClick) return;
-    for (let i = fatherNodes.length - 1; i >= 0; i -= 1) {
-      const node = fatherNodes[i];
-      if (findVerifyAgentNode([node]) && node.end) {
-        const count = task.queriesList.length;
-        onNodeClick(1, count > 0 ? count - 1 : null);
-        return;
-      }
-      if (node.start?.name === 'executor_agent') {
-        onNodeClick(1, null);
-        return;
-      }
-    }
+    const selection = followedSelection(fatherNodes, task.queriesList.length);
+    if (selection) onNodeClick(selection.nodeIndex, selection.childIndex);
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [clicked, fatherNodes, task.queriesList.length]);
 
   // The short address once the session's slug is known.
   useEffect(() => {
     if (!task.tasksDone || slug || !uuid || !pathname.startsWith('/app/search')) return;
-    const slugNode = fatherNodes.find((node) => node.start?.name === 'slug_agent' && node.end);
-    const content = slugNode?.end?.data?.content;
-    const parsed = (typeof content === 'string' ? extractJsonFromMarkdown(content) : content) as
-      | { slug?: unknown }
-      | null
-      | undefined;
-    const found = typeof parsed?.slug === 'string' && parsed.slug ? parsed.slug : null;
+    const found = sessionSlugOf(fatherNodes);
     if (!found) return;
     navigate(`${shortSessionPath(uuid, found, uuidToBase62, isUUID)}${search}`, { replace: true });
   }, [fatherNodes, navigate, pathname, search, slug, task.tasksDone, uuid]);
-
-  const reSearch = async () => {
-    const question = String(task.currentTask.original_query ?? '').trim();
-    if (!question) return;
-    try {
-      const parent = sessionId ?? uuid ?? round?.id ?? '';
-      const category = String(getItem(STORAGE_KEYS.SEARCH_CATEGORY) ?? '') || 'search';
-      const session = await createNewSearchSession(question, category);
-      if (!session?.uuid) return;
-      dispatch(sessionActions.insertSearchSession({ ...session, title: question }));
-      void dispatch(postSearchTrack({ uuid: session.uuid, searchType: 'research', query: question }));
-      dispatch(chatActions.sendMessage({ sessionId: session.uuid, message: question }));
-      navigate(`/app/search/${session.uuid}`);
-      const editedType = task.editedType;
-      void sendRequest(question, {
-        sessionId: session.uuid,
-        metadata: {
-          stream: false,
-          search_scholar: true,
-          slow_search: true,
-          ...(editedType ? { edited_task: { task: task.currentTask, parent_session: parent, edited_type: editedType } } : {}),
-          limit: 20,
-          offset: 0,
-          'x-billing': CompletionAction.Edit,
-        },
-      });
-    } catch (error) {
-      console.error('Re-Search create-new-session failed', error);
-    }
-  };
 
   const latest = useRef({ reSearch, reset: task.resetToOrigin });
   latest.current = { reSearch, reset: task.resetToOrigin };
@@ -147,77 +83,32 @@ export function TaskAnalysis({ fatherNodes, selectedNode, onNodeClick, onExposeA
 
   const setUi = (patch: Record<string, unknown>) => dispatch(tasksActions.updateSessionUi({ sessionId: uiKey, ui: patch }));
 
-  const listOf = (kind: Kind) => (kind === 'query' ? task.queriesList.map(queryText) : task.criteriaList.map(criterionText));
-
-  const renderList = (kind: Kind) => {
-    const texts = listOf(kind);
+  const listOf = (kind: TaskListKind) => {
     const section = kind === 'query' ? 'tasks' : 'criteria';
     const showAll = ui.showAll[section];
-    const shown = showAll ? texts : texts.slice(0, VISIBLE_ITEMS);
+    const selectedIndex = kind === 'query' && selectedNode?.nodeIndex === 1 ? (selectedNode.childIndex ?? null) : null;
     return (
-      <ul className="tsr-task-list">
-        {shown.map((text, index) => {
-          const selected = kind === 'query' && selectedNode?.nodeIndex === 1 && selectedNode.childIndex === index;
-          return (
-            <li key={`${kind}-${index}`} className={`tsr-task-item${selected ? ' tsr-task-item--selected' : ''}`}>
-              <span
-                className="tsr-task-item__text"
-                title={text}
-                onClick={() => {
-                  if (kind !== 'query') return;
-                  setClicked(true);
-                  onNodeClick?.(1, index);
-                }}
-              >
-                # {text}
-              </span>
-              {canEdit && (
-                <ActionButtons
-                  onEdit={() => setEdit({ open: true, kind, index, text })}
-                  onDelete={() => setRemove({ open: true, kind, index, text })}
-                  deleteDisabled={texts.length <= 1}
-                  deleteDisabledTitle={t('workflow.minOneQueryCriteria')}
-                />
-              )}
-            </li>
-          );
-        })}
-        {texts.length > VISIBLE_ITEMS && (
-          <li>
-            <Button type="link" size="small" onClick={() => setUi({ showAll: { [section]: !showAll } })}>
-              {showAll ? t('workflow.fold') : t('workflow.more')}
-            </Button>
-          </li>
-        )}
-        {canEdit && (
-          <li>
-            <Button type="link" size="small" onClick={() => setEdit({ open: true, kind, index: null, text: '' })}>
-              {kind === 'query' ? t('workflow.addQuery') : t('workflow.addCriteria')}
-            </Button>
-          </li>
-        )}
-      </ul>
+      <TaskList
+        kind={kind}
+        texts={kind === 'query' ? task.queriesList.map(queryText) : task.criteriaList.map(criterionText)}
+        showAll={showAll}
+        canEdit={canEdit}
+        selectedIndex={selectedIndex}
+        onPick={(index) => {
+          if (kind !== 'query') return;
+          setClicked(true);
+          onNodeClick?.(1, index);
+        }}
+        onToggleAll={() => setUi({ showAll: { [section]: !showAll } })}
+        onEdit={(index, text) => dialogs.openEdit(kind, index, text)}
+        onDelete={(index, text) => dialogs.openRemove(kind, index, text)}
+      />
     );
   };
 
   const steps = useMemo(() => lastEndedSteps(fatherNodes), [fatherNodes]);
   const stage3Selected = !selectedNode || selectedNode.childIndex === null || selectedNode.childIndex === undefined;
-
-  const applyEdit = (text: string) => {
-    const { kind, index } = edit;
-    if (kind === 'query') {
-      if (index === null) task.addQuery(text);
-      else task.editQuery(index, text);
-    } else if (index === null) task.addCriteria(text);
-    else task.editCriteria(index, text);
-    setEdit((e) => ({ ...e, open: false }));
-  };
-
-  const validate = (text: string) => {
-    const ignore = edit.index ?? undefined;
-    if (edit.kind === 'query') return task.checkQueryDuplicate(text, ignore) ? t('workflow.duplicateQuery') : null;
-    return task.checkCriteriaDuplicate(text, ignore) ? t('workflow.duplicateCriteria') : null;
-  };
+  const { edit, remove } = dialogs;
 
   return (
     <section className="tsr-task-panel">
@@ -240,7 +131,7 @@ export function TaskAnalysis({ fatherNodes, selectedNode, onNodeClick, onExposeA
             <button type="button" className="tsr-task-stage__title" onClick={() => setUi({ expandedSections: { tasks: !ui.expandedSections.tasks } })}>
               <span className="tsr-task-stage__number">1</span> {t('workflow.decomposeProblem')}
             </button>
-            {ui.expandedSections.tasks && renderList('query')}
+            {ui.expandedSections.tasks && listOf('query')}
           </div>
           <div className="tsr-task-stage" ref={anchors[1]}>
             <button
@@ -250,7 +141,7 @@ export function TaskAnalysis({ fatherNodes, selectedNode, onNodeClick, onExposeA
             >
               <span className="tsr-task-stage__number">2</span> {t('workflow.validateConditions')}
             </button>
-            {ui.expandedSections.criteria && renderList('criteria')}
+            {ui.expandedSections.criteria && listOf('criteria')}
           </div>
           <div className={`tsr-task-stage${stage3Selected ? ' tsr-task-stage--selected' : ''}`} ref={anchors[2]}>
             <button
@@ -283,9 +174,9 @@ export function TaskAnalysis({ fatherNodes, selectedNode, onNodeClick, onExposeA
         title={edit.kind === 'query' ? t('workflow.editQuery') : t('workflow.editCriteria')}
         placeholder={edit.kind === 'query' ? t('workflow.enterQuery') : t('workflow.enterCriteria')}
         initialValue={edit.text}
-        onValidate={validate}
-        onOk={applyEdit}
-        onCancel={() => setEdit((e) => ({ ...e, open: false }))}
+        onValidate={dialogs.validate}
+        onOk={dialogs.applyEdit}
+        onCancel={dialogs.closeEdit}
       />
       <ConfirmModal
         open={remove.open}
@@ -293,12 +184,8 @@ export function TaskAnalysis({ fatherNodes, selectedNode, onNodeClick, onExposeA
         content={t('workflow.confirmDelete', { text: remove.text })}
         confirmText={t('workflow.delete')}
         cancelText={t('workflow.cancel')}
-        onOk={() => {
-          if (remove.kind === 'query') task.deleteQuery(remove.index);
-          else task.deleteCriteria(remove.index);
-          setRemove((r) => ({ ...r, open: false }));
-        }}
-        onCancel={() => setRemove((r) => ({ ...r, open: false }))}
+        onOk={dialogs.confirmRemove}
+        onCancel={dialogs.closeRemove}
       />
     </section>
   );
