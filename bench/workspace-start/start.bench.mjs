@@ -68,6 +68,7 @@ async function measure(kind) {
     ratio: `${ratio.toFixed(2)} x DOMContentLoaded`,
     goal: `<= ${RATIO_GOAL} x DOMContentLoaded`,
     holds: ratio <= RATIO_GOAL,
+    note: `headless Chromium; load ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} cores`,
   });
   console.log(
     `${kind.padEnd(8)} first screen ${median(samples.map((s) => s.screen)).toFixed(1)} ms, DOMContentLoaded ${median(
@@ -98,6 +99,17 @@ console.log(`bundle: ${(js / 1024).toFixed(0)} KiB JavaScript, ${(css / 1024).to
 const first = firstRouteChunks(readModuleGraph(repo));
 const firstBytes = rawBytes(first.chunks);
 console.log(`first route: ${(firstBytes / 1024).toFixed(0)} KiB JavaScript in ${first.chunks.length} modules (entry ${(first.entry.size / 1024).toFixed(0)} KiB)`);
+// Where those bytes go: the largest packages' shares of the first route's code (before minifying).
+const byPackage = {};
+for (const chunk of first.chunks) {
+  for (const [name, bytes] of Object.entries(chunk.packages)) byPackage[name] = (byPackage[name] ?? 0) + bytes;
+}
+const packageBytes = Object.values(byPackage).reduce((a, b) => a + b, 0);
+const shares = Object.entries(byPackage)
+  .sort((a, b) => b[1] - a[1])
+  .slice(0, 4)
+  .map(([name, bytes]) => `${name} ${((100 * bytes) / packageBytes).toFixed(0)} %`);
+console.log(`first route's packages: ${shares.join(', ')} of the packages' code`);
 tableRows.push({
   measure: 'workspace first route, JavaScript loaded before the first screen (raw)',
   figure: `${(firstBytes / 1024).toFixed(0)} KiB`,
@@ -105,6 +117,7 @@ tableRows.push({
   ratio: `${((100 * firstBytes) / js).toFixed(0)} % of the build`,
   goal: `<= ${FIRST_ROUTE_GOAL / 1024} KiB`,
   holds: firstBytes <= FIRST_ROUTE_GOAL,
+  note: `largest packages: ${shares.join(', ')} of the packages' code`,
 });
 if (process.env.TESSARKA_BENCH_TABLE) {
   fs.appendFileSync(process.env.TESSARKA_BENCH_TABLE, tableRows.map((r) => `${JSON.stringify(r)}\n`).join(''));

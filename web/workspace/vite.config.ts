@@ -23,8 +23,13 @@ export default defineConfig(({ mode }) => {
       chunkSizeWarningLimit: 4096,
       rollupOptions: {
         output: {
-          // The language texts form their own module, preloaded by the document.
-          manualChunks: (id) => (/\/src\/i18n\/locales\//.test(id) ? 'i18n' : undefined),
+          // The English texts form their own module, preloaded by the document; every other
+          // language's texts form one more, loaded when that language is current.
+          manualChunks: (id) => {
+            const language = /\/src\/i18n\/locales\/([^/]+)\//.exec(id)?.[1];
+            if (!language) return undefined;
+            return language === 'en' ? 'i18n' : `i18n-${language}`;
+          },
         },
       },
     },

@@ -64,11 +64,15 @@ try {
     await until(async () => (await row(page, DEEP).count()) === 0, 'the deleted session leaves the list');
     assert(JSON.stringify(logged('/search/sessions/delete')) === JSON.stringify([{ session_id: DEEP }]), 'delete request');
 
-    const listsBefore = logged('/search/sessions/list').length;
     await page.getByRole('button', { name: 'Clear All', exact: true }).click();
     const clear = page.getByRole('dialog', { name: 'Are you sure you want to clear all history?' });
     await clear.getByRole('button', { name: 'Confirm' }).click();
-    await until(async () => logged('/search/sessions/list').length > listsBefore, 'the list is loaded again after clearing');
+    // A reload of the list after the delete may still be on its way: the one that counts follows
+    // the clear-all request.
+    await until(async () => {
+      const at = log.findIndex((entry) => entry.path === '/api/v1/search/sessions/delete/all');
+      return at >= 0 && log.slice(at + 1).some((entry) => entry.path === '/api/v1/search/sessions/list');
+    }, 'the list is loaded again after clearing');
     const cleared = logged('/search/sessions/delete/all');
     assert(cleared.length === 1, `one clear-all request, got ${cleared.length}`);
     assert(['search', 'quick_search', 'onboarding', 'survey'].every((c) => cleared[0].category.includes(c)), 'clear-all categories');

@@ -7,7 +7,7 @@ const { repo } = suiteArgs(import.meta.url);
 const { test, crashed, finish } = suite('workspace-chunks');
 
 // A guard against the start-up growing back; the goal the start-up benchmark reports is 600 KB.
-const FIRST_ROUTE_LIMIT = 1_135_000;
+const FIRST_ROUTE_LIMIT = 1_085_000;
 
 // Screens of other routes, each a module of its own that the start-up does not load.
 const LATER_SCREENS = [
@@ -25,6 +25,14 @@ const LATER_SCREENS = [
   'src/shell/notifications/NotificationDrawer.tsx',
   'src/shell/profile/MyProfile.tsx',
   'src/shell/profile/ImageCropper.tsx',
+  'src/entities/session/views/RenameSessionModal.tsx',
+  'src/entities/session/views/DelSessionModal.tsx',
+  'src/entities/session/views/ClearAllModal.tsx',
+  'src/features/upload/GlobalUploadIndicator.tsx',
+  // The history lists of the library chat, library review and inspiration pages.
+  'src/features/libraryChat/views/LibraryChatSession.tsx',
+  'src/features/survey/views/LibrarySurveySession.tsx',
+  'src/features/inspiration/views/InspirationSession.tsx',
   // The narrow window's search tools, and the frame of the landing and shared pages.
   'src/shell/header/NarrowSearchTools.tsx',
   'src/app/layouts/MainLayout.tsx',
@@ -47,6 +55,14 @@ try {
       assert(chunk, `${screen} has no module of its own`);
       assert(!loaded.has(chunk.file), `${screen} loads with the first route`);
     }
+  });
+
+  await test('the first route holds the English texts only; the others load when their language is current', () => {
+    const sources = first.chunks.flatMap((chunk) => chunk.sources);
+    const languages = new Set(sources.map((source) => /^src\/i18n\/locales\/([^/]+)\//.exec(source)?.[1]).filter(Boolean));
+    assert(languages.size === 1 && languages.has('en'), `texts before the first screen: ${[...languages].join(', ')}`);
+    const chinese = graph.chunks.find((chunk) => chunk.sources.includes('src/i18n/locales/zh/index.ts'));
+    assert(chinese?.isDynamicEntry, 'the Chinese texts have no module of their own');
   });
 
   await test(`the first route's code stays within ${FIRST_ROUTE_LIMIT} bytes`, () => {

@@ -17,5 +17,5 @@ it('the boot takes the route from the shell, marks the system as the workspace d
   expect(window.location.pathname).toBe('/contact-us');
   expect(document.documentElement.classList.contains('os-win')).toBe(true);
   expect(document.documentElement.classList.contains('os-mac')).toBe(false);
-  expect(rendered).toHaveBeenCalledTimes(1);
+  await vi.waitFor(() => expect(rendered).toHaveBeenCalledTimes(1));
 });

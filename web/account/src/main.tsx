@@ -5,15 +5,19 @@ import './i18n';
 import { createRoot } from 'react-dom/client';
 
 import { PageProviders, createAppStore, preparePage } from '@tessarka/common/app';
+import { languageReady } from '@tessarka/common/i18n';
 
 import { AccountWithRedirectCheck } from './AccountApp';
 
 preparePage();
 
-const { store, persistor } = createAppStore();
+const { store } = createAppStore();
 
-createRoot(document.getElementById('root')!).render(
-  <PageProviders store={store} persistor={persistor}>
-    <AccountWithRedirectCheck />
-  </PageProviders>,
+// The first render waits for the current language's texts (other than English, they load apart).
+void languageReady.then(() =>
+  createRoot(document.getElementById('root')!).render(
+    <PageProviders store={store}>
+      <AccountWithRedirectCheck />
+    </PageProviders>,
+  ),
 );

@@ -11,16 +11,17 @@ import { AppWithRedirectCheck } from './app/App';
 import { PageProviders } from './app/PageProviders';
 import { preloadRouteScreens } from './app/routes';
 import { preparePage } from './boot';
+import { languageReady } from './i18n';
 import { preloadLibraryContentArea } from './shell/sidebar/ContentArea';
-import { persistor, store } from './store';
+import { store } from './store';
 
 preparePage();
 
-// The first route's screen arrives with the rest of the start-up, so the first render shows it
-// rather than its loading spinner.
-void preloadRouteScreens(window.location.pathname).then(() =>
+// The first route's screen and the current language's texts arrive with the rest of the start-up,
+// so the first render shows the screen in its language rather than a loading spinner.
+void Promise.all([preloadRouteScreens(window.location.pathname), languageReady]).then(() =>
   createRoot(document.getElementById('root')!).render(
-    <PageProviders store={store} persistor={persistor}>
+    <PageProviders store={store}>
       <AppWithRedirectCheck />
     </PageProviders>,
   ),

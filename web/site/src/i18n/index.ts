@@ -1,9 +1,13 @@
 // The workspace's i18next instance with the site's group added; each language frame renders with
 // its own copy of the instance, so pages of both languages can be rendered side by side.
 import i18n from '@tessarka/common/i18n';
+import { translation as workspaceZh } from '@tessarka/common/i18n/zh';
 
 import { en, zh } from './texts';
 
+// The site renders the pages of both languages from the start, so the workspace's Chinese texts
+// (which the workspace page loads only when Chinese is current) are part of the site's code.
+i18n.addResourceBundle('zh', 'translation', workspaceZh, true, false);
 i18n.addResourceBundle('en', 'translation', { site: en }, true, false);
 i18n.addResourceBundle('zh', 'translation', { site: zh }, true, false);
 

@@ -4,20 +4,20 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../lib/eventBus';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { SERVICE_BASE, useServiceFixtures } from '../test/service';
-import { HttpClient, httpClient, STREAM_IDLE_MESSAGE, STREAM_IDLE_TIMEOUT_MS, type StreamRecord } from './httpClient';
+import { HttpClient, httpClient, observeStreams, STREAM_IDLE_MESSAGE, STREAM_IDLE_TIMEOUT_MS, type StreamRecord } from './httpClient';
 import { tavrixService } from './services';
-import { SseLineSplitter, parseSseLine } from './sseLineSplitter';
+import { SseLineSplitter } from './sseLineSplitter';
+import { parseSseLine } from './streamEvents';
 
 const service = useServiceFixtures();
 
 const SEARCH_UUID = '5f0c2a8e-3b1d-4c6e-9a7f-2d8b1e4c6a90';
-const todo = () => StorageTTL.get<Record<string, Record<string, unknown>>>(STORAGE_KEYS.SESSION_TODO, {});
 
 function collect(path: string, extra: Partial<StreamRecord> = {}) {
   const seen = { messages: [] as string[], starts: [] as string[], ends: [] as string[], errors: [] as Error[] };
   const done = httpClient.requestSSE({
     path,
-    onMessage: (m) => seen.messages.push(m),
+    onEvent: (e) => seen.messages.push(e.payload),
     onStart: (t) => seen.starts.push(t),
     onEnd: (t) => seen.ends.push(t),
     onError: (e) => seen.errors.push(e),
@@ -57,13 +57,7 @@ describe('line grammar', () => {
 
 describe('requestSSE', () => {
   it('reads a recorded search stream: comments and fields skipped, split lines and characters joined', async () => {
-    let bookedDuringStream: unknown;
-    const { seen, done } = collect('search/completions', {
-      onStart: (text) => {
-        seen.starts.push(text);
-        bookedDuringStream = todo()?.[SEARCH_UUID];
-      },
-    });
+    const { seen, done } = collect('search/completions');
     await expect(done).resolves.toEqual({ outcome: 'ended', doneReceived: true });
     expect(seen.messages).toEqual([
       `[PENDING]:{"uuid":"${SEARCH_UUID}","run_id":"run-41","category":"search","query":"graph neural networks"}`,
@@ -72,10 +66,8 @@ describe('requestSSE', () => {
       `[DONE]:{"uuid":"${SEARCH_UUID}","run_id":"run-41"}`,
     ]);
     expect(seen.starts).toEqual([seen.messages[0].slice('[PENDING]:'.length)]);
-    expect(bookedDuringStream).toMatchObject({ uuid: SEARCH_UUID, run_id: 'run-41', runId: 'run-41', query: 'graph neural networks' });
     // The last line had no line feed and was still handled as "[DONE]:".
     expect(seen.ends).toEqual([seen.messages[3].slice('[DONE]:'.length)]);
-    expect(todo()).toEqual({});
     expect(seen.errors).toEqual([]);
   });
 
@@ -85,43 +77,39 @@ describe('requestSSE', () => {
     expect(seen.messages).toEqual(['abc', 'x', '{"step":"reading"}']);
   });
 
-  it('does not book onboarding runs, and a "[DONE]:" without uuid only reaches onMessage', async () => {
+  it('does not start onboarding runs, and a "[DONE]:" without uuid only reaches onEvent', async () => {
     const { seen, done } = collect('search/onboarding/stream');
     await done;
     expect(seen.starts).toEqual([]);
     expect(seen.ends).toEqual([]);
     expect(seen.messages).toHaveLength(2);
-    expect(todo()).toEqual({});
   });
 
   it.each([
     ['a stream that breaks', 'community/paper/tldr', 'failed', 1],
     ['a stream that ends without "[DONE]:"', 'search/survey/v2', 'ended', 0],
-  ])('%s leaves no work marked running', async (_name, path, outcome, errors) => {
+  ])('%s tells it has no done record', async (_name, path, outcome, errors) => {
     vi.spyOn(console, 'error').mockImplementation(() => undefined);
-    let booked = 0;
-    const { seen, done } = collect(path, {
-      onStart: () => {
-        booked = Object.keys(todo() ?? {}).length;
-      },
-    });
+    const { seen, done } = collect(path);
     await expect(done).resolves.toEqual({ outcome, doneReceived: false });
-    expect(booked).toBe(1);
-    expect(todo()).toEqual({});
+    expect(seen.starts).toHaveLength(1);
     expect(seen.errors).toHaveLength(errors);
     expect(seen.ends).toEqual([]);
   });
 
-  it('a stream that ends keeps another stream\'s booking of the same session', async () => {
-    const uuid = 'c3d4e5f6-a7b8-4c9d-8e0f-1a2b3c4d5e6f';
-    const { done } = collect('search/survey/v2', {
-      onMessage: (m) => {
-        // A newer run of the session is booked while this one is still reading.
-        if (!m.startsWith('[PENDING]')) httpClient.handlePendingMessage(JSON.stringify({ uuid, run_id: 'run-10' }));
-      },
-    });
-    await done;
-    expect(todo()?.[uuid]).toMatchObject({ runId: 'run-10' });
+  it('observers hear the run and end records before the caller, and how the stream closed', async () => {
+    const heard: string[] = [];
+    const stop = observeStreams((notice) => heard.push(notice.type === 'event' ? notice.event.kind : notice.outcome));
+    try {
+      await collect('search/completions', {
+        onStart: () => heard.push('onStart'),
+        onEnd: () => heard.push('onEnd'),
+        onEvent: (event) => heard.push(`caller ${event.kind}`),
+      }).done;
+    } finally {
+      stop();
+    }
+    expect(heard).toEqual(['pending', 'onStart', 'caller pending', 'caller record', 'caller record', 'done', 'onEnd', 'caller done', 'ended']);
   });
 
   it('a 403 with code 4031001 raises the event, then onError with the error object; the promise resolves', async () => {
@@ -139,7 +127,7 @@ describe('requestSSE', () => {
     vi.spyOn(console, 'error').mockImplementation(() => undefined);
     const { seen, done } = collect('kb/chat/completions', {
       headers: { 'x-fixture': 'scholar-qa-split' },
-      onMessage: () => {
+      onEvent: () => {
         throw new Error('handler failed');
       },
     });
@@ -147,7 +135,7 @@ describe('requestSSE', () => {
     expect(seen.errors.map((e) => e.message)).toEqual(['handler failed']);
   });
 
-  it('aborting mid-stream calls neither onError nor onEnd and keeps the booking', async () => {
+  it('aborting mid-stream calls neither onError nor onEnd', async () => {
     vi.spyOn(console, 'log').mockImplementation(() => undefined);
     const encoder = new TextEncoder();
     service.server.use(
@@ -168,7 +156,6 @@ describe('requestSSE', () => {
     await expect(done).resolves.toEqual({ outcome: 'aborted', doneReceived: false });
     expect(seen.errors).toEqual([]);
     expect(seen.ends).toEqual([]);
-    expect(todo()?.u1).toMatchObject({ runId: 'r1' });
   });
 
   describe('idle limit', () => {
@@ -213,8 +200,6 @@ describe('requestSSE', () => {
         await vi.advanceTimersByTimeAsync(1);
         await expect(done).resolves.toEqual({ outcome: 'failed', doneReceived: false });
         expect(seen.errors.map((e) => e.message)).toEqual([STREAM_IDLE_MESSAGE]);
-        // The run it booked is released, as for any stream that fails.
-        expect(todo()?.u9).toBeUndefined();
       } finally {
         vi.useRealTimers();
       }

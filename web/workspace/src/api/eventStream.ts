@@ -1,7 +1,7 @@
-// Event streams from the remote paper service: the "data: " lines of a streamed answer, and the
-// book of running sessions kept under `tsr_session_todo` ("[PENDING]:" books a run, "[DONE]:"
-// unbooks it, and a stream that ends without it releases what it booked).
-import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
+// Event streams from the remote paper service: each "data: " line is parsed once into a stream
+// event (streamEvents.ts) and handed to the caller. The transport keeps no application state: what
+// a stream's run and end records mean for the book of running sessions is up to the observers
+// (observeStreams), which hear every stream's run and end records and how it closed.
 import {
   authorizationHeader,
   buildServiceUrl,
@@ -15,12 +15,16 @@ import {
   type Headers,
   type ServiceErrorBody,
 } from './request';
-import { DONE_PREFIX, PENDING_PREFIX, SseLineSplitter, parseSseLine } from './sseLineSplitter';
+import { SseLineSplitter } from './sseLineSplitter';
+import { bookableRun, doneSessionOf, parseStreamLine, type StreamEvent } from './streamEvents';
 
 export interface StreamCallbacks {
-  onMessage?: (payload: string) => void;
+  /** Every line's event, in order. */
+  onEvent?: (event: StreamEvent) => void;
   onError?: (error: Error) => void;
+  /** A run record that books a run: its JSON text. */
   onStart?: (text: string) => void;
+  /** An end record that names its session: its JSON text. */
   onEnd?: (text: string) => void;
 }
 
@@ -55,19 +59,39 @@ export interface StreamOutcome {
   doneReceived: boolean;
 }
 
-export interface PendingRunRecord {
-  uuid: string;
-  run_id?: string;
-  runId?: string;
-  category?: string;
-  [member: string]: unknown;
+/**
+ * What observers hear of each stream (`stream` tells streams apart): its run and end records,
+ * before the caller sees them, and how it closed, before the caller learns of a failure.
+ */
+export type StreamNotice =
+  | { type: 'event'; stream: string; event: StreamEvent }
+  | { type: 'closed'; stream: string; outcome: StreamOutcome['outcome'] };
+
+export type StreamObserver = (notice: StreamNotice) => void;
+
+const observers = new Set<StreamObserver>();
+let streamCount = 0;
+
+/** Lets `observer` hear every stream from now on; answers the function that stops it. */
+export function observeStreams(observer: StreamObserver): () => void {
+  observers.add(observer);
+  return () => observers.delete(observer);
+}
+
+function notify(notice: StreamNotice): void {
+  for (const observer of observers) {
+    try {
+      observer(notice);
+    } catch (error) {
+      console.error('SSE observer error:', error);
+    }
+  }
 }
 
 export async function requestSSE(record: StreamRecord): Promise<StreamOutcome> {
-  const { path, method = 'POST', data, headers = {}, onMessage, onError, onStart, onEnd, signal } = record;
+  const { path, method = 'POST', data, headers = {}, onEvent, onError, onStart, onEnd, signal } = record;
   const idleLimit = record.idleTimeoutMs ?? STREAM_IDLE_TIMEOUT_MS;
-  // Sessions that this stream booked as running and has not seen finish.
-  const booked = new Map<string, string | undefined>();
+  const stream = `stream-${++streamCount}`;
   let doneReceived = false;
 
   // The request runs under its own controller, so the idle limit can end it without touching the
@@ -94,24 +118,27 @@ export async function requestSSE(record: StreamRecord): Promise<StreamOutcome> {
   };
 
   const handleLine = (line: string) => {
-    const payload = parseSseLine(line);
-    if (payload === null) return;
+    const event = parseStreamLine(line);
+    if (event === null) return;
     restartIdleTimer();
-    if (payload.startsWith('[PENDING]')) {
-      const run = handlePendingMessage(payload.slice(PENDING_PREFIX.length), onStart);
-      if (run) booked.set(run.uuid, run.runId);
-    } else if (payload.startsWith('[DONE]')) {
+    if (event.kind === 'pending') {
+      notify({ type: 'event', stream, event });
+      if (bookableRun(event)) onStart?.(event.text);
+    } else if (event.kind === 'done') {
       doneReceived = true;
-      const uuid = handleDoneMessage(payload.slice(DONE_PREFIX.length), onEnd);
-      if (uuid) booked.delete(uuid);
+      notify({ type: 'event', stream, event });
+      if (doneSessionOf(event) !== null) onEnd?.(event.text);
     }
-    onMessage?.(payload);
+    onEvent?.(event);
   };
 
-  // Aborted streams keep their booking: the run may still be going on the service.
+  const closed = (outcome: StreamOutcome['outcome']): StreamOutcome => {
+    notify({ type: 'closed', stream, outcome });
+    return { outcome, doneReceived };
+  };
   const aborted = (): StreamOutcome => {
     console.log('SSE connection was aborted');
-    return { outcome: 'aborted', doneReceived };
+    return closed('aborted');
   };
 
   try {
@@ -164,77 +191,21 @@ export async function requestSSE(record: StreamRecord): Promise<StreamOutcome> {
     const tail = decoder.decode();
     if (tail) splitter.push(tail, handleLine);
     splitter.finish(handleLine);
-    releaseUnfinishedRuns(booked);
-    return { outcome: 'ended', doneReceived };
+    return closed('ended');
   } catch (thrown) {
     if (signal?.aborted || (!timedOut && isAbortError(thrown))) return aborted();
     // A stream ended by the idle limit fails with its own error, whatever the reader threw.
     const error = timedOut ? new Error(STREAM_IDLE_MESSAGE) : thrown;
-    releaseUnfinishedRuns(booked);
+    const outcome = closed('failed');
     console.error('SSE request error:', error);
     try {
       onError?.(error instanceof Error ? error : new Error('SSE connection error'));
     } catch (callbackError) {
       console.error('SSE request error:', callbackError);
     }
-    return { outcome: 'failed', doneReceived };
+    return outcome;
   } finally {
     stopIdleTimer();
     signal?.removeEventListener('abort', passAbort);
   }
-}
-
-/** Books the run of a "[PENDING]:" record; answers the booked record, or null when ignored. */
-export function handlePendingMessage(text: string, onStart?: (text: string) => void): PendingRunRecord | null {
-  let parsed: unknown;
-  try {
-    parsed = JSON.parse(text);
-  } catch {
-    return null;
-  }
-  if (!parsed || typeof parsed !== 'object' || Array.isArray(parsed)) return null;
-  const run = parsed as PendingRunRecord;
-  if (!run.uuid || run.category === 'onboarding') return null;
-  const booked: PendingRunRecord = { ...run, runId: run.run_id };
-  const todo = StorageTTL.get<Record<string, PendingRunRecord>>(STORAGE_KEYS.SESSION_TODO, {}) ?? {};
-  todo[String(run.uuid)] = booked;
-  StorageTTL.set(STORAGE_KEYS.SESSION_TODO, todo);
-  onStart?.(text);
-  return { ...booked, uuid: String(run.uuid) };
-}
-
-/** Unbooks the session of a "[DONE]:" record; answers its uuid, or null when ignored. */
-export function handleDoneMessage(text: string, onEnd?: (text: string) => void): string | null {
-  let parsed: unknown;
-  try {
-    parsed = JSON.parse(text);
-  } catch {
-    return null;
-  }
-  if (!parsed || typeof parsed !== 'object') return null;
-  const uuid = (parsed as { uuid?: unknown }).uuid;
-  if (!uuid) return null;
-  const key = String(uuid);
-  const todo = StorageTTL.get<Record<string, PendingRunRecord>>(STORAGE_KEYS.SESSION_TODO, {}) ?? {};
-  if (Object.prototype.hasOwnProperty.call(todo, key)) {
-    delete todo[key];
-    StorageTTL.set(STORAGE_KEYS.SESSION_TODO, todo);
-  }
-  onEnd?.(text);
-  return key;
-}
-
-/** A stream that ended without "[DONE]:" must not leave its runs marked as running. */
-function releaseUnfinishedRuns(booked: Map<string, string | undefined>): void {
-  if (booked.size === 0) return;
-  const todo = StorageTTL.get<Record<string, PendingRunRecord>>(STORAGE_KEYS.SESSION_TODO, {}) ?? {};
-  let changed = false;
-  for (const [uuid, runId] of booked) {
-    // Only this stream's own booking: a later stream of the same session may have replaced it.
-    if (todo[uuid] && todo[uuid].runId === runId) {
-      delete todo[uuid];
-      changed = true;
-    }
-  }
-  if (changed) StorageTTL.set(STORAGE_KEYS.SESSION_TODO, todo);
 }

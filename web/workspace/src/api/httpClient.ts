@@ -2,10 +2,7 @@
 // event streams (eventStream.ts) and the abort registry of running calls (abortRegistry.ts).
 import { AbortRegistry } from './abortRegistry';
 import {
-  handleDoneMessage,
-  handlePendingMessage,
   requestSSE,
-  type PendingRunRecord,
   type StreamOptions,
   type StreamOutcome,
   type StreamRecord,
@@ -60,20 +57,12 @@ export class HttpClient extends AbortRegistry {
   }
 
   sse(path: string, data?: unknown, options: StreamOptions = {}): Promise<StreamOutcome> {
-    const { headers, onMessage, onError, onStart, onEnd, signal, idleTimeoutMs } = options;
-    return requestSSE({ path, method: 'POST', data, headers, onMessage, onError, onStart, onEnd, signal, idleTimeoutMs });
+    const { headers, onEvent, onError, onStart, onEnd, signal, idleTimeoutMs } = options;
+    return requestSSE({ path, method: 'POST', data, headers, onEvent, onError, onStart, onEnd, signal, idleTimeoutMs });
   }
 
   requestSSE(record: StreamRecord): Promise<StreamOutcome> {
     return requestSSE(record);
-  }
-
-  handlePendingMessage(text: string, onStart?: (text: string) => void): PendingRunRecord | null {
-    return handlePendingMessage(text, onStart);
-  }
-
-  handleDoneMessage(text: string, onEnd?: (text: string) => void): string | null {
-    return handleDoneMessage(text, onEnd);
   }
 }
 

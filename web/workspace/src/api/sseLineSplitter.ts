@@ -29,15 +29,3 @@ export class SseLineSplitter {
     onLine(line);
   }
 }
-
-const DATA_PREFIX = 'data: ';
-
-/** The payload of a "data: " line, or null for every other line and for empty payloads. */
-export function parseSseLine(line: string): string | null {
-  if (!line.startsWith(DATA_PREFIX)) return null;
-  const payload = line.slice(DATA_PREFIX.length).trim();
-  return payload === '' ? null : payload;
-}
-
-export const PENDING_PREFIX = '[PENDING]:';
-export const DONE_PREFIX = '[DONE]:';

@@ -9,8 +9,7 @@ import { getCurrentBrand, resolveBrandRoutePolicy } from '@tessarka/common/brand
 import { getPostHogEnv, getSiteUrl } from '@tessarka/common/env';
 import { GlobalEventHandler } from '../features/search/views/GlobalEventHandler';
 import { antdLocaleOf } from '../features/library/views/LibraryLocale';
-import { GlobalUploadIndicator } from '../features/upload/GlobalUploadIndicator';
-import { UploadProvider } from '../features/upload/UploadProvider';
+import { UploadProvider, useUploads } from '../features/upload/UploadProvider';
 import { userSelectors } from '../entities/user';
 import { getAnalyticsClient } from '../lib/analytics';
 import { useAppSelector } from '../store/hooks';
@@ -22,7 +21,20 @@ import { AppRoutes, notFoundRoute, routes } from './routes';
 
 // The add-to-library dialog opens on a user's action only: its code loads after the first screen.
 const MoveLibsHost = lazy(() => import('../features/library/views/MoveLibsHost').then((m) => ({ default: m.MoveLibsHost })));
+// The uploads' progress shows only while an upload is in flight: its code loads with the first one.
+const GlobalUploadIndicator = lazy(() =>
+  import('../features/upload/GlobalUploadIndicator').then((m) => ({ default: m.GlobalUploadIndicator })),
+);
 
+function UploadProgress() {
+  const { uploads } = useUploads();
+  if (!uploads.some((entry) => entry.status !== 'done')) return null;
+  return (
+    <Suspense fallback={null}>
+      <GlobalUploadIndicator />
+    </Suspense>
+  );
+}
 
 export function useCanonical(): void {
   const { pathname, search } = useLocation();
@@ -57,7 +69,7 @@ export function AppContent() {
         <AppRoutes routes={routes} />
       </BrandRouteGate>
       <GlobalEventHandler />
-      <GlobalUploadIndicator />
+      <UploadProgress />
       <Suspense fallback={null}>
         <MoveLibsHost />
       </Suspense>

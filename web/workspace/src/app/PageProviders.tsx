@@ -1,29 +1,24 @@
-// What a page application renders inside, the workspace's and the account pages' alike: the store
-// (rendered once it has been restored), the analytics client, the language texts and the desktop
-// updater's bridge.
+// What a page application renders inside, the workspace's and the account pages' alike: the store,
+// the analytics client, the language texts and the desktop updater's bridge.
 import { StrictMode, type ReactNode } from 'react';
 import { I18nextProvider } from 'react-i18next';
 import { Provider } from 'react-redux';
-import type { Persistor } from 'redux-persist';
-import { PersistGate } from 'redux-persist/integration/react';
 
 import { DesktopUpdaterBridge } from '../features/update/DesktopUpdaterBridge';
 import i18n from '../i18n';
 import type { AppStore } from '../store/createAppStore';
 import { AnalyticsProvider } from './AnalyticsProvider';
 
-export function PageProviders({ store, persistor, children }: { store: AppStore; persistor: Persistor; children: ReactNode }) {
+export function PageProviders({ store, children }: { store: AppStore; children: ReactNode }) {
   return (
     <StrictMode>
       <Provider store={store}>
-        <PersistGate loading={null} persistor={persistor}>
-          <AnalyticsProvider>
-            <I18nextProvider i18n={i18n}>
-              <DesktopUpdaterBridge />
-              {children}
-            </I18nextProvider>
-          </AnalyticsProvider>
-        </PersistGate>
+        <AnalyticsProvider>
+          <I18nextProvider i18n={i18n}>
+            <DesktopUpdaterBridge />
+            {children}
+          </I18nextProvider>
+        </AnalyticsProvider>
       </Provider>
     </StrictMode>
   );

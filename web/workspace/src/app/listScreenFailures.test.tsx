@@ -19,6 +19,7 @@ import { Trash } from '../features/trash/views/Trash';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { NotificationBell } from '../shell/notifications/NotificationBell';
 import { rootReducer } from '../store/createAppStore';
+import { connectPersistence, createPersistenceMiddleware } from '../store/persistence';
 import { FAILURE_FORMS, failOn, type FailureForm } from '../test/failureForms';
 import { pageFrame } from '../test/pageFrame';
 import { useServiceFixtures } from '../test/service';
@@ -113,8 +114,9 @@ async function show(list: ListScreen) {
   const store = configureStore({
     reducer: rootReducer,
     preloadedState: { user: { user: { user_id: 'u1', team_id: 't1' }, visitor: null, showProfile: false } } as never,
-    middleware: (getDefault) => getDefault({ serializableCheck: false }),
+    middleware: (getDefault) => getDefault({ serializableCheck: false }).concat(createPersistenceMiddleware()),
   });
+  connectPersistence(store.dispatch);
   render(
     <Routes>
       <Route path="*" element={list.element} />

@@ -9,7 +9,9 @@ async function loadWithStoredLanguage(stored: string | null) {
   if (stored === null) window.localStorage.removeItem(STORAGE_KEYS.LANG);
   else if (stored === 'en-as-plain-text') window.localStorage.setItem(STORAGE_KEYS.LANG, 'en');
   else StorageTTL.set(STORAGE_KEYS.LANG, stored);
-  return import('.');
+  const module = await import('.');
+  await module.languageReady;
+  return module;
 }
 
 beforeEach(() => vi.resetModules());
@@ -38,6 +40,15 @@ describe('language at start', () => {
   it('a key missing in every language shows its path', async () => {
     const { default: i18n } = await loadWithStoredLanguage('en');
     expect(i18n.t('survey.generateModalTitle')).toBe('survey.generateModalTitle');
+  });
+});
+
+describe('texts of other languages', () => {
+  it('load when their language becomes current, before the change resolves', async () => {
+    const { default: i18n } = await loadWithStoredLanguage('en');
+    expect(i18n.hasResourceBundle('zh', 'translation')).toBe(false);
+    await i18n.changeLanguage('zh');
+    expect([i18n.language, i18n.t('common.confirm')]).toEqual(['zh', '确认']);
   });
 });
 

@@ -1,9 +1,9 @@
 // The English and Chinese texts, the stored language choice and the one i18next instance.
-import i18n from 'i18next';
+import i18n, { type BackendModule } from 'i18next';
 import { initReactI18next } from 'react-i18next';
 
 import { STORAGE_KEYS, StorageTTL, setLangCookie } from '@tessarka/common/storage';
-import { resources, type AppLanguage } from './resources';
+import { loadLanguageTexts, resources, type AppLanguage } from './resources';
 
 export { resources, SUPPORTED_LANGUAGES, type AppLanguage } from './resources';
 
@@ -23,10 +23,34 @@ export function getCachedLanguage(fallback = 'en'): string {
   return stored === 'zh' || stored === 'en' ? stored : fallback;
 }
 
-i18n
+// Loads a language's texts the first time i18next needs them: at start for the stored language and
+// on every change of language (i18next's changeLanguage waits for them before it switches, so no
+// screen shows the new language half-translated). A language without texts of its own shows the
+// fallback's.
+const languageTexts: BackendModule = {
+  type: 'backend',
+  init() {},
+  read(language, _namespace, callback) {
+    const load = loadLanguageTexts[language];
+    if (!load) {
+      callback(null, null);
+      return;
+    }
+    load().then(
+      (texts) => callback(null, texts),
+      (error: unknown) => callback(error instanceof Error ? error : new Error(String(error)), null),
+    );
+  },
+};
+
+/** Settles once the current language's texts are in place; the first render waits for it. */
+export const languageReady: Promise<unknown> = i18n
+  .use(languageTexts)
   .use(initReactI18next)
   .init({
     resources,
+    // The bundled English texts stay; other languages come from languageTexts.
+    partialBundledLanguages: true,
     lng: getBrowserLanguage(),
     fallbackLng: 'en',
     interpolation: { escapeValue: false },
@@ -50,3 +74,13 @@ export async function switchLanguage(lang: AppLanguage, options: SwitchLanguageO
 }
 
 export default i18n;
+
+type Texts = (typeof resources)['en']['translation'];
+
+/**
+ * A language's texts as one object, for code that picks words by language outside a render. Only
+ * English and the current language are sure to be loaded; any other reads as English.
+ */
+export function textsOf(lang: string): Texts {
+  return (i18n.getResourceBundle(lang, 'translation') as Texts | undefined) ?? resources.en.translation;
+}

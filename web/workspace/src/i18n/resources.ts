@@ -1,9 +1,15 @@
-import { translation as en } from './locales/en';
-import { translation as zh } from './locales/zh';
+import type { ResourceLanguage } from 'i18next';
 
+import { translation as en } from './locales/en';
+
+// English is the fallback of every other language, so its texts are part of the page's own code;
+// the other languages' texts are modules of their own, loaded when they become current.
 export const resources = {
-  zh: { translation: zh },
   en: { translation: en },
+};
+
+export const loadLanguageTexts: Record<string, () => Promise<ResourceLanguage>> = {
+  zh: () => import('./locales/zh').then((module) => module.translation),
 };
 
 export type AppLanguage = 'en' | 'zh';

@@ -1,7 +1,7 @@
 import { combineReducers, configureStore } from '@reduxjs/toolkit';
-import { PERSIST, REHYDRATE, persistStore } from 'redux-persist';
 
 import { isDevToolsEnabled } from '@tessarka/common/env';
+import { connectPersistence, createPersistenceMiddleware, loadPersistedState } from './persistence';
 import { reducers } from './reducers';
 
 export const rootReducer = combineReducers(reducers);
@@ -9,12 +9,12 @@ export const rootReducer = combineReducers(reducers);
 export function createAppStore() {
   const store = configureStore({
     reducer: rootReducer,
-    middleware: (getDefaultMiddleware) =>
-      getDefaultMiddleware({ serializableCheck: { ignoredActions: [PERSIST, REHYDRATE] } }),
+    preloadedState: loadPersistedState(),
+    middleware: (getDefaultMiddleware) => getDefaultMiddleware().concat(createPersistenceMiddleware()),
     devTools: isDevToolsEnabled(),
   });
-  const persistor = persistStore(store);
-  return { store, persistor };
+  connectPersistence(store.dispatch);
+  return { store };
 }
 
 export type AppStore = ReturnType<typeof createAppStore>['store'];

@@ -2,4 +2,4 @@
 // It shares no state with the rendered store.
 import { createAppStore } from './createAppStore';
 
-export const { store: detachedStore, persistor: detachedPersistor } = createAppStore();
+export const { store: detachedStore } = createAppStore();

@@ -2,7 +2,7 @@
 import '../i18n';
 import { createAppStore } from './createAppStore';
 
-export const { store, persistor } = createAppStore();
+export const { store } = createAppStore();
 
 export { reducers } from './reducers';
 export { thunks } from './thunks';

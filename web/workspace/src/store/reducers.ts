@@ -1,9 +1,6 @@
 // The root keys of the store, one slice each.
-import { persistReducer } from 'redux-persist';
-import storage from 'redux-persist/lib/storage';
-
 import { aiFeedsReducer } from '../features/aiFeeds/aiFeedsSlice';
-import { chatReducer } from '../entities/chat';
+import { chatReducer, pendingRunsReducer } from '../entities/chat';
 import { collectionReducer, localDbReducer, trashReducer } from '../entities/localLibrary';
 import { feedsReducer } from '../features/feeds/feedsSlice';
 import { kDocsReducer } from '../features/kDocs/kDocsSlice';
@@ -22,15 +19,13 @@ import { surveyReducer } from '../features/survey/surveySlice';
 import { tasksReducer } from '../features/tasks/tasksSlice';
 import { userReducer } from '../entities/user';
 
-// The whitelist names no field of the session slice, so only the persistence marks are stored.
-export const sessionPersistConfig = { key: 'session', version: 2, storage, whitelist: ['searchSession'] };
-
 export const reducers = {
   user: userReducer,
   chat: chatReducer,
+  pendingRuns: pendingRunsReducer,
   scholarChat: scholarChatReducer,
   route: routeReducer,
-  session: persistReducer(sessionPersistConfig, sessionReducer),
+  session: sessionReducer,
   shared: sharedReducer,
   tasks: tasksReducer,
   feeds: feedsReducer,

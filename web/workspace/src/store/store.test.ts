@@ -11,6 +11,7 @@ import {
 } from '../entities/localLibrary';
 import { createQuickSearchInitialState } from '../entities/quickSearch';
 import { clearLocation, setLocation } from '../features/route/routeSlice';
+import { sessionActions } from '../entities/session';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { createAppStore } from './createAppStore';
 import { reducers, store, thunks } from '.';
@@ -21,13 +22,13 @@ afterEach(() => {
 });
 
 const ROOT_KEYS = [
-  'user', 'chat', 'scholarChat', 'route', 'session', 'shared', 'tasks', 'feeds', 'library', 'localDb',
+  'user', 'chat', 'pendingRuns', 'scholarChat', 'route', 'session', 'shared', 'tasks', 'feeds', 'library', 'localDb',
   'kDocs', 'quickSearch', 'quickRead', 'collection', 'libraryChat', 'survey', 'surveyChat', 'librarySurvey',
   'projects', 'trash', 'aiFeeds',
 ];
 
 describe('the store', () => {
-  it('has the 21 root keys of the reducer map', () => {
+  it('has the 22 root keys of the reducer map', () => {
     expect(Object.keys(reducers)).toEqual(ROOT_KEYS);
     expect(Object.keys(store.getState())).toEqual(ROOT_KEYS);
   });
@@ -40,16 +41,14 @@ describe('the store', () => {
     expect(s.getState().route.location).toEqual({});
   });
 
-  it('persists only the version marks of the session slice, so a reload starts it afresh', async () => {
+  it('keeps nothing of the session slice, so a reload starts it afresh', () => {
     const first = createAppStore();
-    await vi.waitFor(() => expect(first.store.getState().session._persist?.rehydrated).toBe(true), { timeout: 15_000 });
-    await vi.waitFor(() => expect(window.localStorage.getItem('persist:session')).not.toBeNull(), { timeout: 15_000 });
-    const record = JSON.parse(window.localStorage.getItem('persist:session') ?? '{}');
-    expect(Object.keys(record)).toEqual(['_persist']);
-    expect(JSON.parse(record._persist)).toEqual({ version: 2, rehydrated: true });
+    first.store.dispatch(sessionActions.setSearchSessionId('5f0c2a8e-3b1d-4c6e-9a7f-2d8b1e4c6a90'));
+    expect(first.store.getState().session.search_session_id).toBe('5f0c2a8e-3b1d-4c6e-9a7f-2d8b1e4c6a90');
     const second = createAppStore();
-    await vi.waitFor(() => expect(second.store.getState().session._persist?.rehydrated).toBe(true), { timeout: 15_000 });
     expect(second.store.getState().session).toMatchObject({ searchSessions: null, searchStatus: 'idle' });
+    expect(second.store.getState().session.search_session_id).toBeNull();
+    expect(window.localStorage.getItem('persist:session')).toBeNull();
   });
 
   it('the registry offers the groups by name', () => {

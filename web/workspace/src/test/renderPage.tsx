@@ -11,6 +11,7 @@ import i18n from '../i18n';
 import { configureStore } from '@reduxjs/toolkit';
 
 import { rootReducer } from '../store/createAppStore';
+import { connectPersistence, createPersistenceMiddleware, loadPersistedState } from '../store/persistence';
 
 function Location() {
   const location = useLocation();
@@ -29,9 +30,10 @@ export function renderPage(element: ReactElement, { path = '/', route = '*', use
   const initial = rootReducer(undefined, { type: 'test/init' });
   const store = configureStore({
     reducer: rootReducer,
-    preloadedState: { ...initial, ...state, user: { ...initial.user, user } } as typeof initial,
-    middleware: (getDefault) => getDefault({ serializableCheck: false }),
+    preloadedState: { ...initial, ...loadPersistedState(), ...state, user: { ...initial.user, user } } as typeof initial,
+    middleware: (getDefault) => getDefault({ serializableCheck: false }).concat(createPersistenceMiddleware()),
   });
+  connectPersistence(store.dispatch);
   const view = render(
     <Provider store={store}>
       <I18nextProvider i18n={i18n}>

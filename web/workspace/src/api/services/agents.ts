@@ -1,5 +1,6 @@
 // Agent workflows under one base path: idea discovery, the universal agent and paper reproduction.
 import { API_BASE_URL, HTTP_PREFIX, httpClient } from '../httpClient';
+import { isRunRecordText } from '../streamEvents';
 import { enc, type Rec } from './pathParam';
 
 export const BASE_PATH = 'paperbypass';
@@ -35,9 +36,6 @@ function formWithFile(file: Blob): FormData {
  */
 const FOLLOW_OUTPUT = { idleTimeoutMs: 0 } as const;
 
-/** Whether a stream line is the run or end record, which the stream client hands on as text too. */
-export const isRunRecordText = (text: unknown): boolean => typeof text === 'string' && /^\[(DONE|PENDING)\]/.test(text);
-
 /** Whether an activity entry is only the run or end record handed on as a plain message. */
 export const isRunRecordEntry = (entry: unknown): boolean =>
   !!entry && typeof entry === 'object' && (entry as { type?: unknown }).type === 'message' && isRunRecordText((entry as { message?: unknown }).message);
@@ -50,14 +48,12 @@ function subscribeActivityStream(path: string, handlers: ActivityHandlers, signa
     signal,
     onError: handlers.onError,
     onEnd: handlers.onDone,
-    onMessage: (payload) => {
-      let message: unknown;
-      try {
-        message = JSON.parse(payload);
-      } catch {
-        handlers.onMessage?.({ type: 'message', message: payload });
+    onEvent: (event) => {
+      if (event.kind !== 'record' && event.kind !== 'history') {
+        handlers.onMessage?.({ type: 'message', message: event.payload });
         return;
       }
+      const message = event.record;
       if (message && typeof message === 'object' && 'task' in message) handlers.onTaskUpdate?.(message);
       else handlers.onMessage?.(message);
     },
@@ -138,14 +134,8 @@ export const inspirationService = {
       ...FOLLOW_OUTPUT,
       signal,
       onError: handlers.onError,
-      onMessage: (payload) => {
-        let message: unknown;
-        try {
-          message = JSON.parse(payload);
-        } catch {
-          return;
-        }
-        handlers.onMessage?.(message);
+      onEvent: (event) => {
+        if (event.kind === 'record' || event.kind === 'history') handlers.onMessage?.(event.record);
       },
     }),
   sendMessage: (taskId: string, message: string) =>
@@ -192,7 +182,7 @@ export const tavrixService = {
       signal,
       onError: handlers.onError,
       onEnd: handlers.onDone,
-      onMessage: (payload) => handlers.onLog?.(payload),
+      onEvent: (event) => handlers.onLog?.(event.payload),
     }),
   getDownloadToken: (taskId: string, key = 'artifacts') =>
     httpClient.get(`${BASE_PATH}/tasks/${enc(taskId)}/download?key=${enc(key)}`),

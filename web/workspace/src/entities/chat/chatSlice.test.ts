@@ -6,6 +6,7 @@ import { createAppStore } from '../../store/createAppStore';
 import { setLocation } from '../../features/route';
 import { sessionActions } from '../session';
 import { chatSelectors } from './chatSelectors';
+import { selectPendingRuns } from './pendingRuns';
 import {
   TaskStatus,
   chatActions,
@@ -15,9 +16,9 @@ import {
   siblingsOf,
   type ChatState,
   type EventNode,
-  type HistoryItem,
   type SearchStreamEvent,
 } from './chatSlice';
+import type { HistoryItem } from './roundsSlice';
 
 const S = '5f0c2a8e-3b1d-4c6e-9a7f-2d8b1e4c6a90';
 
@@ -178,7 +179,7 @@ describe('pending runs, replays and settling', () => {
     const { store } = createAppStore();
     store.dispatch(setLocation({ pathname: `/app/search/${S}` }));
     store.dispatch(sessionActions.setSearchSessionId(S));
-    store.dispatch(chatActions.addHistoryMessages({ messages: [RUN.map(asItem)] }));
+    store.dispatch(chatActions.addHistoryMessages({ messages: [RUN.map(asItem)], pendingRuns: selectPendingRuns(store.getState()) }));
     expect(chatSelectors.getTaskStatus(store.getState())).toBe(TaskStatus.IN_PROGRESS);
     expect(chatSelectors.getRootNode(store.getState())?.end).toBeUndefined();
   });

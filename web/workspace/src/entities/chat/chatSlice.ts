@@ -1,29 +1,29 @@
 // The deep-search event tree: rounds per search session, fed from live stream records, stored
 // histories and shared histories.
-import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
+import { createAsyncThunk, type PayloadAction } from '@reduxjs/toolkit';
 
 import { chatService } from '../../api/services';
-import { isDesktopRuntime } from '@tessarka/common/desktop';
-import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
-import { isTerminatingEvent } from './events';
 import { failureOf, type RejectFailure } from '../../lib/failure';
 import {
   createRound,
   currentRoundOf,
   findNodeInTree,
-  hasAgentEnd,
   insertIntoCurrentRound,
   isRootStart,
-  liveRoundOf,
   openRound,
-  parseStreamRecord,
   slotOfEvent,
-  updateTreeNodes,
   usageOf,
   type ChatSessionState,
-  type SearchRound,
-  type SearchStreamEvent,
 } from './eventTree';
+import {
+  createRoundsSlice,
+  ensureRoundsSession,
+  groupSessionKey,
+  recordFromHistoryItem,
+  searchTree,
+  settle,
+  type HistoryItem,
+} from './roundsSlice';
 
 export * from './eventTree';
 
@@ -56,61 +56,6 @@ const initialState: ChatState = {
   sort: 'general',
 };
 
-/** A stored event as the history answers list it: the event sits in its `metadata`. */
-export interface HistoryItem {
-  metadata?: Record<string, unknown> & { metadata?: Record<string, unknown> };
-  [member: string]: unknown;
-}
-
-type HistoryExtras = 'all' | 'event_id' | 'none';
-
-/** The record a history item stands for; `extras` says which of vote, in_library, event_id it keeps. */
-export function recordFromHistoryItem(item: HistoryItem, extras: HistoryExtras): SearchStreamEvent {
-  const m = (item?.metadata ?? {}) as Record<string, unknown>;
-  const data = (m.data ?? {}) as Record<string, unknown>;
-  const record: SearchStreamEvent = {
-    event: m.event as string,
-    name: m.name as string,
-    data: { action: data.action as string, content: data.content, metadata: data.metadata as never, error: data.error },
-    session_id: m.session_id === undefined || m.session_id === null ? (m.session_id as undefined) : String(m.session_id),
-    session_uuid: m.session_uuid as string,
-    task_id: m.task_id,
-    run_id: m.run_id as string,
-    parent_id: m.parent_id as string,
-    is_answer: m.is_answer as boolean,
-    created_at: m.created_at as string,
-    metadata: ((m.metadata as Record<string, unknown>) ?? {}) as Record<string, unknown>,
-  };
-  if (extras === 'all') {
-    record.vote = m.vote as number;
-    record.in_library = m.in_library as number;
-  }
-  if (extras !== 'none') record.event_id = m.event_id as number;
-  return record;
-}
-
-function ensureSession(state: ChatState, key: string, sessionId = key): ChatSessionState {
-  state.chatSessions[key] ??= { sessionId, rounds: [] };
-  return state.chatSessions[key];
-}
-
-/** A stored record into its session: opening rounds, the token usage, then the tree. */
-function importStored(session: ChatSessionState, record: SearchStreamEvent, rebuilt: Set<string>): void {
-  if (isRootStart(record)) openRound(session, record.run_id ?? '', rebuilt);
-  session.tokenUsage = usageOf(record);
-  insertIntoCurrentRound(session, record);
-}
-
-/** A stored record into a round a live stream is filling: only into a slot still empty. */
-function mergeIntoLive(round: SearchRound, record: SearchStreamEvent): void {
-  const slot = slotOfEvent(record.event);
-  if (!slot) return;
-  if (findNodeInTree(round, record.run_id ?? '')?.[slot]) return;
-  updateTreeNodes(round, record, slot);
-}
-
-const groupSessionKey = (group: HistoryItem[]): string => String(group[0]?.metadata?.session_uuid ?? '');
-
 interface VotePayload {
   session_id: string;
   root_id: string;
@@ -128,67 +73,15 @@ function markEnds(state: ChatState, payload: VotePayload, field: 'vote' | 'in_li
   }
 }
 
-export const chatSlice = createSlice({
-  name: 'chat',
+const ensureSession = (state: ChatState, key: string, sessionId = key) =>
+  ensureRoundsSession(state.chatSessions, key, sessionId);
+
+export const chatSlice = createRoundsSlice('chat', {
   initialState,
+  sessions: (state: ChatState) => state.chatSessions,
+  tree: searchTree<ChatSessionState>({ rebuildOnReplay: true, liveRounds: true, humanRoundsOnDesktopOnly: true }),
+  rounds: ['addMessage', 'addHistoryMessages', 'addRestoreMessages', 'sendMessage'],
   reducers: {
-    addMessage(state, action: PayloadAction<{ data: string | Partial<SearchStreamEvent> }>) {
-      const record = parseStreamRecord(action.payload.data);
-      if (!record) return;
-      const session = ensureSession(state, String(record.session_uuid ?? ''));
-      if (isRootStart(record)) openRound(session, record.run_id ?? '');
-      const usage = usageOf(record);
-      const total = Number(usage?.total_tokens ?? 0);
-      if (usage && total && total > Number(session.tokenUsage?.total_tokens ?? 0)) session.tokenUsage = usage;
-      insertIntoCurrentRound(session, record);
-      const round = currentRoundOf(session);
-      if (round) round.live = !hasAgentEnd(round);
-    },
-
-    addHistoryMessages(state, action: PayloadAction<{ messages: HistoryItem[][]; pagination?: unknown }>) {
-      const todo = StorageTTL.get<Record<string, unknown>>(STORAGE_KEYS.SESSION_TODO, {}) ?? {};
-      const rebuilt = new Set<string>();
-      try {
-        for (const group of action.payload.messages ?? []) {
-          if (!Array.isArray(group) || group.length === 0) continue;
-          const key = groupSessionKey(group);
-          const session = ensureSession(state, key);
-          const pending = Object.prototype.hasOwnProperty.call(todo, key);
-          // A round a live stream is filling keeps its nodes: a replay would rebuild it from the
-          // stored part only. Its stored records fill only the slots the stream has not filled.
-          const live = liveRoundOf(session);
-          let merging = false;
-          for (const item of group) {
-            const m = item?.metadata ?? {};
-            // While the run is pending its root must not look finished.
-            if (pending && m.name === 'mx_agent' && isTerminatingEvent(m.event)) continue;
-            const record = recordFromHistoryItem(item, 'all');
-            if (isRootStart(record)) merging = !!live && record.run_id === live.rootNode.runId;
-            if (merging && live) mergeIntoLive(live, record);
-            else importStored(session, record, rebuilt);
-          }
-          if (live) {
-            for (const round of session.rounds) round.isActive = round === live;
-            session.currentRoundId = live.id;
-          }
-        }
-      } catch (error) {
-        console.error('Error occurred while processing messages:', error);
-      }
-    },
-
-    addRestoreMessages(state, action: PayloadAction<{ messages: HistoryItem[] }>) {
-      const items = action.payload.messages ?? [];
-      if (items.length === 0) return;
-      try {
-        const session = ensureSession(state, groupSessionKey(items));
-        const rebuilt = new Set<string>();
-        for (const item of items) importStored(session, recordFromHistoryItem(item, 'none'), rebuilt);
-      } catch {
-        // A broken restore list keeps what it managed to import.
-      }
-    },
-
     addSharedHistoryMessages(state, action: PayloadAction<{ messages: HistoryItem[][]; uuid?: string }>) {
       const { uuid } = action.payload;
       if (!uuid) return;
@@ -242,14 +135,6 @@ export const chatSlice = createSlice({
       }
     },
 
-    sendMessage(state, action: PayloadAction<{ sessionId: string; message: string }>) {
-      if (!isDesktopRuntime()) return;
-      const session = ensureSession(state, action.payload.sessionId);
-      const round = createRound('human', '', { humanMessage: action.payload.message });
-      session.rounds.push(round);
-      session.currentRoundId = round.id;
-    },
-
     setVoted(state, action: PayloadAction<VotePayload>) {
       markEnds(state, action.payload, 'vote');
     },
@@ -298,13 +183,7 @@ export const chatSlice = createSlice({
         session.rounds.push(round);
         session.currentRoundId = round.id;
       }
-      if (!round) return;
-      const root = round.rootNode;
-      if (root.end || root.error || root.cancel) return;
-      round.settled = true;
-      // No stream fills it any more: a later history answer may rebuild it from what was stored.
-      round.live = false;
-      if (action.payload.interrupted) round.interrupted = true;
+      if (round) settle(round, action.payload.interrupted);
     },
 
     setFilters(state, action: PayloadAction<SearchFilters>) {

@@ -12,22 +12,35 @@ export {
   issueReport,
   messageVote,
   quickMoveLibs,
-  recordFromHistoryItem,
   shouldShowStopButton,
   taskStatusOf,
 } from './chatSlice';
 export type {
-  HistoryItem,
   SearchFilters,
   SearchRound,
   SearchStreamEvent,
   SortKey,
 } from './chatSlice';
+export { appendingTree, createRoundsSlice, recordFromHistoryItem, searchTree, settle } from './roundsSlice';
+export type { HistoryItem } from './roundsSlice';
+export { currentAppendingRound } from './appendingTree';
+export type { AppendingNode, AppendingRound, AppendingSession } from './appendingTree';
+export { libraryQuestionMetadata } from './questions';
 export {
   getFlatErrorAndVerification,
   isTerminatingEvent,
   processHistoryMessages,
 } from './events';
+export {
+  applyStreamNotice,
+  pendingRunsActions,
+  pendingRunsNow,
+  pendingRunsReducer,
+  selectIsSessionRunning,
+  selectPendingRunId,
+  selectPendingRuns,
+} from './pendingRuns';
+export type { PendingRuns, PendingRunsState } from './pendingRuns';
 export {
   TaskStatus,
   findRoundHasEndByRunId,

@@ -56,7 +56,9 @@ export {
   getTrashCollections,
   getTrashItems,
   restoreLocalItems,
+  trashActions,
   trashReducer,
   trashSelectors,
   trashThunks,
 } from './trashSlice';
+export type { TrashState } from './trashSlice';

@@ -146,11 +146,6 @@ export function extractErrorMessage(error: unknown, fallback: string): string {
 export const loadPersistedZoteroAvailability = (): ZoteroAvailability | null =>
   StorageTTL.get<ZoteroAvailability>(STORAGE_KEYS.ZOTERO_AVAILABILITY);
 
-export function persistZoteroAvailability(value: ZoteroAvailability | null | undefined): void {
-  if (value === null || value === undefined) StorageTTL.remove(STORAGE_KEYS.ZOTERO_AVAILABILITY);
-  else if (value) StorageTTL.set(STORAGE_KEYS.ZOTERO_AVAILABILITY, value);
-}
-
 const createInitialState = (): LocalDbState => ({
   initialized: false,
   initPayload: null,
@@ -322,12 +317,10 @@ export const localDbSlice = createSlice({
       .addCase(probeZoteroAvailability.fulfilled, (state, action) => {
         state.zoteroAvailabilityLoading = false;
         state.zoteroAvailability = action.payload ?? null;
-        persistZoteroAvailability(action.payload);
       })
       .addCase(probeZoteroAvailability.rejected, (state, action) => {
         state.zoteroAvailabilityLoading = false;
         state.zoteroAvailability = null;
-        StorageTTL.remove(STORAGE_KEYS.ZOTERO_AVAILABILITY);
         state.error = action.payload ?? failure('zoteroCheckFailed');
       });
   },

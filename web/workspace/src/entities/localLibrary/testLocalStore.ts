@@ -4,6 +4,7 @@ import { configureStore } from '@reduxjs/toolkit';
 
 import { installFakeBridge } from '@tessarka/common/desktop/testing';
 import { rootReducer } from '../../store/createAppStore';
+import { connectPersistence, createPersistenceMiddleware, loadPersistedState } from '../../store/persistence';
 import type { LocalFileRecord, LocalItemRecord, LocalLibraryRecord } from './localDbSlice';
 
 export function localItem(id: string, over: Partial<LocalItemRecord> = {}): LocalItemRecord {
@@ -136,9 +137,14 @@ export function installFakeLocalStore(items: LocalItemRecord[] = [], files: Loca
 
 /** A store whose signed-in user is `user_id` (null: nobody signed in). */
 export function createSignedInStore(userId: string | null = 'u1') {
-  return configureStore({
+  const store = configureStore({
     reducer: rootReducer,
-    preloadedState: { user: { user: userId ? { user_id: userId, team_id: 't1' } : null, visitor: null, showProfile: false } } as never,
-    middleware: (getDefaultMiddleware) => getDefaultMiddleware({ serializableCheck: false }),
+    preloadedState: {
+      ...loadPersistedState(),
+      user: { user: userId ? { user_id: userId, team_id: 't1' } : null, visitor: null, showProfile: false },
+    } as never,
+    middleware: (getDefaultMiddleware) => getDefaultMiddleware({ serializableCheck: false }).concat(createPersistenceMiddleware()),
   });
+  connectPersistence(store.dispatch);
+  return store;
 }

@@ -69,15 +69,12 @@ interface WithTrash {
   trash: TrashState;
 }
 
-const persist = (state: WithTrash) => StorageTTL.set(LOCAL_TRASH_STORAGE_KEY, state.trash.localDeleted);
-
 /** Keeps the ids of imported items just marked deleted in the local store. */
 export const rememberLocalDeletion = createAsyncThunk<void, { accountId: string; ids: string[] }>(
   'trash/rememberLocalDeletion',
-  async (arg, { dispatch, getState }) => {
+  async (arg, { dispatch }) => {
     if (!arg.ids.length) return;
     dispatch(trashSlice.actions.addLocalDeleted(arg));
-    persist(getState() as WithTrash);
   },
 );
 
@@ -109,7 +106,6 @@ export const getLocalTrashItems = createAsyncThunk<CollectionItem[], string>(
     }
     if (gone.length) {
       dispatch(trashSlice.actions.removeLocalDeleted({ accountId, ids: gone }));
-      persist(getState() as WithTrash);
     }
     return rows;
   },
@@ -118,7 +114,7 @@ export const getLocalTrashItems = createAsyncThunk<CollectionItem[], string>(
 /** Puts locally deleted items back: their records are written again with the deletion mark off. */
 export const restoreLocalItems = createAsyncThunk<void, { accountId: string; ids: string[] }, RejectText>(
   'trash/restoreLocalItems',
-  async ({ accountId, ids }, { dispatch, getState, rejectWithValue }) => {
+  async ({ accountId, ids }, { dispatch, rejectWithValue }) => {
     const records: LocalItemRecord[] = [];
     for (const id of ids) {
       const action = await dispatch(getLocalItemDetail({ accountId, itemOrFileId: id }));
@@ -129,13 +125,13 @@ export const restoreLocalItems = createAsyncThunk<void, { accountId: string; ids
     const written = await dispatch(upsertLocalItems({ accountId, records }));
     if (upsertLocalItems.rejected.match(written)) return rejectWithValue(written.payload ?? failure('restoreFailed'));
     dispatch(trashSlice.actions.removeLocalDeleted({ accountId, ids }));
-    persist(getState() as WithTrash);
   },
 );
 
 export const trashSlice = createSlice({
   name: 'trash',
   initialState: createTrashInitialState,
+  // The ids are stored under tsr_local_trash after each change (store/persistence.ts).
   reducers: {
     addLocalDeleted: (state, action: PayloadAction<{ accountId: string; ids: string[] }>) => {
       const { accountId, ids } = action.payload;

@@ -160,14 +160,16 @@ export const quickSearchSlice = createSlice({
   name: 'quickSearch',
   initialState: createQuickSearchInitialState,
   reducers: {
+    /** Stored as the chosen search kind (store/persistence.ts). */
     setSearchCategory(state, action: PayloadAction<string>) {
-      StorageTTL.set(STORAGE_KEYS.SEARCH_CATEGORY, action.payload);
       state.searchCategory = action.payload;
     },
-    setSearchLayout(state, action: PayloadAction<string>) {
-      const layout = action.payload === 'table' ? 'table' : 'list';
-      StorageTTL.set(STORAGE_KEYS.SEARCH_LAYOUT, layout);
-      state.searchLayout = layout;
+    /** "table" or else "list"; stored as the chosen layout (store/persistence.ts). */
+    setSearchLayout: {
+      reducer(state, action: PayloadAction<'table' | 'list'>) {
+        state.searchLayout = action.payload;
+      },
+      prepare: (layout: string) => ({ payload: layout === 'table' ? ('table' as const) : ('list' as const) }),
     },
     setSelectedSearchResults(state, action: PayloadAction<unknown[]>) {
       state.selectedSearchResults = action.payload;

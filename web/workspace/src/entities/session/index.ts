@@ -1,5 +1,6 @@
 // Sessions: the list, the open session, and the dialogs that rename and delete them.
 // The only module that code outside this folder imports.
+export { openQuestionSession } from './questionSession';
 export { ZERO_UUID, resolveSessionId, sessionSelectors, toSessionUuid } from './sessionSelectors';
 export {
   SEARCH_LIST_CATEGORIES,
@@ -16,8 +17,6 @@ export {
   setSearchSessionId,
 } from './sessionSlice';
 export type { SessionRecord, SessionState } from './sessionSlice';
-export { ClearAllModal } from './views/ClearAllModal';
-export { DelSessionModal } from './views/DelSessionModal';
-export { RenameSessionModal } from './views/RenameSessionModal';
+export { SessionDialogs } from './views/SessionDialogs';
 export { SessionOperatePopover } from './views/SessionOperatePopover';
 export { displayTitle } from './views/sessionPaths';

@@ -5,22 +5,26 @@ export { useLoadStatus } from './hooks/useLoadStatus';
 export { useSessionLoad, withSessionRefresh } from './hooks/useSessionLoad';
 export { getLogtoAuthRedirectUri, logoutLogto, signInLogto } from './signIn';
 export {
+  NO_STORED_USER,
   confirmSession,
+  createVisitor,
   isUnauthorizedFailure,
   readStoredUser,
   readStoredVisitor,
   refreshToken,
   restoreUserFromJWT,
   restoreUserFromVisitor,
+  signedInUser,
   updateUser,
   updateUsername,
   uploadAvatar,
   userActions,
+  userCallback,
   userReducer,
   userSelectors,
   userThunks,
 } from './userSlice';
-export type { RefreshFailure } from './userSlice';
+export type { RefreshFailure, UserRecord } from './userSlice';
 export { AuthButtons } from './views/AuthButtons';
 export { AUTH_OVERLAY_ID, removeAuthOverlay, signInUnderCover } from './views/authOverlay';
 export { LoginLayout } from './views/LoginLayout';

@@ -1,18 +1,11 @@
-// The signed-in user and the visitor: their stored records, the token cookies and the user thunks.
+// The signed-in user and the visitor, and the user thunks. Their stored records and the token
+// cookies are written by store/persistence.ts from these actions.
 // No log line here carries a token, a code or a refresh token.
 import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
 import { statusOf, userService } from '../../api';
 import { getOssUrl } from '@tessarka/common/env';
-import {
-  STORAGE_KEYS,
-  STORAGE_TIMEOUT_KEYS,
-  StorageTTL,
-  clearTokenCookie,
-  removeUserRegisteredLoginCookie,
-  setTokenCookie,
-  setUserRegisteredLoginCookie,
-} from '@tessarka/common/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { decodeJwt } from '../../utils/jwt';
 
 export type UserRecord = Record<string, unknown> & {
@@ -86,9 +79,14 @@ export const userCallback = createAsyncThunk<UserRecord, CallbackArgs, Reject>(
   },
 );
 
-export const refreshToken = createAsyncThunk<{ id_token?: string; avatar?: string } | null, void, Reject<RefreshFailure>>(
+/** A refreshed token's answer; `meta.user` is the stored user record as it was when the refresh began. */
+export const refreshToken = createAsyncThunk<
+  { id_token?: string; avatar?: string } | null,
+  void,
+  Reject<RefreshFailure> & { fulfilledMeta: { user: UserRecord } }
+>(
   'user/refreshToken',
-  async (_arg, { rejectWithValue }) => {
+  async (_arg, { rejectWithValue, fulfillWithValue }) => {
     const stored = StorageTTL.get<string>(STORAGE_KEYS.REFRESH_TOKEN);
     if (!stored) return rejectWithValue({ message: 'No refresh token found', code: 401 });
     const user = readStoredUser();
@@ -99,29 +97,24 @@ export const refreshToken = createAsyncThunk<{ id_token?: string; avatar?: strin
     } catch (error) {
       return rejectWithValue({ message: messageOf(error), noAnswer: isNoAnswerError(error) });
     }
-    if (answer) {
-      const record: UserRecord = { ...(readStoredUser() ?? user), token: answer.id_token, avatar: answer.avatar };
-      if (typeof answer.id_token === 'string') setTokenCookie(answer.id_token);
-      StorageTTL.set(STORAGE_KEYS.USER_DATA, record);
-    }
-    return answer ?? null;
+    // The new token goes into the stored record and the cookie (store/persistence.ts).
+    return fulfillWithValue(answer ?? null, { user });
   },
 );
+
+/** Why a stored user could not be restored because there is none; other refusals drop the stored record. */
+export const NO_STORED_USER = 'No user data found';
 
 export const restoreUserFromJWT = createAsyncThunk<{ user: UserRecord }, void, Reject>(
   'user/restoreFromJWT',
   async (_arg, { rejectWithValue }) => {
     const stored = readStoredUser();
-    if (!stored) return rejectWithValue('No user data found');
+    if (!stored) return rejectWithValue(NO_STORED_USER);
     try {
       const { payload } = decodeJwt(stored.token);
-      if (!payload) {
-        StorageTTL.remove(STORAGE_KEYS.USER_DATA);
-        return rejectWithValue('Invalid JWT token');
-      }
+      if (!payload) return rejectWithValue('Invalid JWT token');
       return { user: { ...payload, ...stored } };
     } catch (error) {
-      StorageTTL.remove(STORAGE_KEYS.USER_DATA);
       return rejectWithValue(messageOf(error, 'Invalid JWT token'));
     }
   },
@@ -178,25 +171,27 @@ export const uploadAvatar = serviceThunk<Blob, unknown>('uploadAvatar', async (f
   return answer?.oss_avatar;
 });
 
+/** The user of a sign-in answer: its token's claims overlaid by the answer, or null for a token without claims. */
+export function signedInUser(answer: UserRecord | null | undefined): UserRecord | null {
+  const { payload } = decodeJwt(answer?.token);
+  return payload ? { ...payload, ...answer } : null;
+}
+
+// The stored records, the token and the sign-in cookies follow these actions (store/persistence.ts).
 export const userSlice = createSlice({
   name: 'user',
   initialState,
   reducers: {
-    setUser(state, action: PayloadAction<Partial<UserRecord>>) {
-      const merged: UserRecord = { ...(readStoredUser() ?? {}), ...action.payload };
-      StorageTTL.set(STORAGE_KEYS.USER_DATA, merged);
-      state.user = merged;
-      setUserRegisteredLoginCookie(true);
+    /** Merges changes into the stored user record; the merged record is the payload. */
+    setUser: {
+      reducer(state, action: PayloadAction<UserRecord>) {
+        state.user = action.payload;
+      },
+      prepare: (changes: Partial<UserRecord>) => ({ payload: { ...(readStoredUser() ?? {}), ...changes } as UserRecord }),
     },
     clearUser(state) {
       state.user = null;
       state.visitor = null;
-      StorageTTL.remove(STORAGE_KEYS.USER_DATA);
-      StorageTTL.remove(STORAGE_KEYS.REFRESH_TOKEN);
-      StorageTTL.remove(STORAGE_KEYS.LAST_SEARCH);
-      StorageTTL.remove(STORAGE_KEYS.DO_NOT_SHOW_NO_LIBRARY_TIP);
-      removeUserRegisteredLoginCookie();
-      clearTokenCookie();
     },
     showProfile(state) {
       state.showProfile = true;
@@ -208,43 +203,29 @@ export const userSlice = createSlice({
   extraReducers: (builder) => {
     builder
       .addCase(userCallback.fulfilled, (state, action) => {
-        const answer = action.payload;
         try {
-          const { payload } = decodeJwt(answer?.token);
-          if (!payload) {
+          const user = signedInUser(action.payload);
+          if (!user) {
             console.log('Invalid JWT token: unable to decode payload');
             return;
           }
-          setTokenCookie(String(answer.token));
-          StorageTTL.set(STORAGE_KEYS.USER_DATA, answer);
-          StorageTTL.set(STORAGE_KEYS.REFRESH_TOKEN, answer.refresh_token, {
-            expiresInMs: STORAGE_TIMEOUT_KEYS.REFRESH_TOKEN,
-          });
-          state.user = { ...payload, ...answer };
-          setUserRegisteredLoginCookie(true);
+          state.user = user;
         } catch (error) {
           console.error('Failed to process JWT token:', messageOf(error, 'unknown error'));
         }
       })
       .addCase(restoreUserFromJWT.fulfilled, (state, action) => {
         state.user = action.payload.user;
-        setUserRegisteredLoginCookie(true);
       })
       .addCase(restoreUserFromJWT.rejected, (state, action) => {
         state.user = null;
-        setUserRegisteredLoginCookie(false);
         console.error('Failed to restore user from JWT:', action.payload ?? action.error.message);
       })
       .addCase(restoreUserFromVisitor.fulfilled, (state, action) => {
         if (action.payload) state.visitor = action.payload;
       })
       .addCase(createVisitor.fulfilled, (state, action) => {
-        if (action.payload) {
-          state.visitor = action.payload;
-          StorageTTL.set(STORAGE_KEYS.VISITOR, action.payload);
-        } else {
-          StorageTTL.remove(STORAGE_KEYS.VISITOR);
-        }
+        if (action.payload) state.visitor = action.payload;
       });
   },
 });

@@ -1,10 +1,10 @@
 // The agent's greetings, farewells and start/stop lines in the interface language: Chinese for any
 // "zh…" language, else English. A greeting is an opening and an invitation, a farewell a thought and
 // a wish, every pair of the two lists.
-import { resources } from '../../i18n/resources';
+import { textsOf } from '../../i18n';
 
 const linesOf = (language: string) =>
-  resources[language.startsWith('zh') ? 'zh' : 'en'].translation.inspiration.agentLines;
+  textsOf(language.startsWith('zh') ? 'zh' : 'en').inspiration.agentLines;
 
 // Chinese sentences follow each other without a space.
 const combine = (language: string, first: readonly string[], second: readonly string[]) => {

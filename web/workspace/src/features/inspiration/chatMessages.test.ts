@@ -1,5 +1,6 @@
 import { eventToMessages, mergeMessages, unwrapFence, type ActivityEvent, type ChatMessage } from './chatMessages';
 import { farewellsIn, greetingsIn, pickRandom, startingLineIn, stoppedLineIn } from './agentLines';
+import i18n from '../../i18n';
 
 const NOW = 1_700_000_000_000;
 const labels: Record<string, string> = { created: 'Created', appended: 'Appended', modified: 'Modified' };
@@ -162,7 +163,9 @@ describe('merging', () => {
   });
 });
 
-test('texts: 98 greetings, 100 farewells, the start line by language', () => {
+test('texts: 98 greetings, 100 farewells, the start line by language', async () => {
+  // The Chinese lines are read from the Chinese texts, which load when that language is wanted.
+  await i18n.loadLanguages('zh');
   expect(greetingsIn('en')).toHaveLength(98);
   expect(farewellsIn('en')).toHaveLength(100);
   expect(new Set(greetingsIn('en')).size).toBe(98);

@@ -1,12 +1,9 @@
 // The agent's activity events as chat messages, and the merging of new messages into the list.
+import type { ActivityEntry, QuestionOption } from '../../components/agentWorkspace/activity';
+
 
 export type ChatRole = 'user' | 'system';
 export type ChatContentType = 'text' | 'question' | 'markdown' | 'bash' | 'file' | 'thinking';
-
-export interface QuestionOption {
-  label: string;
-  description?: string;
-}
 
 export interface ChatMessage {
   id: string;
@@ -21,22 +18,9 @@ export interface ChatMessage {
   localGenerate?: boolean;
 }
 
-export interface ActivityEvent {
-  type?: string;
-  ts?: number | string;
-  createdAt?: string;
-  message?: string;
-  summary?: string;
-  toolName?: string;
-  detail?: {
-    thinking?: string;
-    toolResult?: unknown;
-    toolInput?: Record<string, unknown>;
-  } | null;
-  questionId?: string;
-  question?: string | { question?: string; header?: string; options?: QuestionOption[]; multiSelect?: boolean };
+/** One activity event with the fields the conversation reads besides the common ones. */
+export interface ActivityEvent extends ActivityEntry {
   options?: unknown;
-  answers?: Record<string, unknown>;
   query?: string;
   paper_count?: number;
   command?: string;

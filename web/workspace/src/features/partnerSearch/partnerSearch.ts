@@ -1,6 +1,6 @@
 // Partner-university library search: membership, categories, examples and result handling.
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
-import { resources } from '../../i18n/resources';
+import { resources, textsOf } from '../../i18n';
 import { PARTNER_CATEGORIES } from '../../i18n/locales/zh/requestWords';
 
 /** The word that the partner organisation's ids contain. */
@@ -126,7 +126,6 @@ export interface PartnerExample {
 }
 
 const EXAMPLES_EN = resources.en.translation.partnerSearch.exampleQuestions;
-const EXAMPLES_ZH = resources.zh.translation.partnerSearch.exampleQuestions;
 
 export const PARTNER_SEARCH_EXAMPLES: PartnerExample[] = (Object.keys(EXAMPLES_EN) as (keyof typeof EXAMPLES_EN)[]).flatMap(
   (category) =>
@@ -134,8 +133,13 @@ export const PARTNER_SEARCH_EXAMPLES: PartnerExample[] = (Object.keys(EXAMPLES_E
       uuid: `partner-${category}-${index + 1}`,
       category,
       category_en: EXAMPLES_EN[category].name,
-      category_zh: EXAMPLES_ZH[category].name,
+      // The Chinese words are read when shown: those texts load when Chinese becomes current.
+      get category_zh() {
+        return textsOf('zh').partnerSearch.exampleQuestions[category].name;
+      },
       en,
-      zh: EXAMPLES_ZH[category].questions[index],
+      get zh() {
+        return textsOf('zh').partnerSearch.exampleQuestions[category].questions[index];
+      },
     })),
 );

@@ -1,17 +1,15 @@
-// What the search streams' lines do to the event tree. Shared by the streaming hooks and kept
+// What the search streams' events do to the event tree. Shared by the streaming hooks and kept
 // free of React so a recorded stream can be fed through it directly.
 import type { ThunkDispatch, UnknownAction } from '@reduxjs/toolkit';
 
+import type { StreamEvent } from '../../api/streamEvents';
 import {
   chatActions,
   fetchChatHistory,
-  type HistoryItem,
+  pendingRunsNow,
   processHistoryMessages,
+  type HistoryItem,
 } from '../../entities/chat';
-import { safeJsonParse } from '../../utils/json';
-
-export const PENDING_MARK = '[PENDING]:';
-export const DONE_MARK = '[DONE]:';
 
 export type StoreDispatch = ThunkDispatch<any, unknown, UnknownAction>;
 
@@ -32,44 +30,38 @@ export async function reloadSessionHistory(dispatch: StoreDispatch, sessionUuid:
       total: messages.reduce((sum, group) => sum + (Array.isArray(group) ? group.length : 0), 0),
       total_pages: 1,
     };
-    dispatch(chatActions.addHistoryMessages({ messages, pagination }));
+    dispatch(chatActions.addHistoryMessages({ messages, pagination, pendingRuns: dispatch(pendingRunsNow()) }));
   } else {
     console.warn('Invalid chat history data received:', answer);
   }
   return true;
 }
 
-/** The run id of a "[PENDING]:" line, else null. */
-export function pendingRunIdOf(line: string): string | null {
-  if (typeof line !== 'string' || line.slice(0, 10) !== PENDING_MARK) return null;
-  const notice = safeJsonParse<{ run_id?: unknown }>(line.slice(10).trim());
-  return notice && notice.run_id !== undefined && notice.run_id !== null ? String(notice.run_id) : null;
-}
-
 /**
- * One stream line (the text after "data: "). A "[DONE]:" line reloads the session's history and
- * the returned promise settles when that is done; the reader does not wait for it.
+ * One stream event. An end record reloads the session's history and the returned promise settles
+ * when that is done; the reader does not wait for it.
  */
-export function handleSearchLine(dispatch: StoreDispatch, line: unknown): Promise<void> | void {
+export function handleSearchEvent(dispatch: StoreDispatch, event: StreamEvent): Promise<void> | void {
   try {
-    if (typeof line !== 'string' || line.trim() === '') return;
-    if (line.slice(0, 10) === PENDING_MARK) {
-      dispatch(chatActions.updatePendingMessage({ data: safeJsonParse(line.slice(10).trim()) }));
-      return;
-    }
-    if (line.slice(0, 7) === DONE_MARK) {
-      const done = safeJsonParse<{ uuid?: unknown }>(line.slice(7).trim());
-      const uuid = done && done.uuid ? String(done.uuid) : '';
-      return reloadSessionHistory(dispatch, uuid).then(
-        () => undefined,
-        (error) => console.error('Error handling SSE message:', error),
-      );
-    }
-    const record = JSON.parse(line) as { history?: unknown };
-    if (record && Array.isArray(record.history)) {
-      dispatch(chatActions.addRestoreMessages({ messages: record.history as HistoryItem[] }));
-    } else {
-      dispatch(chatActions.addMessage({ data: record as never }));
+    switch (event.kind) {
+      case 'pending':
+        dispatch(chatActions.updatePendingMessage({ data: event.run }));
+        return;
+      case 'done': {
+        const uuid = event.done && event.done.uuid ? String(event.done.uuid) : '';
+        return reloadSessionHistory(dispatch, uuid).then(
+          () => undefined,
+          (error) => console.error('Error handling SSE message:', error),
+        );
+      }
+      case 'history':
+        dispatch(chatActions.addRestoreMessages({ messages: event.record.history as HistoryItem[] }));
+        return;
+      case 'record':
+        dispatch(chatActions.addMessage({ data: event.record as never }));
+        return;
+      case 'text':
+        console.error('Error handling SSE message:', new SyntaxError(`not a stream record: ${event.payload}`));
     }
   } catch (error) {
     console.error('Error handling SSE message:', error);

@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { createAppStore } from '../../store/createAppStore';
-import { TaskStatus, type SearchStreamEvent } from '../../entities/chat';
+import { TaskStatus, selectPendingRuns, type SearchStreamEvent } from '../../entities/chat';
 import { setLocation } from '../route';
 import { fetchSessions } from '../../entities/session';
 import { librarySurveyReducer } from './librarySurveySlice';
@@ -101,6 +101,7 @@ describe('surveyChat rounds', () => {
     store.dispatch(
       surveyChatActions.addHistoryMessages({
         messages: [[asHistory(ev('onAgentStart', 'mx_agent', 'A')), asHistory(ev('onAgentEnd', 'mx_agent', 'A'))]],
+        pendingRuns: selectPendingRuns(store.getState()),
       }),
     );
     expect(surveyChatSelectors.getTaskStatus(store.getState())).toBe(TaskStatus.IN_PROGRESS);

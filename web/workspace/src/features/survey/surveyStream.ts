@@ -1,4 +1,5 @@
 // What the two review streams share: payload handling, the side a page is on, and analytics.
+import type { StreamEvent } from '../../api/streamEvents';
 import type { AppDispatch, RootState } from '../../store/createAppStore';
 import { chatSelectors } from '../../entities/chat';
 import type { HistoryItem } from '../../entities/chat';
@@ -9,23 +10,25 @@ export const LIBRARY_TO_SURVEY_KEY = 'libraryToSurveyId';
 
 export const isLibrarySurveyPath = (pathname = window.location.pathname) => pathname.includes('/app/library/survey');
 
-/** One stream payload into the review state; `uuid` names the session of a replay's history list. */
-export function handleSurveyPayload(dispatch: AppDispatch, payload: string, uuid?: string | null): void {
-  if (!payload || payload.slice(0, 10) === '[PENDING]:' || payload.slice(0, 7) === '[DONE]:') return;
-  try {
-    const parsed = JSON.parse(payload) as { history?: unknown };
-    if (parsed && Array.isArray(parsed.history)) {
+/** One stream event into the review state; `uuid` names the session of a replay's history list. */
+export function handleSurveyEvent(dispatch: AppDispatch, event: StreamEvent, uuid?: string | null): void {
+  switch (event.kind) {
+    case 'history':
       dispatch(
         surveyChatActions.addRestoreMessages({
-          messages: parsed.history as HistoryItem[],
+          messages: event.record.history as HistoryItem[],
           ...(uuid !== undefined ? { uuid } : {}),
         }),
       );
-    } else {
-      dispatch(surveyChatActions.addMessage({ data: parsed as never }));
-    }
-  } catch (error) {
-    console.error('Error handling SSE message:', error);
+      return;
+    case 'record':
+      dispatch(surveyChatActions.addMessage({ data: event.record as never }));
+      return;
+    case 'text':
+      console.error('Error handling SSE message:', new SyntaxError(`not a stream record: ${event.payload}`));
+      return;
+    default:
+    // Run and end records only mark the run.
   }
 }
 

@@ -5,7 +5,6 @@ import {
   convertWorkflowToProject,
   downloadName,
   flowPhases,
-  formatFileSize,
   gpuModelInfo,
   isOpenableAddress,
   looksLikeMarkdown,
@@ -102,15 +101,6 @@ test.each([
 ])('GPU panel: %s', (_name, workflow, model, cuda) => {
   expect(gpuModelInfo(workflow)).toEqual({ model, cuda });
 });
-
-test.each([
-  [undefined, '-'],
-  [0, '0 B'],
-  [1023, '1023 B'],
-  [1024, '1.0 KB'],
-  [1536 * 1024, '1.5 MB'],
-  [3 * 1024 ** 3, '3.0 GB'],
-])('file size %s', (size, text) => expect(formatFileSize(size)).toBe(text));
 
 test.each([
   ['outputs/run-1/artifacts.zip', 'artifacts.zip'],

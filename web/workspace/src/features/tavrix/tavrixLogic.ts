@@ -1,9 +1,15 @@
 // The reproduction workflow record and the pure rules the reproduction screens follow: history
 // entries, plan progress, upload limits, the prompt sent to the agent, the run's phases, the GPU
-// shown, sizes, and the chat built from the activity log.
+// shown, and the chat built from the activity log.
 
+import type {
+  ActivityEntry as AgentActivityEntry,
+  QuestionObject,
+  QuestionOption,
+} from '../../components/agentWorkspace/activity';
 import { AGENT_REPLY_LANGUAGE } from '../../i18n/locales/zh/requestWords';
 import { isHttpAddress } from '../../utils/url';
+
 
 export type RunStatus = 'pending' | 'running' | 'paused' | 'done' | 'failed' | null;
 
@@ -144,19 +150,6 @@ export function gpuModelInfo(workflow: TavrixWorkflow | null): { model: string; 
   return { model: recommended?.gpu_name_set?.[0] || 'N/A', cuda: cuda(recommended?.cuda_v) };
 }
 
-export function formatFileSize(size: unknown): string {
-  if (typeof size !== 'number' || !Number.isFinite(size) || size < 0) return '-';
-  if (size < 1024) return `${size} B`;
-  const units = ['KB', 'MB', 'GB'];
-  let value = size / 1024;
-  let unit = 0;
-  while (value >= 1024 && unit < units.length - 1) {
-    value /= 1024;
-    unit += 1;
-  }
-  return `${value.toFixed(1)} ${units[unit]}`;
-}
-
 /** The file name a download is saved under: the last segment of the key. */
 export function downloadName(key: unknown, fallback = 'artifacts.tar.gz'): string {
   if (typeof key !== 'string') return fallback;
@@ -179,33 +172,14 @@ export function unwrapMarkdownFence(text: string): string {
 
 // ---- Chat built from the activity log ----
 
-export interface QuestionOption {
-  label: string;
+/** An activity log entry as the reproduction chat reads it. */
+export type ActivityEntry = AgentActivityEntry<{
+  questions?: QuestionObject[];
   description?: string;
-}
-
-export interface QuestionObject {
-  question?: string;
-  header?: string;
-  options?: QuestionOption[];
-  multiSelect?: boolean;
-}
-
-export interface ActivityEntry {
-  type?: string;
-  ts?: number | string;
-  createdAt?: string;
-  message?: string;
-  summary?: string;
-  toolName?: string;
-  detail?: {
-    thinking?: string;
-    toolInput?: { questions?: QuestionObject[]; description?: string; file_path?: string; mode?: string; content?: string };
-  } | null;
-  questionId?: string;
-  question?: string | QuestionObject;
-  answers?: Record<string, unknown>;
-}
+  file_path?: string;
+  mode?: string;
+  content?: string;
+}>;
 
 /** A message typed on this page, kept until the log echoes it. */
 export interface LocalMessage {

@@ -2,7 +2,7 @@
 // provider's authorisation address.
 import { getDesktopDeepLinkScheme, getLogtoClientId, getLogtoEndpoint, getOssUrl } from '@tessarka/common/env';
 import { StorageTTL } from '@tessarka/common/storage';
-import { resources } from '../../i18n/resources';
+import { resources, textsOf } from '../../i18n';
 import { schemeAndHost } from '../../utils/url';
 import { getAuthGatewayBase } from './shellSettings';
 
@@ -20,7 +20,9 @@ export const DEFAULT_INSTITUTION_ICON = `${getOssUrl()}/static/institution/defau
 export const mockInstitutions: Institution[] = [
   {
     id: '1',
-    zh: resources.zh.translation.auth.builtInInstitutions.northshore,
+    get zh() {
+      return textsOf('zh').auth.builtInInstitutions.northshore;
+    },
     en: resources.en.translation.auth.builtInInstitutions.northshore,
     icon: `${getOssUrl()}/static/institution/northshore.png`,
     directSignIn: 'social:northshore',
@@ -28,7 +30,9 @@ export const mockInstitutions: Institution[] = [
   },
   {
     id: '2',
-    zh: resources.zh.translation.auth.builtInInstitutions.xichuan,
+    get zh() {
+      return textsOf('zh').auth.builtInInstitutions.xichuan;
+    },
     en: resources.en.translation.auth.builtInInstitutions.xichuan,
     icon: `${getOssUrl()}/static/institution/xichuan.png`,
     directSignIn: 'social:xichuan',

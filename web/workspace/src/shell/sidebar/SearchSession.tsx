@@ -12,12 +12,10 @@ import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import { quickSearchActions } from '../../entities/quickSearch';
 import { useLoadStatus, userSelectors } from '../../entities/user';
 import {
-  ClearAllModal,
-  DelSessionModal,
   displayTitle,
   fetchSessions,
-  RenameSessionModal,
   SEARCH_LIST_CATEGORIES,
+  SessionDialogs,
   sessionActions,
   SessionOperatePopover,
   type SessionRecord,
@@ -52,9 +50,7 @@ export function SearchSession(props: SearchSessionProps = {}) {
   return (
     <>
       <SessionList {...props} />
-      <RenameSessionModal />
-      <DelSessionModal />
-      <ClearAllModal />
+      <SessionDialogs />
     </>
   );
 }

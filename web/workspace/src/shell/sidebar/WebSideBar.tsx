@@ -1,9 +1,10 @@
 // The sidebar of a wide window: brand and collapse, menu, history slot, page area, foot.
 import { Layout } from 'antd';
+import { lazy, Suspense, type ComponentType } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useParams } from 'react-router-dom';
 
-import { InspirationSession, LibraryChatSession, LibrarySurveySession } from '../../app/shellScreens';
+import { loadInspirationSession, loadLibraryChatSession, loadLibrarySurveySession } from '../../app/shellScreens';
 import { SearchSession } from './SearchSession';
 import { Bottom } from './Bottom';
 import { CollapsibleSection } from './CollapsibleSection';
@@ -16,7 +17,12 @@ import { useHeartbeat } from './useHeartbeat';
 import { useSidebarCollapse } from './useSidebarCollapse';
 import './sidebar.css';
 
-const SLOT_LISTS: Record<HistorySlot, () => JSX.Element | null> = {
+// The other pages' history lists load with the first of those pages shown.
+const LibraryChatSession = lazy(() => loadLibraryChatSession().then((m) => ({ default: m.LibraryChatSession })));
+const LibrarySurveySession = lazy(() => loadLibrarySurveySession().then((m) => ({ default: m.LibrarySurveySession })));
+const InspirationSession = lazy(() => loadInspirationSession().then((m) => ({ default: m.InspirationSession })));
+
+const SLOT_LISTS: Record<HistorySlot, ComponentType> = {
   search: SearchSession,
   survey: SearchSession,
   libraryChat: LibraryChatSession,
@@ -53,7 +59,9 @@ export function WebSideBar({ className }: { className?: string }) {
           return (
             <CollapsibleSection key={slot} show collapsed={collapsed} label={t('search.searchHistory')}>
               <div data-history-slot={slot}>
-                <List />
+                <Suspense fallback={null}>
+                  <List />
+                </Suspense>
               </div>
             </CollapsibleSection>
           );

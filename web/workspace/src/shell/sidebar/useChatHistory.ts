@@ -2,6 +2,7 @@
 // the current session changes, and when the user moves between a chat page and another page. It is
 // the one place that loads it: the session page itself does not.
 import { useEffect, useState } from 'react';
+import { useStore } from 'react-redux';
 import { useLocation } from 'react-router-dom';
 
 import {
@@ -9,17 +10,23 @@ import {
   fetchChatHistory,
   type HistoryItem,
   processHistoryMessages,
+  selectPendingRuns,
+  type PendingRuns,
 } from '../../entities/chat';
 import { sessionSelectors } from '../../entities/session';
-import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
+import type { RootState } from '../../store/createAppStore';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import { base62ToUuid, isUUID } from '../../utils/sessionId';
 import { failure } from '../../lib/failure';
 
 const ZERO_UUID = '00000000-0000-0000-0000-000000000000';
 
-/** The session id to load, or null when nothing is to be loaded. */
-export function historySessionToLoad(pathname: string, currentSessionId: string | null | undefined): string | null {
+/** The session id to load, or null when nothing is to be loaded (`pendingRuns`: the booked runs). */
+export function historySessionToLoad(
+  pathname: string,
+  currentSessionId: string | null | undefined,
+  pendingRuns: PendingRuns,
+): string | null {
   if (!pathname.startsWith('/app/search')) return null;
   if (!currentSessionId || currentSessionId === ZERO_UUID) return null;
   let id = currentSessionId;
@@ -30,9 +37,8 @@ export function historySessionToLoad(pathname: string, currentSessionId: string 
       return null;
     }
   }
-  const todo = StorageTTL.get<Record<string, unknown>>(STORAGE_KEYS.SESSION_TODO, {}) ?? {};
   // A pending stream resumes by itself.
-  if (Object.prototype.hasOwnProperty.call(todo, id)) return null;
+  if (Object.prototype.hasOwnProperty.call(pendingRuns, id)) return null;
   return id;
 }
 
@@ -44,6 +50,7 @@ interface HistoryAnswer {
 
 export function useChatHistory() {
   const dispatch = useAppDispatch();
+  const store = useStore<RootState>();
   const { pathname } = useLocation();
   const currentSessionId = useAppSelector(sessionSelectors.currentSessionId);
   const onChatPage = pathname.startsWith('/app/chat') || pathname.startsWith('/app/scholar-qa');
@@ -51,7 +58,7 @@ export function useChatHistory() {
   const [error, setError] = useState<unknown>(null);
 
   useEffect(() => {
-    const id = historySessionToLoad(pathname, currentSessionId);
+    const id = historySessionToLoad(pathname, currentSessionId, selectPendingRuns(store.getState()));
     if (!id) return;
     setLoading(true);
     dispatch(fetchChatHistory({ session_id: id, page: 1, page_size: 1, isLibraryChat: false }))
@@ -66,6 +73,7 @@ export function useChatHistory() {
           chatActions.addHistoryMessages({
             messages,
             pagination: history.pagination ?? { page: 1, page_size: 20, total, total_pages: 1 },
+            pendingRuns: selectPendingRuns(store.getState()),
           }),
         );
       })

@@ -10,6 +10,7 @@ import { MemoryRouter, Route, Routes } from 'react-router-dom';
 
 import i18n from '../../i18n';
 import { rootReducer } from '../../store/createAppStore';
+import { connectPersistence, createPersistenceMiddleware, loadPersistedState } from '../../store/persistence';
 import { SERVICE_BASE, fixtureResponse, type RecordedRequest } from '../../test/service';
 import { fixtureByName } from '../../../../../tests/fixtures/service/fixtures.mjs';
 
@@ -20,11 +21,13 @@ export function makeStore(preloaded: ShellState = {}, actions: string[] = []) {
     actions.push((action as { type: string }).type);
     return next(action);
   };
-  return configureStore({
+  const store = configureStore({
     reducer: rootReducer,
-    preloadedState: preloaded as ReturnType<typeof rootReducer>,
-    middleware: (getDefault) => getDefault({ serializableCheck: false }).concat(record),
+    preloadedState: { ...loadPersistedState(), ...preloaded } as ReturnType<typeof rootReducer>,
+    middleware: (getDefault) => getDefault({ serializableCheck: false }).concat(record, createPersistenceMiddleware()),
   });
+  connectPersistence(store.dispatch);
+  return store;
 }
 
 export const registeredUser = (overrides: Record<string, unknown> = {}) => ({

@@ -1,19 +1,22 @@
 // The agent conversation of the detail page: live for the owner, a step-by-step replay for others.
+import { SendOutlined } from '@ant-design/icons';
 import { Button, message as toast } from 'antd';
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { inspirationService } from '../../../api/services';
+import type { QuestionOption } from '../../../components/agentWorkspace/activity';
+import { ChatInput } from '../../../components/agentWorkspace/ChatInput';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
-import type { ChatMessage, QuestionOption } from '../chatMessages';
+import type { ChatMessage } from '../chatMessages';
 import { SEND_TIMEOUT, useAgentConversation } from '../hooks/useAgentConversation';
 import { SETTLED } from '../hooks/useInspirationWorkflow';
 import { useStartInspiration } from '../hooks/useStartInspiration';
 import { farewellsIn, greetingsIn, pickRandom, startingLineIn, stoppedLineIn } from '../agentLines';
 import { ChatBox } from './chatView/ChatBox';
-import { ChatInput } from './chatView/ChatInput';
 
 export const REPLAY_STEP = 500;
+const CHAT_INPUT_LIMIT = 1000;
 
 export interface ChatboxProps {
   workflowId: string;
@@ -172,9 +175,14 @@ export function Chatbox({ workflowId, taskId, status, isOwner, workflowType, onS
         <ChatInput
           placeholder={isOwner ? t('inspiration.chat.placeholder') : t('inspiration.chat.lockedPlaceholder')}
           disabled={!canType}
+          maxRows={8}
+          limit={CHAT_INPUT_LIMIT}
           onSend={(text) => void send(text)}
-          onFile={isOwner ? (file) => void upload(file) : undefined}
-          fileDisabled={uploading}
+          sendLabel={t('inspiration.chat.send')}
+          sendIcon={<SendOutlined />}
+          attach={
+            isOwner ? { label: t('inspiration.chat.attachFile'), disabled: uploading, onFile: (file) => void upload(file) } : undefined
+          }
         />
       }
     />

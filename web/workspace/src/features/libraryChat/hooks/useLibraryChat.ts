@@ -10,24 +10,13 @@ import { CHAT_STREAM_BREAK_MODEL, NO_TEAM_ID } from '../../../api/services/sessi
 import i18n from '../../../i18n';
 import type { RootState } from '../../../store';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { createChat, sessionActions, setChatSessionId } from '../../../entities/session';
+import { libraryQuestionMetadata } from '../../../entities/chat';
+import { openQuestionSession, sessionActions, setChatSessionId } from '../../../entities/session';
 import { libraryChatActions, libraryChatSelectors } from '../libraryChatSlice';
 
 /** The answer mode the library chat page chooses for its sessions. */
 export const LIBRARY_CHAT_MODE = 'knowledge';
 export const LIBRARY_CHAT_ROUTE = '/app/chat';
-
-/** The request fields sent with every question besides the text and the session. */
-export const libraryChatRequestMetadata = (teamId: string) => ({
-  deep_search: false,
-  intent: 'knowledge_qa',
-  stream: true,
-  search_scholar: false,
-  slow_search: false,
-  search_kb: true,
-  search_web: false,
-  team_id: teamId,
-});
 
 export function useLibraryChat(sessionId: string | null) {
   const dispatch = useAppDispatch();
@@ -44,8 +33,7 @@ export function useLibraryChat(sessionId: string | null) {
       if (sessionId) return sessionId;
       setCreating(true);
       try {
-        const result = await dispatch(createChat({ team_id: NO_TEAM_ID, category: 'chat', isLibraryChat: true }));
-        const uuid = createChat.fulfilled.match(result) ? result.payload?.uuid : undefined;
+        const uuid = (await openQuestionSession(dispatch, NO_TEAM_ID))?.uuid;
         if (!uuid) {
           message.error(i18n.t('failures.createChatFailed'));
           return null;
@@ -74,8 +62,15 @@ export function useLibraryChat(sessionId: string | null) {
       setStreaming(true);
       try {
         const outcome = await chatService.searchCompletionScholarQA(
-          { message: text, session_id: id, ...libraryChatRequestMetadata(NO_TEAM_ID) },
-          { signal: abort.signal, onMessage: (payload) => dispatch(libraryChatActions.addMessage({ data: payload })) },
+          { message: text, session_id: id, ...libraryQuestionMetadata(NO_TEAM_ID) },
+          {
+            signal: abort.signal,
+            // Run and end records only mark the run; every other line is a record of the answer.
+            onEvent: (event) => {
+              if (event.kind === 'record' || event.kind === 'history') dispatch(libraryChatActions.addMessage({ data: event.record as never }));
+              else if (event.kind === 'text') dispatch(libraryChatActions.addMessage({ data: event.payload }));
+            },
+          },
         );
         // A stream that stopped without its "[DONE]" record would leave the round running.
         if (outcome.outcome !== 'aborted' && !outcome.doneReceived) dispatch(libraryChatActions.break({ sessionId: id }));

@@ -60,16 +60,12 @@ export function Surveys({ collectionId, paperRows }: { collectionId: string; pap
           collection_id: collectionId,
         },
         {
-          onMessage: (payload) => {
-            if (!payload.startsWith('{')) return;
-            try {
-              const event = JSON.parse(payload) as { event?: string; name?: string };
-              if (event.event === 'onAgentEnd' && event.name === 'survey_agent') {
-                void load();
-                setGenerating(false);
-              }
-            } catch {
-              // A line that is not JSON after all is ignored.
+          onEvent: (line) => {
+            if ((line.kind !== 'record' && line.kind !== 'history') || !line.payload.startsWith('{')) return;
+            const event = line.record as { event?: string; name?: string };
+            if (event.event === 'onAgentEnd' && event.name === 'survey_agent') {
+              void load();
+              setGenerating(false);
             }
           },
           onError: (error) => {

@@ -16,8 +16,9 @@ export interface ScholarSseRequest {
   metadata?: Record<string, unknown>;
 }
 
+// A question that reads as an end record is not sent.
 const DONE = /^\[done\]:/i;
-const PENDING = /^\[pending\]:/i;
+
 const isAbort = (error: unknown) => !!error && typeof error === 'object' && (error as Error).name === 'AbortError';
 
 export function useScholarSse(options: ScholarSseOptions = {}) {
@@ -53,11 +54,11 @@ export function useScholarSse(options: ScholarSseOptions = {}) {
         {
           signal: controller.signal,
           onStart: () => optionsRef.current.onStreamStart?.(),
-          onMessage: (payload) => {
-            if (PENDING.test(payload)) dispatch(scholarChatActions.setCreatingSession(true));
-            else if (DONE.test(payload)) dispatch(scholarChatActions.setCreatingSession(false));
+          onEvent: (event) => {
+            if (event.kind === 'pending') dispatch(scholarChatActions.setCreatingSession(true));
+            else if (event.kind === 'done') dispatch(scholarChatActions.setCreatingSession(false));
             else received = true;
-            dispatch(scholarChatActions.addMessage({ data: payload }));
+            dispatch(scholarChatActions.addMessage({ data: event.payload }));
           },
           onEnd: () => {
             ended = true;

@@ -10,12 +10,8 @@ import i18n from '../../../i18n';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import type { RootState } from '../../../store/createAppStore';
 import { useAppDispatch } from '../../../store/hooks';
-import {
-  createChat,
-  sessionActions,
-  type SessionRecord,
-  sessionSelectors,
-} from '../../../entities/session';
+import { libraryQuestionMetadata } from '../../../entities/chat';
+import { openQuestionSession, sessionActions, sessionSelectors } from '../../../entities/session';
 import { scholarChatSelectors } from '../scholarChatSelectors';
 import { scholarChatActions } from '../scholarChatSlice';
 import { useChatBreak } from './useChatBreak';
@@ -26,17 +22,7 @@ export const SCHOLAR_QA_PATH = '/app/scholar-qa';
 const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 /** The request metadata of a scholar question. */
-export const scholarRequestMetadata = (teamId: string) => ({
-  deep_search: false,
-  intent: 'knowledge_qa',
-  stream: true,
-  search_scholar: false,
-  slow_search: false,
-  search_kb: true,
-  search_web: false,
-  team_id: teamId,
-  scholar_qa: true,
-});
+export const scholarRequestMetadata = (teamId: string) => ({ ...libraryQuestionMetadata(teamId), scholar_qa: true });
 
 export interface ScholarTyperOptions {
   /** The answer page collapses the sidebar before sending from its button. */
@@ -74,23 +60,20 @@ export function useScholarTyperLogic({ collapseSideBarOnClick = false }: Scholar
         dispatch(scholarChatActions.setCreatingSession(true));
         setNewSessionLoading(true);
         try {
-          const created = await dispatch(
-            createChat({ team_id: teamId, category: 'chat', isLibraryChat: true }),
-          );
-          const uuid = createChat.fulfilled.match(created) ? created.payload?.uuid : undefined;
-          if (!uuid) {
+          const created = await openQuestionSession(dispatch, teamId);
+          if (!created) {
             // Refused by the service: nothing is sent, and the page is not left waiting.
             setInputValue('');
             dispatch(scholarChatActions.setCreatingSession(false));
             return;
           }
-          sessionId = String(uuid);
+          sessionId = created.uuid;
           dispatch(scholarChatActions.setSessionTitle({ sessionId, title: text }));
           dispatch(scholarChatActions.pushRoundTitle({ sessionId, title: text }));
           dispatch(sessionActions.setChatSessionId(sessionId));
           dispatch(scholarChatActions.setCurrentSessionId(sessionId));
           navigate(`${SCHOLAR_QA_PATH}/${sessionId}`);
-          dispatch(sessionActions.insertChatSession({ ...(created.payload as SessionRecord), uuid: sessionId, title: text }));
+          dispatch(sessionActions.insertChatSession({ ...created, title: text }));
           await wait(200);
         } catch (error) {
           console.error('[useTyperLogic] Error auto-creating chat session:', error);

@@ -2,11 +2,12 @@
 import { useCallback, useRef, useState } from 'react';
 
 import { httpClient } from '../../../api/httpClient';
+import { pendingRunIdOf } from '../../../api/streamEvents';
 import { chatService } from '../../../api/services';
 import { useAppDispatch } from '../../../store/hooks';
 import { chatActions } from '../../../entities/chat';
 import { fetchSessions, SEARCH_LIST_CATEGORIES } from '../../../entities/session';
-import { handleSearchLine, pendingRunIdOf } from '../streamLines';
+import { handleSearchEvent } from '../streamLines';
 
 export interface OnboardingRequest {
   session_id: string;
@@ -36,9 +37,9 @@ export function useOnboarding(options: { onStreamStart?: () => void; onStreamEnd
       let doneNotified = false;
       const outcome = await chatService.searchOnboarding({ ...body }, {
         signal: controller.signal,
-        onMessage: (line) => {
-          runId = pendingRunIdOf(line) ?? runId;
-          void handleSearchLine(dispatch, line);
+        onEvent: (event) => {
+          runId = pendingRunIdOf(event) ?? runId;
+          void handleSearchEvent(dispatch, event);
         },
         onStart: () => {
           void dispatch(fetchSessions({ category: SEARCH_LIST_CATEGORIES }));

@@ -3,11 +3,10 @@ import { useCallback, useRef } from 'react';
 import { useStore } from 'react-redux';
 import { useLocation, useParams } from 'react-router-dom';
 
-import { STORAGE_KEYS, StorageTTL, type PendingRunRecordLike } from '../searchStorage';
 import type { RootState } from '../../../store/createAppStore';
 import { useAppDispatch } from '../../../store/hooks';
 import { CompletionAction, chatPagination } from '../../../utils/enums';
-import { chatActions, chatSelectors } from '../../../entities/chat';
+import { chatActions, chatSelectors, selectIsSessionRunning, selectPendingRunId } from '../../../entities/chat';
 import { toSessionUuid } from '../../../entities/session';
 import { userSelectors } from '../../../entities/user';
 import { captureEvent } from '../analytics';
@@ -75,13 +74,12 @@ export function useSearchMessage() {
   const refreshSessionMessage = useCallback(async () => {
     const sessionUuid = routeId ? toSessionUuid(routeId) : null;
     if (!sessionUuid) return;
-    const todo = StorageTTL.get<Record<string, PendingRunRecordLike>>(STORAGE_KEYS.SESSION_TODO, {}) ?? {};
-    if (!todo[sessionUuid]) return;
-    const runId = todo[sessionUuid].runId ?? null;
+    if (!selectIsSessionRunning(store.getState(), sessionUuid)) return;
+    const runId = selectPendingRunId(store.getState(), sessionUuid);
     if (!(await reloadSessionHistory(dispatch, sessionUuid))) return;
     captureEvent('refresh_session', { search_session_id: sessionUuid, pathname: window.location.pathname });
     await sendRequest('', { sessionId: sessionUuid, metadata: resumeMetadata(runId) });
-  }, [dispatch, routeId, sendRequest]);
+  }, [dispatch, routeId, sendRequest, store]);
 
   const searchMore = useCallback(async () => {
     const sessionUuid = routeId ? toSessionUuid(routeId) : null;

@@ -4,6 +4,7 @@ import { useCallback, useRef, useState } from 'react';
 import { useStore } from 'react-redux';
 
 import { httpClient } from '../../../api/httpClient';
+import { pendingRunIdOf } from '../../../api/streamEvents';
 import { chatService } from '../../../api/services';
 import i18n from '../../../i18n';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
@@ -12,7 +13,7 @@ import { useAppDispatch } from '../../../store/hooks';
 import { chatActions, chatSelectors } from '../../../entities/chat';
 import { fetchSessions, SEARCH_LIST_CATEGORIES } from '../../../entities/session';
 import { captureEvent } from '../analytics';
-import { handleSearchLine, pendingRunIdOf, reloadSessionHistory } from '../streamLines';
+import { handleSearchEvent, reloadSessionHistory } from '../streamLines';
 
 export interface SearchAnalytics {
   term?: string;
@@ -88,11 +89,11 @@ export function useSse(options: SseOptions = {}) {
       const outcome = await chatService.searchCompletion(buildCompletionBody(text, request), {
         headers: { 'x-billing': String(metadata['x-billing'] ?? 'search') },
         signal: controller.signal,
-        onMessage: (line) => {
+        onEvent: (event) => {
           if (!arrived) awaitAnswer(false);
           arrived = true;
-          runId = pendingRunIdOf(line) ?? runId;
-          void handleSearchLine(dispatch, line);
+          runId = pendingRunIdOf(event) ?? runId;
+          void handleSearchEvent(dispatch, event);
         },
         onStart: () => {
           void dispatch(fetchSessions({ category: SEARCH_LIST_CATEGORIES }));

@@ -5,7 +5,7 @@ import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent }
 import { useTranslation } from 'react-i18next';
 import { useLocation } from 'react-router-dom';
 
-import { resources } from '../../../i18n/resources';
+import { textsOf } from '../../../i18n';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
@@ -111,7 +111,7 @@ export function ScholarSearchPageNew({ theme, onSearch, examples, quickExamples,
   );
 
   const builtInExample = () => {
-    const texts = resources[latest.current.lang === 'en' ? 'en' : 'zh'].translation.search;
+    const texts = textsOf(latest.current.lang === 'en' ? 'en' : 'zh').search;
     const query = storedCategory() === 'quick_search' ? texts.defaultQuickSearchText : texts.defaultOnboardingText;
     startExample({ uuid: defaultOnboardingId, query });
   };

@@ -5,7 +5,7 @@ import { librarySurveyService, searchSurveyService } from '../../../api/services
 import { useAppDispatch } from '../../../store/hooks';
 import { captureEvent } from '../../search';
 import { fetchSessions, SEARCH_LIST_CATEGORIES } from '../../../entities/session';
-import { handleSurveyPayload, isLibrarySurveyPath, LIBRARY_TO_SURVEY_KEY, storedLibraryItemIds } from '../surveyStream';
+import { handleSurveyEvent, isLibrarySurveyPath, LIBRARY_TO_SURVEY_KEY, storedLibraryItemIds } from '../surveyStream';
 import { librarySurveyThunks } from '../surveyThunks';
 import { useSurveyStreamRun, type SurveyStreamOptions } from './useSurveyStreamRun';
 
@@ -71,7 +71,7 @@ export function useSseSurvey(options: SurveyStreamOptions = {}) {
         if (library) localStorage.removeItem(LIBRARY_TO_SURVEY_KEY);
         return service.surveyCompletion(body, {
           headers: { 'x-billing': 'ai_survey' },
-          onMessage: (payload) => handleSurveyPayload(dispatch, payload),
+          onEvent: (event) => handleSurveyEvent(dispatch, event),
           ...callbacks,
         });
       });

@@ -5,7 +5,7 @@ import { librarySurveyService, searchSurveyService } from '../../../api/services
 import { useAppDispatch } from '../../../store/hooks';
 import { captureEvent } from '../../search';
 import { fetchSessions, SEARCH_LIST_CATEGORIES } from '../../../entities/session';
-import { handleSurveyPayload, isLibrarySurveyPath } from '../surveyStream';
+import { handleSurveyEvent, isLibrarySurveyPath } from '../surveyStream';
 import { useSurveyStreamRun, type SurveyStreamOptions } from './useSurveyStreamRun';
 
 export interface SurveyHistoryParams {
@@ -45,7 +45,7 @@ export function useSseSurveyHistory(options: SurveyStreamOptions = {}) {
           { survey_session_id, survey_root_id },
           {
             headers: { 'x-billing': 'ai_survey' },
-            onMessage: (payload) => handleSurveyPayload(dispatch, payload, uuid),
+            onEvent: (event) => handleSurveyEvent(dispatch, event, uuid),
             ...callbacks,
           },
         ),

@@ -11,6 +11,7 @@ import {
   chatActions,
   chatSelectors,
   fetchChatHistory,
+  pendingRunsNow,
   type HistoryItem,
 } from '../../../entities/chat';
 import { createChat, fetchSessions, getSessionInfo } from '../../../entities/session';
@@ -176,7 +177,8 @@ export function GraphContent({ hideClose, showAll, hideLine, miniSize }: GraphPr
         .unwrap()
         .then((answer) => {
           const messages = answer?.messages;
-          if (Array.isArray(messages)) dispatch(surveyChatActions.addHistoryMessages({ messages: messages as HistoryItem[][] }));
+          if (!Array.isArray(messages)) return;
+          dispatch(surveyChatActions.addHistoryMessages({ messages: messages as HistoryItem[][], pendingRuns: dispatch(pendingRunsNow()) }));
         })
         .catch(() => {})
         .finally(done);

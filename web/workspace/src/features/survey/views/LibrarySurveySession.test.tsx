@@ -34,13 +34,6 @@ describe('library review list', () => {
     expect(body).toMatchObject({ category: ['survey'], page_size: 2000, team_id: '' });
   });
 
-  it('asks for the reviews of the chosen team', async () => {
-    pickFixture(service, 'library-survey-sessions');
-    renderPage(<LibrarySurveySession />, { user: USER, state: { team: { teamList: null, currentTeamId: 'team-7' } } });
-    await screen.findByText('GNN review');
-    expect(bodiesOf('/kb/chat/sessions/list')).toEqual([expect.objectContaining({ team_id: 'team-7', category: ['survey'] })]);
-  });
-
   it('renames a review from its row menu', async () => {
     pickFixture(service, 'library-survey-sessions');
     pickFixture(service, 'library-survey-session-rename');

@@ -14,10 +14,8 @@ import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { processSessionTitle } from '../../../utils/text';
 import {
-  ClearAllModal,
-  DelSessionModal,
   fetchSessions,
-  RenameSessionModal,
+  SessionDialogs,
   SessionOperatePopover,
   type SessionRecord,
   setSearchSessionId,
@@ -40,9 +38,7 @@ export function LibrarySurveySession(props: LibrarySurveySessionProps = {}) {
   return (
     <>
       <LibrarySurveyList {...props} />
-      <RenameSessionModal />
-      <DelSessionModal />
-      <ClearAllModal />
+      <SessionDialogs />
     </>
   );
 }

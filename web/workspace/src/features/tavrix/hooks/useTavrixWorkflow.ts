@@ -3,7 +3,8 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 
 import { STREAM_IDLE_MESSAGE } from '../../../api';
-import { isRunRecordEntry, isRunRecordText, tavrixService } from '../../../api/services';
+import { isRunRecordEntry, tavrixService } from '../../../api/services';
+import { isRunRecordText } from '../../../api/streamEvents';
 import { useAppDispatch } from '../../../store/hooks';
 import { withSessionRefresh } from '../../../entities/user';
 import type { ActivityEntry, RunStatus, TavrixWorkflow } from '../tavrixLogic';

@@ -4,8 +4,9 @@ import { Tooltip } from 'antd';
 import { useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import type { ChatMessage, QuestionOption } from '../../chatMessages';
+import type { QuestionOption } from '../../../../components/agentWorkspace/activity';
 import { MarkdownText } from '../../../../entities/markdown';
+import type { ChatMessage } from '../../chatMessages';
 
 export interface RenderContext {
   onAnswer?: (message: ChatMessage, option: QuestionOption) => void;

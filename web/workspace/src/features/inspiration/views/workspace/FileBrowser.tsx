@@ -1,15 +1,13 @@
 // The workflow's files as a tree; a click asks for a preview of the file at a fresh address.
 import { Button, Spin } from 'antd';
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { inspirationService } from '../../../../api/services';
-import { FileUploadButton } from '../../../../components/FileUploadButton';
+import { formatFileSize } from '../../../../components/agentWorkspace/fileSize';
+import { useWorkspaceFiles, WorkspaceFileUpload } from '../../../../components/agentWorkspace/WorkspaceFiles';
 import { LoadFailed } from '../../../../components/LoadFailed';
-import { useAppDispatch } from '../../../../store/hooks';
-import { withSessionRefresh } from '../../../../entities/user';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../../lib/eventBus';
-import { formatFileSize } from '../../../tavrix';
 import { buildFileTree, formatModifiedAt, previewTypeOf, withFreshness, type DirectoryEntry, type TreeNode } from '../../workspacePanels';
 
 const entriesOf = (answer: unknown): DirectoryEntry[] => {
@@ -20,32 +18,21 @@ const entriesOf = (answer: unknown): DirectoryEntry[] => {
 export function FileBrowser({ workflowId }: { workflowId: string }) {
   const { t } = useTranslation();
   const [tree, setTree] = useState<TreeNode[]>([]);
-  const dispatch = useAppDispatch();
-  const [loading, setLoading] = useState(true);
-  const [failed, setFailed] = useState(false);
   const [open, setOpen] = useState<Set<string>>(new Set());
   const [selected, setSelected] = useState<string | null>(null);
-
-  const load = useCallback(async () => {
-    setLoading(true);
-    try {
-      const nodes = buildFileTree(entriesOf(await withSessionRefresh(dispatch, () => inspirationService.getWorkflowDirectory(workflowId))));
-      setFailed(false);
-      setTree(nodes);
-      // Every top-level folder opens after a load, besides those the user opened.
-      setOpen((current) => new Set([...current, ...nodes.filter((node) => node.folder).map((node) => node.path)]));
-    } catch (error) {
-      console.error('loading the workflow files failed', error);
-      // The files already shown stay; without any, the failure is told (never "No files").
-      setFailed(true);
-    } finally {
-      setLoading(false);
-    }
-  }, [workflowId, dispatch]);
-
-  useEffect(() => {
-    void load();
-  }, [load]);
+  const show = useCallback((answer: unknown) => {
+    const nodes = buildFileTree(entriesOf(answer));
+    setTree(nodes);
+    // Every top-level folder opens after a load, besides those the user opened.
+    setOpen((current) => new Set([...current, ...nodes.filter((node) => node.folder).map((node) => node.path)]));
+  }, []);
+  // The files already shown stay when a load fails; without any, the failure is told (never "No files").
+  const { loading, failed, load } = useWorkspaceFiles(
+    workflowId,
+    (id) => inspirationService.getWorkflowDirectory(id),
+    show,
+    'the workflow files',
+  );
 
   const preview = (node: TreeNode) => {
     const entry = node.entry!;
@@ -110,11 +97,8 @@ export function FileBrowser({ workflowId }: { workflowId: string }) {
       ) : (
         <ul className="tsr-file-tree">{rows(tree, 0)}</ul>
       )}
-      <FileUploadButton
-        label={t('inspiration.detail.files.upload')}
-        busyLabel={t('inspiration.detail.files.uploading')}
-        successText={t('inspiration.detail.files.uploadSuccess')}
-        failureText={t('inspiration.detail.files.uploadFailed')}
+      <WorkspaceFileUpload
+        texts="inspiration.detail.files"
         inputTestId="agent-file-input"
         upload={(file) => inspirationService.uploadFile(workflowId, file)}
         onUploaded={load}

@@ -6,6 +6,7 @@ import { useTranslation } from 'react-i18next';
 
 import { inspirationService } from '../../../../api/services';
 import { getBrandSeoConfig } from '@tessarka/common/brand';
+import { WorkspaceHeader } from '../../../../components/agentWorkspace/WorkspaceHeader';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../../lib/eventBus';
 import { shareAddress } from '../../workspacePanels';
 
@@ -88,34 +89,37 @@ export function Header({ workflowId, title, status, taskId, shared, isOwner, onR
   };
 
   return (
-    <header className="tsr-agent-header">
-      <h1>{title}</h1>
-      {badge && (
-        <span className={`tsr-badge tsr-badge-${badge}`} data-active={status === 'running' || status === 'pending' ? 'true' : undefined}>
-          {t(`inspiration.detail.header.${badge}`)}
-        </span>
-      )}
-      {isOwner && (
-        <div className="tsr-actions">
-          {(status === 'paused' || status === 'done' || status === 'failed') && (
-            <Button disabled={busy !== null || !taskId} onClick={() => void resume()}>
-              {busy === 'resume' ? t('inspiration.detail.header.resuming') : t('inspiration.detail.header.resume')}
+    <WorkspaceHeader
+      className="tsr-agent-header"
+      title={title}
+      badge={
+        badge
+          ? { kind: badge, label: t(`inspiration.detail.header.${badge}`), active: status === 'running' || status === 'pending' }
+          : undefined
+      }
+      actions={
+        isOwner && (
+          <>
+            {(status === 'paused' || status === 'done' || status === 'failed') && (
+              <Button disabled={busy !== null || !taskId} onClick={() => void resume()}>
+                {busy === 'resume' ? t('inspiration.detail.header.resuming') : t('inspiration.detail.header.resume')}
+              </Button>
+            )}
+            {status === 'running' && (
+              <Button danger disabled={busy !== null} onClick={terminate}>
+                {busy === 'terminate' ? t('inspiration.detail.header.terminating') : t('inspiration.detail.header.terminate')}
+              </Button>
+            )}
+            <Button disabled={busy !== null} onClick={() => void toggleShare()}>
+              {busy === 'share'
+                ? t('inspiration.detail.header.sharing')
+                : isShared
+                  ? t('inspiration.detail.header.unshare')
+                  : t('inspiration.detail.header.share')}
             </Button>
-          )}
-          {status === 'running' && (
-            <Button danger disabled={busy !== null} onClick={terminate}>
-              {busy === 'terminate' ? t('inspiration.detail.header.terminating') : t('inspiration.detail.header.terminate')}
-            </Button>
-          )}
-          <Button disabled={busy !== null} onClick={() => void toggleShare()}>
-            {busy === 'share'
-              ? t('inspiration.detail.header.sharing')
-              : isShared
-                ? t('inspiration.detail.header.unshare')
-                : t('inspiration.detail.header.share')}
-          </Button>
-        </div>
-      )}
-    </header>
+          </>
+        )
+      }
+    />
   );
 }

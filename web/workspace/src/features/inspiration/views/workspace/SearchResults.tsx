@@ -64,13 +64,10 @@ export function SearchResults({ artifact }: { artifact: SearchArtifact }) {
           { session_id: sessionUuid, refresh: runId },
           {
             signal: controller.signal,
-            onMessage: (line) => {
+            onEvent: (event) => {
               if (!live) return;
-              try {
-                dispatch(chatActions.addMessage({ data: JSON.parse(line) }));
-              } catch {
-                console.warn('Search results: a stream line that is not JSON was skipped');
-              }
+              if (event.kind === 'record' || event.kind === 'history') dispatch(chatActions.addMessage({ data: event.record as never }));
+              else console.warn('Search results: a stream line that is not JSON was skipped');
             },
             onError: (error) => {
               if (error?.name !== 'AbortError') console.error('Search results stream failed', error?.message);

@@ -1,10 +1,11 @@
 // The conversation with the reproduction agent, built from the activity log as its stream is read,
 // with this page's own messages kept until the log echoes them.
-import { Button, Input, message as toast } from 'antd';
+import { Button, message as toast } from 'antd';
 import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { tavrixService } from '../../../../api/services';
+import { ChatInput } from '../../../../components/agentWorkspace/ChatInput';
 import { MarkdownText } from '../../../../entities/markdown';
 import { useArtifactDownload } from '../../hooks/useArtifactDownload';
 import { useTavrixChat } from '../../hooks/useTavrixChat';
@@ -45,7 +46,6 @@ let localCounter = 0;
 export function Chatbox({ workflow, logs, logsError, logsStopped, onRetryLogs, onRetryExperiment }: ChatboxProps) {
   const { t } = useTranslation();
   const [local, setLocal] = useState<LocalMessage[]>([]);
-  const [draft, setDraft] = useState('');
   const [hint, setHint] = useState(false);
   const sendingOption = useRef<string | null>(null);
   const list = useRef<HTMLDivElement>(null);
@@ -82,19 +82,23 @@ export function Chatbox({ workflow, logs, logsError, logsStopped, onRetryLogs, o
   };
   const markFailed = (id: string) => setLocal((current) => current.map((entry) => (entry.id === id ? { ...entry, failed: true } : entry)));
 
-  const send = async () => {
-    const text = draft.trim();
-    if (!text || !canSend) return;
+  /** Sends a typed message; false when there is no task to send it to (the text stays). */
+  const send = (text: string): boolean => {
+    if (!canSend) return false;
     if (!taskId) {
       void toast.error(t('tavrix.chat.noTask'));
-      return;
+      return false;
     }
     const question = awaitingQuestion(messages);
-    setDraft('');
     const id = addLocal(text, question?.questionId);
+    void deliver(taskId, text, question, id);
+    return true;
+  };
+
+  const deliver = async (task: string, text: string, question: ChatMessage | undefined, id: string) => {
     try {
-      if (question?.questionId) await tavrixService.respondToQuestion(taskId, question.questionId, { [question.questionText ?? question.text]: text });
-      else await tavrixService.interruptTask(taskId, text);
+      if (question?.questionId) await tavrixService.respondToQuestion(task, question.questionId, { [question.questionText ?? question.text]: text });
+      else await tavrixService.interruptTask(task, text);
     } catch {
       markFailed(id);
       void toast.error(t('tavrix.chat.sendFailed'));
@@ -217,25 +221,15 @@ export function Chatbox({ workflow, logs, logsError, logsStopped, onRetryLogs, o
           {t('tavrix.chat.newMessages')}
         </button>
       )}
-      <div className="tsr-chat-input">
-        <Input.TextArea
-          aria-label={t('tavrix.chat.placeholder')}
-          placeholder={t('tavrix.chat.placeholder')}
-          value={draft}
-          disabled={!canSend}
-          autoSize={{ minRows: 1, maxRows: 6 }}
-          onChange={(event) => setDraft(event.target.value)}
-          onKeyDown={(event) => {
-            if (event.key === 'Enter' && !event.shiftKey && !event.nativeEvent.isComposing) {
-              event.preventDefault();
-              void send();
-            }
-          }}
-        />
-        <Button type="primary" aria-label={t('tavrix.chat.send')} disabled={!canSend || !draft.trim()} onClick={() => void send()}>
-          ➤
-        </Button>
-      </div>
+      <ChatInput
+        placeholder={t('tavrix.chat.placeholder')}
+        labelledByPlaceholder
+        disabled={!canSend}
+        maxRows={6}
+        onSend={send}
+        sendLabel={t('tavrix.chat.send')}
+        sendText="➤"
+      />
     </section>
   );
 }

@@ -1,14 +1,12 @@
 // "Resource Manager": the user's files and this workflow's files, with download and upload.
 import { Button, Spin, message } from 'antd';
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { downloadFileByUrl, tavrixService } from '../../../../api/services';
-import { FileUploadButton } from '../../../../components/FileUploadButton';
+import { formatFileSize } from '../../../../components/agentWorkspace/fileSize';
+import { useWorkspaceFiles, WorkspaceFileUpload } from '../../../../components/agentWorkspace/WorkspaceFiles';
 import { LoadFailed } from '../../../../components/LoadFailed';
-import { useAppDispatch } from '../../../../store/hooks';
-import { withSessionRefresh } from '../../../../entities/user';
-import { formatFileSize } from '../../tavrixLogic';
 
 interface FileEntry {
   filename: string;
@@ -21,35 +19,19 @@ const entriesOf = (value: unknown): FileEntry[] =>
 
 export function Explorer({ workflowId }: { workflowId: string }) {
   const { t } = useTranslation();
-  const dispatch = useAppDispatch();
-  const [loading, setLoading] = useState(true);
-  const [failed, setFailed] = useState(false);
   const [publicFiles, setPublicFiles] = useState<FileEntry[]>([]);
   const [workflowFiles, setWorkflowFiles] = useState<FileEntry[]>([]);
   const [open, setOpen] = useState({ user: true, workflows: false });
   const [selected, setSelected] = useState<FileEntry | null>(null);
-
-  const load = useCallback(async () => {
-    setLoading(true);
-    try {
-      const answer = ((await withSessionRefresh(dispatch, () => tavrixService.getFileDirectory())) ?? {}) as {
-        public?: unknown;
-        workflows?: unknown;
-      };
-      setFailed(false);
+  const show = useCallback(
+    (value: unknown) => {
+      const answer = (value ?? {}) as { public?: unknown; workflows?: unknown };
       setPublicFiles(entriesOf(answer.public));
       setWorkflowFiles(entriesOf(answer.workflows).filter((entry) => entry.path.includes(workflowId)));
-    } catch (error) {
-      console.error('loading the file directory failed', error);
-      setFailed(true);
-    } finally {
-      setLoading(false);
-    }
-  }, [workflowId, dispatch]);
-
-  useEffect(() => {
-    void load();
-  }, [load]);
+    },
+    [workflowId],
+  );
+  const { loading, failed, load } = useWorkspaceFiles(workflowId, () => tavrixService.getFileDirectory(), show, 'the file directory');
 
   const download = async (entry: FileEntry) => {
     try {
@@ -96,11 +78,8 @@ export function Explorer({ workflowId }: { workflowId: string }) {
           {group('workflows', workflowFiles)}
         </>
       )}
-      <FileUploadButton
-        label={t('tavrix.explorer.upload')}
-        busyLabel={t('tavrix.explorer.uploading')}
-        successText={t('tavrix.explorer.uploadSuccess')}
-        failureText={t('tavrix.explorer.uploadFailed')}
+      <WorkspaceFileUpload
+        texts="tavrix.explorer"
         inputTestId="explorer-file-input"
         upload={(file) => tavrixService.uploadFile(file)}
         onUploaded={load}

@@ -3,6 +3,7 @@ import { Button, message } from 'antd';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
+import { WorkspaceHeader } from '../../../../components/agentWorkspace/WorkspaceHeader';
 import { useArtifactDownload } from '../../hooks/useArtifactDownload';
 import type { ExperimentStatus, TavrixWorkflow } from '../../tavrixLogic';
 
@@ -45,38 +46,41 @@ export function Header({ workflow, status, gpuOpen, onToggleGpu, onShowPlan, pau
   };
 
   return (
-    <header className="tsr-tavrix-header">
-      <h1>{workflow.title || t('tavrix.header.untitled')}</h1>
-      {BADGES[status] && <span className={`tsr-badge tsr-badge-${status}`}>{t(BADGES[status]!)}</span>}
-      <div className="tsr-actions">
-        <Button onClick={onShowPlan}>{t('tavrix.header.plan')}</Button>
-        {workflow.runStatus === 'done' && (
-          <Button disabled={artifacts.busy} onClick={() => void artifacts.download()}>
-            {t('tavrix.header.download')}
+    <WorkspaceHeader
+      className="tsr-tavrix-header"
+      title={workflow.title || t('tavrix.header.untitled')}
+      badge={BADGES[status] ? { kind: status, label: t(BADGES[status]!) } : undefined}
+      actions={
+        <>
+          <Button onClick={onShowPlan}>{t('tavrix.header.plan')}</Button>
+          {workflow.runStatus === 'done' && (
+            <Button disabled={artifacts.busy} onClick={() => void artifacts.download()}>
+              {t('tavrix.header.download')}
+            </Button>
+          )}
+          <Button aria-pressed={gpuOpen} onClick={onToggleGpu}>
+            <span className={`tsr-dot tsr-dot-${gpuDot}`} aria-hidden="true" /> {t('tavrix.header.gpu')}
           </Button>
-        )}
-        <Button aria-pressed={gpuOpen} onClick={onToggleGpu}>
-          <span className={`tsr-dot tsr-dot-${gpuDot}`} aria-hidden="true" /> {t('tavrix.header.gpu')}
-        </Button>
-        {workflow.runStatus === 'running' && (
-          <Button
-            disabled={!taskId}
-            loading={working}
-            onClick={() => void act(pauseTask, 'tavrix.header.paused', 'tavrix.header.pauseFailed')}
-          >
-            {t('tavrix.header.pause')}
-          </Button>
-        )}
-        {workflow.runStatus === 'paused' && (
-          <Button
-            disabled={!taskId}
-            loading={working}
-            onClick={() => void act(resumeExperiment, 'tavrix.header.resumed', 'tavrix.header.resumeFailed')}
-          >
-            {t('tavrix.header.resume')}
-          </Button>
-        )}
-      </div>
-    </header>
+          {workflow.runStatus === 'running' && (
+            <Button
+              disabled={!taskId}
+              loading={working}
+              onClick={() => void act(pauseTask, 'tavrix.header.paused', 'tavrix.header.pauseFailed')}
+            >
+              {t('tavrix.header.pause')}
+            </Button>
+          )}
+          {workflow.runStatus === 'paused' && (
+            <Button
+              disabled={!taskId}
+              loading={working}
+              onClick={() => void act(resumeExperiment, 'tavrix.header.resumed', 'tavrix.header.resumeFailed')}
+            >
+              {t('tavrix.header.resume')}
+            </Button>
+          )}
+        </>
+      }
+    />
   );
 }

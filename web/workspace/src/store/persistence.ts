@@ -1,0 +1,176 @@
+// What the page keeps in local storage, written in one place: a listener middleware that turns
+// actions into writes of the stored keys (reducers only compute state), and the reads that seed a
+// new store. Every key and its format stay as the pages have always stored them.
+//
+//   tsr_session_todo         the book of running sessions (entities/chat/pendingRuns.ts), from
+//                            every stream's run and end records and from how it closed
+//   tsr_user_data            the signed-in user's record: set on sign-in, on setUser and with a
+//                            refreshed token; removed on clearUser and when its token has no claims
+//   tsr_refresh_token        the refresh token, for 14 days from sign-in; removed on clearUser
+//   tsr_visitor              the visitor record, from each visitor answer
+//   tsr_last_search, tsr_do_not_show_no_library_tip   removed on clearUser
+//   tsr_search_category, tsr_search_layout            the chosen search kind and layout
+//   tsr_zotero_availability  the last Zotero probe's answer
+//   tsr_local_trash          the ids of locally deleted items, by account, after each change
+// The token cookie and the sign-in cookie follow the user record.
+import { createListenerMiddleware, type Middleware, type UnknownAction } from '@reduxjs/toolkit';
+
+import { observeStreams } from '../api/eventStream';
+import { applyStreamNotice, pendingRunsActions, type PendingRuns, type PendingRunsState } from '../entities/chat';
+import {
+  LOCAL_TRASH_STORAGE_KEY,
+  probeZoteroAvailability,
+  trashActions,
+  type TrashState,
+} from '../entities/localLibrary';
+import { quickSearchActions } from '../entities/quickSearch';
+import {
+  NO_STORED_USER,
+  createVisitor,
+  readStoredUser,
+  refreshToken,
+  restoreUserFromJWT,
+  signedInUser,
+  userActions,
+  userCallback,
+  type UserRecord,
+} from '../entities/user';
+import {
+  STORAGE_KEYS,
+  STORAGE_TIMEOUT_KEYS,
+  StorageTTL,
+  clearTokenCookie,
+  removeUserRegisteredLoginCookie,
+  setTokenCookie,
+  setUserRegisteredLoginCookie,
+} from '@tessarka/common/storage';
+
+interface PersistedState {
+  pendingRuns: PendingRunsState;
+}
+
+const readPendingRuns = (): PendingRuns => StorageTTL.get<PendingRuns>(STORAGE_KEYS.SESSION_TODO, {}) ?? {};
+
+/** The parts of a new store's state that come from storage. */
+export function loadPersistedState(): PersistedState {
+  return { pendingRuns: { runs: readPendingRuns(), streams: {} } };
+}
+
+/** The listener middleware that writes the stored keys. */
+export function createPersistenceMiddleware(): Middleware {
+  const listener = createListenerMiddleware();
+
+  listener.startListening({
+    actionCreator: pendingRunsActions.streamNotice,
+    effect: (action, api) => {
+      // The stored copy is read afresh: other pages of the application book and unbook too.
+      const stored = readPendingRuns();
+      const before = (api.getOriginalState() as PersistedState).pendingRuns;
+      if (applyStreamNotice(stored, before.streams, action.payload)) StorageTTL.set(STORAGE_KEYS.SESSION_TODO, stored);
+    },
+  });
+
+  listener.startListening({
+    actionCreator: userActions.setUser,
+    effect: (action) => {
+      StorageTTL.set(STORAGE_KEYS.USER_DATA, action.payload);
+      setUserRegisteredLoginCookie(true);
+    },
+  });
+  listener.startListening({
+    actionCreator: userActions.clearUser,
+    effect: () => {
+      for (const key of [STORAGE_KEYS.USER_DATA, STORAGE_KEYS.REFRESH_TOKEN, STORAGE_KEYS.LAST_SEARCH, STORAGE_KEYS.DO_NOT_SHOW_NO_LIBRARY_TIP]) {
+        StorageTTL.remove(key);
+      }
+      removeUserRegisteredLoginCookie();
+      clearTokenCookie();
+    },
+  });
+  listener.startListening({
+    actionCreator: userCallback.fulfilled,
+    effect: (action) => {
+      const answer = action.payload;
+      let user = null;
+      try {
+        user = signedInUser(answer);
+      } catch {
+        // the reducer has said why; nothing is stored
+      }
+      if (!user) return;
+      setTokenCookie(String(answer.token));
+      StorageTTL.set(STORAGE_KEYS.USER_DATA, answer);
+      StorageTTL.set(STORAGE_KEYS.REFRESH_TOKEN, answer.refresh_token, { expiresInMs: STORAGE_TIMEOUT_KEYS.REFRESH_TOKEN });
+      setUserRegisteredLoginCookie(true);
+    },
+  });
+  listener.startListening({
+    actionCreator: refreshToken.fulfilled,
+    effect: (action) => {
+      const answer = action.payload;
+      if (!answer) return;
+      const record: UserRecord = { ...(readStoredUser() ?? action.meta.user), token: answer.id_token, avatar: answer.avatar };
+      if (typeof answer.id_token === 'string') setTokenCookie(answer.id_token);
+      StorageTTL.set(STORAGE_KEYS.USER_DATA, record);
+    },
+  });
+  listener.startListening({
+    actionCreator: restoreUserFromJWT.fulfilled,
+    effect: () => setUserRegisteredLoginCookie(true),
+  });
+  listener.startListening({
+    actionCreator: restoreUserFromJWT.rejected,
+    effect: (action) => {
+      // A stored record whose token has no claims is dropped.
+      if (action.payload !== NO_STORED_USER) StorageTTL.remove(STORAGE_KEYS.USER_DATA);
+      setUserRegisteredLoginCookie(false);
+    },
+  });
+  listener.startListening({
+    actionCreator: createVisitor.fulfilled,
+    effect: (action) => {
+      if (action.payload) StorageTTL.set(STORAGE_KEYS.VISITOR, action.payload);
+      else StorageTTL.remove(STORAGE_KEYS.VISITOR);
+    },
+  });
+
+  listener.startListening({
+    actionCreator: quickSearchActions.setSearchCategory,
+    effect: (action) => StorageTTL.set(STORAGE_KEYS.SEARCH_CATEGORY, action.payload),
+  });
+  listener.startListening({
+    actionCreator: quickSearchActions.setSearchLayout,
+    effect: (action) => StorageTTL.set(STORAGE_KEYS.SEARCH_LAYOUT, action.payload),
+  });
+
+  listener.startListening({
+    actionCreator: probeZoteroAvailability.fulfilled,
+    effect: (action) => {
+      if (action.payload === null || action.payload === undefined) StorageTTL.remove(STORAGE_KEYS.ZOTERO_AVAILABILITY);
+      else if (action.payload) StorageTTL.set(STORAGE_KEYS.ZOTERO_AVAILABILITY, action.payload);
+    },
+  });
+  listener.startListening({
+    actionCreator: probeZoteroAvailability.rejected,
+    effect: () => StorageTTL.remove(STORAGE_KEYS.ZOTERO_AVAILABILITY),
+  });
+
+  listener.startListening({
+    predicate: (action) => trashActions.addLocalDeleted.match(action) || trashActions.removeLocalDeleted.match(action),
+    effect: (_action, api) => StorageTTL.set(LOCAL_TRASH_STORAGE_KEY, (api.getState() as { trash: TrashState }).trash.localDeleted),
+  });
+
+  return listener.middleware;
+}
+
+/**
+ * Connects a store to what happens outside it: every stream's notices reach its book, and the
+ * book follows what other pages of the application store.
+ */
+export function connectPersistence(dispatch: (action: UnknownAction) => unknown): void {
+  observeStreams((notice) => dispatch(pendingRunsActions.streamNotice(notice)));
+  if (typeof window === 'undefined') return;
+  window.addEventListener('storage', (event) => {
+    if (event.key === STORAGE_KEYS.SESSION_TODO || event.key === null) dispatch(pendingRunsActions.storedRunsRead(readPendingRuns()));
+  });
+}
