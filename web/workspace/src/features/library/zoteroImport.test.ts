@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { installFakeBridge, removeDesktopGlobals } from '@tessarka/common/desktop/testing';
+import i18n from '../../i18n';
 import { useServiceFixtures } from '../../test/service';
 import { createSignedInStore, installFakeLocalStore, localItem } from '../../entities/localLibrary/testLocalStore';
 import { runZoteroImport, zoteroImportMenuItem, zoteroImportResultText, zoteroImportTarget } from './zoteroImport';
@@ -40,7 +41,9 @@ describe('the Zotero import controls', () => {
     ['de', true, true, 'Import Zotero'],
     ['en', true, false, null],
     ['en', false, true, null],
-  ])('language %s, desktop %s, available %s', (language, desktop, available, label) => {
+  ])('language %s, desktop %s, available %s', async (language, desktop, available, label) => {
+    // The Chinese texts load when Chinese is wanted; the page has them whenever it is current.
+    await i18n.loadLanguages('zh');
     if (desktop) installFakeBridge();
     expect(zoteroImportMenuItem(language, available)?.label ?? null).toBe(label);
   });
