@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 
 import { SseLineSplitter } from './sseLineSplitter';
-import { bookableRun, doneSessionOf, isRunRecordText, parseStreamLine, pendingRunIdOf, type StreamEvent } from './streamEvents';
+import { bookableRun, doneRecordText, doneSessionOf, isRunRecordText, parseStreamLine, pendingRunIdOf, type StreamEvent } from './streamEvents';
 
 describe('stream lines', () => {
   it.each<[string, string, StreamEvent | null]>([
@@ -87,5 +87,18 @@ describe('what a record means', () => {
     [undefined, false],
   ])('%j is a run or end record as text: %s', (text, expected) => {
     expect(isRunRecordText(text)).toBe(expected);
+  });
+});
+
+describe('end marks in any letter case', () => {
+  it.each<[string, string | null]>([
+    ['[DONE]:{"uuid":"s1"}', '{"uuid":"s1"}'],
+    ['[done]: {}', ' {}'],
+    ['  [Done]:', ''],
+    ['[PENDING]:{}', null],
+    ['a question [done]:', null],
+    ['[done] without colon', null],
+  ])('%s', (text, rest) => {
+    expect(doneRecordText(text)).toBe(rest);
   });
 });

@@ -87,6 +87,18 @@ export function parseStreamLine(line: string): StreamEvent | null {
 export const isRunRecordText = (text: unknown): boolean =>
   typeof text === 'string' && (text.startsWith(PENDING_MARK) || text.startsWith(DONE_MARK));
 
+const LOOSE_DONE_MARK = /^\s*\[done\]:/i;
+
+/**
+ * The text after an end mark written in any case and after leading blanks ("[done]:",
+ * "  [Done]:"), else null. The scholar answers take such texts as end records, and a question
+ * that reads as one is not sent; the other streams take only the exact mark.
+ */
+export function doneRecordText(text: string): string | null {
+  const mark = LOOSE_DONE_MARK.exec(text);
+  return mark ? text.slice(mark[0].length) : null;
+}
+
 /** A run going on at the service, as the running-runs book keeps it under its session. */
 export interface BookedRun {
   session: string;

@@ -12,6 +12,9 @@
 //   tsr_search_category, tsr_search_layout            the chosen search kind and layout
 //   tsr_zotero_availability  the last Zotero probe's answer
 //   tsr_local_trash          the ids of locally deleted items, by account, after each change
+//   tsr_scholar_sessions     the scholar sessions (features/scholarChat/scholarStorage.ts, gathered
+//                            writes): each kept live message, each end record's run, each history
+//                            load's session; removed on a stop
 // The token cookie and the sign-in cookie follow the user record.
 import { createListenerMiddleware, type Middleware, type UnknownAction } from '@reduxjs/toolkit';
 
@@ -24,6 +27,13 @@ import {
   type TrashState,
 } from '../entities/localLibrary';
 import { quickSearchActions } from '../entities/quickSearch';
+import { historySessionId, scholarChatActions, type ScholarChatState } from '../features/scholarChat/scholarChatSlice';
+import {
+  persistScholarMessageToStorage,
+  removeStoredScholarSessions,
+  storeScholarSession,
+  tryHandleDoneForStorage,
+} from '../features/scholarChat/scholarStorage';
 import {
   NO_STORED_USER,
   createVisitor,
@@ -158,6 +168,44 @@ export function createPersistenceMiddleware(): Middleware {
   listener.startListening({
     predicate: (action) => trashActions.addLocalDeleted.match(action) || trashActions.removeLocalDeleted.match(action),
     effect: (_action, api) => StorageTTL.set(LOCAL_TRASH_STORAGE_KEY, (api.getState() as { trash: TrashState }).trash.localDeleted),
+  });
+
+  const scholarOf = (state: unknown) => (state as { scholarChat: ScholarChatState }).scholarChat;
+  listener.startListening({
+    actionCreator: scholarChatActions.addMessage,
+    effect: (_action, api) => {
+      // A kept message lands in the current round of its session, whose list is then a new one.
+      const before = scholarOf(api.getOriginalState());
+      const after = scholarOf(api.getState());
+      const message = after.latestMessage;
+      if (!message || message.session_uuid === undefined || message.session_uuid === null) return;
+      const sessionId = String(message.session_uuid);
+      const roundId = after.scholarSessions[sessionId]?.currentRoundId;
+      if (!roundId) return;
+      const list = after.scholarSessions[sessionId].rounds[roundId];
+      if (!list || list === before.scholarSessions[sessionId]?.rounds[roundId]) return;
+      persistScholarMessageToStorage(sessionId, roundId, message, after.latestMessageTs);
+    },
+  });
+  listener.startListening({
+    actionCreator: scholarChatActions.roundDone,
+    effect: (action) => tryHandleDoneForStorage(action.payload.text.trim()),
+  });
+  listener.startListening({
+    actionCreator: scholarChatActions.addHistoryMessages,
+    effect: (action, api) => {
+      const sessionId = historySessionId(action.payload, scholarOf(api.getOriginalState()).currentSessionId);
+      const session = sessionId ? scholarOf(api.getState()).scholarSessions[sessionId] : undefined;
+      // The gathered copy goes on changing in place: it gets its own copy of the frozen state.
+      if (session) storeScholarSession(JSON.parse(JSON.stringify(session)));
+    },
+  });
+  listener.startListening({
+    actionCreator: scholarChatActions.break,
+    effect: (action, api) => {
+      const id = action.payload.sessionId;
+      if (id && scholarOf(api.getOriginalState()).scholarSessions[id]) removeStoredScholarSessions();
+    },
   });
 
   return listener.middleware;

@@ -1,8 +1,10 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
+import { doneRecordText } from '../../api/streamEvents';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
+import { createAppStore } from '../../store/createAppStore';
 import { ROUND_VIEW_CACHE_LIMIT, roundViewCacheSize, scholarChatSelectors, scholarSelectors } from './scholarChatSelectors';
-import { scholarChatActions, scholarChatReducer, type ScholarChatState } from './scholarChatSlice';
+import { scholarChatActions, type ScholarChatState } from './scholarChatSlice';
 import { collectTaskContents, ScholarTaskName as T, type ScholarMessage } from './scholarMessages';
 import {
   flushScholarStorage,
@@ -28,11 +30,19 @@ const piece = (content: string, round = 'q1', doc_id?: string) =>
   msg({ name: doc_id ? T.SQMD_OUTPUT_STREAM : T.QA_OUTPUT_STREAM, round, data: { content, run_id: 'r1', doc_id } });
 
 type Action = ReturnType<(typeof scholarChatActions)[keyof typeof scholarChatActions]>;
-const run = (...actions: Action[]) => {
+// A real store, so what reaches storage goes through the store's persistence.
+const storeOf = (...actions: Action[]) => {
+  const { store } = createAppStore();
+  for (const action of actions) store.dispatch(action);
+  return store;
+};
+const run = (...actions: Action[]): ScholarChatState => {
   removeStoredScholarSessions();
-  return actions.reduce<ScholarChatState>((state, action) => scholarChatReducer(state, action), scholarChatReducer(undefined, { type: 'init' }));
+  return storeOf(...actions).getState().scholarChat;
 };
 const add = (data: unknown) => scholarChatActions.addMessage({ data });
+// An end record as the answer stream hands it on.
+const done = (raw: string) => scholarChatActions.roundDone({ raw, text: doneRecordText(raw) ?? '' });
 const stored = () => {
   flushScholarStorage();
   return StorageTTL.get<ScholarSessionMap>(STORAGE_KEYS.SCHOLAR_SESSIONS) ?? {};
@@ -58,7 +68,7 @@ describe('addMessage', () => {
   });
 
   it.each(['[DONE]:', '[done]:', '  [Done]:'])('a done record "%s" ends its run round and reaches storage', (prefix) => {
-    const state = run(add(msg({ name: T.LOOP_START, round: 'q1' })), add(`${prefix}{"uuid":"${S}","run_id":"run-7"}`));
+    const state = run(add(msg({ name: T.LOOP_START, round: 'q1' })), done(`${prefix}{"uuid":"${S}","run_id":"run-7"}`));
     expect(state.roundDoneEvents[S]['run-7'].payload).toEqual({ uuid: S, run_id: 'run-7' });
     expect(state.roundDoneEvents[S]['run-7'].raw).toContain(prefix.trim());
     expect(stored()[S].roundOrder).toEqual(['q1', 'run-7']);
@@ -66,7 +76,7 @@ describe('addMessage', () => {
   });
 
   it('a done record without JSON falls back to the current session and round', () => {
-    const state = run(scholarChatActions.setCurrentSessionId(S), add(msg({ name: T.LOOP_START, round: 'q1' })), add('[DONE]:'));
+    const state = run(scholarChatActions.setCurrentSessionId(S), add(msg({ name: T.LOOP_START, round: 'q1' })), done('[DONE]:'));
     expect(state.roundDoneEvents[S].q1.payload).toBeNull();
   });
 
@@ -128,7 +138,7 @@ describe('the stored copy', () => {
       expect(raw()).toBeNull();
       vi.advanceTimersByTime(STORAGE_WRITE_DELAY_MS);
       expect(JSON.parse(raw() as string).value[S].roundOrder).toEqual(['q1']);
-      scholarChatReducer(undefined, add(piece('b', 'q2')));
+      storeOf(add(piece('b', 'q2')));
       window.dispatchEvent(new Event('pagehide'));
       expect(JSON.parse(raw() as string).value[S].roundOrder).toEqual(['q1', 'q2']);
     } finally {

@@ -1,5 +1,6 @@
 // Scholar question answering: the sessions and their rounds as the answer stream and the history
-// fill them, the question of each round, and the copy kept in browser storage.
+// fill them and the question of each round. The copy kept in browser storage seeds the sessions;
+// store/persistence.ts keeps it up to date.
 import { createSlice, current, isDraft, type PayloadAction } from '@reduxjs/toolkit';
 
 import {
@@ -9,16 +10,7 @@ import {
   type ScholarMessage,
   type ScholarMessageData,
 } from './scholarMessages';
-import {
-  emptySession,
-  loadScholarSessionsFromStorage,
-  persistScholarMessageToStorage,
-  removeStoredScholarSessions,
-  storeScholarSession,
-  trimSessionForStorage,
-  tryHandleDoneForStorage,
-  type ScholarSession,
-} from './scholarStorage';
+import { emptySession, loadScholarSessionsFromStorage, trimSessionForStorage, type ScholarSession } from './scholarStorage';
 
 export interface RoundDoneEvent {
   raw: string;
@@ -59,8 +51,18 @@ export interface ScholarHistoryRecord {
   [member: string]: unknown;
 }
 
-const PENDING = /^\[pending\]:/i;
-const DONE = /^\[done\]:/i;
+/** An end record of the answer stream: the line's text and the JSON text after its mark. */
+export interface RoundDonePayload {
+  raw: string;
+  text: string;
+}
+
+/** What a history load gives: lists of records, and the session they belong to when known. */
+export interface HistoryMessagesPayload {
+  messages: unknown;
+  uuid?: string | null;
+  pagination?: unknown;
+}
 
 const parseJson = (text: string): unknown => {
   if (!text) return null;
@@ -77,7 +79,6 @@ const isObject = (value: unknown): value is Record<string, unknown> =>
 const plain = <T,>(value: T): T => (isDraft(value) ? (current(value as never) as T) : value);
 
 function recordDone(state: ScholarChatState, raw: string, rest: string): void {
-  tryHandleDoneForStorage(rest);
   const payload = parseJson(rest);
   const record = isObject(payload) ? payload : {};
   const sessionId = record.uuid ? String(record.uuid) : state.currentSessionId;
@@ -98,6 +99,17 @@ function readLiveMessage(data: unknown): ScholarMessage | null {
 }
 
 const asText = (value: unknown) => (value === undefined || value === null ? '' : String(value));
+
+/**
+ * The session a history load fills: the one it names, else the one its first record names, else
+ * the current one; null when there is none or nothing to load.
+ */
+export function historySessionId({ messages, uuid }: HistoryMessagesPayload, currentSessionId: string | null): string | null {
+  if (!Array.isArray(messages) || messages.length === 0) return null;
+  const firstList = messages[0];
+  const first = (Array.isArray(firstList) ? firstList[0] : firstList) as ScholarHistoryRecord | undefined;
+  return uuid || asText((first?.metadata as Record<string, unknown> | undefined)?.session_uuid) || currentSessionId || null;
+}
 
 /** One history record as a stream message (null without a metadata object). */
 export function historyToMessage(record: ScholarHistoryRecord, sessionId: string): ScholarMessage | null {
@@ -148,17 +160,7 @@ export const scholarChatSlice = createSlice({
       (state.roundTitleStacks[sessionId] ??= []).push(title);
     },
     addMessage(state, action: PayloadAction<{ data: unknown }>) {
-      const { data } = action.payload;
-      if (typeof data === 'string') {
-        const trimmed = data.trim();
-        if (PENDING.test(trimmed)) return;
-        const done = DONE.exec(trimmed);
-        if (done) {
-          recordDone(state, data, trimmed.slice(done[0].length).trim());
-          return;
-        }
-      }
-      const message = readLiveMessage(data);
+      const message = readLiveMessage(action.payload.data);
       if (!message || !message.session_uuid) return;
       const sessionId = String(message.session_uuid);
       const session = (state.scholarSessions[sessionId] ??= emptySession(sessionId));
@@ -182,19 +184,15 @@ export const scholarChatSlice = createSlice({
       session.latestMessageTs = now;
       state.latestMessage = message;
       state.latestMessageTs = now;
-      persistScholarMessageToStorage(sessionId, roundId, message, now);
     },
-    addHistoryMessages(
-      state,
-      action: PayloadAction<{ messages: unknown; uuid?: string | null; pagination?: unknown }>,
-    ) {
-      const { messages, uuid } = action.payload;
-      if (!Array.isArray(messages) || messages.length === 0) return;
-      const firstList = messages[0];
-      const first = (Array.isArray(firstList) ? firstList[0] : firstList) as ScholarHistoryRecord | undefined;
-      const sessionId =
-        uuid || asText((first?.metadata as Record<string, unknown> | undefined)?.session_uuid) || state.currentSessionId;
-      if (!sessionId) return;
+    /** The end record of a run: its round counts as finished. */
+    roundDone(state, action: PayloadAction<RoundDonePayload>) {
+      recordDone(state, action.payload.raw, action.payload.text.trim());
+    },
+    addHistoryMessages(state, action: PayloadAction<HistoryMessagesPayload>) {
+      const { messages } = action.payload;
+      const sessionId = historySessionId(action.payload, state.currentSessionId);
+      if (!sessionId || !Array.isArray(messages)) return;
       const session = (state.scholarSessions[sessionId] ??= emptySession(sessionId));
       for (const list of messages) {
         if (!Array.isArray(list)) continue;
@@ -218,7 +216,6 @@ export const scholarChatSlice = createSlice({
         state.latestMessageTs = session.latestMessageTs || Date.now();
       }
       trimSessionForStorage(session);
-      storeScholarSession(plain(session));
     },
     /**
      * The session's current round stopped before its done record: its stream failed, ended early
@@ -257,7 +254,6 @@ export const scholarChatSlice = createSlice({
       const session = id ? state.scholarSessions[id] : undefined;
       if (!session) return;
       session.currentRoundId = null;
-      removeStoredScholarSessions();
     },
   },
 });

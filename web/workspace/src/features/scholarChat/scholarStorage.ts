@@ -121,7 +121,7 @@ export function persistScholarMessageToStorage(sessionId: string, roundId: strin
   }
 }
 
-/** A "[DONE]:" record adds its run id to the stored round order of its session. */
+/** An end record adds its run id to the stored round order of its session. */
 export function tryHandleDoneForStorage(text: string): void {
   try {
     const record: unknown = JSON.parse(text);

@@ -3,6 +3,7 @@ import { useCallback, useRef, useState } from 'react';
 
 import { httpClient } from '../../../api/httpClient';
 import { chatService } from '../../../api/services';
+import { doneRecordText } from '../../../api/streamEvents';
 import { useAppDispatch } from '../../../store/hooks';
 import { scholarChatActions } from '../scholarChatSlice';
 
@@ -15,9 +16,6 @@ export interface ScholarSseRequest {
   sessionId: string;
   metadata?: Record<string, unknown>;
 }
-
-// A question that reads as an end record is not sent.
-const DONE = /^\[done\]:/i;
 
 const isAbort = (error: unknown) => !!error && typeof error === 'object' && (error as Error).name === 'AbortError';
 
@@ -37,7 +35,8 @@ export function useScholarSse(options: ScholarSseOptions = {}) {
   const sendRequest = useCallback(
     async (message: string, { sessionId, metadata = {} }: ScholarSseRequest) => {
       const text = String(message ?? '');
-      if (DONE.test(text)) {
+      // A question that reads as an end record is not sent.
+      if (doneRecordText(text) !== null) {
         setIsLoading(false);
         return;
       }
@@ -55,10 +54,24 @@ export function useScholarSse(options: ScholarSseOptions = {}) {
           signal: controller.signal,
           onStart: () => optionsRef.current.onStreamStart?.(),
           onEvent: (event) => {
-            if (event.kind === 'pending') dispatch(scholarChatActions.setCreatingSession(true));
-            else if (event.kind === 'done') dispatch(scholarChatActions.setCreatingSession(false));
-            else received = true;
-            dispatch(scholarChatActions.addMessage({ data: event.payload }));
+            if (event.kind === 'pending') {
+              dispatch(scholarChatActions.setCreatingSession(true));
+              return;
+            }
+            if (event.kind === 'done') {
+              dispatch(scholarChatActions.setCreatingSession(false));
+              dispatch(scholarChatActions.roundDone({ raw: event.payload, text: event.text }));
+              return;
+            }
+            received = true;
+            if (event.kind === 'record' || event.kind === 'history') {
+              dispatch(scholarChatActions.addMessage({ data: event.record }));
+              return;
+            }
+            // The answers also take an end mark in other letter cases as an end record.
+            const doneText = doneRecordText(event.payload);
+            if (doneText !== null) dispatch(scholarChatActions.roundDone({ raw: event.payload, text: doneText }));
+            else dispatch(scholarChatActions.addMessage({ data: event.payload }));
           },
           onEnd: () => {
             ended = true;
