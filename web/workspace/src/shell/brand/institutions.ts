@@ -2,7 +2,8 @@
 // provider's authorisation address.
 import { getDesktopDeepLinkScheme, getLogtoClientId, getLogtoEndpoint, getOssUrl } from '@tessarka/common/env';
 import { StorageTTL } from '@tessarka/common/storage';
-import { resources, textsOf } from '../../i18n';
+import { resources } from '../../i18n';
+import { builtInInstitutions as builtInInstitutionsZh } from '../../i18n/locales/zh/builtInInstitutions';
 import { schemeAndHost } from '../../utils/url';
 import { getAuthGatewayBase } from './shellSettings';
 
@@ -20,9 +21,7 @@ export const DEFAULT_INSTITUTION_ICON = `${getOssUrl()}/static/institution/defau
 export const mockInstitutions: Institution[] = [
   {
     id: '1',
-    get zh() {
-      return textsOf('zh').auth.builtInInstitutions.northshore;
-    },
+    zh: builtInInstitutionsZh.northshore,
     en: resources.en.translation.auth.builtInInstitutions.northshore,
     icon: `${getOssUrl()}/static/institution/northshore.png`,
     directSignIn: 'social:northshore',
@@ -30,9 +29,7 @@ export const mockInstitutions: Institution[] = [
   },
   {
     id: '2',
-    get zh() {
-      return textsOf('zh').auth.builtInInstitutions.xichuan;
-    },
+    zh: builtInInstitutionsZh.xichuan,
     en: resources.en.translation.auth.builtInInstitutions.xichuan,
     icon: `${getOssUrl()}/static/institution/xichuan.png`,
     directSignIn: 'social:xichuan',
