@@ -12,6 +12,7 @@
 //   tsr_search_category, tsr_search_layout            the chosen search kind and layout
 //   tsr_zotero_availability  the last Zotero probe's answer
 //   tsr_local_trash          the ids of locally deleted items, by account, after each change
+//   libraryToSurveyId        the library items chosen for a new review (plain JSON), until its run
 // The token cookie and the sign-in cookie follow the user record.
 import { createListenerMiddleware, type Middleware, type UnknownAction } from '@reduxjs/toolkit';
 
@@ -24,6 +25,7 @@ import {
   type TrashState,
 } from '../entities/localLibrary';
 import { quickSearchActions } from '../entities/quickSearch';
+import { LIBRARY_TO_SURVEY_KEY, libraryHandOverActions } from '../entities/session';
 import {
   NO_STORED_USER,
   createVisitor,
@@ -158,6 +160,15 @@ export function createPersistenceMiddleware(): Middleware {
   listener.startListening({
     predicate: (action) => trashActions.addLocalDeleted.match(action) || trashActions.removeLocalDeleted.match(action),
     effect: (_action, api) => StorageTTL.set(LOCAL_TRASH_STORAGE_KEY, (api.getState() as { trash: TrashState }).trash.localDeleted),
+  });
+
+  listener.startListening({
+    actionCreator: libraryHandOverActions.handedOver,
+    effect: (action) => localStorage.setItem(LIBRARY_TO_SURVEY_KEY, JSON.stringify(action.payload)),
+  });
+  listener.startListening({
+    actionCreator: libraryHandOverActions.usedUp,
+    effect: () => localStorage.removeItem(LIBRARY_TO_SURVEY_KEY),
   });
 
   return listener.middleware;
