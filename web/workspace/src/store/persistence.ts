@@ -8,7 +8,8 @@
 //                            refreshed token; removed on clearUser and when its token has no claims
 //   tsr_refresh_token        the refresh token, for 14 days from sign-in; removed on clearUser
 //   tsr_visitor              the visitor record, from each visitor answer
-//   tsr_last_search, tsr_do_not_show_no_library_tip   removed on clearUser
+//   tsr_last_search          the search box's text as typed; removed on clearUser
+//   tsr_do_not_show_no_library_tip  removed on clearUser
 //   tsr_search_category, tsr_search_layout            the chosen search kind and layout
 //   tsr_zotero_availability  the last Zotero probe's answer
 //   tsr_local_trash          the ids of locally deleted items, by account, after each change
@@ -24,7 +25,7 @@ import {
   trashActions,
   type TrashState,
 } from '../entities/localLibrary';
-import { quickSearchActions } from '../entities/quickSearch';
+import { lastSearchActions, quickSearchActions } from '../entities/quickSearch';
 import { LIBRARY_TO_SURVEY_KEY, libraryHandOverActions } from '../entities/session';
 import {
   NO_STORED_USER,
@@ -162,6 +163,10 @@ export function createPersistenceMiddleware(): Middleware {
     effect: (_action, api) => StorageTTL.set(LOCAL_TRASH_STORAGE_KEY, (api.getState() as { trash: TrashState }).trash.localDeleted),
   });
 
+  listener.startListening({
+    actionCreator: lastSearchActions.typed,
+    effect: (action) => StorageTTL.set(STORAGE_KEYS.LAST_SEARCH, action.payload),
+  });
   listener.startListening({
     actionCreator: libraryHandOverActions.handedOver,
     effect: (action) => localStorage.setItem(LIBRARY_TO_SURVEY_KEY, JSON.stringify(action.payload)),
