@@ -1,11 +1,15 @@
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 
 import { installFakeBridge, removeDesktopGlobals } from '@tessarka/common/desktop/testing';
 import { useServiceFixtures } from '../../test/service';
 import { createSignedInStore, installFakeLocalStore, localItem } from '../../entities/localLibrary/testLocalStore';
+import i18n from '../../i18n';
 import { runZoteroImport, zoteroImportMenuItem, zoteroImportResultText, zoteroImportTarget } from './zoteroImport';
 
 const service = useServiceFixtures();
+
+// The Chinese texts load on demand; the menu label of a Chinese page needs them in place.
+beforeAll(() => i18n.loadLanguages('zh'));
 
 afterEach(() => {
   removeDesktopGlobals();
