@@ -8,13 +8,15 @@
 //                            refreshed token; removed on clearUser and when its token has no claims
 //   tsr_refresh_token        the refresh token, for 14 days from sign-in; removed on clearUser
 //   tsr_visitor              the visitor record, from each visitor answer
-//   tsr_last_search, tsr_do_not_show_no_library_tip   removed on clearUser
+//   tsr_last_search          the search box's text as typed; removed on clearUser
+//   tsr_do_not_show_no_library_tip  removed on clearUser
 //   tsr_search_category, tsr_search_layout            the chosen search kind and layout
 //   tsr_zotero_availability  the last Zotero probe's answer
 //   tsr_local_trash          the ids of locally deleted items, by account, after each change
 //   tsr_scholar_sessions     the scholar sessions (features/scholarChat/scholarStorage.ts, gathered
 //                            writes): each kept live message, each end record's run, each history
 //                            load's session; removed on a stop
+//   libraryToSurveyId        the library items chosen for a new review (plain JSON), until its run
 // The token cookie and the sign-in cookie follow the user record.
 import { createListenerMiddleware, type Middleware, type UnknownAction } from '@reduxjs/toolkit';
 
@@ -26,7 +28,8 @@ import {
   trashActions,
   type TrashState,
 } from '../entities/localLibrary';
-import { quickSearchActions } from '../entities/quickSearch';
+import { lastSearchActions, quickSearchActions } from '../entities/quickSearch';
+import { LIBRARY_TO_SURVEY_KEY, libraryHandOverActions } from '../entities/session';
 import { historySessionId, scholarChatActions, type ScholarChatState } from '../features/scholarChat/scholarChatSlice';
 import {
   persistScholarMessageToStorage,
@@ -206,6 +209,19 @@ export function createPersistenceMiddleware(): Middleware {
       const id = action.payload.sessionId;
       if (id && scholarOf(api.getOriginalState()).scholarSessions[id]) removeStoredScholarSessions();
     },
+  });
+
+  listener.startListening({
+    actionCreator: lastSearchActions.typed,
+    effect: (action) => StorageTTL.set(STORAGE_KEYS.LAST_SEARCH, action.payload),
+  });
+  listener.startListening({
+    actionCreator: libraryHandOverActions.handedOver,
+    effect: (action) => localStorage.setItem(LIBRARY_TO_SURVEY_KEY, JSON.stringify(action.payload)),
+  });
+  listener.startListening({
+    actionCreator: libraryHandOverActions.usedUp,
+    effect: () => localStorage.removeItem(LIBRARY_TO_SURVEY_KEY),
   });
 
   return listener.middleware;

@@ -14,4 +14,5 @@ export {
   search,
   vote,
 } from './quickSearchSlice';
+export { lastSearchActions } from './lastSearch';
 export type { QuickResult, QuickSearchRequest } from './quickSearchSlice';

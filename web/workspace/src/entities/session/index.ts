@@ -1,5 +1,6 @@
 // Sessions: the list, the open session, and the dialogs that rename and delete them.
 // The only module that code outside this folder imports.
+export { LIBRARY_TO_SURVEY_KEY, libraryHandOverActions } from './libraryHandOver';
 export { openQuestionSession } from './questionSession';
 export { ZERO_UUID, resolveSessionId, sessionSelectors, toSessionUuid } from './sessionSelectors';
 export {

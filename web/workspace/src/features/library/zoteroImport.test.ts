@@ -1,12 +1,15 @@
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 
 import { installFakeBridge, removeDesktopGlobals } from '@tessarka/common/desktop/testing';
-import i18n from '../../i18n';
 import { useServiceFixtures } from '../../test/service';
 import { createSignedInStore, installFakeLocalStore, localItem } from '../../entities/localLibrary/testLocalStore';
+import i18n from '../../i18n';
 import { runZoteroImport, zoteroImportMenuItem, zoteroImportResultText, zoteroImportTarget } from './zoteroImport';
 
 const service = useServiceFixtures();
+
+// The Chinese texts load on demand; the menu label of a Chinese page needs them in place.
+beforeAll(() => i18n.loadLanguages('zh'));
 
 afterEach(() => {
   removeDesktopGlobals();
@@ -41,9 +44,7 @@ describe('the Zotero import controls', () => {
     ['de', true, true, 'Import Zotero'],
     ['en', true, false, null],
     ['en', false, true, null],
-  ])('language %s, desktop %s, available %s', async (language, desktop, available, label) => {
-    // The Chinese texts load when Chinese is wanted; the page has them whenever it is current.
-    await i18n.loadLanguages('zh');
+  ])('language %s, desktop %s, available %s', (language, desktop, available, label) => {
     if (desktop) installFakeBridge();
     expect(zoteroImportMenuItem(language, available)?.label ?? null).toBe(label);
   });

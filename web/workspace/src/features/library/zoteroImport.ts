@@ -42,9 +42,9 @@ export function zoteroImportTarget(libraryId: string | null | undefined, collect
 
 export function zoteroImportResultText({ importedCount, failedCount, skippedCount }: ZoteroImportResult): string {
   let text = failedCount
-    ? `Imported metadata for ${importedCount} item(s), ${failedCount} file(s) failed`
-    : `Imported ${importedCount} item(s) from Zotero`;
-  if (skippedCount) text += `, ${skippedCount} skipped`;
+    ? i18n.t('library.zoteroImport.importedWithFailures', { imported: importedCount, failed: failedCount })
+    : i18n.t('library.zoteroImport.imported', { imported: importedCount });
+  if (skippedCount) text += i18n.t('library.zoteroImport.skipped', { skipped: skippedCount });
   return text;
 }
 
@@ -92,11 +92,11 @@ export async function runZoteroImport({
 }): Promise<void> {
   if (!accountId) {
     console.error('[zotero-import] missing account id before import');
-    message.error({ content: 'Account is not ready' });
+    message.error({ content: i18n.t('library.zoteroImport.accountNotReady') });
     return;
   }
   const { targetLibraryId, targetLibraryName } = zoteroImportTarget(libraryId, collections);
-  message.loading({ content: 'Importing from Zotero...', key: ZOTERO_IMPORT_MESSAGE_KEY, duration: 0 });
+  message.loading({ content: i18n.t('library.zoteroImport.importing'), key: ZOTERO_IMPORT_MESSAGE_KEY, duration: 0 });
   await afterNextPaint();
   const result = await dispatch(importZoteroSqlite({ accountId, targetLibraryId, targetLibraryName }));
   if (importZoteroSqlite.fulfilled.match(result) && result.payload) {
@@ -121,7 +121,7 @@ export async function runZoteroImport({
     return;
   }
   const failed = importZoteroSqlite.rejected.match(result) ? result.payload : undefined;
-  const content = failed ? failureText((key) => i18n.t(key), failed) : 'Import Zotero failed';
+  const content = failed ? failureText((key) => i18n.t(key), failed) : i18n.t('library.zoteroImport.failed');
   console.error('[zotero-import] failed', { accountId, targetLibraryId, targetLibraryName, result });
   message.error({ content, key: ZOTERO_IMPORT_MESSAGE_KEY });
 }

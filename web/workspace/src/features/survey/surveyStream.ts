@@ -2,11 +2,12 @@
 import type { StreamEvent } from '../../api/streamEvents';
 import type { AppDispatch, RootState } from '../../store/createAppStore';
 import { chatSelectors } from '../../entities/chat';
+import { LIBRARY_TO_SURVEY_KEY } from '../../entities/session';
 import type { HistoryItem } from '../../entities/chat';
 import { captureEvent } from '../search';
 import { surveyChatActions } from './surveyChatSlice';
 
-export const LIBRARY_TO_SURVEY_KEY = 'libraryToSurveyId';
+export { LIBRARY_TO_SURVEY_KEY };
 
 export const isLibrarySurveyPath = (pathname = window.location.pathname) => pathname.includes('/app/library/survey');
 

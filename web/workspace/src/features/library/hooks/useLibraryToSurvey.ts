@@ -1,11 +1,11 @@
-// The library's "make a review of these items" action: the chosen ids wait under a plain storage
-// key for the review page, which reads and removes them.
+// The library's "make a review of these items" action: the chosen ids are handed over (stored by the
+// store's persistence listeners) for the review page, which reads them and lets them go.
 import { useCallback, useState } from 'react';
 
 import { useAppDispatch } from '../../../store/hooks';
-import { createChat } from '../../../entities/session';
+import { createChat, libraryHandOverActions } from '../../../entities/session';
 
-export const LIBRARY_TO_SURVEY_KEY = 'libraryToSurveyId';
+export { LIBRARY_TO_SURVEY_KEY } from '../../../entities/session';
 
 export function useLibraryToSurvey() {
   const dispatch = useAppDispatch();
@@ -16,7 +16,7 @@ export function useLibraryToSurvey() {
       if (itemIds.length === 0) return null;
       setLoading(true);
       try {
-        localStorage.setItem(LIBRARY_TO_SURVEY_KEY, JSON.stringify(itemIds));
+        dispatch(libraryHandOverActions.handedOver(itemIds));
         const result = await dispatch(createChat({ category: 'survey', isLibraryChat: true }));
         if (!createChat.fulfilled.match(result) || !result.payload?.uuid) return null;
         const uuid = String(result.payload.uuid);

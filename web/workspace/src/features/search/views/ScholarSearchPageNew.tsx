@@ -13,7 +13,7 @@ import { throttle } from '../../../utils/throttle';
 import { whenTypingSettles } from '../../../utils/typing';
 import { chatSelectors } from '../../../entities/chat';
 import { isTextRefusedByModeration } from '../../common';
-import { quickSearchActions } from '../../../entities/quickSearch';
+import { lastSearchActions, quickSearchActions } from '../../../entities/quickSearch';
 import { userSelectors } from '../../../entities/user';
 import { defaultOnboardingId, type SearchExample } from '../examples';
 import { useNarrow } from '@tessarka/common/narrow';
@@ -120,7 +120,7 @@ export function ScholarSearchPageNew({ theme, onSearch, examples, quickExamples,
     if (text === '' && value !== '') captureInputStarted(signedIn, pathname);
     setRefused(false);
     setText(value);
-    StorageTTL.set(STORAGE_KEYS.LAST_SEARCH, value);
+    dispatch(lastSearchActions.typed(value));
   };
 
   const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {

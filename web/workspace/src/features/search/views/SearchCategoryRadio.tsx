@@ -77,7 +77,6 @@ export function TempSearchCategoryRadio({
 
   const choose = (next: string) => {
     if (running || next === value) return;
-    StorageTTL.set(STORAGE_KEYS.SEARCH_CATEGORY, next);
     dispatch(quickSearchActions.setSearchCategory(next));
     setValue(next);
     onChange?.(next);

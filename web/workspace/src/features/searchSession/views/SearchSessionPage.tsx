@@ -7,7 +7,6 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate, useParams } from 'react-router-dom';
 
-import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { ChatMain } from '../../agent';
 import { ChatStepBarType } from '../../taskAnalysis';
@@ -284,7 +283,6 @@ export function SearchSessionPage() {
               <Button
                 type="primary"
                 onClick={() => {
-                  StorageTTL.set(STORAGE_KEYS.SEARCH_CATEGORY, 'search');
                   dispatch(quickSearchActions.setSearchCategory('search'));
                   typer.pressButton();
                 }}

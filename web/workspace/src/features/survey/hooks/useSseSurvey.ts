@@ -4,8 +4,8 @@ import { useCallback } from 'react';
 import { librarySurveyService, searchSurveyService } from '../../../api/services';
 import { useAppDispatch } from '../../../store/hooks';
 import { captureEvent } from '../../search';
-import { fetchSessions, SEARCH_LIST_CATEGORIES } from '../../../entities/session';
-import { handleSurveyEvent, isLibrarySurveyPath, LIBRARY_TO_SURVEY_KEY, storedLibraryItemIds } from '../surveyStream';
+import { fetchSessions, libraryHandOverActions, SEARCH_LIST_CATEGORIES } from '../../../entities/session';
+import { handleSurveyEvent, isLibrarySurveyPath, storedLibraryItemIds } from '../surveyStream';
 import { librarySurveyThunks } from '../surveyThunks';
 import { useSurveyStreamRun, type SurveyStreamOptions } from './useSurveyStreamRun';
 
@@ -68,7 +68,7 @@ export function useSseSurvey(options: SurveyStreamOptions = {}) {
         const body = surveyRunBody(params, library);
         // The library's hand-over of chosen items belongs to this run alone: it goes once the run is
         // sent, so a run that fails or is closed half-way never hands its items to the next review.
-        if (library) localStorage.removeItem(LIBRARY_TO_SURVEY_KEY);
+        if (library) dispatch(libraryHandOverActions.usedUp());
         return service.surveyCompletion(body, {
           headers: { 'x-billing': 'ai_survey' },
           onEvent: (event) => handleSurveyEvent(dispatch, event),

@@ -8,7 +8,7 @@ import { useLocation, useParams } from 'react-router-dom';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { isRoundInterrupted } from '../../../entities/chat';
 import { setLocation } from '../../route';
-import { fetchSessions, getSessionInfo, SEARCH_LIST_CATEGORIES, setSearchSessionId } from '../../../entities/session';
+import { fetchSessions, getSessionInfo, libraryHandOverActions, SEARCH_LIST_CATEGORIES, setSearchSessionId } from '../../../entities/session';
 import { sharedSlice } from '../../shared';
 import { withSessionRefresh } from '../../../entities/user';
 import {
@@ -27,7 +27,7 @@ import {
 import { renderSurveyMarkdown } from '../surveyMarkdown';
 import { surveyChatSelectors } from '../surveySelectors';
 import { planRun, referencePaper, reviewLanguage } from '../surveySession';
-import { LIBRARY_TO_SURVEY_KEY, storedLibraryItemIds } from '../surveyStream';
+import { storedLibraryItemIds } from '../surveyStream';
 import { surveyChatActions } from '../surveyChatSlice';
 import { promote, surveyThunksFor } from '../surveyThunks';
 import { useSseSurvey } from './useSseSurvey';
@@ -192,7 +192,7 @@ export function useSurveySession() {
                 g.replayRequested = false;
               });
             // The library's hand-over of chosen items is used up once the review has a run.
-            if (library) localStorage.removeItem(LIBRARY_TO_SURVEY_KEY);
+            if (library) dispatch(libraryHandOverActions.usedUp());
           }
         } else {
           setLang(plan.lang);

@@ -24,4 +24,12 @@ export const library = {
   batchAddSuccess: 'Successfully added {{count}} papers',
   addFailed: 'Add failed',
   importZotero: 'Import Zotero',
+  zoteroImport: {
+    accountNotReady: 'Account is not ready',
+    importing: 'Importing from Zotero...',
+    imported: 'Imported {{imported}} item(s) from Zotero',
+    importedWithFailures: 'Imported metadata for {{imported}} item(s), {{failed}} file(s) failed',
+    skipped: ', {{skipped}} skipped',
+    failed: 'Import Zotero failed',
+  },
 };

@@ -24,4 +24,12 @@ export const library = {
   batchAddSuccess: '成功添加 {{count}} 篇论文',
   addFailed: '添加失败',
   importZotero: '导入 Zotero',
+  zoteroImport: {
+    accountNotReady: '账号尚未就绪',
+    importing: '正在从 Zotero 导入...',
+    imported: '已从 Zotero 导入 {{imported}} 个条目',
+    importedWithFailures: '已导入 {{imported}} 个条目的元数据，{{failed}} 个文件导入失败',
+    skipped: '，跳过 {{skipped}} 个',
+    failed: '导入 Zotero 失败',
+  },
 };

@@ -22,9 +22,9 @@ test.each([
 test.each([
   ['unsupported', { type: 'unsupported', url: 'https://oss.example.org/a.bin' }, 'Unsupported file type'],
   ['csv', { type: 'csv', url: 'https://oss.example.org/a.csv' }, 'Unsupported file type'],
-  ['json without address', { type: 'json' }, '文件链接不存在'],
+  ['json without address', { type: 'json' }, 'File link not found'],
   ['pdf without address', { type: 'pdf' }, 'File URL not found'],
-  ['json at a script address', { type: 'json', url: 'javascript:alert(1)' }, '文件链接不存在'],
+  ['json at a script address', { type: 'json', url: 'javascript:alert(1)' }, 'File link not found'],
 ] as [string, Partial<PreviewRequest>, string][])('%s shows %s', (_name, request, text) => {
   show(request);
   expect(screen.getByText(text)).toBeTruthy();
@@ -38,7 +38,7 @@ test('an unknown type gets the grey FILE tile; a PDF is framed; a broken image s
   expect(screen.getByTitle('paper.pdf').getAttribute('src')).toBe('https://oss.example.org/paper.pdf?t=1');
   show({ type: 'image', name: 'fig.png', url: 'https://oss.example.org/fig.png' });
   fireEvent.error(screen.getByAltText('fig.png'));
-  expect(screen.getByText('图片加载失败')).toBeTruthy();
+  expect(screen.getByText('Failed to load image')).toBeTruthy();
 });
 
 test('a preview request opens and selects the Preview tab', () => {

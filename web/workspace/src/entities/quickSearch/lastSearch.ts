@@ -1,0 +1,7 @@
+// The search box's last text, kept (by the store's persistence listeners) for the next visit.
+import { createAction } from '@reduxjs/toolkit';
+
+export const lastSearchActions = {
+  /** The user changed the search box's text. */
+  typed: createAction<string>('quickSearch/lastSearchTyped'),
+};
