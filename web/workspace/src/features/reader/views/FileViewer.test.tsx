@@ -61,7 +61,8 @@ describe('the reader\'s title', () => {
     );
     expect(await screen.findByText('Computing Machinery and Intelligence')).toBeTruthy();
     expect(screen.queryByText('first.pdf')).toBeNull();
-    expect(document.title).toBe('Computing Machinery and Intelligence');
+    // The window's title follows in an effect after the bar's text is drawn.
+    await waitFor(() => expect(document.title).toBe('Computing Machinery and Intelligence'));
     cleanup();
     expect(document.title).toBe('Workspace');
   });
