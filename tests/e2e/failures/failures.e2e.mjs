@@ -59,7 +59,10 @@ async function assertBusy(page, { empty } = {}) {
 
 // A list screen of the sidebar layout: a failed load shows "Failed to load" with Retry (never the
 // empty text), Retry loads the list; a refused session ends at the sign-in prompt.
-const listScreen = ({ screen, start, fails, loaded, empty, act = async () => {} }) => ({
+// `places`: how many parts of the screen load the list and show its failure (the projects page and
+// the sidebar's project list ask for the same list); the case goes on once all of them have failed,
+// so that none is still asking when the failing answers stop.
+const listScreen = ({ screen, start, fails, loaded, empty, places = 1, act = async () => {} }) => ({
   screen,
   start,
   fails,
@@ -72,6 +75,10 @@ const listScreen = ({ screen, start, fails, loaded, empty, act = async () => {} 
       return;
     }
     await page.getByRole('alert').filter({ hasText: 'Failed to load' }).first().waitFor({ timeout: 30_000 });
+    if (places > 1) {
+      const shown = () => page.getByRole('alert').filter({ hasText: 'Failed to load' }).count();
+      await until(async () => (await shown()) >= places, `the failure is not shown in all ${places} places`);
+    }
     if (empty) assert((await page.getByText(empty).count()) === 0, `a failed list reads "${empty}"`);
   },
   async goOn(page, form) {
@@ -244,7 +251,7 @@ const SCREENS = [
     empty: 'No notifications',
     act: (page) => page.getByRole('button', { name: 'Notifications' }).first().click({ timeout: 30_000 }),
   }),
-  listScreen({ screen: 'projects', start: '/app/projects', fails: '/api/v1/kb/collections/roots', loaded: 'R&D + Safety', empty: 'No projects yet' }),
+  listScreen({ screen: 'projects', start: '/app/projects', fails: '/api/v1/kb/collections/roots', loaded: 'R&D + Safety', empty: 'No projects yet', places: 2 }),
   listScreen({ screen: 'agent history', start: '/app/agent', fails: '/api/v1/paperbypass/workflows', loaded: 'GPU reproduction of GAT', empty: 'No history yet' }),
 ];
 
