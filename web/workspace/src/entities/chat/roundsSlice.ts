@@ -1,7 +1,9 @@
-// The rounds model of the chats: sessions keyed by id, each a list of rounds holding a run tree,
-// filled from live stream records, stored histories and restores. `createRoundsSlice` builds the
-// slice of one chat; the chats differ only by their options (which tree, which reducers, how a
-// replay treats the rounds it names, and the extra state each keeps).
+// The rounds model of the chats: sessions keyed by id, each holding its rounds in the form of its
+// tree, filled from live stream records, stored histories and restores. `createRoundsSlice` builds
+// the slice of one chat; the chats differ only by their options (which tree, which reducers, how a
+// replay treats the rounds it names, and the extra state each keeps). The trees: the search tree
+// (eventTree.ts) of the deep search and the reviews, the appending tree (appendingTree.ts) of the
+// library chat, and the per-task message tree (taskTree.ts) of the scholar Q&A.
 import {
   createSlice,
   type CaseReducer,
