@@ -261,6 +261,7 @@ export function taskTree<State>(options: TaskTreeOptions<State>): RoundTree<Task
         if (!message || options.taskOf(message) === undefined) continue;
         const roundId = extractRoundId(message);
         const { list } = roundList(session, roundId);
+        // Every round a history names stands in the order, even one whose list was there already.
         if (!session.roundOrder.includes(roundId)) session.roundOrder.push(roundId);
         session.rounds[roundId] = placeTaskMessage(plain(list), message, options);
         session.currentRoundId = roundId;
