@@ -23,6 +23,16 @@ export type {
 } from './chatSlice';
 export { appendingTree, createRoundsSlice, recordFromHistoryItem, searchTree, settle } from './roundsSlice';
 export type { HistoryItem } from './roundsSlice';
+export {
+  collectTaskContents,
+  emptyTaskSession,
+  extractRoundId,
+  metaEntries,
+  placeTaskMessage,
+  taskDataOf,
+  taskTree,
+} from './taskTree';
+export type { TaskData, TaskMessage, TaskRules, TaskSession } from './taskTree';
 export { currentAppendingRound } from './appendingTree';
 export type { AppendingNode, AppendingRound, AppendingSession } from './appendingTree';
 export { libraryQuestionMetadata } from './questions';

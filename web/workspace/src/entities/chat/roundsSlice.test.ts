@@ -3,6 +3,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { AppendingSession } from './appendingTree';
 import type { ChatSessionState, SearchStreamEvent } from './eventTree';
 import { appendingTree, createRoundsSlice, searchTree, type HistoryItem, type RoundTree } from './roundsSlice';
+import { collectTaskContents, metaEntries, taskTree, type TaskMessage, type TaskSession } from './taskTree';
 
 const S = '0c6b1f2e-7a4d-4e1b-9c3a-5d8e2f1a7b60';
 
@@ -29,11 +30,15 @@ const TREES = {
 } as const;
 type TreeName = keyof typeof TREES;
 
+interface RoundsState {
+  sessions: Record<string, Session | AppendingSession>;
+}
+
 function sliceOf(name: TreeName) {
   return createRoundsSlice('rounds', {
-    initialState: { sessions: {} as Record<string, Session | AppendingSession> },
-    sessions: (state) => state.sessions,
-    tree: TREES[name] as RoundTree<Session | AppendingSession>,
+    initialState: { sessions: {} } as RoundsState,
+    sessions: (state: RoundsState) => state.sessions,
+    tree: TREES[name] as RoundTree<Session | AppendingSession, RoundsState>,
     rounds: ['addMessage', 'addHistoryMessages', 'addRestoreMessages', 'sendMessage'],
     reducers: {},
   });
@@ -142,5 +147,114 @@ describe('the rounds model, each reducer under each option', () => {
     const before = slice.reducer(undefined, slice.actions.addMessage({ data: ev('onAgentStart', 'r0') }));
     vi.spyOn(console, 'error').mockImplementation(() => undefined);
     for (const line of ['[DONE]:{}', '{oops']) expect(slice.reducer(before, slice.actions.addMessage({ data: line }))).toBe(before);
+  });
+});
+
+// The scholar Q&A's way: rounds of task messages, a history page filed under the session it names,
+// and marks kept beside the sessions.
+interface QaState {
+  current: string | null;
+  sessions: Record<string, TaskSession>;
+  opened: string[];
+  filed: string[];
+}
+
+const TASKS = new Set(['loop_start', 'thinking_start', 'evidence', 'output_stream', 'doc_stream']);
+const qaSlice = createRoundsSlice('qa', {
+  initialState: { current: null, sessions: {}, opened: [], filed: [] } as QaState,
+  sessions: (state: QaState) => state.sessions,
+  tree: taskTree<QaState>({
+    taskOf: (message) => metaEntries(message).find((entry) => TASKS.has(String(entry.name)))?.name,
+    streamed: new Set(['output_stream', 'doc_stream']),
+    historySession: (payload, state) =>
+      Array.isArray(payload.messages) && payload.messages.length > 0 ? payload.uuid || state.current : null,
+    onLive: (state, { key, roundId, opened }) => {
+      if (opened) state.opened.push(`${key}/${roundId}`);
+    },
+    onHistory: (state, _session, key) => {
+      state.filed.push(key);
+    },
+  }),
+  rounds: ['addMessage', 'addHistoryMessages', 'sendMessage'],
+  reducers: {},
+});
+
+type QaStep = ReturnType<(typeof qaSlice.actions)[keyof typeof qaSlice.actions]>;
+const runQa = (...steps: QaStep[]) =>
+  steps.reduce((state, step) => qaSlice.reducer(state, step), qaSlice.reducer({ current: S, sessions: {}, opened: [], filed: [] }, { type: 'init' }));
+
+type Entry = { name: string; round?: unknown; data?: Record<string, unknown> };
+const task = (entries: Entry | Entry[], extra: Partial<TaskMessage> = {}): TaskMessage => ({
+  session_uuid: S,
+  run_id: 'r1',
+  event: 'on_chain_stream',
+  data: { action: '', content: '', metadata: entries as never },
+  ...extra,
+});
+const addQa = (data: unknown) => qaSlice.actions.addMessage({ data });
+const qaHistory = (records: Record<string, unknown>[], uuid?: string) =>
+  qaSlice.actions.addHistoryMessages({ uuid, messages: [records.map((m) => ({ metadata: { session_uuid: S, event: 'e', ...m } }))] });
+const meta = (name: string, data: Record<string, unknown> = {}) => ({ metadata: [{ name, round: 'q1', data }] });
+
+describe('the rounds model, the per-task tree', () => {
+  it.each([
+    ['a pending record', `[PENDING]:{"uuid":"${S}","run_id":"x"}`, undefined],
+    ['text that is not JSON', 'not json', undefined],
+    ['a message without session_uuid', JSON.stringify({ data: { metadata: [{ name: 'loop_start', round: 'q' }] } }), undefined],
+    ['a message of no known task (session made, no round)', JSON.stringify(task({ name: 'other', round: 'q' })), []],
+    ['single-object metadata', JSON.stringify(task({ name: 'loop_start', round: 7 })), ['7']],
+    ['no round and no parent_id', task([{ name: 'thinking_start' }]), ['default']],
+    ['parent_id without a round', task([{ name: 'thinking_start' }], { parent_id: 'p9' }), ['p9']],
+    ['the first entry with a round names it', task([{ name: 'evidence' }, { name: 'x', round: 'q2' }]), ['q2']],
+  ])('a live %s', (_label, data, rounds) => {
+    const state = runQa(addQa(data));
+    expect(state.sessions[S]?.roundOrder).toEqual(rounds);
+    if (rounds && rounds.length > 0) expect(state.sessions[S].currentRoundId).toBe(rounds[0]);
+  });
+
+  it('live pieces are kept one by one; the marks beside the sessions see each round opened once', () => {
+    const piece = (content: string) => addQa(task({ name: 'output_stream', round: 'q1', data: { content } }));
+    const state = runQa(piece('Hel'), piece('lo'), addQa(task({ name: 'loop_start', round: 'q2' })));
+    expect(state.sessions[S].rounds.q1.map((m) => collectTaskContents([m], 'output_stream'))).toEqual(['Hel', 'lo']);
+    expect(state.sessions[S].latestMessage?.data?.metadata).toEqual({ name: 'loop_start', round: 'q2' });
+    expect(state.opened).toEqual([`${S}/q1`, `${S}/q2`]);
+  });
+
+  it('a history keeps one of two records with the same event_id and joins streamed pieces per task and document', () => {
+    const piece = (event_id: string, content: string, doc_id?: string) =>
+      ({ event_id, data: { metadata: [{ name: doc_id ? 'doc_stream' : 'output_stream', round: 'q1', data: { content, doc_id } }] } });
+    const state = runQa(
+      qaHistory([
+        { event_id: 'x', data: meta('loop_start') },
+        { event_id: 'x', data: meta('loop_start') },
+        piece('y', 'Hel'),
+        piece('a', 'a1', 'A'),
+        piece('b', 'b1', 'B'),
+        piece('z', 'lo'),
+        piece('c', 'a2', 'A'),
+        { event_id: 'w', data: meta('unknown') },
+      ]),
+      qaSlice.actions.addHistoryMessages({ messages: [[{ nothing: true }]] }),
+    );
+    const list = state.sessions[S].rounds.q1;
+    expect(list.map((m) => m.event_id)).toEqual(['x', 'z', 'c', 'b']);
+    expect(collectTaskContents(list, 'output_stream')).toBe('Hello');
+    expect(list.map((m) => collectTaskContents([m], 'doc_stream'))).toEqual(['', '', 'a1a2', 'b1']);
+    expect(list[0]).toMatchObject({ run_id: '', parent_id: '', session_uuid: S, is_answer: false, metadata: {} });
+    expect(state.sessions[S].currentRoundId).toBe('q1');
+    expect(state.filed).toEqual([S, S]);
+  });
+
+  it.each([
+    ['not a list', null, undefined],
+    ['an empty list', [], undefined],
+    ['a page naming no session, the current one filled', [[]], S],
+  ])('a history page that is %s', (_label, messages, filed) => {
+    const state = runQa(qaSlice.actions.addHistoryMessages({ messages: messages as never }));
+    expect(state.sessions[S]?.sessionId).toBe(filed);
+  });
+
+  it('a typed question gets no round: the first message of its answer opens it', () => {
+    expect(runQa(qaSlice.actions.sendMessage({ sessionId: S, message: 'q' })).sessions[S]).toBeUndefined();
   });
 });

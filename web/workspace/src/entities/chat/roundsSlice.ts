@@ -1,7 +1,9 @@
-// The rounds model of the chats: sessions keyed by id, each a list of rounds holding a run tree,
-// filled from live stream records, stored histories and restores. `createRoundsSlice` builds the
-// slice of one chat; the chats differ only by their options (which tree, which reducers, how a
-// replay treats the rounds it names, and the extra state each keeps).
+// The rounds model of the chats: sessions keyed by id, each holding its rounds in the form of its
+// tree, filled from live stream records, stored histories and restores. `createRoundsSlice` builds
+// the slice of one chat; the chats differ only by their options (which tree, which reducers, how a
+// replay treats the rounds it names, and the extra state each keeps). The trees: the search tree
+// (eventTree.ts) of the deep search and the reviews, the appending tree (appendingTree.ts) of the
+// library chat, and the per-task message tree (taskTree.ts) of the scholar Q&A.
 import {
   createSlice,
   type CaseReducer,
@@ -99,16 +101,28 @@ export function settle(round: SearchRound, interrupted: boolean | undefined): vo
 
 // ---- the trees -------------------------------------------------------------------------------
 
-/** How one chat's rounds take their records: the run tree and its rules. */
-export interface RoundTree<Session> {
+/**
+ * How one chat's rounds take their records: the run tree and its rules. `state` is the chat's
+ * whole state, for trees whose options keep marks beside the sessions.
+ */
+export interface RoundTree<Session, State = unknown> {
+  /** A new session under `key`. */
+  empty(key: string): Session;
   /** A live stream line or record, or null when it carries none. */
   parse(data: unknown): { session: string; record: unknown } | null;
-  stream(session: Session, record: unknown): void;
+  stream(session: Session, record: unknown, state: State): void;
+  /**
+   * A tree that files a whole history page under one session names it here (null: the page is
+   * dropped); without it each group goes to the session its first record names.
+   */
+  historySession?(payload: HistoryPayload, state: State): string | null;
   /**
    * One group of a history answer (the records of a session); `pending` when its run is booked as
    * still running (pendingRuns.ts).
    */
   history(session: Session, group: HistoryItem[], key: string, replayed: Set<string>, pending: boolean): void;
+  /** After a page filed under the one session `historySession` named. */
+  afterHistory?(session: Session, key: string, state: State): void;
   restore(session: Session, items: HistoryItem[], replayed: Set<string>): void;
   /** Whether typed questions get rounds of their own here. */
   takesQuestions(): boolean;
@@ -149,6 +163,7 @@ function mergeIntoLive(round: SearchRound, record: SearchStreamEvent): void {
 export function searchTree<Session extends ChatSessionState>(options: SearchTreeOptions<Session>): RoundTree<Session> {
   const rebuilding = (replayed: Set<string>) => (options.rebuildOnReplay ? replayed : undefined);
   return {
+    empty: (key) => ({ sessionId: key, rounds: [] }) as unknown as Session,
     parse(data) {
       const record = parseStreamRecord(data as string | Partial<SearchStreamEvent>);
       return record ? { session: String(record.session_uuid ?? ''), record } : null;
@@ -217,6 +232,7 @@ function appendingRecordFromHistory(item: HistoryItem, key: string): StreamEvent
 
 /** The library chat's tree (appendingTree.ts). */
 export const appendingTree: RoundTree<AppendingSession> = {
+  empty: (key) => ({ sessionId: key, rounds: [] }),
   parse(data) {
     let record: StreamEvent;
     if (typeof data === 'string') {
@@ -254,13 +270,20 @@ export const appendingTree: RoundTree<AppendingSession> = {
 
 // ---- the slice -------------------------------------------------------------------------------
 
+/**
+ * A page of stored history; `pendingRuns` (the booked runs, pendingRuns.ts) keeps their roots
+ * running; `uuid` names the session for a tree that files the page under one.
+ */
+export interface HistoryPayload {
+  messages: HistoryItem[][];
+  uuid?: string | null;
+  pagination?: unknown;
+  pendingRuns?: Record<string, unknown>;
+}
+
 export interface RoundReducers<State> {
-  addMessage: CaseReducer<State, PayloadAction<{ data: string | Record<string, unknown> }>>;
-  /** A page of stored history; `pendingRuns` (the booked runs, pendingRuns.ts) keeps their roots running. */
-  addHistoryMessages: CaseReducer<
-    State,
-    PayloadAction<{ messages: HistoryItem[][]; pagination?: unknown; pendingRuns?: Record<string, unknown> }>
-  >;
+  addMessage: CaseReducer<State, PayloadAction<{ data: unknown }>>;
+  addHistoryMessages: CaseReducer<State, PayloadAction<HistoryPayload>>;
   addRestoreMessages: CaseReducer<State, PayloadAction<{ messages: HistoryItem[]; uuid?: string | null }>>;
   sendMessage: CaseReducer<State, PayloadAction<{ sessionId: string; message: string }>>;
 }
@@ -269,7 +292,7 @@ export interface RoundsOptions<State, Session, K extends keyof RoundReducers<Sta
   initialState: State | (() => State);
   /** The sessions in the state. */
   sessions: (state: State) => Record<string, Session>;
-  tree: RoundTree<Session>;
+  tree: RoundTree<Session, State>;
   /** The round reducers this chat takes. */
   rounds: readonly K[];
   /** The chat's own reducers beside them. */
@@ -279,28 +302,35 @@ export interface RoundsOptions<State, Session, K extends keyof RoundReducers<Sta
 export function createRoundsSlice<
   Name extends string,
   State,
-  Session extends { sessionId: string; rounds: unknown[] },
+  Session extends { sessionId: string },
   K extends keyof RoundReducers<State>,
   CR extends SliceCaseReducers<State>,
 >(name: Name, options: RoundsOptions<State, Session, K, CR>) {
   const { tree } = options;
-  const sessionsOf = (state: Draft<State>) => options.sessions(state as State);
+  const ensure = (state: Draft<State>, key: string): Session => {
+    const sessions = options.sessions(state as State);
+    sessions[key] ??= tree.empty(key);
+    return sessions[key];
+  };
   const all: RoundReducers<State> = {
     addMessage(state, action) {
       const parsed = tree.parse(action.payload.data);
       if (!parsed) return;
-      tree.stream(ensureRoundsSession(sessionsOf(state), parsed.session), parsed.record);
+      tree.stream(ensure(state, parsed.session), parsed.record, state as State);
     },
     addHistoryMessages(state, action) {
       const replayed = new Set<string>();
       const booked = action.payload.pendingRuns ?? {};
+      const one = tree.historySession?.(action.payload, state as State);
+      if (one === null) return;
       try {
         for (const group of action.payload.messages ?? []) {
           if (!Array.isArray(group) || group.length === 0) continue;
-          const key = groupSessionKey(group);
+          const key = one ?? groupSessionKey(group);
           const pending = Object.prototype.hasOwnProperty.call(booked, key);
-          tree.history(ensureRoundsSession(sessionsOf(state), key), group, key, replayed, pending);
+          tree.history(ensure(state, key), group, key, replayed, pending);
         }
+        if (one !== undefined) tree.afterHistory?.(ensure(state, one), one, state as State);
       } catch (error) {
         console.error('Error occurred while processing messages:', error);
       }
@@ -310,14 +340,14 @@ export function createRoundsSlice<
       if (!Array.isArray(items) || items.length === 0) return;
       try {
         const key = action.payload.uuid || groupSessionKey(items);
-        tree.restore(ensureRoundsSession(sessionsOf(state), key), items, new Set<string>());
+        tree.restore(ensure(state, key), items, new Set<string>());
       } catch {
         // A broken restore list keeps what it managed to import.
       }
     },
     sendMessage(state, action) {
       if (!tree.takesQuestions()) return;
-      tree.human(ensureRoundsSession(sessionsOf(state), action.payload.sessionId), action.payload.message);
+      tree.human(ensure(state, action.payload.sessionId), action.payload.message);
     },
   };
   const taken = Object.fromEntries(options.rounds.map((key) => [key, all[key]])) as Pick<RoundReducers<State>, K>;

@@ -1,15 +1,8 @@
 // What one round shows, read off its messages: the answer text with its quote anchors, the
 // rejection or stop, the thinking items, the evidence cards and the per-paper rows.
+import { collectTaskContents, metaEntries, taskDataOf, type TaskData } from '../../entities/chat';
 import { findLastIndexByMetaName, isStatusMessage } from './scholarChatSelectors';
-import {
-  collectTaskContents,
-  firstMetaName,
-  metaEntries,
-  ScholarTaskName as T,
-  taskDataOf,
-  type ScholarMessage,
-  type TaskData,
-} from './scholarMessages';
+import { firstMetaName, ScholarTaskName as T, type ScholarMessage } from './scholarMessages';
 
 const str = (value: unknown) => (value === undefined || value === null ? '' : String(value));
 const names = (messages: readonly ScholarMessage[]) => new Set(messages.map(firstMetaName));

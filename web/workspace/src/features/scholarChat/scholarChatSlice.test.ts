@@ -5,7 +5,8 @@ import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { createAppStore } from '../../store/createAppStore';
 import { ROUND_VIEW_CACHE_LIMIT, roundViewCacheSize, scholarChatSelectors, scholarSelectors } from './scholarChatSelectors';
 import { scholarChatActions, type ScholarChatState } from './scholarChatSlice';
-import { collectTaskContents, ScholarTaskName as T, type ScholarMessage } from './scholarMessages';
+import { collectTaskContents } from '../../entities/chat';
+import { ScholarTaskName as T, type ScholarMessage } from './scholarMessages';
 import {
   flushScholarStorage,
   loadScholarSessionsFromStorage,
@@ -52,21 +53,6 @@ const view = (scholarChat: ScholarChatState) => ({ scholarChat });
 afterEach(() => removeStoredScholarSessions());
 
 describe('addMessage', () => {
-  it.each([
-    ['a pending record', `[PENDING]:{"uuid":"${S}","run_id":"x"}`, [] as string[]],
-    ['text that is not JSON', 'not json', []],
-    ['a message without session_uuid', JSON.stringify({ data: { metadata: [{ name: T.LOOP_START, round: 'q' }] } }), []],
-    ['a message of no known task (session made, no round)', JSON.stringify(msg({ name: 'other', round: 'q' })), []],
-    ['single-object metadata', JSON.stringify(msg({ name: T.LOOP_START, round: 7 })), ['7']],
-    ['no round and no parent_id', msg([{ name: T.THINKING_START }]), ['default']],
-    ['parent_id without a round', msg([{ name: T.THINKING_START }], { parent_id: 'p9' }), ['p9']],
-    ['the first entry with a round names it', msg([{ name: T.EVIDENCE }, { name: 'x', round: 'q2' }]), ['q2']],
-  ])('%s', (_label, data, rounds) => {
-    const state = run(add(data));
-    expect(state.scholarSessions[S]?.roundOrder ?? []).toEqual(rounds);
-    if (rounds.length > 0) expect(state.scholarSessions[S].currentRoundId).toBe(rounds[0]);
-  });
-
   it.each(['[DONE]:', '[done]:', '  [Done]:'])('a done record "%s" ends its run round and reaches storage', (prefix) => {
     const state = run(add(msg({ name: T.LOOP_START, round: 'q1' })), done(`${prefix}{"uuid":"${S}","run_id":"run-7"}`));
     expect(state.roundDoneEvents[S]['run-7'].payload).toEqual({ uuid: S, run_id: 'run-7' });
@@ -188,7 +174,7 @@ describe('addHistoryMessages', () => {
     ['not a list', null],
     ['an empty list', []],
   ])('does nothing for %s', (_label, messages) => {
-    const state = run(scholarChatActions.addHistoryMessages({ uuid: S, messages }));
+    const state = run(scholarChatActions.addHistoryMessages({ uuid: S, messages: messages as never }));
     expect(state.scholarSessions[S]).toBeUndefined();
   });
 });

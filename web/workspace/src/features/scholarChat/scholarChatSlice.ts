@@ -1,16 +1,11 @@
 // Scholar question answering: the sessions and their rounds as the answer stream and the history
 // fill them and the question of each round. The copy kept in browser storage seeds the sessions;
 // store/persistence.ts keeps it up to date.
-import { createSlice, current, isDraft, type PayloadAction } from '@reduxjs/toolkit';
+import { type PayloadAction } from '@reduxjs/toolkit';
 
-import {
-  extractRoundId,
-  placeMessage,
-  shouldStoreScholarMessage,
-  type ScholarMessage,
-  type ScholarMessageData,
-} from './scholarMessages';
-import { emptySession, loadScholarSessionsFromStorage, trimSessionForStorage, type ScholarSession } from './scholarStorage';
+import { createRoundsSlice, emptyTaskSession, taskTree, type HistoryItem } from '../../entities/chat';
+import { SCHOLAR_TASKS, type ScholarMessage } from './scholarMessages';
+import { loadScholarSessionsFromStorage, trimSessionForStorage, type ScholarSession } from './scholarStorage';
 
 export interface RoundDoneEvent {
   raw: string;
@@ -45,12 +40,6 @@ export const initialScholarChatState = (): ScholarChatState => ({
   latestMessageTs: 0,
 });
 
-/** A history record as the chat history request lists it. */
-export interface ScholarHistoryRecord {
-  metadata?: Record<string, unknown> & { data?: Record<string, unknown> };
-  [member: string]: unknown;
-}
-
 /** An end record of the answer stream: the line's text and the JSON text after its mark. */
 export interface RoundDonePayload {
   raw: string;
@@ -61,7 +50,6 @@ export interface RoundDonePayload {
 export interface HistoryMessagesPayload {
   messages: unknown;
   uuid?: string | null;
-  pagination?: unknown;
 }
 
 const parseJson = (text: string): unknown => {
@@ -76,8 +64,6 @@ const parseJson = (text: string): unknown => {
 const isObject = (value: unknown): value is Record<string, unknown> =>
   !!value && typeof value === 'object' && !Array.isArray(value);
 
-const plain = <T,>(value: T): T => (isDraft(value) ? (current(value as never) as T) : value);
-
 function recordDone(state: ScholarChatState, raw: string, rest: string): void {
   const payload = parseJson(rest);
   const record = isObject(payload) ? payload : {};
@@ -91,13 +77,6 @@ function recordDone(state: ScholarChatState, raw: string, rest: string): void {
   state.roundDoneEvents[sessionId][roundId] = { raw, payload, ts: Date.now() };
 }
 
-function readLiveMessage(data: unknown): ScholarMessage | null {
-  if (isObject(data)) return data as ScholarMessage;
-  if (typeof data !== 'string') return null;
-  const parsed = parseJson(data.trim());
-  return isObject(parsed) ? (parsed as ScholarMessage) : null;
-}
-
 const asText = (value: unknown) => (value === undefined || value === null ? '' : String(value));
 
 /**
@@ -107,42 +86,36 @@ const asText = (value: unknown) => (value === undefined || value === null ? '' :
 export function historySessionId({ messages, uuid }: HistoryMessagesPayload, currentSessionId: string | null): string | null {
   if (!Array.isArray(messages) || messages.length === 0) return null;
   const firstList = messages[0];
-  const first = (Array.isArray(firstList) ? firstList[0] : firstList) as ScholarHistoryRecord | undefined;
+  const first = (Array.isArray(firstList) ? firstList[0] : firstList) as HistoryItem | undefined;
   return uuid || asText((first?.metadata as Record<string, unknown> | undefined)?.session_uuid) || currentSessionId || null;
 }
 
-/** One history record as a stream message (null without a metadata object). */
-export function historyToMessage(record: ScholarHistoryRecord, sessionId: string): ScholarMessage | null {
-  const m = record?.metadata;
-  if (!isObject(m)) return null;
-  const data = isObject(m.data) ? m.data : {};
-  return {
-    event: m.event as string | undefined,
-    data: {
-      action: data.action,
-      content: data.content,
-      metadata: data.metadata as ScholarMessageData['metadata'],
-      error: data.error,
-      show: data.show,
-    },
-    vote: m.vote,
-    in_library: m.in_library,
-    event_id: m.event_id as string | undefined,
-    name: m.name as string | undefined,
-    session_id: asText(m.session_id),
-    session_uuid: asText(m.session_uuid ?? sessionId),
-    task_id: m.task_id,
-    run_id: asText(m.run_id),
-    parent_id: asText(m.parent_id),
-    is_answer: !!m.is_answer,
-    created_at: m.created_at,
-    metadata: isObject(m.metadata) ? m.metadata : {},
-  };
-}
-
-export const scholarChatSlice = createSlice({
-  name: 'scholarChat',
+export const scholarChatSlice = createRoundsSlice('scholarChat', {
   initialState: initialScholarChatState,
+  sessions: (state: ScholarChatState) => state.scholarSessions,
+  tree: taskTree<ScholarChatState>({
+    ...SCHOLAR_TASKS,
+    historySession: (payload, state) => historySessionId(payload, state.currentSessionId),
+    onLive(state, { key, message, roundId, opened, at }) {
+      if (state.interruptedRounds[key]) delete state.interruptedRounds[key][roundId];
+      // The title put aside for a question names the round its first message opens.
+      const stack = state.roundTitleStacks[key];
+      if (opened && stack && stack.length > 0) {
+        const title = stack.pop() as string;
+        (state.roundTitles[key] ??= {})[roundId] = title;
+      }
+      state.latestMessage = message;
+      state.latestMessageTs = at;
+    },
+    onHistory(state, session, key) {
+      if (state.currentSessionId === key && session.latestMessage) {
+        state.latestMessage = session.latestMessage;
+        state.latestMessageTs = session.latestMessageTs || Date.now();
+      }
+      trimSessionForStorage(session);
+    },
+  }),
+  rounds: ['addMessage', 'addHistoryMessages'],
   reducers: {
     setCurrentSessionId(state, action: PayloadAction<string | null>) {
       state.currentSessionId = action.payload;
@@ -159,63 +132,9 @@ export const scholarChatSlice = createSlice({
       const { sessionId, title } = action.payload;
       (state.roundTitleStacks[sessionId] ??= []).push(title);
     },
-    addMessage(state, action: PayloadAction<{ data: unknown }>) {
-      const message = readLiveMessage(action.payload.data);
-      if (!message || !message.session_uuid) return;
-      const sessionId = String(message.session_uuid);
-      const session = (state.scholarSessions[sessionId] ??= emptySession(sessionId));
-      if (!shouldStoreScholarMessage(message)) return;
-      const roundId = extractRoundId(message);
-      const isNewRound = !Array.isArray(session.rounds[roundId]);
-      if (isNewRound) {
-        session.rounds[roundId] = [];
-        if (!session.roundOrder.includes(roundId)) session.roundOrder.push(roundId);
-      }
-      session.rounds[roundId].push(message);
-      session.currentRoundId = roundId;
-      if (state.interruptedRounds[sessionId]) delete state.interruptedRounds[sessionId][roundId];
-      const stack = state.roundTitleStacks[sessionId];
-      if (isNewRound && stack && stack.length > 0) {
-        const title = stack.pop() as string;
-        (state.roundTitles[sessionId] ??= {})[roundId] = title;
-      }
-      const now = Date.now();
-      session.latestMessage = message;
-      session.latestMessageTs = now;
-      state.latestMessage = message;
-      state.latestMessageTs = now;
-    },
     /** The end record of a run: its round counts as finished. */
     roundDone(state, action: PayloadAction<RoundDonePayload>) {
       recordDone(state, action.payload.raw, action.payload.text.trim());
-    },
-    addHistoryMessages(state, action: PayloadAction<HistoryMessagesPayload>) {
-      const { messages } = action.payload;
-      const sessionId = historySessionId(action.payload, state.currentSessionId);
-      if (!sessionId || !Array.isArray(messages)) return;
-      const session = (state.scholarSessions[sessionId] ??= emptySession(sessionId));
-      for (const list of messages) {
-        if (!Array.isArray(list)) continue;
-        for (const record of list as ScholarHistoryRecord[]) {
-          const message = historyToMessage(record, sessionId);
-          if (!message || !shouldStoreScholarMessage(message)) continue;
-          const roundId = extractRoundId(message);
-          if (!Array.isArray(session.rounds[roundId])) session.rounds[roundId] = [];
-          if (!session.roundOrder.includes(roundId)) session.roundOrder.push(roundId);
-          session.rounds[roundId] = placeMessage(plain(session.rounds[roundId]), message);
-          session.currentRoundId = roundId;
-          session.latestMessage = message;
-          session.latestMessageTs = Date.now();
-        }
-      }
-      if (!session.currentRoundId && session.roundOrder.length > 0) {
-        session.currentRoundId = session.roundOrder[session.roundOrder.length - 1];
-      }
-      if (state.currentSessionId === sessionId && session.latestMessage) {
-        state.latestMessage = session.latestMessage;
-        state.latestMessageTs = session.latestMessageTs || Date.now();
-      }
-      trimSessionForStorage(session);
     },
     /**
      * The session's current round stopped before its done record: its stream failed, ended early
@@ -236,7 +155,7 @@ export const scholarChatSlice = createSlice({
     failQuestion(state, action: PayloadAction<{ sessionId: string; question: string }>) {
       const { sessionId, question } = action.payload;
       if (!sessionId || !question.trim()) return;
-      const session = (state.scholarSessions[sessionId] ??= emptySession(sessionId));
+      const session = (state.scholarSessions[sessionId] ??= emptyTaskSession(sessionId));
       // The title put aside for the question's first message is this round's.
       const stack = state.roundTitleStacks[sessionId];
       const title = stack && stack.length > 0 ? (stack.pop() as string) : question.trim();

@@ -7,27 +7,19 @@
 // map synchronously for each of thousands of pieces costs far more than everything else the page
 // does with them. Reads see the gathered copy.
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
+import { emptyTaskSession, type TaskSession } from '../../entities/chat';
 import { placeMessage, type ScholarMessage } from './scholarMessages';
 
 export const MAX_ROUNDS_PER_SESSION = 30;
 export const MAX_MESSAGES_PER_ROUND = 300;
 export const STORAGE_WRITE_DELAY_MS = 250;
 
-export interface ScholarSession {
-  sessionId: string;
-  rounds: Record<string, ScholarMessage[]>;
-  roundOrder: string[];
-  currentRoundId?: string | null;
-  latestMessage?: ScholarMessage | null;
-  latestMessageTs?: number;
-}
+export type ScholarSession = TaskSession;
 
 export type ScholarSessionMap = Record<string, ScholarSession>;
 
 const isObject = (value: unknown): value is Record<string, unknown> =>
   !!value && typeof value === 'object' && !Array.isArray(value);
-
-export const emptySession = (sessionId: string): ScholarSession => ({ sessionId, rounds: {}, roundOrder: [] });
 
 let pending: ScholarSessionMap | null = null;
 let timer: ReturnType<typeof setTimeout> | null = null;
@@ -107,7 +99,7 @@ function ensureRound(session: ScholarSession, roundId: string): void {
 export function persistScholarMessageToStorage(sessionId: string, roundId: string, message: ScholarMessage, now = Date.now()): void {
   try {
     const sessions = readSessions();
-    const session = sessions[sessionId] ?? emptySession(sessionId);
+    const session = sessions[sessionId] ?? emptyTaskSession(sessionId);
     sessions[sessionId] = session;
     ensureRound(session, roundId);
     session.rounds[roundId] = placeMessage(session.rounds[roundId], message);

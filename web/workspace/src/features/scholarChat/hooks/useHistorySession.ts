@@ -6,6 +6,7 @@ import { useLocation, useParams } from 'react-router-dom';
 import { chatService } from '../../../api/services';
 import type { RootState } from '../../../store/createAppStore';
 import { useAppDispatch } from '../../../store/hooks';
+import type { HistoryItem } from '../../../entities/chat';
 import { sessionActions, toSessionUuid } from '../../../entities/session';
 import { scholarChatActions } from '../scholarChatSlice';
 
@@ -15,14 +16,14 @@ interface HistoryAnswer {
 }
 
 /** History lists may hold records or rounds of `events`; the slice takes a list of lists. */
-export function normalizeHistoryMessages(messages: unknown): unknown[][] | null {
+export function normalizeHistoryMessages(messages: unknown): HistoryItem[][] | null {
   if (!Array.isArray(messages) || messages.length === 0) return null;
   const lists = messages.map((item) =>
     item && typeof item === 'object' && Array.isArray((item as { events?: unknown }).events)
       ? (item as { events: unknown[] }).events
       : item,
   );
-  return lists.every(Array.isArray) ? (lists as unknown[][]) : [lists];
+  return (lists.every(Array.isArray) ? lists : [lists]) as HistoryItem[][];
 }
 
 export function useHistorySession() {

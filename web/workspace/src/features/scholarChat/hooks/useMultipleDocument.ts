@@ -1,10 +1,11 @@
 // The per-paper rows of a multi-document round, and where the round stands.
 import { useMemo } from 'react';
 
+import { extractRoundId } from '../../../entities/chat';
 import { useAppSelector } from '../../../store/hooks';
 import { documentRowsOf, isMultipleDocumentRound } from '../roundContent';
 import { scholarChatSelectors } from '../scholarChatSelectors';
-import { extractRoundId, type ScholarMessage } from '../scholarMessages';
+import type { ScholarMessage } from '../scholarMessages';
 
 export function useMultipleDocument(messages: ScholarMessage[]) {
   const currentSessionId = useAppSelector(scholarChatSelectors.getCurrentSessionId);

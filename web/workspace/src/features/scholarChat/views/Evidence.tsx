@@ -5,10 +5,11 @@ import { useCallback, useEffect, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation } from 'react-router-dom';
 
+import { metaEntries } from '../../../entities/chat';
 import { useAppSelector } from '../../../store/hooks';
 import { QUOTE_ANCHOR_EVENT } from '../answerHtml';
 import { scholarChatSelectors } from '../scholarChatSelectors';
-import { metaEntries, ScholarTaskName as T } from '../scholarMessages';
+import { ScholarTaskName as T } from '../scholarMessages';
 
 export interface EvidenceProps {
   evidence: string;
