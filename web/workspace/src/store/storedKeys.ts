@@ -3,11 +3,13 @@
 // avatar cache run where no store may exist (before the application root, in a cover rendered into
 // a root of its own, on the way to the provider's page), so they get plain named writes here; every
 // other writer dispatches one of the actions below. This module imports nothing of the workspace, so
-// any layer can reach it. Nothing else in the workspace writes local storage, session storage or a
-// cookie.
+// any layer can reach it. Beside these two files only the scholar sessions' gathered store
+// (features/scholarChat/scholarStorage.ts, called by the listeners) writes local storage; nothing
+// else in the workspace writes storage or a cookie.
 //
 //   tsr_oidc_state                 the pending sign-in's state, for ten minutes; removed once used
-//   tsr_last_search                removed when a sign-in starts from a page that carries no query
+//   tsr_last_search                removed when a sign-in starts without it, and once a sign-in
+//                                  from the scholar search page has taken it along
 //   tsr_lang                       the chosen language (and the tsr_lang cookie for the site pages)
 //   logto_oidc_state, logto_oidc_nonce   (session storage) left by the provider's script; removed on sign-out
 //   img_cache_index, img_<hash>    the avatar cache: at most four copies, listed oldest first
