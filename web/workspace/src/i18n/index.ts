@@ -2,7 +2,8 @@
 import i18n, { type BackendModule } from 'i18next';
 import { initReactI18next } from 'react-i18next';
 
-import { STORAGE_KEYS, StorageTTL, setLangCookie } from '@tessarka/common/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
+import { storeLanguage } from '../store/storedKeys';
 import { loadLanguageTexts, resources, type AppLanguage } from './resources';
 
 export { resources, SUPPORTED_LANGUAGES, type AppLanguage } from './resources';
@@ -69,8 +70,7 @@ export interface SwitchLanguageOptions {
 export async function switchLanguage(lang: AppLanguage, options: SwitchLanguageOptions = {}): Promise<void> {
   const { store = true, writeCookie = false } = options;
   await i18n.changeLanguage(lang);
-  if (store) StorageTTL.set(STORAGE_KEYS.LANG, lang);
-  if (writeCookie) setLangCookie(lang);
+  storeLanguage(lang, { store, writeCookie });
 }
 
 export default i18n;

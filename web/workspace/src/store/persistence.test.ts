@@ -2,10 +2,23 @@ import type { UnknownAction } from '@reduxjs/toolkit';
 import { describe, expect, it } from 'vitest';
 
 import { LOCAL_TRASH_STORAGE_KEY, probeZoteroAvailability, trashActions } from '../entities/localLibrary';
-import { quickSearchActions } from '../entities/quickSearch';
+import { lastSearchActions, quickSearchActions } from '../entities/quickSearch';
 import { NO_STORED_USER, createVisitor, refreshToken, restoreUserFromJWT, userActions } from '../entities/user';
 import { STORAGE_KEYS, StorageTTL, getCookie } from '@tessarka/common/storage';
 import { createAppStore } from './createAppStore';
+import {
+  AVATAR_CACHE_INDEX_KEY,
+  FILE_METADATA_OWNER_KEY,
+  IDEA_PROGRESS_CACHE_KEY,
+  MORE_MENU_GUIDE_STORAGE_KEY,
+  PROVIDER_SESSION_KEYS,
+  forgetLastSearch,
+  forgetProviderSessionState,
+  storeLanguage,
+  storeSignInState,
+  storedKeyActions,
+  writeAvatarCache,
+} from './storedKeys';
 
 const K = STORAGE_KEYS;
 const stored = (key: string) => StorageTTL.get(key);
@@ -103,5 +116,110 @@ describe('what each action stores', () => {
     rootReducer(undefined, userActions.setUser({ user_id: 'u' }));
     rootReducer(undefined, quickSearchActions.setSearchCategory('search'));
     expect([stored(K.USER_DATA), stored(K.SEARCH_CATEGORY)]).toEqual([null, null]);
+  });
+});
+
+describe('the stored-key actions', () => {
+  const A = storedKeyActions;
+  const run = { startTime: 1, endTime: 2, progress: 30 };
+  const raw = (key: string) => window.localStorage.getItem(key);
+  // Each row: what is stored before, the action, then each key's stored value (`raw` marks a key
+  // kept as plain text rather than in the stored-value form).
+  it.each<[string, Record<string, unknown>, UnknownAction, Record<string, unknown>, string[]?]>([
+    ['a used sign-in state', { [K.OIDC_STATE]: 's' }, A.signInStateUsed(), { [K.OIDC_STATE]: null }],
+    ['a completed sign-in drops the visitor', { [K.VISITOR]: { visitor_id: 'v' } }, A.visitorLeft(), { [K.VISITOR]: null }],
+    ['the closed no-library tip', {}, A.noLibraryTipClosed(), { [K.DO_NOT_SHOW_NO_LIBRARY_TIP]: true }],
+    [
+      'an automatic collapse',
+      {},
+      A.sidebarCollapsed({ collapsed: true, automatic: true }),
+      { [K.SIDEBAR_COLLAPSED]: true, [K.SIDEBAR_COLLAPSED_CUSTOM]: null },
+    ],
+    [
+      "the user's own collapse choice",
+      { [K.SIDEBAR_COLLAPSED]: true },
+      A.sidebarCollapsed({ collapsed: false, automatic: false }),
+      { [K.SIDEBAR_COLLAPSED]: true, [K.SIDEBAR_COLLAPSED_CUSTOM]: false },
+    ],
+    ['a kept search kind', {}, A.searchCategoryKept('quick_search'), { [K.SEARCH_CATEGORY]: 'quick_search' }],
+    ['a dropped search kind', { [K.SEARCH_CATEGORY]: 'nonsense' }, A.searchCategoryDropped(), { [K.SEARCH_CATEGORY]: null }],
+    ['a handed-over file list', {}, A.fileListHandedOver([{ id: 'f1' }]), { [K.FILE_METADATA]: [{ id: 'f1' }] }],
+    ['a details page claims the list', {}, A.fileListClaimed('m1'), { [FILE_METADATA_OWNER_KEY]: 'm1' }],
+    [
+      'the holding page lets the list go',
+      { [K.FILE_METADATA]: [{ id: 'f1' }], [FILE_METADATA_OWNER_KEY]: 'm1' },
+      A.fileListReleased('m1'),
+      { [K.FILE_METADATA]: null, [FILE_METADATA_OWNER_KEY]: null },
+    ],
+    [
+      'an older page leaves a newer page its list',
+      { [K.FILE_METADATA]: [{ id: 'f1' }], [FILE_METADATA_OWNER_KEY]: 'm2' },
+      A.fileListReleased('m1'),
+      { [K.FILE_METADATA]: [{ id: 'f1' }], [FILE_METADATA_OWNER_KEY]: 'm2' },
+    ],
+    [
+      'hidden columns of the project table',
+      {},
+      A.hiddenColumnsChosen({ key: K.PROJECT_TABLE_HIDDEN_COLUMNS, columns: ['year'] }),
+      { [K.PROJECT_TABLE_HIDDEN_COLUMNS]: ['year'], [K.SEARCH_TABLE_HIDDEN_COLUMNS]: null },
+    ],
+    ['a forgotten last search', { [K.LAST_SEARCH]: 'rag' }, lastSearchActions.forgotten(), { [K.LAST_SEARCH]: null }],
+    ['the typed search text', {}, lastSearchActions.typed('rag'), { [K.LAST_SEARCH]: 'rag' }],
+  ])('%s', (_name, before, action, expected) => {
+    for (const [key, value] of Object.entries(before)) StorageTTL.set(key, value);
+    const { store } = createAppStore();
+    store.dispatch(action);
+    for (const [key, value] of Object.entries(expected)) expect([key, stored(key)]).toEqual([key, value]);
+  });
+
+  it.each<[string, string | null, UnknownAction, string | null]>([
+    ['a new run goes in beside the others', JSON.stringify({ w0: run }), A.ideaProgress({ id: 'w1', entry: run }), JSON.stringify({ w0: run, w1: run })],
+    ['a finished run is forgotten', JSON.stringify({ w1: run }), A.ideaProgress({ id: 'w1', entry: null }), '{}'],
+    ['a broken cache starts afresh', '{broken', A.ideaProgress({ id: 'w1', entry: run }), JSON.stringify({ w1: run })],
+    ['the more-menu guide was shown', null, A.moreMenuGuideSeen(), '1'],
+  ])('plain text: %s', (_name, before, action, expected) => {
+    const key = A.moreMenuGuideSeen.match(action) ? MORE_MENU_GUIDE_STORAGE_KEY : IDEA_PROGRESS_CACHE_KEY;
+    if (before !== null) window.localStorage.setItem(key, before);
+    const { store } = createAppStore();
+    store.dispatch(action);
+    expect(raw(key)).toBe(expected);
+  });
+});
+
+describe('the writes made where no store may exist', () => {
+  it('a sign-in state lasts ten minutes', () => {
+    storeSignInState('{"csrf":"c"}');
+    expect(stored(K.OIDC_STATE)).toBe('{"csrf":"c"}');
+    expect(StorageTTL.getTtl(K.OIDC_STATE)).toBeGreaterThan(9 * 60_000);
+    expect(StorageTTL.getTtl(K.OIDC_STATE)).toBeLessThanOrEqual(10 * 60_000);
+  });
+
+  it.each([
+    ['stored, no cookie', {}, 'zh', undefined],
+    ['stored and the cookie', { writeCookie: true }, 'zh', 'zh'],
+    ['only the cookie', { store: false, writeCookie: true }, null, 'zh'],
+  ])('the language: %s', (_name, options, storedLang, cookie) => {
+    storeLanguage('zh', options);
+    expect([stored(K.LANG), getCookie('tsr_lang')]).toEqual([storedLang, cookie]);
+  });
+
+  it('forgetting the last search and the provider script’s session state', () => {
+    StorageTTL.set(K.LAST_SEARCH, 'rag');
+    for (const key of PROVIDER_SESSION_KEYS) window.sessionStorage.setItem(key, 'x');
+    window.sessionStorage.setItem('other', 'y');
+    forgetLastSearch();
+    forgetProviderSessionState();
+    expect([stored(K.LAST_SEARCH), ...PROVIDER_SESSION_KEYS.map((key) => window.sessionStorage.getItem(key)), window.sessionStorage.getItem('other')]).toEqual([
+      null,
+      null,
+      null,
+      'y',
+    ]);
+  });
+
+  it('the avatar cache refuses a reserved key', () => {
+    expect(() => writeAvatarCache(K.USER_DATA, 'data:')).toThrow();
+    expect(() => writeAvatarCache(AVATAR_CACHE_INDEX_KEY, 'data:')).toThrow();
+    expect(window.localStorage.getItem(AVATAR_CACHE_INDEX_KEY)).toBeNull();
   });
 });

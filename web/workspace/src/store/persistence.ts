@@ -17,7 +17,9 @@
 //                            writes): each kept live message, each end record's run, each history
 //                            load's session; removed on a stop
 //   libraryToSurveyId        the library items chosen for a new review (plain JSON), until its run
-// The token cookie and the sign-in cookie follow the user record.
+// The token cookie and the sign-in cookie follow the user record. The keys written where no store may
+// exist (the sign-in steps, the language, the avatar cache) and the keys of the actions in
+// store/storedKeys.ts are listed there; that module is part of this one.
 import { createListenerMiddleware, type Middleware, type UnknownAction } from '@reduxjs/toolkit';
 
 import { observeStreams } from '../api/eventStream';
@@ -29,6 +31,14 @@ import {
   type TrashState,
 } from '../entities/localLibrary';
 import { lastSearchActions, quickSearchActions } from '../entities/quickSearch';
+import {
+  FILE_METADATA_OWNER_KEY,
+  IDEA_PROGRESS_CACHE_KEY,
+  MORE_MENU_GUIDE_STORAGE_KEY,
+  forgetLastSearch,
+  readIdeaProgressCache,
+  storedKeyActions,
+} from './storedKeys';
 import { LIBRARY_TO_SURVEY_KEY, libraryHandOverActions } from '../entities/session';
 import { historySessionId, scholarChatActions, type ScholarChatState } from '../features/scholarChat/scholarChatSlice';
 import {
@@ -222,6 +232,73 @@ export function createPersistenceMiddleware(): Middleware {
   listener.startListening({
     actionCreator: libraryHandOverActions.usedUp,
     effect: () => localStorage.removeItem(LIBRARY_TO_SURVEY_KEY),
+  });
+  listener.startListening({ actionCreator: lastSearchActions.forgotten, effect: forgetLastSearch });
+
+  listener.startListening({
+    actionCreator: storedKeyActions.signInStateUsed,
+    effect: () => StorageTTL.remove(STORAGE_KEYS.OIDC_STATE),
+  });
+  listener.startListening({
+    actionCreator: storedKeyActions.visitorLeft,
+    effect: () => StorageTTL.remove(STORAGE_KEYS.VISITOR),
+  });
+  listener.startListening({
+    actionCreator: storedKeyActions.noLibraryTipClosed,
+    effect: () => StorageTTL.set(STORAGE_KEYS.DO_NOT_SHOW_NO_LIBRARY_TIP, true),
+  });
+  listener.startListening({
+    actionCreator: storedKeyActions.sidebarCollapsed,
+    effect: ({ payload }) =>
+      StorageTTL.set(payload.automatic ? STORAGE_KEYS.SIDEBAR_COLLAPSED : STORAGE_KEYS.SIDEBAR_COLLAPSED_CUSTOM, payload.collapsed),
+  });
+  listener.startListening({
+    actionCreator: storedKeyActions.searchCategoryKept,
+    effect: (action) => StorageTTL.set(STORAGE_KEYS.SEARCH_CATEGORY, action.payload),
+  });
+  listener.startListening({
+    actionCreator: storedKeyActions.searchCategoryDropped,
+    effect: () => StorageTTL.remove(STORAGE_KEYS.SEARCH_CATEGORY),
+  });
+  listener.startListening({
+    actionCreator: storedKeyActions.fileListHandedOver,
+    effect: (action) => StorageTTL.set(STORAGE_KEYS.FILE_METADATA, action.payload),
+  });
+  listener.startListening({
+    actionCreator: storedKeyActions.fileListClaimed,
+    effect: (action) => StorageTTL.set(FILE_METADATA_OWNER_KEY, action.payload),
+  });
+  listener.startListening({
+    actionCreator: storedKeyActions.fileListReleased,
+    effect: (action) => {
+      if (StorageTTL.get(FILE_METADATA_OWNER_KEY) !== action.payload) return;
+      StorageTTL.remove(STORAGE_KEYS.FILE_METADATA);
+      StorageTTL.remove(FILE_METADATA_OWNER_KEY);
+    },
+  });
+  listener.startListening({
+    actionCreator: storedKeyActions.hiddenColumnsChosen,
+    effect: ({ payload }) => StorageTTL.set(payload.key, payload.columns),
+  });
+  listener.startListening({
+    actionCreator: storedKeyActions.ideaProgress,
+    effect: ({ payload }) => {
+      // Read afresh: another page may be following another run.
+      const cache = readIdeaProgressCache();
+      if (payload.entry) cache[payload.id] = payload.entry;
+      else delete cache[payload.id];
+      localStorage.setItem(IDEA_PROGRESS_CACHE_KEY, JSON.stringify(cache));
+    },
+  });
+  listener.startListening({
+    actionCreator: storedKeyActions.moreMenuGuideSeen,
+    effect: () => {
+      try {
+        localStorage.setItem(MORE_MENU_GUIDE_STORAGE_KEY, '1');
+      } catch {
+        // refused: the guide shows again next time
+      }
+    },
   });
 
   return listener.middleware;

@@ -56,7 +56,7 @@ export async function runAppInitialization(dispatch: AppDispatch): Promise<void>
             dispatch(resetLocalDbState());
             dispatch(userActions.clearUser());
           } else {
-            StorageTTL.set(STORAGE_KEYS.USER_DATA, { ...record, token: answer.id_token });
+            // The stored record already holds the new token (the persistence listener wrote it).
             await restoreStoredUser(dispatch);
           }
         }

@@ -10,6 +10,7 @@ import { isDesktopRuntime } from '@tessarka/common/desktop';
 import { captureAnalyticsEvent } from '../../lib/analytics';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import type { AppDispatch } from '../../store/createAppStore';
+import { storedKeyActions } from '../../store/storedKeys';
 import { thunks } from '../../store/thunks';
 import { useAppDispatch } from '../../store/hooks';
 import { throttle } from '../../utils/throttle';
@@ -55,7 +56,7 @@ export async function handleOidcCallback(
     console.warn('[OIDC Debug] State does not match the sign-in request, ignoring the code');
     return false;
   }
-  StorageTTL.remove(STORAGE_KEYS.OIDC_STATE);
+  dispatch(storedKeyActions.signInStateUsed());
   const text = searchTextOf(state);
   const loginType = loginTypeOf(query);
 
@@ -79,7 +80,7 @@ export async function handleOidcCallback(
       await dispatch(thunks.localDb.getLocalBootstrapStatus(userId));
     }
   }
-  StorageTTL.remove(STORAGE_KEYS.VISITOR);
+  dispatch(storedKeyActions.visitorLeft());
   captureAnalyticsEvent('user_login_finished', { login_type: loginType, is_success: true });
   const category = StorageTTL.get<string>(STORAGE_KEYS.SEARCH_CATEGORY);
 

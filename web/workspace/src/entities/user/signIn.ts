@@ -3,7 +3,8 @@
 // exchanged for a session (see useOidcCallback), so a forged link cannot sign anybody in.
 import { getLogtoClientId, getLogtoEndpoint } from '@tessarka/common/env';
 import { getDesktopCallbackUrl, isDesktopRuntime, openSystemUrl } from '@tessarka/common/desktop';
-import { STORAGE_KEYS, STORAGE_TIMEOUT_KEYS, StorageTTL } from '@tessarka/common/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
+import { forgetLastSearch, forgetProviderSessionState, storeSignInState } from '../../store/storedKeys';
 
 const SEARCH_PATH_PREFIXES = ['/scholar-search', '/app/search', '/app/shared'];
 export const SIGN_IN_DELAY_MS = 150;
@@ -33,7 +34,7 @@ export function createOidcState(q?: string): string {
   if (q !== undefined) record.q = encodeURIComponent(q);
   record.csrf = randomHex(32);
   const state = JSON.stringify(record);
-  StorageTTL.set(STORAGE_KEYS.OIDC_STATE, state, { expiresInMs: STORAGE_TIMEOUT_KEYS.OIDC_STATE });
+  storeSignInState(state);
   return state;
 }
 
@@ -61,7 +62,7 @@ export function buildSignInUrl(): string {
     : null;
   const text = typeof lastSearch === 'string' && lastSearch !== '' ? lastSearch : undefined;
   const url = authorizeUrl(createOidcState(text));
-  if (path === '/scholar-search' && text !== undefined) StorageTTL.remove(STORAGE_KEYS.LAST_SEARCH);
+  if (path === '/scholar-search' && text !== undefined) forgetLastSearch();
   return url;
 }
 
@@ -90,12 +91,6 @@ export function buildLogoutUrl(): string {
 
 export async function logoutLogto(): Promise<void> {
   const url = buildLogoutUrl();
-  for (const key of ['logto_oidc_state', 'logto_oidc_nonce']) {
-    try {
-      window.sessionStorage.removeItem(key);
-    } catch {
-      // storage may be unavailable
-    }
-  }
+  forgetProviderSessionState();
   await openAuthUrl(url);
 }

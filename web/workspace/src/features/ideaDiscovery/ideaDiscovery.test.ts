@@ -8,7 +8,6 @@ import {
   historyTitle,
   planTitle,
   readProgressCache,
-  writeProgressEntry,
 } from './ideaDiscovery';
 
 const MIB = 1024 * 1024;
@@ -57,10 +56,8 @@ describe('progress', () => {
   });
 
   test('the cache is plain JSON by workflow id; unreadable content counts as empty', () => {
-    writeProgressEntry('w1', entry);
-    expect(JSON.parse(window.localStorage.getItem(PROGRESS_CACHE_KEY)!)).toEqual({ w1: entry });
-    writeProgressEntry('w1', null);
-    expect(readProgressCache()).toEqual({});
+    window.localStorage.setItem(PROGRESS_CACHE_KEY, JSON.stringify({ w1: entry }));
+    expect(readProgressCache()).toEqual({ w1: entry });
     window.localStorage.setItem(PROGRESS_CACHE_KEY, '{broken');
     expect(readProgressCache()).toEqual({});
   });

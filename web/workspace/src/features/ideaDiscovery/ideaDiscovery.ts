@@ -1,7 +1,10 @@
 // The idea-discovery prompt, the estimated progress and the reference-file rules.
 import { IDEA_PROMPT } from '../../i18n/locales/zh/requestWords';
+import { IDEA_PROGRESS_CACHE_KEY, readIdeaProgressCache, type IdeaProgressEntry } from '../../store/storedKeys';
 
-export const PROGRESS_CACHE_KEY = 'idea_discovery_progress_cache';
+// The cache is written by the store's persistence listeners (storedKeyActions.ideaProgress).
+export const PROGRESS_CACHE_KEY = IDEA_PROGRESS_CACHE_KEY;
+export const readProgressCache = readIdeaProgressCache;
 export const DEFAULT_TASK_DURATION = 1_200_000;
 export const MAX_REFERENCE_FILES = 3;
 export const MAX_REFERENCE_SIZE = 10 * 1024 * 1024;
@@ -40,27 +43,7 @@ export function historyTitle(userPrompt: string | undefined, title: string | und
   return between || title || 'Idea Discovery';
 }
 
-export interface ProgressEntry {
-  startTime: number;
-  endTime: number;
-  progress: number;
-}
-
-export function readProgressCache(): Record<string, ProgressEntry> {
-  try {
-    const parsed: unknown = JSON.parse(window.localStorage.getItem(PROGRESS_CACHE_KEY) ?? '{}');
-    return parsed && typeof parsed === 'object' && !Array.isArray(parsed) ? (parsed as Record<string, ProgressEntry>) : {};
-  } catch {
-    return {};
-  }
-}
-
-export function writeProgressEntry(id: string, entry: ProgressEntry | null): void {
-  const cache = readProgressCache();
-  if (entry) cache[id] = entry;
-  else delete cache[id];
-  window.localStorage.setItem(PROGRESS_CACHE_KEY, JSON.stringify(cache));
-}
+export type ProgressEntry = IdeaProgressEntry;
 
 export function newProgressEntry(now: number): ProgressEntry {
   return { startTime: now, endTime: now + DEFAULT_TASK_DURATION, progress: 0 };

@@ -1,7 +1,7 @@
 // Institutions that sign in through their own connector, the fetched list's conversion, and the
 // provider's authorisation address.
 import { getDesktopDeepLinkScheme, getLogtoClientId, getLogtoEndpoint, getOssUrl } from '@tessarka/common/env';
-import { StorageTTL } from '@tessarka/common/storage';
+import { storeSignInState } from '../../store/storedKeys';
 import { resources } from '../../i18n';
 import { builtInInstitutions as builtInInstitutionsZh } from '../../i18n/locales/zh/builtInInstitutions';
 import { schemeAndHost } from '../../utils/url';
@@ -101,8 +101,7 @@ export function safeRedirectUri(candidate: string | null, origin: string): strin
   return fallback;
 }
 
-export const OIDC_STATE_KEY = 'tsr_oidc_state';
-const STATE_LIFETIME_MS = 10 * 60 * 1000;
+export { OIDC_STATE_KEY } from '../../store/storedKeys';
 
 function randomHex(digits: number): string {
   const bytes = new Uint8Array(digits / 2);
@@ -113,7 +112,7 @@ function randomHex(digits: number): string {
 /** The sign-in state: what the request carries plus 32 random hex digits, kept for ten minutes. */
 export function createSignInState(request: Record<string, string>): string {
   const state = JSON.stringify({ ...request, nonce: randomHex(32) });
-  StorageTTL.set(OIDC_STATE_KEY, state, { expiresInMs: STATE_LIFETIME_MS });
+  storeSignInState(state);
   return state;
 }
 

@@ -2,8 +2,9 @@
 // (never a "tsr_" key). It is bounded: at most four entries, listed oldest first under
 // "img_cache_index"; writing a fifth evicts the oldest.
 
-export const AVATAR_CACHE_INDEX_KEY = 'img_cache_index';
-export const AVATAR_CACHE_LIMIT = 4;
+// The keys and the write belong to the store's persistence module (store/storedKeys.ts).
+export { AVATAR_CACHE_INDEX_KEY, AVATAR_CACHE_LIMIT, writeAvatarCache } from '../../store/storedKeys';
+
 /** Cached copies are scaled down to this many pixels on their longer side. */
 export const AVATAR_CACHE_MAX_SIDE = 256;
 
@@ -14,8 +15,6 @@ export function generateUrlHash(text: string): string {
   return `img_${Math.abs(hash).toString(36)}`;
 }
 
-const isReserved = (key: string) => key.startsWith('tsr_') || key === AVATAR_CACHE_INDEX_KEY;
-
 export function readAvatarCache(key: string): string | null {
   try {
     return window.localStorage.getItem(key);
@@ -24,28 +23,6 @@ export function readAvatarCache(key: string): string | null {
   }
 }
 
-function readIndex(): string[] {
-  try {
-    const parsed: unknown = JSON.parse(window.localStorage.getItem(AVATAR_CACHE_INDEX_KEY) ?? '[]');
-    return Array.isArray(parsed) ? parsed.filter((entry): entry is string => typeof entry === 'string') : [];
-  } catch {
-    return [];
-  }
-}
-
-/** Stores a copy; throws when the key is reserved or the storage refuses the write. */
-export function writeAvatarCache(key: string, dataUrl: string): void {
-  if (isReserved(key)) throw new Error(`Refusing to cache an avatar under ${key}`);
-  const storage = window.localStorage;
-  const index = readIndex().filter((entry) => entry !== key && !isReserved(entry));
-  while (index.length >= AVATAR_CACHE_LIMIT) {
-    const oldest = index.shift()!;
-    storage.removeItem(oldest);
-  }
-  storage.setItem(key, dataUrl);
-  index.push(key);
-  storage.setItem(AVATAR_CACHE_INDEX_KEY, JSON.stringify(index));
-}
 
 /** The size of the cached copy: the natural size, scaled down to 256 px on the longer side. */
 export function cachedCopySize(width: number, height: number): { width: number; height: number } {

@@ -3,6 +3,8 @@ import { useCallback, useEffect, useState } from 'react';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../lib/eventBus';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
+import { useAppDispatch } from '../../store/hooks';
+import { storedKeyActions } from '../../store/storedKeys';
 
 function storedBoolean(key: string): boolean | null {
   try {
@@ -18,17 +20,14 @@ export function initialCollapsed(): boolean {
 }
 
 export function useSidebarCollapse() {
+  const dispatch = useAppDispatch();
   const [collapsed, setCollapsedState] = useState(initialCollapsed);
 
   const setCollapsed = useCallback((value: boolean, automatic = true) => {
-    if (automatic) {
-      if (StorageTTL.get(STORAGE_KEYS.SIDEBAR_COLLAPSED_CUSTOM) !== null) return;
-      StorageTTL.set(STORAGE_KEYS.SIDEBAR_COLLAPSED, value);
-    } else {
-      StorageTTL.set(STORAGE_KEYS.SIDEBAR_COLLAPSED_CUSTOM, value);
-    }
+    if (automatic && StorageTTL.get(STORAGE_KEYS.SIDEBAR_COLLAPSED_CUSTOM) !== null) return;
+    dispatch(storedKeyActions.sidebarCollapsed({ collapsed: value, automatic }));
     setCollapsedState(value);
-  }, []);
+  }, [dispatch]);
 
   useEffect(() => {
     const subscription = getGlobalEventBus().subscribe<boolean>(EVENT_BUS_KEY.collapseSideBar, (value) => setCollapsed(!!value));

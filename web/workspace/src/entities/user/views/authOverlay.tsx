@@ -8,7 +8,7 @@ import { createRoot, type Root } from 'react-dom/client';
 import { isDesktopRuntime } from '@tessarka/common/desktop';
 import { signInLogto } from '../signIn';
 import i18n from '../../../i18n';
-import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
+import { forgetLastSearch } from '../../../store/storedKeys';
 
 export const AUTH_OVERLAY_ID = 'auth-redirect-overlay';
 
@@ -108,6 +108,6 @@ export async function signInUnderCover(): Promise<void> {
 
 /** "Sign In" everywhere: forget the last query, cover the page, start the sign-in. */
 export async function startSignIn(): Promise<void> {
-  StorageTTL.remove(STORAGE_KEYS.LAST_SEARCH);
+  forgetLastSearch();
   await signInUnderCover();
 }

@@ -5,7 +5,8 @@ import { useState } from 'react';
 import { Trans, useTranslation } from 'react-i18next';
 
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
-import { useAppSelector } from '../../../store/hooks';
+import { useAppDispatch, useAppSelector } from '../../../store/hooks';
+import { storedKeyActions } from '../../../store/storedKeys';
 import {
   chatSelectors,
   hasAgentEnd,
@@ -42,6 +43,7 @@ export function NoRagTip({ onClose }: { onClose: () => void }) {
 }
 
 export function NoLibraryTip() {
+  const dispatch = useAppDispatch();
   const [hidden, setHidden] = useState(() => StorageTTL.get<boolean>(STORAGE_KEYS.DO_NOT_SHOW_NO_LIBRARY_TIP) === true);
   if (hidden) return null;
   return (
@@ -54,7 +56,7 @@ export function NoLibraryTip() {
       </span>
       <CloseButton
         onClick={() => {
-          StorageTTL.set(STORAGE_KEYS.DO_NOT_SHOW_NO_LIBRARY_TIP, true);
+          dispatch(storedKeyActions.noLibraryTipClosed());
           setHidden(true);
         }}
       />

@@ -7,6 +7,7 @@ import { MemoryRouter } from 'react-router-dom';
 import { describe, expect, it } from 'vitest';
 
 import { rootReducer } from '../../../store/createAppStore';
+import { createPersistenceMiddleware } from '../../../store/persistence';
 import type { EventNode, SearchRound, SearchStreamEvent } from '../../../entities/chat';
 import { Agent } from './Agent';
 import { ChatStepBarType } from '../../taskAnalysis';
@@ -37,7 +38,7 @@ function mount(ui: JSX.Element, rounds: SearchRound[], path = `/app/search/${SES
         chatSessions: { [SESSION]: { sessionId: SESSION, rounds, currentRoundId: rounds[rounds.length - 1]?.id } },
       },
     } as never,
-    middleware: (getDefault) => getDefault({ serializableCheck: false }),
+    middleware: (getDefault) => getDefault({ serializableCheck: false }).concat(createPersistenceMiddleware()),
   });
   return render(
     <Provider store={store}>
@@ -119,13 +120,13 @@ describe('answer rounds', () => {
   });
 
   it('closes the library tip for good', () => {
-    const first = render(<NoLibraryTip />);
+    const first = mount(<NoLibraryTip />, []);
     expect(first.container.textContent).toContain('My Library');
     expect(first.container.querySelector('a')?.getAttribute('rel')).toBe('noopener noreferrer');
     fireEvent.click(screen.getByRole('button', { name: 'Close' }));
     expect(first.container.textContent).toBe('');
     first.unmount();
-    expect(render(<NoLibraryTip />).container.textContent).toBe('');
+    expect(mount(<NoLibraryTip />, []).container.textContent).toBe('');
   });
 });
 

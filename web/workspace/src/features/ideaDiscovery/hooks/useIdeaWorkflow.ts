@@ -3,8 +3,9 @@
 import { useEffect, useRef, useState } from 'react';
 
 import { useAppDispatch } from '../../../store/hooks';
+import { storedKeyActions } from '../../../store/storedKeys';
 import { getWorkflow, type IdeaWorkflow } from '../discoveryThunks';
-import { estimateProgress, newProgressEntry, readProgressCache, writeProgressEntry } from '../ideaDiscovery';
+import { estimateProgress, newProgressEntry, readProgressCache, type ProgressEntry } from '../ideaDiscovery';
 
 export const IDEA_POLL_INTERVAL = 5_000;
 export const PROGRESS_TICK = 1_500;
@@ -32,6 +33,7 @@ export function useIdeaWorkflow(workflowId: string | undefined) {
       return;
     }
     setWaiting(true);
+    const writeProgressEntry = (id: string, entry: ProgressEntry | null) => dispatch(storedKeyActions.ideaProgress({ id, entry }));
     const cached = readProgressCache()[workflowId];
     if (cached) raise(estimateProgress(cached, Date.now()));
 

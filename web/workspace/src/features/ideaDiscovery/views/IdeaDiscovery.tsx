@@ -8,10 +8,12 @@ import { useNavigate, useParams } from 'react-router-dom';
 
 import { LoginLayout, signInLogto, userSelectors } from '../../../entities/user';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
+import { storedKeyActions } from '../../../store/storedKeys';
+import { lastSearchActions } from '../../../entities/quickSearch';
 import { listOf } from '../../projects';
 import { MarkdownText } from '../../../entities/markdown';
 import { createWorkflow, getWorkflowHistory } from '../discoveryThunks';
-import { composeUserPrompt, newProgressEntry, planTitle, writeProgressEntry, type IdeaFormValues } from '../ideaDiscovery';
+import { composeUserPrompt, newProgressEntry, planTitle, type IdeaFormValues } from '../ideaDiscovery';
 import { useIdeaWorkflow } from '../hooks/useIdeaWorkflow';
 import { IdeaDiscoveryForm } from './IdeaDiscoveryForm';
 import { IdeaHistory, type IdeaHistoryEntry } from './IdeaHistory';
@@ -31,7 +33,6 @@ export function refusalText(text: unknown): string {
 }
 
 export const IDEA_ROUTE = '/app/agents/idea-discovery';
-const LAST_SEARCH_KEY = 'tsr_last_search';
 
 export function IdeaDiscovery() {
   const { t, i18n } = useTranslation();
@@ -63,7 +64,7 @@ export function IdeaDiscovery() {
         <Button
           type="primary"
           onClick={() => {
-            window.localStorage.removeItem(LAST_SEARCH_KEY);
+            dispatch(lastSearchActions.forgotten());
             setRedirecting(true);
             signInLogto();
           }}
@@ -98,7 +99,7 @@ export function IdeaDiscovery() {
     }
     const id = action.payload?.workflowId;
     if (!id) return;
-    writeProgressEntry(id, newProgressEntry(Date.now()));
+    dispatch(storedKeyActions.ideaProgress({ id, entry: newProgressEntry(Date.now()) }));
     navigate(`${IDEA_ROUTE}/${encodeURIComponent(id)}`, { replace: true });
   };
 

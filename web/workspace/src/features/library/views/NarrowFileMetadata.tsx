@@ -5,8 +5,9 @@ import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate, useParams } from 'react-router-dom';
 
-import { FILE_METADATA_OWNER_KEY, STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { useAppDispatch } from '../../../store/hooks';
+import { storedKeyActions } from '../../../store/storedKeys';
 import {
   type CollectionItem,
   type CollectionItemDetail,
@@ -86,18 +87,15 @@ export function findInTree(rows: unknown, id: string): CollectionItem | null {
  * taken them over meanwhile.
  */
 function useHandedOverRows(): unknown {
+  const dispatch = useAppDispatch();
   const [rows] = useState(() => StorageTTL.get(STORAGE_KEYS.FILE_METADATA));
   useEffect(() => {
     const mark = `${Date.now()}_${Math.random().toString(36).slice(2)}`;
-    StorageTTL.set(FILE_METADATA_OWNER_KEY, mark);
+    dispatch(storedKeyActions.fileListClaimed(mark));
     return () => {
-      window.setTimeout(() => {
-        if (StorageTTL.get(FILE_METADATA_OWNER_KEY) !== mark) return;
-        StorageTTL.remove(STORAGE_KEYS.FILE_METADATA);
-        StorageTTL.remove(FILE_METADATA_OWNER_KEY);
-      }, 0);
+      window.setTimeout(() => dispatch(storedKeyActions.fileListReleased(mark)), 0);
     };
-  }, []);
+  }, [dispatch]);
   return rows;
 }
 

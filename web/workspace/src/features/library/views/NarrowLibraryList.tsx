@@ -8,7 +8,8 @@ import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 
 import { LoadFailed } from '../../../components/LoadFailed';
-import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
+import { useAppDispatch } from '../../../store/hooks';
+import { storedKeyActions } from '../../../store/storedKeys';
 import { OPEN_NARROW_RECENT_EVENT } from '../../../components/openRecentDrawer';
 import type { CollectionItem } from '../../../entities/localLibrary';
 
@@ -35,9 +36,10 @@ export interface NarrowLibraryListProps {
 export function NarrowLibraryList({ title, rows, loading, failed, onRetry, page, pageSize, total, onPageChange }: NarrowLibraryListProps) {
   const { t } = useTranslation();
   const navigate = useNavigate();
+  const dispatch = useAppDispatch();
 
   const open = (row: CollectionItem) => {
-    StorageTTL.set(STORAGE_KEYS.FILE_METADATA, rows);
+    dispatch(storedKeyActions.fileListHandedOver(rows));
     navigate(`/app/library/metadata/${encodeURIComponent(String(row.id))}`);
   };
 

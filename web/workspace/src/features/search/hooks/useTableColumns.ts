@@ -4,7 +4,9 @@
 import { useEffect, useRef, useState, type MouseEvent as ReactMouseEvent } from 'react';
 
 import { projectsService, searchService } from '../../../api/services';
-import { getItem, setItem } from '@tessarka/common/storage';
+import { getItem } from '@tessarka/common/storage';
+import { useAppDispatch } from '../../../store/hooks';
+import { storedKeyActions, type HiddenColumnsKey } from '../../../store/storedKeys';
 import {
   canAddColumn,
   INITIAL_WIDTHS,
@@ -19,7 +21,7 @@ import {
 interface Options {
   sessionId: string;
   inProject: boolean;
-  hiddenKey: string;
+  hiddenKey: HiddenColumnsKey;
   /** A new session's table starts with nothing selected. */
   clearSelection?: (ids: string[]) => void;
   /** Brings a column that was just added or restored into view. */
@@ -27,6 +29,7 @@ interface Options {
 }
 
 export function useTableColumns({ sessionId, inProject, hiddenKey, clearSelection, scrollRight }: Options) {
+  const dispatch = useAppDispatch();
   const [widths, setWidths] = useState<Record<string, number>>({ ...INITIAL_WIDTHS });
   const [lists, setLists] = useState<{ active: ColumnDef[]; deleted: ColumnDef[] }>({ active: [], deleted: [] });
   const [hidden, setHidden] = useState<FixedColumnKey[]>(() => readHiddenColumns(getItem(hiddenKey)));
@@ -56,7 +59,7 @@ export function useTableColumns({ sessionId, inProject, hiddenKey, clearSelectio
 
   const storeHidden = (next: FixedColumnKey[]) => {
     setHidden(next);
-    setItem(hiddenKey, next);
+    dispatch(storedKeyActions.hiddenColumnsChosen({ key: hiddenKey, columns: next }));
   };
 
   const updateColumn = (name: string, shown: true | undefined) =>

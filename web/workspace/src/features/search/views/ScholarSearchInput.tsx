@@ -6,7 +6,8 @@ import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
-import { useAppSelector } from '../../../store/hooks';
+import { useAppDispatch, useAppSelector } from '../../../store/hooks';
+import { storedKeyActions } from '../../../store/storedKeys';
 import { getRestorableSearchCategory } from '../../../utils/enums';
 import { throttle } from '../../../utils/throttle';
 import { whenTypingSettles } from '../../../utils/typing';
@@ -32,6 +33,7 @@ export function placeholderExample(placeholder: string | undefined, defaultPlace
 export function ScholarSearchInput({ onSearch, placeholder, defaultValue = '', loading = false }: ScholarSearchInputProps) {
   const { t } = useTranslation();
   const navigate = useNavigate();
+  const dispatch = useAppDispatch();
   const narrow = useNarrow();
   const userName = useAppSelector(userSelectors.userName);
   const [text, setText] = useState(defaultValue);
@@ -42,8 +44,8 @@ export function ScholarSearchInput({ onSearch, placeholder, defaultValue = '', l
 
   useEffect(() => {
     const stored = StorageTTL.get(STORAGE_KEYS.SEARCH_CATEGORY);
-    if (stored !== null && !getRestorableSearchCategory(stored)) StorageTTL.remove(STORAGE_KEYS.SEARCH_CATEGORY);
-  }, []);
+    if (stored !== null && !getRestorableSearchCategory(stored)) dispatch(storedKeyActions.searchCategoryDropped());
+  }, [dispatch]);
 
   const submit = useMemo(
     () =>

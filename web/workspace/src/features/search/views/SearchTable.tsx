@@ -7,6 +7,7 @@ import { useTranslation } from 'react-i18next';
 
 import { STORAGE_KEYS } from '@tessarka/common/storage';
 import { useAppDispatch } from '../../../store/hooks';
+import type { HiddenColumnsKey } from '../../../store/storedKeys';
 import { chatActions } from '../../../entities/chat';
 import { useCellEditing } from '../hooks/useCellEditing';
 import { useExtractionCells } from '../hooks/useExtractionCells';
@@ -35,7 +36,7 @@ export interface SearchTableProps {
   isTaskInProgress?: boolean;
   /** The project table's callers name the mode and the hidden-list key explicitly. */
   mode?: 'project';
-  hiddenColumnsKey?: string;
+  hiddenColumnsKey?: HiddenColumnsKey;
 }
 
 export interface SearchTableHandle {

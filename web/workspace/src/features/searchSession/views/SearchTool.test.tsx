@@ -8,11 +8,13 @@ import { MemoryRouter } from 'react-router-dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { rootReducer } from '../../../store/createAppStore';
+import { createPersistenceMiddleware } from '../../../store/persistence';
 import { useServiceFixtures } from '../../../test/service';
 import type { SearchRound } from '../../../entities/chat';
 import { answerWith } from '../../search/test/namedFixtures';
 import { signInLogto } from '../../../entities/user';
-import { MORE_MENU_GUIDE_STORAGE_KEY, SearchTool } from './SearchTool';
+import { MORE_MENU_GUIDE_STORAGE_KEY } from '../../../store/storedKeys';
+import { SearchTool } from './SearchTool';
 
 vi.mock('../../search/analytics', () => ({ captureEvent: vi.fn() }));
 vi.mock('../../../entities/user/signIn', () => ({ signInLogto: vi.fn(() => Promise.resolve()) }));
@@ -88,7 +90,7 @@ function mount({ completed, registered, owner }: { completed: boolean; registere
         chatSessions: { [SESSION]: { sessionId: SESSION, rounds: [round(completed)], currentRoundId: 'r_stream' } },
       },
     } as never,
-    middleware: (getDefault) => getDefault({ serializableCheck: false }),
+    middleware: (getDefault) => getDefault({ serializableCheck: false }).concat(createPersistenceMiddleware()),
   });
   return render(
     <Provider store={store}>

@@ -13,6 +13,7 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
+import { MORE_MENU_GUIDE_STORAGE_KEY, storedKeyActions } from '../../../store/storedKeys';
 import { throttle } from '../../../utils/throttle';
 import {
   chatActions,
@@ -33,7 +34,6 @@ import { userSelectors } from '../../../entities/user';
 import { SearchFilter } from '../../verifier';
 import { ReportIssueModal } from './ReportIssueModal';
 
-export const MORE_MENU_GUIDE_STORAGE_KEY = 'tessarka.searchTool.moreMenuGuideSeen.v1';
 const GUIDE_MS = 3000;
 
 export const sortMenu: Array<{ key: SortKey; label: string; icon: JSX.Element }> = [
@@ -43,10 +43,10 @@ export const sortMenu: Array<{ key: SortKey; label: string; icon: JSX.Element }>
 ];
 
 /** Whether the guide should show now; marks it seen. Storage failures show it anyway. */
-function takeGuide(): boolean {
+function takeGuide(markSeen: () => void): boolean {
   try {
     if (window.localStorage.getItem(MORE_MENU_GUIDE_STORAGE_KEY) === '1') return false;
-    window.localStorage.setItem(MORE_MENU_GUIDE_STORAGE_KEY, '1');
+    markSeen();
     return true;
   } catch {
     return true;
@@ -132,11 +132,11 @@ export function SearchTool() {
   useEffect(() => () => [share, more, report].forEach((fn) => fn.cancel()), [share, more, report]);
 
   useEffect(() => {
-    if (!takeGuide()) return undefined;
+    if (!takeGuide(() => dispatch(storedKeyActions.moreMenuGuideSeen()))) return undefined;
     setGuide(true);
     guideTimer.current = setTimeout(() => setGuide(false), GUIDE_MS);
     return () => clearTimeout(guideTimer.current);
-  }, []);
+  }, [dispatch]);
 
   const shareTooltip = signedIn ? (shareEnabled ? undefined : t('share.tooltip.searching')) : t('share.tooltip.unregisteredLogin');
 

@@ -5,8 +5,9 @@ import { Input } from 'antd';
 import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { getItem, setItem, STORAGE_KEYS } from '@tessarka/common/storage';
-import { useAppSelector } from '../../../store/hooks';
+import { getItem, STORAGE_KEYS } from '@tessarka/common/storage';
+import { useAppDispatch, useAppSelector } from '../../../store/hooks';
+import { lastSearchActions } from '../../../entities/quickSearch';
 import { ChatMain } from '../../agent';
 import { ChatStep } from '../../taskAnalysis';
 import { chatSelectors } from '../../../entities/chat';
@@ -20,6 +21,7 @@ const IME_SKIP_MS = 10;
 
 export function SharedSearchPage() {
   const { t } = useTranslation();
+  const dispatch = useAppDispatch();
   useShareHistory();
   const signedIn = useAppSelector(userSelectors.isLogin);
   const round = useAppSelector(chatSelectors.getCurrentRound);
@@ -36,7 +38,7 @@ export function SharedSearchPage() {
 
   const edit = (value: string) => {
     setText(value);
-    setItem(STORAGE_KEYS.LAST_SEARCH, value);
+    dispatch(lastSearchActions.typed(value));
   };
 
   const canSend = text.trim() !== '' && !running;
@@ -45,7 +47,7 @@ export function SharedSearchPage() {
     const question = text.trim();
     if (!question || running) return;
     if (!signedIn) {
-      setItem(STORAGE_KEYS.LAST_SEARCH, text);
+      dispatch(lastSearchActions.typed(text));
       void signInLogto();
       return;
     }

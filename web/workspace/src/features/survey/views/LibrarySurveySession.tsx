@@ -10,8 +10,8 @@ import { useNavigate } from 'react-router-dom';
 import { NO_TEAM_ID } from '../../../api/services/sessions';
 import { LoadFailed } from '../../../components/LoadFailed';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
-import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
+import { storedKeyActions } from '../../../store/storedKeys';
 import { processSessionTitle } from '../../../utils/text';
 import {
   fetchSessions,
@@ -103,7 +103,7 @@ function LibrarySurveyList({ showHeader = true, compact = false }: LibrarySurvey
       navigate(`/app/library/survey/${session.uuid}`);
       return;
     }
-    StorageTTL.set(STORAGE_KEYS.SEARCH_CATEGORY, session.category === 'quick_search' ? 'quick_search' : 'search');
+    dispatch(storedKeyActions.searchCategoryKept(session.category === 'quick_search' ? 'quick_search' : 'search'));
     dispatch(setSearchSessionId(session.uuid));
     navigate(`/app/search/${session.uuid}`);
   };
