@@ -2,7 +2,7 @@
 // recorded service fixtures.
 import '../../../shell/testing/polyfills';
 import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 
 import { http } from 'msw';
 import { Route, Routes } from 'react-router-dom';
@@ -173,6 +173,10 @@ describe('session page, history', () => {
 });
 
 describe('session page, narrow window', () => {
+  // The narrow header's tools are a module of their own that the page loads on first render. On a
+  // busy machine its first transform alone can outlast the waits below, so it is loaded here, and
+  // the waits time only what the page does.
+  beforeAll(() => import('../../../shell/header/NarrowSearchTools'), 120_000);
   beforeEach(() => {
     window.localStorage.clear();
     setInnerWidth(700);
