@@ -109,7 +109,8 @@ export default tseslint.config(
     },
     rules: {
       'react-hooks/rules-of-hooks': 'error',
-      'react-hooks/exhaustive-deps': 'error',
+      // useSessionLoad(load, deps) runs `load` when `deps` change: its callers' lists are checked too.
+      'react-hooks/exhaustive-deps': ['error', { additionalHooks: '^useSessionLoad$' }],
       'import-x/no-cycle': ['error', { ignoreExternal: true }],
       'import-x/no-restricted-paths': ['error', { basePath: here, zones }],
     },
