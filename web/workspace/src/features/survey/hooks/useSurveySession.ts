@@ -151,7 +151,7 @@ export function useSurveySession() {
 
   // Only a new review session starts over; what it reads (the open search session, the loaders) is
   // taken as it is at that moment.
-  const startOver = useEffectEvent((id: string) => {
+  const beginSession = useEffectEvent((id: string) => {
     dispatch(surveyChatActions.setCurrentSurveySessionId(id));
     guards.current = freshGuards();
     setHasContent(false);
@@ -163,8 +163,8 @@ export function useSurveySession() {
     }
   });
   useEffect(() => {
-    if (uuid) startOver(uuid);
-  }, [uuid, startOver]);
+    if (uuid) beginSession(uuid);
+  }, [uuid, beginSession]);
 
   const runsCheck = useCallback(
     async (options: { lang?: string; useLatestRun?: boolean } = {}) => {
