@@ -120,35 +120,6 @@ export const librarySlice = createSlice({
   },
 });
 
-interface WithLibrary {
-  library: LibraryState;
-}
-
-export const librarySelectors = {
-  getLibraries: (state: WithLibrary) => state.library.libraries,
-  getComments: (state: WithLibrary, itemId: string) => state.library.comments[itemId] ?? [],
-  getInks: (state: WithLibrary, itemId: string) => state.library.inks[itemId] ?? [],
-  getNote: (state: WithLibrary, itemId: string) => state.library.notes[itemId] ?? null,
-  getIndexedCount: (state: WithLibrary) => state.library.indexedCount,
-};
-
-export const libraryActions = librarySlice.actions;
 export const libraryReducer = librarySlice.reducer;
 
 export { getIndexCount };
-export const libraryThunks = {
-  getLibraries,
-  createLibrary,
-  updateLibrary,
-  delLibrary,
-  getPDFComments,
-  postPDFComment,
-  deletePDFComment,
-  getPDFInks,
-  postPDFInk,
-  deletePDFInk,
-  getPDFNote,
-  postPDFNote,
-  batchUpdateStatus,
-  getIndexCount,
-};
