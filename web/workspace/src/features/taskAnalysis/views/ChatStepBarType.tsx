@@ -14,7 +14,7 @@ import {
   useIsLibraryChat,
 } from '../../agent';
 import { ChatStep } from './ChatStep';
-import '../../agent/agent.css';
+import './chatStep.css';
 
 const NO_CRITERIA: unknown[] = [];
 

@@ -23,9 +23,8 @@ import { GPUSession } from './GPUSession';
 import { ResearchPlan } from './ResearchPlan';
 import { SearchResults } from './SearchResults';
 import '../../inspiration.css';
-// The chat box, plan and session cards are the agent workspace's shared pieces, styled with the
-// research agent's rules.
-import '../../../tavrix/tavrix.css';
+// The chat box, plan and session cards are the agent workspace's shared pieces.
+import '../../../../components/agentWorkspace/agentWorkspace.css';
 
 export interface AgentWorkspaceProps {
   workflowId: string;
