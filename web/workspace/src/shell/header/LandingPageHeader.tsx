@@ -39,7 +39,9 @@ export function LandingPageHeader({ className, pathname, rightElement, onChangeT
 
   // Reported on mount and on every change of the menu's state (a new handler alone reports nothing).
   const report = useEffectEvent((open: boolean) => onVisibleChange?.(open));
-  useEffect(() => report(menuOpen), [menuOpen, report]);
+  useEffect(() => {
+    report(menuOpen);
+  }, [menuOpen, report]);
 
   const click = async (tab: HeaderTab) => {
     const address = landingTabAddress(tab, i18n.language);

@@ -35,7 +35,9 @@ export function SearchFooterNew({ onExampleClick, className, examples, quickExam
     if (quickKind && !quickExamples && quick.length === 0) void dispatch(fetchQuickExamplesList());
     if (!quickKind && !examples && guided.length === 0) void dispatch(fetchOnboardingList());
   });
-  useEffect(() => fetchMissing(showQuick), [showQuick, fetchMissing]);
+  useEffect(() => {
+    fetchMissing(showQuick);
+  }, [showQuick, fetchMissing]);
 
   const ordered = useMemo(() => roundRobinExamples(source ?? []), [source]);
   const size = narrow ? 3 : 5;
