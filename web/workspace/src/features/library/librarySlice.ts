@@ -30,13 +30,6 @@ const listOf = (answer: unknown): Rec[] => {
 export const getLibraries = serviceThunk<Rec | undefined, unknown>('library/getLibraries', 'listLibrariesFailed', (params) =>
   libraryService.getLibraries(params as never),
 );
-export const createLibrary = serviceThunk<Rec, Rec>('library/createLibrary', 'createLibraryFailed', (record) => libraryService.createLibrary(record));
-export const updateLibrary = serviceThunk<Rec & { knowledge_base_id: string }, Rec>('library/updateLibrary', 'updateLibraryFailed', (record) =>
-  libraryService.updateLibrary(record),
-);
-export const delLibrary = serviceThunk<Rec & { knowledge_base_id: string }>('library/delLibrary', 'deleteLibraryFailed', (record) =>
-  libraryService.delLibrary(record),
-);
 
 export const getPDFComments = serviceThunk<string, unknown>('library/getPDFComments', 'loadAnnotationsFailed', (itemId) =>
   libraryService.getPDFComments(itemId),
