@@ -23,13 +23,6 @@ const folders = (dir) =>
 const FEATURES = folders(`${SRC}/features`);
 const ENTITIES = folders(`${SRC}/entities`);
 const GROUND = ['components', 'lib', 'utils', 'api', 'i18n'].map((d) => `./${SRC}/${d}`);
-// Style sheets that one feature's views take from another's: the agent workspace of inspiration
-// looks like tavrix's and lists papers as the verifier does; the round steps keep the agent's look.
-const SHARED_STYLES = {
-  'inspiration -> tavrix': ['./tavrix.css'],
-  'inspiration -> verifier': ['./views/verifier.css'],
-  'taskAnalysis -> agent': ['./agent.css'],
-};
 const at = (...parts) => `./${path.posix.join(SRC, ...parts)}`;
 
 const zones = [
@@ -38,7 +31,7 @@ const zones = [
     FEATURES.filter((g) => g !== f).map((g) => ({
       target: at('features', f),
       from: at('features', g),
-      except: ['./index.ts', ...(SHARED_STYLES[`${f} -> ${g}`] ?? [])],
+      except: ['./index.ts'],
       message: `a feature imports another feature only through its index.ts`,
     })),
   ),
@@ -109,7 +102,8 @@ export default tseslint.config(
     },
     rules: {
       'react-hooks/rules-of-hooks': 'error',
-      'react-hooks/exhaustive-deps': 'error',
+      // useSessionLoad(load, deps) runs `load` when `deps` change: its callers' lists are checked too.
+      'react-hooks/exhaustive-deps': ['error', { additionalHooks: '^useSessionLoad$' }],
       'import-x/no-cycle': ['error', { ignoreExternal: true }],
       'import-x/no-restricted-paths': ['error', { basePath: here, zones }],
     },

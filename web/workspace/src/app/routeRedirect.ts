@@ -88,8 +88,7 @@ export function useRouteRedirect({ enableRedirect = true }: { enableRedirect?: b
       console.error('Error in route redirect logic:', error);
       setShouldRender(true);
     }
-    // Runs once, when the root mounts.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, []);
+    // Runs when the root mounts (the flag is fixed for the root's life).
+  }, [enableRedirect]);
   return { shouldRender };
 }

@@ -1,8 +1,30 @@
-// The library, reader, object-store, quick-read and trash groups of the thunk registry, tried by
-// what they do: the request each sends to the service and the state it leaves.
+// The library, reader, object-store, quick-read and trash thunks, tried by what they do: the request
+// each sends to the service and the state it leaves; and the registry the start-up code uses.
 import { afterEach, describe, expect, it } from 'vitest';
 
 import { useServiceFixtures } from '../test/service';
+import { getTrashCollections, getTrashItems } from '../entities/localLibrary';
+import {
+  batchUpdateStatus,
+  deletePDFComment,
+  deletePDFInk,
+  getIndexCount,
+  getLibraries,
+  getPDFComments,
+  getPDFInks,
+  getPDFNote,
+  postPDFComment,
+  postPDFInk,
+  postPDFNote,
+} from '../features/library/librarySlice';
+import { getOssConfig, ossImport } from '../features/oss/ossThunks';
+import { fetchPdfContent } from '../features/pdf/pdfThunks';
+import {
+  createQuickReadPage,
+  fetchQuickReadPaperCitedBy,
+  fetchQuickReadPaperReferences,
+  getQuickReadPageInfo,
+} from '../features/quickRead/quickReadSlice';
 import { createAppStore } from './createAppStore';
 import { thunks } from '.';
 
@@ -28,7 +50,7 @@ interface Case {
 const CASES: Case[] = [
   {
     name: 'library.getLibraries',
-    run: () => thunks.library.getLibraries({ page: 1 }),
+    run: () => getLibraries({ page: 1 }),
     method: 'GET',
     path: '/api/v1/kb/knowledge_base/list',
     query: { page: '1' },
@@ -37,7 +59,7 @@ const CASES: Case[] = [
   },
   {
     name: 'library.getPDFComments',
-    run: () => thunks.library.getPDFComments('srv-1'),
+    run: () => getPDFComments('srv-1'),
     method: 'GET',
     path: '/api/v1/kb/annotations/srv-1/annotations',
     state: (s) => s.library.comments['srv-1'],
@@ -45,7 +67,7 @@ const CASES: Case[] = [
   },
   {
     name: 'library.postPDFComment (new)',
-    run: () => thunks.library.postPDFComment({ itemId: 'srv-1', selectedText: 'residual', rawData: '{}' }),
+    run: () => postPDFComment({ itemId: 'srv-1', selectedText: 'residual', rawData: '{}' }),
     method: 'POST',
     path: '/api/v1/kb/annotations/srv-1/annotations',
     body: { itemId: 'srv-1', selectedText: 'residual', rawData: '{}' },
@@ -54,8 +76,8 @@ const CASES: Case[] = [
   },
   {
     name: 'library.postPDFComment (edit)',
-    before: () => thunks.library.getPDFComments('srv-1'),
-    run: () => thunks.library.postPDFComment({ itemId: 'srv-1', annotationID: 'an-1', selectedText: 'attention heads', rawData: '{}' }),
+    before: () => getPDFComments('srv-1'),
+    run: () => postPDFComment({ itemId: 'srv-1', annotationID: 'an-1', selectedText: 'attention heads', rawData: '{}' }),
     method: 'PUT',
     path: '/api/v1/kb/annotations/srv-1/annotations/an-1',
     body: { rawData: '{}', selectedText: 'attention heads' },
@@ -64,8 +86,8 @@ const CASES: Case[] = [
   },
   {
     name: 'library.deletePDFComment',
-    before: () => thunks.library.getPDFComments('srv-1'),
-    run: () => thunks.library.deletePDFComment({ itemId: 'srv-1', annotationId: 'an-1' }),
+    before: () => getPDFComments('srv-1'),
+    run: () => deletePDFComment({ itemId: 'srv-1', annotationId: 'an-1' }),
     method: 'DELETE',
     path: '/api/v1/kb/annotations/srv-1/annotations/an-1',
     state: (s) => s.library.comments['srv-1'],
@@ -73,7 +95,7 @@ const CASES: Case[] = [
   },
   {
     name: 'library.getPDFInks',
-    run: () => thunks.library.getPDFInks('srv-1'),
+    run: () => getPDFInks('srv-1'),
     method: 'GET',
     path: '/api/v1/kb/inks/srv-1/inks',
     state: (s) => s.library.inks['srv-1']?.map((row) => row.id),
@@ -81,8 +103,8 @@ const CASES: Case[] = [
   },
   {
     name: 'library.postPDFInk',
-    before: () => thunks.library.getPDFInks('srv-1'),
-    run: () => thunks.library.postPDFInk({ itemId: 'srv-1', rawData: '{}' }),
+    before: () => getPDFInks('srv-1'),
+    run: () => postPDFInk({ itemId: 'srv-1', rawData: '{}' }),
     method: 'POST',
     path: '/api/v1/kb/inks/srv-1/inks',
     body: { itemId: 'srv-1', rawData: '{}' },
@@ -91,8 +113,8 @@ const CASES: Case[] = [
   },
   {
     name: 'library.deletePDFInk',
-    before: () => thunks.library.getPDFInks('srv-1'),
-    run: () => thunks.library.deletePDFInk({ itemId: 'srv-1', inkId: 'ink-1' }),
+    before: () => getPDFInks('srv-1'),
+    run: () => deletePDFInk({ itemId: 'srv-1', inkId: 'ink-1' }),
     method: 'DELETE',
     path: '/api/v1/kb/inks/srv-1/inks/ink-1',
     state: (s) => s.library.inks['srv-1'],
@@ -100,7 +122,7 @@ const CASES: Case[] = [
   },
   {
     name: 'library.getPDFNote',
-    run: () => thunks.library.getPDFNote('srv-1'),
+    run: () => getPDFNote('srv-1'),
     method: 'GET',
     path: '/api/v1/kb/notes/srv-1/note',
     state: (s) => s.library.notes['srv-1'],
@@ -108,7 +130,7 @@ const CASES: Case[] = [
   },
   {
     name: 'library.postPDFNote',
-    run: () => thunks.library.postPDFNote({ itemId: 'srv-1', note: 'Section 3 read.' }),
+    run: () => postPDFNote({ itemId: 'srv-1', note: 'Section 3 read.' }),
     method: 'PUT',
     path: '/api/v1/kb/notes/srv-1/note',
     body: { note: 'Section 3 read.' },
@@ -117,7 +139,7 @@ const CASES: Case[] = [
   },
   {
     name: 'library.batchUpdateStatus',
-    run: () => thunks.library.batchUpdateStatus({ item_ids: ['srv-1', 'srv-2'], status: 'read' }),
+    run: () => batchUpdateStatus({ item_ids: ['srv-1', 'srv-2'], status: 'read' }),
     method: 'POST',
     path: '/api/v1/kb/items/batch/status',
     body: { item_ids: ['srv-1', 'srv-2'], status: 'read' },
@@ -125,7 +147,7 @@ const CASES: Case[] = [
   },
   {
     name: 'library.getIndexCount',
-    run: () => thunks.library.getIndexCount(),
+    run: () => getIndexCount(),
     method: 'GET',
     path: '/api/v1/kb/libraries/indexed_count',
     state: (s) => typeof s.library.indexedCount,
@@ -133,7 +155,7 @@ const CASES: Case[] = [
   },
   {
     name: 'pdf.fetchPdfContent',
-    run: () => thunks.pdf.fetchPdfContent('srv-1-pdf'),
+    run: () => fetchPdfContent('srv-1-pdf'),
     before: () => service.answerWithFixture('item-content'),
     method: 'GET',
     path: '/api/v1/kb/items/content/srv-1-pdf',
@@ -141,7 +163,7 @@ const CASES: Case[] = [
   },
   {
     name: 'oss.getOssConfig',
-    run: () => thunks.oss.getOssConfig({ file_name: 'notes.pdf' }),
+    run: () => getOssConfig({ file_name: 'notes.pdf' }),
     method: 'POST',
     path: '/api/v1/kb/knowledge_documents/upload/oss-credential',
     body: { file_name: 'notes.pdf' },
@@ -149,7 +171,7 @@ const CASES: Case[] = [
   },
   {
     name: 'oss.ossImport',
-    run: () => thunks.oss.ossImport({ object_key: 'docs/u1/notes.pdf' }),
+    run: () => ossImport({ object_key: 'docs/u1/notes.pdf' }),
     method: 'POST',
     path: '/api/v1/kb/knowledge_documents/upload/oss_import',
     body: { object_key: 'docs/u1/notes.pdf' },
@@ -157,7 +179,7 @@ const CASES: Case[] = [
   },
   {
     name: 'quickRead.createQuickReadPage',
-    run: () => thunks.quickRead.createQuickReadPage({ root_id: 'r-1', paper_id: 'p-1' }),
+    run: () => createQuickReadPage({ root_id: 'r-1', paper_id: 'p-1' }),
     method: 'POST',
     path: '/api/v1/community/paper/read-page/open',
     body: { root_id: 'r-1', paper_id: 'p-1', rood_id: 'r-1' },
@@ -166,7 +188,7 @@ const CASES: Case[] = [
   },
   {
     name: 'quickRead.getQuickReadPageInfo',
-    run: () => thunks.quickRead.getQuickReadPageInfo({ id: 'rp-1' }),
+    run: () => getQuickReadPageInfo({ id: 'rp-1' }),
     method: 'POST',
     path: '/api/v1/community/paper/read-page/info',
     body: { id: 'rp-1' },
@@ -175,7 +197,7 @@ const CASES: Case[] = [
   },
   {
     name: 'quickRead.fetchQuickReadPaperReferences',
-    run: () => thunks.quickRead.fetchQuickReadPaperReferences({ paper_id: 'p-1' }),
+    run: () => fetchQuickReadPaperReferences({ paper_id: 'p-1' }),
     method: 'POST',
     path: '/api/v1/community/paper/references',
     body: { paper_id: 'p-1' },
@@ -184,7 +206,7 @@ const CASES: Case[] = [
   },
   {
     name: 'quickRead.fetchQuickReadPaperCitedBy',
-    run: () => thunks.quickRead.fetchQuickReadPaperCitedBy({ paper_id: 'p-1' }),
+    run: () => fetchQuickReadPaperCitedBy({ paper_id: 'p-1' }),
     method: 'POST',
     path: '/api/v1/community/paper/cited-by',
     body: { paper_id: 'p-1' },
@@ -193,7 +215,7 @@ const CASES: Case[] = [
   },
   {
     name: 'trash.getTrashItems',
-    run: () => thunks.trash.getTrashItems({ page: 1, page_size: 20 }),
+    run: () => getTrashItems({ page: 1, page_size: 20 }),
     method: 'GET',
     path: '/api/v1/kb/trash/trash/items',
     query: { page: '1', page_size: '20' },
@@ -202,7 +224,7 @@ const CASES: Case[] = [
   },
   {
     name: 'trash.getTrashCollections',
-    run: () => thunks.trash.getTrashCollections({ page: 1, page_size: 20 }),
+    run: () => getTrashCollections({ page: 1, page_size: 20 }),
     method: 'GET',
     path: '/api/v1/kb/trash/trash/collections',
     query: { page: '1', page_size: '20' },
@@ -211,7 +233,7 @@ const CASES: Case[] = [
   },
 ];
 
-describe('the thunk registry', () => {
+describe('the thunks', () => {
   it.each(CASES)('$name sends its request and keeps what it answers', async (item) => {
     const { store } = createAppStore();
     const before = item.before?.();
@@ -228,11 +250,13 @@ describe('the thunk registry', () => {
 
   it('a file whose content the service cannot find rejects with its message', async () => {
     const { store } = createAppStore();
-    const action = await store.dispatch(thunks.pdf.fetchPdfContent('nope'));
+    const action = await store.dispatch(fetchPdfContent('nope'));
     expect(action.type).toBe('pdf/fetchPdfContent/rejected');
     expect(action.payload).toMatchObject({ code: 'fileContentFailed', message: expect.stringContaining('Item not found') });
   });
+});
 
+describe('the thunk registry', () => {
   it('every group of the registry holds thunks', () => {
     for (const [group, members] of Object.entries(thunks)) {
       if (typeof members === 'function') continue;

@@ -52,7 +52,7 @@ describe('the store', () => {
   });
 
   it('the registry offers the groups by name', () => {
-    expect(thunks.common.checkModerationText).toBe(checkModerationText);
+    expect(Object.keys(thunks)).toEqual(['user', 'session', 'localDb']);
     expect(Object.keys(thunks.localDb)).toEqual([
       'initAccountDb',
       'getLocalBootstrapStatus',
@@ -64,7 +64,6 @@ describe('the store', () => {
       'getLocalItemDetail',
       'markLocalItemsDeleted',
     ]);
-    expect(Object.keys(thunks)).toHaveLength(25);
   });
 
   it('the quick-search slice starts from the stored choices', () => {

@@ -5,6 +5,8 @@ import { PaperClipOutlined } from '@ant-design/icons';
 import { Button, Input } from 'antd';
 import { useRef, useState, type ReactNode } from 'react';
 
+import './agentWorkspace.css';
+
 export interface ChatInputProps {
   placeholder: string;
   /** The text area is named by its placeholder as well. */

@@ -1,6 +1,8 @@
 // The head of an agent workspace: the title, the run's status badge and the actions the page offers.
 import type { ReactNode } from 'react';
 
+import './agentWorkspace.css';
+
 export interface WorkspaceHeaderProps {
   className: string;
   title: ReactNode;

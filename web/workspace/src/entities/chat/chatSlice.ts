@@ -291,5 +291,3 @@ export const quickMoveLibs = passError('chat/quickMoveLibs', (arg: { session_id:
 export const issueReport = passError('chat/issueReport', (arg: { session_id: string; root_id: string }) =>
   chatService.issueReport({ session_id: arg.session_id, root_id: arg.root_id }),
 );
-
-export const chatThunks = { fetchChatHistory, fetchShareHistory, messageVote, deepMoveLibs, quickMoveLibs, issueReport };

@@ -5,7 +5,6 @@ export {
   NEW_SESSION_PLACEHOLDER_ID,
   chatActions,
   chatReducer,
-  chatThunks,
   deepMoveLibs,
   fetchChatHistory,
   fetchShareHistory,

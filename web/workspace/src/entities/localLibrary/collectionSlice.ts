@@ -262,23 +262,3 @@ export const collectionSelectors = {
 
 export const collectionActions = collectionSlice.actions;
 export const collectionReducer = collectionSlice.reducer;
-
-export const collectionThunks = {
-  getLibraryItems,
-  getCollectionItems,
-  createTopLevelItem,
-  updateItem,
-  getItemDetail,
-  deleteItem,
-  getCollectionTreeList,
-  createCollection,
-  renameCollection,
-  moveCollection,
-  deleteCollection,
-  batchMoveItems,
-  importPdfToCollection,
-  importToCollection,
-  restoreItems,
-  restoreCollections,
-  getIndexCount,
-};

@@ -5,7 +5,6 @@ export {
   collectionActions,
   collectionReducer,
   collectionSelectors,
-  collectionThunks,
   createCollection,
   deleteCollection,
   deleteItem,
@@ -59,6 +58,5 @@ export {
   trashActions,
   trashReducer,
   trashSelectors,
-  trashThunks,
 } from './trashSlice';
 export type { TrashState } from './trashSlice';

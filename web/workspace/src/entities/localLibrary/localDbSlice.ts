@@ -352,7 +352,6 @@ export const localDbSelectors = {
   getError: (state: WithLocalDb) => slice(state).error,
 };
 
-export const localDbActions = localDbSlice.actions;
 export const { resetLocalDbState } = localDbSlice.actions;
 export const localDbReducer = localDbSlice.reducer;
 

@@ -184,5 +184,3 @@ export const trashSelectors = {
 
 export const trashActions = trashSlice.actions;
 export const trashReducer = trashSlice.reducer;
-
-export const trashThunks = { getTrashCollections, getTrashItems };

@@ -10,7 +10,6 @@ export {
   quickSearchActions,
   quickSearchReducer,
   quickSearchSelectors,
-  quickSearchThunks,
   search,
   vote,
 } from './quickSearchSlice';

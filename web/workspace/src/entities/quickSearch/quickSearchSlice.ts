@@ -141,8 +141,6 @@ export const fetchQuickExamplesList = createAsyncThunk('quickSearch/fetchQuickEx
   searchService.fetchQuickExamplesList(),
 );
 
-export const quickSearchThunks = { search, vote, fetchOnboardingList, fetchQuickExamplesList };
-
 interface MarkPayload {
   session_id: string;
   serp_id: string;

@@ -121,7 +121,6 @@ export const aiFeedsSlice = createSlice({
   },
 });
 
-export const aiFeedsActions = aiFeedsSlice.actions;
 export const aiFeedsReducer = aiFeedsSlice.reducer;
 
 export const aiFeedsThunks = { fetchSourceList, fetchUserConfig, fetchPresetTags };

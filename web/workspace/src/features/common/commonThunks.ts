@@ -15,8 +15,6 @@ export const checkModerationText = createAsyncThunk<ModerationAnswer, { content:
   },
 );
 
-export const commonThunks = { checkModerationText };
-
 export const MODERATION_PIECE_LENGTH = 599;
 
 /** The trimmed text in pieces of at most 599 characters (whole code points). */

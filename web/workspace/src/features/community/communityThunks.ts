@@ -47,5 +47,3 @@ export const deleteComment = communityThunk('deleteComment', 'deleteCommentFaile
 export const commentVote = communityThunk('commentVote', 'voteCommentFailed', (record: { comment_id: string; op: string | number }) =>
   communityService.commentVote(record) as Promise<{ user_vote?: unknown }>,
 );
-
-export const communityThunks = { getComments, newComment, updateComment, deleteComment, commentVote };

@@ -2,7 +2,7 @@ import { configureStore } from '@reduxjs/toolkit';
 
 import { useServiceFixtures } from '../../test/service';
 import { pickFixture } from '../../test/pickFixture';
-import { feedsReducer, feedsThunks, feedsActions } from './feedsSlice';
+import { feedsReducer, feedsActions, fetchCategoryTree, fetchFeedUserRss, fetchInterests, fetchSubscriptions, setInterestsAndUpdateCount } from './feedsSlice';
 import { groupSourceMapByChannel, splitSourceName } from './feedsSelectors';
 
 const service = useServiceFixtures();
@@ -50,7 +50,7 @@ describe('source names', () => {
 describe('feeds thunks', () => {
   test('subscriptions give the distinct non-empty source ids; loading follows the call', async () => {
     const store = makeStore();
-    const pending = store.dispatch(feedsThunks.fetchSubscriptions());
+    const pending = store.dispatch(fetchSubscriptions());
     expect(store.getState().feeds.loading).toBe(true);
     await pending;
     expect(store.getState().feeds.loading).toBe(false);
@@ -59,9 +59,9 @@ describe('feeds thunks', () => {
 
   test('the catalogue, the interests and the user map are stored', async () => {
     const store = makeStore();
-    await store.dispatch(feedsThunks.fetchCategoryTree());
-    await store.dispatch(feedsThunks.fetchInterests());
-    await store.dispatch(feedsThunks.fetchFeedUserRss());
+    await store.dispatch(fetchCategoryTree());
+    await store.dispatch(fetchInterests());
+    await store.dispatch(fetchFeedUserRss());
     const state = store.getState().feeds;
     expect(state.categoryTree?.children?.map((node) => node.name)).toEqual(['arxiv', 'journals']);
     expect(state.interests).toEqual(['RAG evaluation', 'graph neural networks']);
@@ -72,18 +72,18 @@ describe('feeds thunks', () => {
     pickFixture(service, 'feed-interests-empty');
     const store = makeStore();
     store.dispatch(feedsActions.setInterestsLocal(['old']));
-    await store.dispatch(feedsThunks.fetchInterests());
+    await store.dispatch(fetchInterests());
     expect(store.getState().feeds.interests).toEqual([]);
   });
 
   test('saving interests posts them and wraps the answer; a refusal rejects with its message', async () => {
     const store = makeStore();
-    const saved = await store.dispatch(feedsThunks.setInterestsAndUpdateCount({ interests: ['a'] })).unwrap();
+    const saved = await store.dispatch(setInterestsAndUpdateCount({ interests: ['a'] })).unwrap();
     expect(saved).toEqual({ interestsResult: { count: 2 } });
     expect(JSON.parse(service.lastRequest().body)).toEqual({ interests: ['a'] });
 
     pickFixture(service, 'feed-interests-refused');
-    const refused = await store.dispatch(feedsThunks.setInterestsAndUpdateCount({ interests: ['a'] }));
+    const refused = await store.dispatch(setInterestsAndUpdateCount({ interests: ['a'] }));
     expect(refused.type).toBe('feeds/setInterestsAndUpdateCount/rejected');
     expect(refused.payload).toMatchObject({ code: 'setInterestsFailed', message: expect.stringContaining('interest service down') });
     expect(store.getState().feeds.loading).toBe(false);

@@ -163,12 +163,3 @@ export const feedsSlice = createSlice({
 
 export const feedsActions = feedsSlice.actions;
 export const feedsReducer = feedsSlice.reducer;
-
-export const feedsThunks = {
-  fetchCategoryTree,
-  fetchSubscriptions,
-  fetchInterests,
-  setSubscriptionAndUpdateCount,
-  setInterestsAndUpdateCount,
-  fetchFeedUserRss,
-};

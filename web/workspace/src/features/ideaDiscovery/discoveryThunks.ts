@@ -36,5 +36,3 @@ export const getWorkflowHistory = discoveryThunk(
   (params: { page: number; pageSize: number; type: string }) => discoveryService.getWorkflowHistory(params),
 );
 export const deleteWorkflow = discoveryThunk('deleteWorkflow', 'deleteWorkflowFailed', (id: string) => discoveryService.deleteWorkflow(id));
-
-export const discoveryThunks = { createWorkflow, getWorkflow, getWorkflowHistory, deleteWorkflow };

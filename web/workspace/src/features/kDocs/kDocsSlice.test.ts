@@ -2,7 +2,7 @@ import { configureStore } from '@reduxjs/toolkit';
 
 import { pickFixture } from '../../test/pickFixture';
 import { useServiceFixtures } from '../../test/service';
-import { commentVote, communityThunks } from '../community';
+import { commentVote, deleteComment, getComments, newComment, updateComment } from '../community/communityThunks';
 import { fetchKnowledgeDocumentChunks, kDocsReducer } from './kDocsSlice';
 
 const service = useServiceFixtures();
@@ -23,12 +23,12 @@ test('a fetched chunk is kept; a failing fetch keeps it and records the error', 
 });
 
 test.each([
-  ['getComments', communityThunks.getComments({ paper_id: 'p', title: 't', page: 1, page_size: 20 }), 'comment/list', { paper_id: 'p', title: 't', page: 1, page_size: 20 }],
-  ['a reply', communityThunks.newComment({ paper_id: 'p', parent_id: 'c1', title: 'ignored', content: 'x' }), 'comment/new', { paper_id: 'p', parent_id: 'c1', content: 'x' }],
-  ['a new thread', communityThunks.newComment({ paper_id: 'p', title: 'T', content: 'x' }), 'comment/new', { paper_id: 'p', title: 'T', content: 'x' }],
-  ['updateComment', communityThunks.updateComment({ comment_id: 'c1', content: 'y' }), 'comment/update', { comment_id: 'c1', content: 'y' }],
-  ['deleteComment', communityThunks.deleteComment({ comment_id: 'c1' }), 'comment/delete', { comment_id: 'c1' }],
-  ['commentVote', communityThunks.commentVote({ comment_id: 'c1', op: 'like' }), 'comment/vote', { comment_id: 'c1', op: 'like' }],
+  ['getComments', getComments({ paper_id: 'p', title: 't', page: 1, page_size: 20 }), 'comment/list', { paper_id: 'p', title: 't', page: 1, page_size: 20 }],
+  ['a reply', newComment({ paper_id: 'p', parent_id: 'c1', title: 'ignored', content: 'x' }), 'comment/new', { paper_id: 'p', parent_id: 'c1', content: 'x' }],
+  ['a new thread', newComment({ paper_id: 'p', title: 'T', content: 'x' }), 'comment/new', { paper_id: 'p', title: 'T', content: 'x' }],
+  ['updateComment', updateComment({ comment_id: 'c1', content: 'y' }), 'comment/update', { comment_id: 'c1', content: 'y' }],
+  ['deleteComment', deleteComment({ comment_id: 'c1' }), 'comment/delete', { comment_id: 'c1' }],
+  ['commentVote', commentVote({ comment_id: 'c1', op: 'like' }), 'comment/vote', { comment_id: 'c1', op: 'like' }],
 ])('%s posts its fields', async (_name, thunk, path, body) => {
   const result = await makeStore().dispatch(thunk as never);
   expect((result as { type: string }).type).toMatch(/fulfilled$/);

@@ -49,7 +49,4 @@ export const kDocsSlice = createSlice({
   },
 });
 
-export const kDocsActions = kDocsSlice.actions;
 export const kDocsReducer = kDocsSlice.reducer;
-
-export const kDocsThunks = { fetchKnowledgeDocumentChunks };

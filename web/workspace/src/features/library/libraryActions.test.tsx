@@ -3,11 +3,11 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import i18n from '../../i18n';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../lib/eventBus';
-import { thunks } from '../../store/thunks';
 import { pageFrame } from '../../test/pageFrame';
 import { useServiceFixtures } from '../../test/service';
 import { createSignedInStore } from '../../entities/localLibrary/testLocalStore';
 import { addToLibrary, readMoveLibsRequest } from './addToLibrary';
+import { getIndexCount } from './librarySlice';
 import { LIBRARY_TO_SURVEY_KEY, useLibraryToSurvey } from './hooks/useLibraryToSurvey';
 import { MyLibrary } from './views/MyLibrary';
 import { MoveLibsHost } from './views/MoveLibsHost';
@@ -120,7 +120,7 @@ describe('the indexed-paper count', () => {
     ['indexed-count-failed', undefined, { code: 'indexCountFailed', message: '{"code":500,"message":"count failed"}' }],
   ])('with fixture %s', async (fixture, payload, error) => {
     if (fixture) service.answerWithFixture(fixture);
-    const action = await createSignedInStore().dispatch(thunks.library.getIndexCount());
+    const action = await createSignedInStore().dispatch(getIndexCount());
     expect(action.payload).toEqual(payload ?? error);
     expect(action.meta.requestStatus).toBe(error ? 'rejected' : 'fulfilled');
   });

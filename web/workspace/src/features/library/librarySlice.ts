@@ -30,13 +30,6 @@ const listOf = (answer: unknown): Rec[] => {
 export const getLibraries = serviceThunk<Rec | undefined, unknown>('library/getLibraries', 'listLibrariesFailed', (params) =>
   libraryService.getLibraries(params as never),
 );
-export const createLibrary = serviceThunk<Rec, Rec>('library/createLibrary', 'createLibraryFailed', (record) => libraryService.createLibrary(record));
-export const updateLibrary = serviceThunk<Rec & { knowledge_base_id: string }, Rec>('library/updateLibrary', 'updateLibraryFailed', (record) =>
-  libraryService.updateLibrary(record),
-);
-export const delLibrary = serviceThunk<Rec & { knowledge_base_id: string }>('library/delLibrary', 'deleteLibraryFailed', (record) =>
-  libraryService.delLibrary(record),
-);
 
 export const getPDFComments = serviceThunk<string, unknown>('library/getPDFComments', 'loadAnnotationsFailed', (itemId) =>
   libraryService.getPDFComments(itemId),
@@ -120,35 +113,6 @@ export const librarySlice = createSlice({
   },
 });
 
-interface WithLibrary {
-  library: LibraryState;
-}
-
-export const librarySelectors = {
-  getLibraries: (state: WithLibrary) => state.library.libraries,
-  getComments: (state: WithLibrary, itemId: string) => state.library.comments[itemId] ?? [],
-  getInks: (state: WithLibrary, itemId: string) => state.library.inks[itemId] ?? [],
-  getNote: (state: WithLibrary, itemId: string) => state.library.notes[itemId] ?? null,
-  getIndexedCount: (state: WithLibrary) => state.library.indexedCount,
-};
-
-export const libraryActions = librarySlice.actions;
 export const libraryReducer = librarySlice.reducer;
 
 export { getIndexCount };
-export const libraryThunks = {
-  getLibraries,
-  createLibrary,
-  updateLibrary,
-  delLibrary,
-  getPDFComments,
-  postPDFComment,
-  deletePDFComment,
-  getPDFInks,
-  postPDFInk,
-  deletePDFInk,
-  getPDFNote,
-  postPDFNote,
-  batchUpdateStatus,
-  getIndexCount,
-};

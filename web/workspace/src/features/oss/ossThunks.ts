@@ -23,5 +23,3 @@ export const ossImport = createAsyncThunk<Rec, Rec, RejectText>('oss/ossImport',
     return rejectWithValue(failureOf(error, 'importFailed'));
   }
 });
-
-export const ossThunks = { getOssConfig, ossImport };

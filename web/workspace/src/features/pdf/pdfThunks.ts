@@ -22,5 +22,3 @@ export const fetchPdfContent = createAsyncThunk<Record<string, unknown>, string,
     return answer as Record<string, unknown>;
   },
 );
-
-export const pdfThunks = { fetchPdfContent };

@@ -56,10 +56,7 @@ export const projectsSlice = createSlice({
   },
 });
 
-export const projectsActions = projectsSlice.actions;
 export const projectsReducer = projectsSlice.reducer;
-
-export const projectsThunks = { fetchProjects, createProject };
 
 export const projectsSelectors = {
   projects: (state: RootState) => state.projects.projects,

@@ -67,24 +67,4 @@ export const quickReadSlice = createSlice({
   },
 });
 
-interface WithQuickRead {
-  quickRead: QuickReadState;
-}
-
-export const quickReadSelectors = {
-  getPage: (state: WithQuickRead) => state.quickRead.page,
-  getReferences: (state: WithQuickRead) => state.quickRead.references,
-  getCitedBy: (state: WithQuickRead) => state.quickRead.citedBy,
-  getLoading: (state: WithQuickRead) => state.quickRead.loading,
-  getError: (state: WithQuickRead) => state.quickRead.error,
-};
-
-export const quickReadActions = quickReadSlice.actions;
 export const quickReadReducer = quickReadSlice.reducer;
-
-export const quickReadThunks = {
-  createQuickReadPage,
-  getQuickReadPageInfo,
-  fetchQuickReadPaperReferences,
-  fetchQuickReadPaperCitedBy,
-};

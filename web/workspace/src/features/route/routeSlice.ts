@@ -29,5 +29,4 @@ export const routeSlice = createSlice({
 });
 
 export const { setLocation, clearLocation } = routeSlice.actions;
-export const routeActions = routeSlice.actions;
 export const routeReducer = routeSlice.reducer;

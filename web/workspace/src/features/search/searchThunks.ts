@@ -68,8 +68,6 @@ export const postSearchTrack = createAsyncThunk(
   },
 );
 
-export const trackThunks = { postDeepInteractionTrack, postQuickInteractionTrack, postSearchTrack };
-
 export const matchAdvertisement = createAsyncThunk<unknown, { sessionId: string; query: string }, RejectFailure>(
   'ad/matchAdvertisement',
   async (arg, { rejectWithValue }) => {
@@ -91,5 +89,3 @@ export const closeSessionAdvertisement = createAsyncThunk<unknown, { sessionId: 
     }
   },
 );
-
-export const adThunks = { matchAdvertisement, closeSessionAdvertisement };

@@ -30,8 +30,6 @@ export const searchSession = createAsyncThunk<unknown, { sessionId: string }, Re
   },
 );
 
-export const sharedThunks = { searchSession };
-
 export const sharedSlice = createSlice({
   name: 'shared',
   initialState,

@@ -62,5 +62,4 @@ export const librarySurveySlice = createSlice({
   },
 });
 
-export const librarySurveyActions = librarySurveySlice.actions;
 export const librarySurveyReducer = librarySurveySlice.reducer;

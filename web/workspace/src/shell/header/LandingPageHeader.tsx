@@ -5,6 +5,7 @@ import { useEffect, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { getCurrentBrandConfig } from '@tessarka/common/brand';
+import { useEffectEvent } from '../../lib/useEffectEvent';
 import { Logo } from '../brand/Logo';
 import { useNarrow } from '@tessarka/common/narrow';
 import { openAgentTab } from '../sidebar/openAgentTab';
@@ -36,11 +37,11 @@ export function LandingPageHeader({ className, pathname, rightElement, onChangeT
   const brand = getCurrentBrandConfig();
   const home = langPrefix(i18n.language);
 
+  // Reported on mount and on every change of the menu's state (a new handler alone reports nothing).
+  const report = useEffectEvent((open: boolean) => onVisibleChange?.(open));
   useEffect(() => {
-    onVisibleChange?.(menuOpen);
-    // Reported on mount and on every change of the menu's state.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [menuOpen]);
+    report(menuOpen);
+  }, [menuOpen, report]);
 
   const click = async (tab: HeaderTab) => {
     const address = landingTabAddress(tab, i18n.language);

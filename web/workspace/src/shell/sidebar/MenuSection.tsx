@@ -11,7 +11,7 @@ import { openAgentTab } from './openAgentTab';
 import { useCleanPath } from './useCleanPath';
 
 export function MenuSection({ collapsed, onMenuNavigate }: { collapsed: boolean; onMenuNavigate?: () => void }) {
-  const { t, i18n } = useTranslation();
+  const { t } = useTranslation();
   const navigate = useNavigate();
   const dispatch = useAppDispatch();
   const { uuid } = useParams();
@@ -21,9 +21,8 @@ export function MenuSection({ collapsed, onMenuNavigate }: { collapsed: boolean;
       buildMenuEntries(t)
         .map(sanitizeMenuItem)
         .filter((entry): entry is SanitizedMenuEntry => entry !== null),
-    // The labels follow the language.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-    [t, i18n.language],
+    // The labels follow the language: `t` is a new function after each change of language.
+    [t],
   );
 
   const onClick: MenuProps['onClick'] = ({ key }) => {

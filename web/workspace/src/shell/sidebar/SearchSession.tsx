@@ -63,13 +63,12 @@ function SessionList({ showHeader = true, compact = false }: SearchSessionProps)
   const signedIn = useAppSelector(userSelectors.isLogin);
   const { searchSessions, searchStatus, search_session_id: openId } = useAppSelector((state) => state.session);
 
-  // Loads again whenever the sign-in kind or the team changes.
+  // Loads again whenever the sign-in kind changes.
   const load = useCallback(
     () => dispatch(fetchSessions({ team_id: NO_TEAM_ID, category: SEARCH_LIST_CATEGORIES, page_size: 2000 })),
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-    [dispatch, registered],
+    [dispatch],
   );
-  const { status, retry } = useLoadStatus(load, { enabled: signedIn });
+  const { status, retry } = useLoadStatus(load, { enabled: signedIn, reloadOn: registered });
 
   const sessions = listedSessions(searchSessions);
 

@@ -18,6 +18,7 @@ import type { RootState } from '../../store/createAppStore';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import { base62ToUuid, isUUID } from '../../utils/sessionId';
 import { failure } from '../../lib/failure';
+import { useEffectEvent } from '../../lib/useEffectEvent';
 
 const ZERO_UUID = '00000000-0000-0000-0000-000000000000';
 
@@ -57,8 +58,11 @@ export function useChatHistory() {
   const [loading, setLoading] = useState(false);
   const [error, setError] = useState<unknown>(null);
 
+  // Asked when the open session or the chat-page flag changes; the path is read at that moment (it
+  // matters only through that flag and the search-page test in historySessionToLoad).
+  const sessionToLoad = useEffectEvent(() => historySessionToLoad(pathname, currentSessionId, selectPendingRuns(store.getState())));
   useEffect(() => {
-    const id = historySessionToLoad(pathname, currentSessionId, selectPendingRuns(store.getState()));
+    const id = sessionToLoad();
     if (!id) return;
     setLoading(true);
     dispatch(fetchChatHistory({ session_id: id, page: 1, page_size: 1, isLibraryChat: false }))
@@ -79,9 +83,7 @@ export function useChatHistory() {
       })
       .catch((rejection: unknown) => setError(rejection || failure('chatHistoryFailed')))
       .finally(() => setLoading(false));
-    // The path matters only through the chat-page flag and the search-page test above.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [currentSessionId, onChatPage, dispatch]);
+  }, [currentSessionId, onChatPage, dispatch, store, sessionToLoad]);
 
   return { loading, error };
 }

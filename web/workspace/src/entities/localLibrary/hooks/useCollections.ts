@@ -13,7 +13,6 @@ export function useCollections(accountId: string | null) {
   const collections = useAppSelector(collectionSelectors.getCollections);
   const reload = useCallback(() => dispatch(getCollectionTreeList()), [dispatch]);
   // A load per account: another account's id makes a new load.
-  const load = useCallback(() => reload(), [reload, accountId]); // eslint-disable-line react-hooks/exhaustive-deps
-  const { status, retry } = useLoadStatus(load, { enabled: !!accountId });
+  const { status, retry } = useLoadStatus(reload, { enabled: !!accountId, reloadOn: accountId });
   return { collections, reload, status, retry };
 }

@@ -20,14 +20,17 @@ export function failureMessage(failure: unknown): unknown {
 export interface LoadStatusOptions {
   /** Whether the screen loads at all now (a signed-out user loads nothing and stays idle). */
   enabled?: boolean;
+  /** A value whose change loads again though `load` stays the same (the account, the sign-in kind). */
+  reloadOn?: unknown;
 }
 
 /**
  * `load` answers when loaded and throws, or answers a rejected thunk action, when it failed. It
  * runs when the screen mounts and again whenever `load` changes (callers keep it stable with
- * `useCallback` over what the load depends on). `retry` runs it again on the user's request.
+ * `useCallback` over what the load depends on) or `reloadOn` changes. `retry` runs it again on the
+ * user's request.
  */
-export function useLoadStatus(load: () => Promise<unknown>, { enabled = true }: LoadStatusOptions = {}) {
+export function useLoadStatus(load: () => Promise<unknown>, { enabled = true, reloadOn }: LoadStatusOptions = {}) {
   const dispatch = useAppDispatch();
   const [status, setStatus] = useState<LoadStatus>(enabled ? 'loading' : 'idle');
   // Only the newest run may set the status: a slow earlier answer never overwrites a later one.
@@ -56,7 +59,7 @@ export function useLoadStatus(load: () => Promise<unknown>, { enabled = true }: 
       return;
     }
     void run();
-  }, [enabled, run]);
+  }, [enabled, run, reloadOn]);
 
   const retry = useCallback(() => void run(), [run]);
   return { status, retry };

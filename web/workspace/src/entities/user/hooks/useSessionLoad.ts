@@ -81,7 +81,7 @@ export function useSessionLoad<T>(load: () => Promise<T>, deps: DependencyList, 
     }
     setData(undefined);
     void run(false);
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the caller's list, checked at each call as an effect's
   }, [enabled, run, ...deps]);
 
   const retry = useCallback(() => void run(false), [run]);

@@ -5,6 +5,7 @@ import { Planner } from './Planner';
 import { SearchAgent } from './SearchAgent';
 import { Verifier } from './Verifier';
 import { WebSearch } from './WebSearch';
+import '../agent.css';
 
 export function Agent({ agent }: { agent: EventNode }) {
   const end = agent.end;

@@ -6,6 +6,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { STREAM_IDLE_MESSAGE } from '../../../api';
+import { useEffectEvent } from '../../../lib/useEffectEvent';
 import { inspirationService, isRunRecordEntry } from '../../../api/services';
 import { eventToMessages, mergeMessages, type ActivityEvent, type ChatMessage } from '../chatMessages';
 
@@ -22,6 +23,11 @@ export function useAgentConversation(workflowId: string | undefined, onStopped?:
   const [generation, setGeneration] = useState(0);
   const queue = useRef<ChatMessage[]>([]);
   const flushScheduled = useRef(false);
+  // The labels follow the language without restarting the stream.
+  const fileModeLabel = useEffectEvent((mode: string) => {
+    const key = `inspiration.detail.fileMode.${mode}`;
+    return i18n.exists(key) ? t(key) : null;
+  });
 
   // Events arrive much faster than the page can draw: they are merged in one batch per task turn.
   const enqueue = useCallback((incoming: ChatMessage[]) => {
@@ -45,10 +51,6 @@ export function useAgentConversation(workflowId: string | undefined, onStopped?:
     setStopped(false);
     queue.current = [];
     let index = 0;
-    const fileModeLabel = (mode: string) => {
-      const key = `inspiration.detail.fileMode.${mode}`;
-      return i18n.exists(key) ? t(key) : null;
-    };
     void inspirationService.subscribeActivities(
       workflowId,
       {
@@ -77,8 +79,7 @@ export function useAgentConversation(workflowId: string | undefined, onStopped?:
       ended.current?.();
     });
     return () => controller.abort();
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [workflowId, generation, enqueue]);
+  }, [workflowId, generation, enqueue, fileModeLabel]);
 
   const retry = useCallback(() => setGeneration((value) => value + 1), []);
 

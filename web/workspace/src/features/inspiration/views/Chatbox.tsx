@@ -53,15 +53,15 @@ export function Chatbox({ workflowId, taskId, status, isOwner, workflowType, onS
   const language = i18n.language;
   const greeting = useMemo(() => pickRandom(greetingsIn(language)), [language]);
 
-  // The farewell follows the end of a run that was seen running.
+  // The farewell follows the end of a run that was seen running (once: the status seen is kept).
+  const { addLocal } = conversation;
   useEffect(() => {
     if (previousStatus.current === 'running' && status === 'done') {
-      conversation.addLocal(localText(pickRandom(farewellsIn(language))));
-      conversation.addLocal(localText(stoppedLineIn(language), 'system', { timestamp: Date.now() + 1 }));
+      addLocal(localText(pickRandom(farewellsIn(language))));
+      addLocal(localText(stoppedLineIn(language), 'system', { timestamp: Date.now() + 1 }));
     }
     previousStatus.current = status;
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [status]);
+  }, [status, language, addLocal]);
 
   const send = async (text: string) => {
     const local = localText(text, 'user', { status: 'pending', localGenerate: true });

@@ -29,7 +29,7 @@ export function InspirationSession() {
   const { startInspiration, isGenerating } = useStartInspiration();
   const history = useSessionLoad(
     async () => listOf<HistoryEntry>(await inspirationService.getWorkflowList(1, 100), 'data'),
-    [registered],
+    [],
     registered,
   );
   const entries = history.data ?? [];

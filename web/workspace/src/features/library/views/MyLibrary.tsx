@@ -30,6 +30,7 @@ import { NarrowLibraryList, authorsText } from './NarrowLibraryList';
 import { useRowsAfterFirstFrame } from './firstFrameRows';
 import { useNarrow } from '@tessarka/common/narrow';
 import { failureText } from '../../../lib/failure';
+import { useEffectEvent } from '../../../lib/useEffectEvent';
 
 /** Rows as the table takes them: an empty child list would still draw an expander. */
 const tableRows = (rows: CollectionItem[]): CollectionItem[] =>
@@ -99,6 +100,8 @@ function LibraryTable({ accountId }: { accountId: string }) {
     });
   }, [dispatch]);
 
+  // The status is read when the account or the library changes, not on every status update.
+  const syncCompletedNow = useEffectEvent(() => initialSyncCompleted);
   useEffect(() => {
     if (!accountId) return;
     query.current = { searchParams: null };
@@ -106,11 +109,17 @@ function LibraryTable({ accountId }: { accountId: string }) {
     setSelectedIds([]);
     dispatch(collectionActions.setCollectionPagination({ page: 1, page_size: 100 }));
     void dispatch(
-      bootstrapLibraryScope({ accountId, libraryId, page: 1, pageSize: 100, searchParams: null, initialSyncCompleted, onUnauthorized }),
+      bootstrapLibraryScope({
+        accountId,
+        libraryId,
+        page: 1,
+        pageSize: 100,
+        searchParams: null,
+        initialSyncCompleted: syncCompletedNow(),
+        onUnauthorized,
+      }),
     );
-    // The status is read when the account or the library changes, not on every status update.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [accountId, libraryId, dispatch]);
+  }, [accountId, libraryId, dispatch, onUnauthorized, syncCompletedNow]);
 
   const load = useCallback(
     (page: number, pageSize: number, localFirst: boolean) =>

@@ -19,6 +19,7 @@ import {
   useCollections,
 } from '../../../entities/localLibrary';
 import { failureText } from '../../../lib/failure';
+import { useEffectEvent } from '../../../lib/useEffectEvent';
 
 export function RootFolders() {
   const { t } = useTranslation();
@@ -32,7 +33,8 @@ export function RootFolders() {
   const [editing, setEditing] = useState<CollectionNode | null>(null);
   const [moving, setMoving] = useState<MoveTarget | null>(null);
 
-  const confirmDelete = (node: CollectionNode) =>
+  // The tree's rows are built once per list; the row's menu asks with the open folder of the moment.
+  const confirmDelete = useEffectEvent((node: CollectionNode) =>
     Modal.confirm({
       title: t('collection.deleteFolder'),
       content: t('collection.deleteFolderConfirm', { name: node.name }),
@@ -47,7 +49,8 @@ export function RootFolders() {
         void dispatch(getCollectionTreeList());
         if (libraryId === node.id) navigate('/app/library');
       },
-    });
+    }),
+  );
 
   const treeData = useMemo(() => {
     const toNode = (node: CollectionNode): DataNode => ({
@@ -84,9 +87,7 @@ export function RootFolders() {
       children: ((node.children as CollectionNode[]) ?? []).map(toNode),
     });
     return list2Tree(collections, 'parent_id', 'children', null).map((node) => toNode(node as CollectionNode));
-    // confirmDelete only closes over stable values
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [collections, t]);
+  }, [collections, t, confirmDelete]);
 
   return (
     <nav className="tsr-root-folders" aria-label={t('collection.folders')}>

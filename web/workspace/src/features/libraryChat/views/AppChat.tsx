@@ -12,6 +12,7 @@ import { ChatMain } from '../../agent';
 import { ChatStep } from '../../taskAnalysis';
 import { fetchChatHistory } from '../../../entities/chat';
 import { setChatSessionId, toSessionUuid } from '../../../entities/session';
+import { useEffectEvent } from '../../../lib/useEffectEvent';
 import { preventZeroWidthCharacters } from '../../../utils/input';
 import { LIBRARY_CHAT_MODE, LIBRARY_CHAT_ROUTE, useLibraryChat } from '../hooks/useLibraryChat';
 import { libraryChatActions, type HistoryItem } from '../libraryChatSlice';
@@ -45,8 +46,21 @@ function LibraryChatPage() {
     return () => field.removeEventListener('beforeinput', guard);
   }, []);
 
-  // The route's session becomes the open chat session; a session this page has not seen yet
-  // gets its stored rounds from the service once.
+  // A session this page has not seen yet gets its stored rounds from the service once. Whether the
+  // rounds are known is read when the session changes, not each time they change.
+  const loadUnseen = useEffectEvent((id: string) => {
+    if (known || loadedFor.current === id) return;
+    loadedFor.current = id;
+    void dispatch(fetchChatHistory({ session_id: id, page: 1, page_size: HISTORY_PAGE_SIZE, isLibraryChat: true }))
+      .unwrap()
+      .then((answer) => {
+        const messages = (answer as { messages?: unknown } | null)?.messages;
+        if (Array.isArray(messages)) dispatch(libraryChatActions.addHistoryMessages({ messages: messages as HistoryItem[][] }));
+      })
+      .catch((error: unknown) => console.error('loading the chat history failed', error));
+  });
+
+  // The route's session becomes the open chat session.
   useEffect(() => {
     dispatch(setChatSessionId(sessionId));
     if (!sessionId) {
@@ -54,18 +68,8 @@ function LibraryChatPage() {
       return;
     }
     dispatch(libraryChatActions.setNormalMode({ [sessionId]: LIBRARY_CHAT_MODE }));
-    if (known || loadedFor.current === sessionId) return;
-    loadedFor.current = sessionId;
-    void dispatch(fetchChatHistory({ session_id: sessionId, page: 1, page_size: HISTORY_PAGE_SIZE, isLibraryChat: true }))
-      .unwrap()
-      .then((answer) => {
-        const messages = (answer as { messages?: unknown } | null)?.messages;
-        if (Array.isArray(messages)) dispatch(libraryChatActions.addHistoryMessages({ messages: messages as HistoryItem[][] }));
-      })
-      .catch((error: unknown) => console.error('loading the chat history failed', error));
-    // `known` is read when the session changes, not each time the rounds change.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [sessionId, dispatch]);
+    loadUnseen(sessionId);
+  }, [sessionId, dispatch, loadUnseen]);
 
   const submit = () => {
     if (running) {

@@ -14,10 +14,11 @@ export interface ExperimentStatus {
 
 export function useExperimentStatuses(experimentIds: string[]) {
   const [statuses, setStatuses] = useState<Record<string, ExperimentStatus>>({});
-  const key = experimentIds.join('\u0000');
+  // The rounds start over only when the list of ids changes, not when an equal list is passed again.
+  const key = JSON.stringify(experimentIds);
 
   useEffect(() => {
-    let pending = [...new Set(experimentIds)];
+    let pending = [...new Set(JSON.parse(key) as string[])];
     let timer: ReturnType<typeof setTimeout> | undefined;
     let stopped = false;
 
@@ -47,7 +48,6 @@ export function useExperimentStatuses(experimentIds: string[]) {
       stopped = true;
       if (timer) clearTimeout(timer);
     };
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [key]);
 
   return statuses;

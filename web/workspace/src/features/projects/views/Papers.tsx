@@ -61,8 +61,7 @@ export function Papers({ collectionId, onRows }: { collectionId: string; onRows?
 
   useEffect(() => {
     if (papers.data) onRows?.(papers.data.map(toPaperRow));
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [papers.data]);
+  }, [papers.data, onRows]);
 
   const open = (id: string) => {
     const item = items.find((candidate) => candidate.id === id);

@@ -5,6 +5,7 @@ import { useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { getSeoOssUrl } from '@tessarka/common/env';
+import { useEffectEvent } from '../../../lib/useEffectEvent';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { fetchOnboardingList, fetchQuickExamplesList } from '../../../entities/quickSearch';
 import { exampleLabel, examplePicture, exampleText, exampleWindow, roundRobinExamples, type SearchExample } from '../examples';
@@ -29,12 +30,14 @@ export function SearchFooterNew({ onExampleClick, className, examples, quickExam
   const [fading, setFading] = useState(false);
   const source = showQuick ? (quickExamples ?? quick) : (examples ?? guided);
 
+  // Fetched on mount and whenever the kind changes, when neither the caller nor the store has the list.
+  const fetchMissing = useEffectEvent((quickKind: boolean) => {
+    if (quickKind && !quickExamples && quick.length === 0) void dispatch(fetchQuickExamplesList());
+    if (!quickKind && !examples && guided.length === 0) void dispatch(fetchOnboardingList());
+  });
   useEffect(() => {
-    if (showQuick && !quickExamples && quick.length === 0) void dispatch(fetchQuickExamplesList());
-    if (!showQuick && !examples && guided.length === 0) void dispatch(fetchOnboardingList());
-    // Fetched on mount and whenever the kind changes.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [dispatch, showQuick]);
+    fetchMissing(showQuick);
+  }, [showQuick, fetchMissing]);
 
   const ordered = useMemo(() => roundRobinExamples(source ?? []), [source]);
   const size = narrow ? 3 : 5;

@@ -5,6 +5,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useParams } from 'react-router-dom';
 
+import { useEffectEvent } from '../../../lib/useEffectEvent';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { isRoundInterrupted } from '../../../entities/chat';
 import { setLocation } from '../../route';
@@ -148,20 +149,22 @@ export function useSurveySession() {
     else void dispatch(fetchSessions({ category: SEARCH_LIST_CATEGORIES }));
   }, [dispatch, library, side, uuid]);
 
-  useEffect(() => {
-    if (!uuid) return;
-    dispatch(surveyChatActions.setCurrentSurveySessionId(uuid));
+  // Only a new review session starts over; what it reads (the open search session, the loaders) is
+  // taken as it is at that moment.
+  const beginSession = useEffectEvent((id: string) => {
+    dispatch(surveyChatActions.setCurrentSurveySessionId(id));
     guards.current = freshGuards();
     setHasContent(false);
     loadInfo();
-    if (searchSessionId !== uuid) {
+    if (searchSessionId !== id) {
       setShown(NOTHING_SHOWN);
-      dispatch(setSearchSessionId(uuid));
+      dispatch(setSearchSessionId(id));
       refreshList();
     }
-    // Only a new review session starts over.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [uuid]);
+  });
+  useEffect(() => {
+    if (uuid) beginSession(uuid);
+  }, [uuid, beginSession]);
 
   const runsCheck = useCallback(
     async (options: { lang?: string; useLatestRun?: boolean } = {}) => {
@@ -236,14 +239,16 @@ export function useSurveySession() {
   const streamError = survey.error ?? history.error;
   // A run that stopped before its end, or a stream that failed before any of it arrived.
   const interrupted = isRoundInterrupted(round) || !!streamError;
-  useEffect(() => {
-    if (!streamError) return;
-    void toast.error(streamError.message || t('survey.error'));
+  // A new stream failure is told once and stops both streams.
+  const stopAfter = useEffectEvent((error: NonNullable<typeof streamError>) => {
+    void toast.error(error.message || t('survey.error'));
     setProgress(0);
     survey.cancelRequest();
     history.cancelRequest();
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [streamError]);
+  });
+  useEffect(() => {
+    if (streamError) stopAfter(streamError);
+  }, [streamError, stopAfter]);
 
   const openReference = useCallback(
     (marker: string) => {

@@ -3,6 +3,7 @@
 import { useCallback, useEffect, useMemo, useRef } from 'react';
 import { useParams } from 'react-router-dom';
 
+import { useEffectEvent } from '../../../lib/useEffectEvent';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import type { EventNode, SearchRound } from '../../../entities/chat';
 import { emptyPlan, tasksActions, tasksSelectors, type SearchPlan } from '../../tasks';
@@ -44,14 +45,15 @@ export function useTaskAnalysis(fatherNodes: readonly EventNode[], currentRound:
     setFromRound.current = null;
   }, [dispatch, uuid]);
 
-  // Keep the edits of the round being left, under its id.
+  // Keep the edits of the round being left, under its id: the edits are read when the round
+  // changes, not each time they change.
+  const cacheEdits = useEffectEvent((sessionId: string) => dispatch(tasksActions.cacheSession({ sessionId, current, isDirty })));
   useEffect(() => {
     const before = previousRound.current;
-    if (before && before !== roundId) dispatch(tasksActions.cacheSession({ sessionId: before, current, isDirty }));
-    if (roundId && before !== roundId) dispatch(tasksActions.cacheSession({ sessionId: roundId, current, isDirty }));
+    if (before && before !== roundId) cacheEdits(before);
+    if (roundId && before !== roundId) cacheEdits(roundId);
     previousRound.current = roundId;
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [roundId]);
+  }, [roundId, cacheEdits]);
 
   useEffect(() => {
     if (!roundId || !reading || setFromRound.current === roundId) return;

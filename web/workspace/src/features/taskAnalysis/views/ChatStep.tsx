@@ -10,7 +10,7 @@ import { sessionSelectors } from '../../../entities/session';
 import { LibraryChatTaskAnalysis } from './LibraryChatTaskAnalysis';
 import { TaskAnalysis, type SelectedNode } from './TaskAnalysis';
 import { currentChildrenOf, useCurrentRound, useIsLibraryChat } from '../../agent';
-import '../../agent/agent.css';
+import './chatStep.css';
 
 export function ChatStep() {
   const { t } = useTranslation();

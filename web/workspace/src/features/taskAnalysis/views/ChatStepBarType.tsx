@@ -14,7 +14,7 @@ import {
   useIsLibraryChat,
 } from '../../agent';
 import { ChatStep } from './ChatStep';
-import '../../agent/agent.css';
+import './chatStep.css';
 
 const NO_CRITERIA: unknown[] = [];
 
@@ -42,9 +42,8 @@ export function ChatStepBarType({ className }: { className?: string }) {
     }),
     [t],
   );
-  const children = round?.rootNode.children;
-  // eslint-disable-next-line react-hooks/exhaustive-deps
-  const entries = useMemo(() => buildStepList(round, criteria, labels), [children, round, criteria, labels]);
+  // The store's rounds are immutable: a round with new steps is a new round.
+  const entries = useMemo(() => buildStepList(round, criteria, labels), [round, criteria, labels]);
   const shown = stepBarEntry(entries);
   if (!shown) return null;
   const toggleLabel = t(open ? 'workflow.hideSteps' : 'workflow.showSteps');

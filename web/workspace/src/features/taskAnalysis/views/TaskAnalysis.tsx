@@ -5,6 +5,7 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate, useParams } from 'react-router-dom';
 
+import { useEffectEvent } from '../../../lib/useEffectEvent';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { isUUID, uuidToBase62 } from '../../../utils/sessionId';
 import { Agent } from '../../agent';
@@ -59,13 +60,13 @@ export function TaskAnalysis({ fatherNodes, selectedNode, onNodeClick, onExposeA
 
   useEffect(() => setClicked(false), [round?.id]);
 
-  // Until the user picks something, the selection follows the stream.
+  // Until the user picks something, the selection follows the stream (a new handler alone selects nothing).
+  const select = useEffectEvent((nodeIndex: number, childIndex?: number | null) => onNodeClick?.(nodeIndex, childIndex));
   useEffect(() => {
-    if (clicked || !onNodeClick) return;
+    if (clicked) return;
     const selection = followedSelection(fatherNodes, task.queriesList.length);
-    if (selection) onNodeClick(selection.nodeIndex, selection.childIndex);
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [clicked, fatherNodes, task.queriesList.length]);
+    if (selection) select(selection.nodeIndex, selection.childIndex);
+  }, [clicked, fatherNodes, task.queriesList.length, select]);
 
   // The short address once the session's slug is known.
   useEffect(() => {

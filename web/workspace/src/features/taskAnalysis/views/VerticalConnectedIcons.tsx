@@ -1,7 +1,8 @@
 // Status icons beside the panel's stages, joined by a line; positions follow the anchors.
 import { CheckCircleFilled, ClockCircleOutlined, LoadingOutlined } from '@ant-design/icons';
-import { useCallback, useEffect, useLayoutEffect, useState, type ComponentType, type RefObject } from 'react';
+import { useEffect, useLayoutEffect, useState, type ComponentType, type RefObject } from 'react';
 
+import { useEffectEvent } from '../../../lib/useEffectEvent';
 import type { StageStatus } from '../taskModel';
 
 export interface IconPoint {
@@ -58,9 +59,11 @@ export function VerticalConnectedIcons({
   lineClassName,
 }: VerticalConnectedIconsProps) {
   const [layout, setLayout] = useState<ReturnType<typeof layoutIcons>>({ icons: [], segments: [] });
+  // The points come as a new list each render: a change in their keys, statuses or visibility is
+  // what measures again and observes their anchors anew; scrolls and resizes measure in between.
   const statusKey = points.map((p) => `${p.key}:${p.status}:${p.visible !== false}`).join('|');
 
-  const measure = useCallback(() => {
+  const measure = useEffectEvent(() => {
     const container = containerRef.current;
     if (!container) return;
     const base = container.getBoundingClientRect().top;
@@ -74,10 +77,10 @@ export function VerticalConnectedIcons({
         })),
       ),
     );
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [containerRef, statusKey]);
+  });
+  const anchors = useEffectEvent(() => points.flatMap((p) => (p.ref.current ? [p.ref.current] : [])));
 
-  useLayoutEffect(measure, [measure]);
+  useLayoutEffect(() => measure(), [containerRef, measure, statusKey]);
   useEffect(() => {
     const container = containerRef.current;
     window.addEventListener('resize', measure);
@@ -85,7 +88,7 @@ export function VerticalConnectedIcons({
     container?.addEventListener('transitionend', measure);
     const observer = typeof ResizeObserver === 'function' ? new ResizeObserver(() => measure()) : null;
     if (container) observer?.observe(container);
-    for (const p of points) if (p.ref.current) observer?.observe(p.ref.current);
+    for (const anchor of anchors()) observer?.observe(anchor);
     const mutations = typeof MutationObserver === 'function' ? new MutationObserver(() => measure()) : null;
     if (container) mutations?.observe(container, { childList: true, subtree: true });
     return () => {
@@ -95,8 +98,7 @@ export function VerticalConnectedIcons({
       observer?.disconnect();
       mutations?.disconnect();
     };
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [measure]);
+  }, [containerRef, measure, anchors, statusKey]);
 
   return (
     <div className={`tsr-connected-icons${className ? ` ${className}` : ''}`} aria-hidden="true">

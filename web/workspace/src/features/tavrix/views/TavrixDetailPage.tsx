@@ -7,6 +7,7 @@ import { useNavigate, useParams } from 'react-router-dom';
 import { useTavrixWorkflow } from '../hooks/useTavrixWorkflow';
 import { ExperimentPlanModal } from './ExperimentPlanModal';
 import { Workspace, type WorkspaceTab } from './workspace/Workspace';
+import '../../../components/agentWorkspace/agentWorkspace.css';
 import '../tavrix.css';
 
 const STREAMED = new Set(['running', 'failed', 'done']);

@@ -11,6 +11,7 @@ import { signInLogto, userSelectors } from '../../../entities/user';
 import { useDocumentUploads } from '../hooks/useDocumentUploads';
 import { ACCEPTED_EXTENSIONS, buildUserPrompt } from '../tavrixLogic';
 import { HistoryProjectList } from './HistoryProjectList';
+import '../../../components/agentWorkspace/agentWorkspace.css';
 import '../tavrix.css';
 
 interface CreateState {

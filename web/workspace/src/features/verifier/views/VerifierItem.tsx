@@ -14,6 +14,7 @@ import { captureEvent, postDeepInteractionTrack } from '../../search';
 import { sessionSelectors } from '../../../entities/session';
 import { titleAddress } from './paperAddress';
 import { VerifierItemTool } from './VerifierItemTool';
+import './verifierItem.css';
 
 export interface VerifierItemProps {
   item: VerificationContent & { idx: number };

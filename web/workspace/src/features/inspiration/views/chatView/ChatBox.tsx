@@ -5,6 +5,7 @@ import { Button } from 'antd';
 import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 
+import { useEffectEvent } from '../../../../lib/useEffectEvent';
 import type { ChatMessage } from '../../chatMessages';
 import { renderMessage, type RenderContext } from './builtinRenderers';
 
@@ -35,8 +36,9 @@ export function ChatBox({ messages, workflowType, error, stopped, onRetry, foote
     else element.scrollTop = element.scrollHeight;
   };
 
-  useLayoutEffect(() => {
-    if (messages.length === 0) return;
+  // New messages: the first batch jumps to the end; later ones follow there unless the reader has
+  // scrolled away at that moment, who is told instead (scrolling away itself tells nothing).
+  const arrived = useEffectEvent(() => {
     if (firstBatch.current) {
       firstBatch.current = false;
       toEnd(false);
@@ -45,8 +47,10 @@ export function ChatBox({ messages, workflowType, error, stopped, onRetry, foote
     } else {
       toEnd(true);
     }
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [messages.length]);
+  });
+  useLayoutEffect(() => {
+    if (messages.length > 0) arrived();
+  }, [messages.length, arrived]);
 
   useEffect(() => {
     if (!away) setUnseen(false);

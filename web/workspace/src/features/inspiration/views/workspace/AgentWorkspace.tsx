@@ -2,7 +2,7 @@
 // "Features" and one tab per artifact (plan, search results, GPU server), selected as artifacts
 // arrive. In a narrow window the right-hand tabs join the left group, so one tab row holds all.
 import { Tabs } from 'antd';
-import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { useNarrow } from '@tessarka/common/narrow';
@@ -23,9 +23,8 @@ import { GPUSession } from './GPUSession';
 import { ResearchPlan } from './ResearchPlan';
 import { SearchResults } from './SearchResults';
 import '../../inspiration.css';
-// The chat box, plan and session cards are the agent workspace's shared pieces, styled with the
-// research agent's rules.
-import '../../../tavrix/tavrix.css';
+// The chat box, plan and session cards are the agent workspace's shared pieces.
+import '../../../../components/agentWorkspace/agentWorkspace.css';
 
 export interface AgentWorkspaceProps {
   workflowId: string;
@@ -52,10 +51,10 @@ export function AgentWorkspace({ workflowId, status, artifacts, taskId, isOwner,
     });
     return () => subscription.unsubscribe();
   }, []);
-  const shown = visibleArtifacts(artifacts);
+  const shown = useMemo(() => visibleArtifacts(artifacts), [artifacts]);
   const known = useRef<Artifact[]>([]);
-  const ids = shown.map((artifact) => String(artifact.id)).join('\u0000');
 
+  // An artifact that was not there before selects its tab; the same artifacts again change nothing.
   useEffect(() => {
     const tab = tabForArrivals(known.current, shown);
     known.current = shown;
@@ -63,8 +62,7 @@ export function AgentWorkspace({ workflowId, status, artifacts, taskId, isOwner,
       setRight(tab);
       setFocus('right');
     }
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [ids]);
+  }, [shown]);
 
   const panel = (artifact: Artifact) => {
     if (artifact.type === 'plan') return { label: t('inspiration.detail.workspace.researchPlan'), children: <ResearchPlan artifact={artifact as PlanArtifact} /> };

@@ -19,7 +19,6 @@ import { reloadSessionHistory, useLocationSync } from '../../../search';
 import { setSearchSessionId } from '../../../../entities/session';
 import { VerifierItem } from '../../../verifier';
 import type { SearchArtifact } from '../../workspacePanels';
-import '../../../verifier/views/verifier.css';
 
 /** The history page the panel loads: the newest 100 messages. */
 export const SEARCH_HISTORY_PAGE_SIZE = 100;
@@ -95,7 +94,7 @@ export function SearchResults({ artifact }: { artifact: SearchArtifact }) {
   if (loading || (running && total === 0)) return <p className="tsr-search-results tsr-empty">{t('inspiration.detail.search.loading')}</p>;
   if (total === 0) return <p className="tsr-search-results tsr-empty">{t('inspiration.detail.search.noData')}</p>;
   return (
-    <section className="tsr-search-results tsr-verifier-list" aria-label={t('inspiration.detail.workspace.searchResults')}>
+    <section className="tsr-search-results tsr-search-results--list" aria-label={t('inspiration.detail.workspace.searchResults')}>
       {lists.map((list, index) =>
         list.map((result, idx) => {
           const key = `${rounds[index]?.id ?? index}-${result.nodeId}`;
