@@ -12,6 +12,7 @@ import { PageProviders } from './app/PageProviders';
 import { preloadRouteScreens } from './app/routes';
 import { preparePage } from './boot';
 import { languageReady } from './i18n';
+import { userSelectors } from './entities/user';
 import { preloadLibraryContentArea } from './shell/sidebar/ContentArea';
 import { store } from './store';
 
@@ -29,15 +30,20 @@ void Promise.all([preloadRouteScreens(window.location.pathname), languageReady])
 
 // The library's screen is the one most often opened next: its module and the sidebar's collections
 // tree load once the page has started and is idle, so a move to the library does not wait for
-// their code.
+// their code. After them, for a signed-in user (who has a search history in the sidebar), the
+// session page's module loads in a later idle moment, so opening a session waits only for its
+// history.
 const whenIdle = (run: () => void) =>
   typeof requestIdleCallback === 'function' ? requestIdleCallback(run, { timeout: 3000 }) : setTimeout(run, 1500);
 window.addEventListener(
   'load',
   () =>
     whenIdle(() => {
-      void preloadRouteScreens('/app/library');
-      void preloadLibraryContentArea();
+      void Promise.allSettled([preloadRouteScreens('/app/library'), preloadLibraryContentArea()]).then(() =>
+        whenIdle(() => {
+          if (userSelectors.isRegisteredLogin(store.getState())) void preloadRouteScreens('/app/search/session');
+        }),
+      );
     }),
   { once: true },
 );
