@@ -125,7 +125,14 @@ try {
   for (const item of cases) {
     const ms = median(item.samples);
     const names = [...new Set(item.marks.flatMap((m) => Object.keys(m)))];
-    const where = names.map((name) => `${name} ${median(item.marks.map((m) => m[name] ?? Infinity))} ms`).join(', ');
+    // A mark some runs did not reach (the loading spinner, once the page's code is there) is told
+    // with the number of runs that did.
+    const where = names
+      .map((name) => {
+        const seen = item.marks.filter((m) => name in m).map((m) => m[name]);
+        return `${name} ${median(seen)} ms${seen.length < RUNS ? ` (${seen.length} of ${RUNS} runs)` : ''}`;
+      })
+      .join(', ');
     console.log(
       `session page, ${item.name}: first paper painted ${ms.toFixed(1)} ms (median of ${RUNS}; ${item.samples
         .map((s) => s.toFixed(0))
