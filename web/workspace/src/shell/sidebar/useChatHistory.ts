@@ -1,7 +1,7 @@
 // Loads the open search session's history into the search state when the "/app" frame mounts, when
 // the current session changes, and when the user moves between a chat page and another page. It is
 // the one place that loads it: the session page itself does not.
-import { useEffect, useState } from 'react';
+import { useEffect } from 'react';
 import { useStore } from 'react-redux';
 import { useLocation } from 'react-router-dom';
 
@@ -17,7 +17,6 @@ import { sessionSelectors } from '../../entities/session';
 import type { RootState } from '../../store/createAppStore';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import { base62ToUuid, isUUID } from '../../utils/sessionId';
-import { failure } from '../../lib/failure';
 
 const ZERO_UUID = '00000000-0000-0000-0000-000000000000';
 
@@ -48,19 +47,20 @@ interface HistoryAnswer {
   pagination?: unknown;
 }
 
-export function useChatHistory() {
+/**
+ * The frame calls this for the load alone and shows nothing of it, so the hook keeps no loading or
+ * failure state: neither the start nor the end of a load renders the frame again.
+ */
+export function useChatHistory(): void {
   const dispatch = useAppDispatch();
   const store = useStore<RootState>();
   const { pathname } = useLocation();
   const currentSessionId = useAppSelector(sessionSelectors.currentSessionId);
   const onChatPage = pathname.startsWith('/app/chat') || pathname.startsWith('/app/scholar-qa');
-  const [loading, setLoading] = useState(false);
-  const [error, setError] = useState<unknown>(null);
 
   useEffect(() => {
     const id = historySessionToLoad(pathname, currentSessionId, selectPendingRuns(store.getState()));
     if (!id) return;
-    setLoading(true);
     dispatch(fetchChatHistory({ session_id: id, page: 1, page_size: 1, isLibraryChat: false }))
       .unwrap()
       .then((answer) => {
@@ -77,11 +77,9 @@ export function useChatHistory() {
           }),
         );
       })
-      .catch((rejection: unknown) => setError(rejection || failure('chatHistoryFailed')))
-      .finally(() => setLoading(false));
+      // A failed load leaves the search state as it was.
+      .catch(() => undefined);
     // The path matters only through the chat-page flag and the search-page test above.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [currentSessionId, onChatPage, dispatch]);
-
-  return { loading, error };
 }
