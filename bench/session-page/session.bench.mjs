@@ -90,10 +90,32 @@ const OPEN = ([uuid, paper]) =>
     check();
   });
 
-// The page has settled: nothing on the network for a while and the main thread idle.
+// The page has settled: no resource (a request or a module the page loads while idle) has
+// finished for a second, seen from an idle moment of the main thread.
+const QUIET_MS = 1000;
 async function settled(page) {
   await page.waitForLoadState('networkidle');
-  await page.evaluate(() => new Promise((resolve) => requestIdleCallback(() => resolve(), { timeout: 5000 })));
+  await page.evaluate(
+    (quiet) =>
+      new Promise((resolve) => {
+        let last = performance.now();
+        const observer = new PerformanceObserver(() => (last = performance.now()));
+        observer.observe({ type: 'resource' });
+        const check = () =>
+          requestIdleCallback(
+            () => {
+              if (performance.now() - last < quiet) setTimeout(check, 100);
+              else {
+                observer.disconnect();
+                resolve();
+              }
+            },
+            { timeout: 5000 },
+          );
+        check();
+      }),
+    QUIET_MS,
+  );
 }
 
 const token = await signedInToken(repo);
