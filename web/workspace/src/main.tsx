@@ -12,6 +12,7 @@ import { PageProviders } from './app/PageProviders';
 import { preloadRouteScreens } from './app/routes';
 import { preparePage } from './boot';
 import { languageReady } from './i18n';
+import { userSelectors } from './entities/user';
 import { preloadLibraryContentArea } from './shell/sidebar/ContentArea';
 import { store } from './store';
 
@@ -29,15 +30,28 @@ void Promise.all([preloadRouteScreens(window.location.pathname), languageReady])
 
 // The library's screen is the one most often opened next: its module and the sidebar's collections
 // tree load once the page has started and is idle, so a move to the library does not wait for
-// their code.
+// their code. Once the user is signed in (and so has a search history in the sidebar), the session
+// page's module loads in the next idle moment too, so opening a session waits only for its history.
 const whenIdle = (run: () => void) =>
   typeof requestIdleCallback === 'function' ? requestIdleCallback(run, { timeout: 3000 }) : setTimeout(run, 1500);
+const whenSignedIn = (run: () => void) => {
+  if (userSelectors.isRegisteredLogin(store.getState())) {
+    run();
+    return;
+  }
+  const unsubscribe = store.subscribe(() => {
+    if (!userSelectors.isRegisteredLogin(store.getState())) return;
+    unsubscribe();
+    run();
+  });
+};
 window.addEventListener(
   'load',
   () =>
     whenIdle(() => {
       void preloadRouteScreens('/app/library');
       void preloadLibraryContentArea();
+      whenSignedIn(() => whenIdle(() => void preloadRouteScreens('/app/search/session')));
     }),
   { once: true },
 );

@@ -1,7 +1,7 @@
 // Loads the open search session's history into the search state when the "/app" frame mounts, when
 // the current session changes, and when the user moves between a chat page and another page. It is
 // the one place that loads it: the session page itself does not.
-import { useEffect, useState } from 'react';
+import { useEffect } from 'react';
 import { useStore } from 'react-redux';
 import { useLocation } from 'react-router-dom';
 
@@ -17,7 +17,6 @@ import { sessionSelectors } from '../../entities/session';
 import type { RootState } from '../../store/createAppStore';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import { base62ToUuid, isUUID } from '../../utils/sessionId';
-import { failure } from '../../lib/failure';
 import { useEffectEvent } from '../../lib/useEffectEvent';
 
 const ZERO_UUID = '00000000-0000-0000-0000-000000000000';
@@ -49,14 +48,16 @@ interface HistoryAnswer {
   pagination?: unknown;
 }
 
-export function useChatHistory() {
+/**
+ * The frame calls this for the load alone and shows nothing of it, so the hook keeps no loading or
+ * failure state: neither the start nor the end of a load renders the frame again.
+ */
+export function useChatHistory(): void {
   const dispatch = useAppDispatch();
   const store = useStore<RootState>();
   const { pathname } = useLocation();
   const currentSessionId = useAppSelector(sessionSelectors.currentSessionId);
   const onChatPage = pathname.startsWith('/app/chat') || pathname.startsWith('/app/scholar-qa');
-  const [loading, setLoading] = useState(false);
-  const [error, setError] = useState<unknown>(null);
 
   // Asked when the open session or the chat-page flag changes; the path is read at that moment (it
   // matters only through that flag and the search-page test in historySessionToLoad).
@@ -64,7 +65,6 @@ export function useChatHistory() {
   useEffect(() => {
     const id = sessionToLoad();
     if (!id) return;
-    setLoading(true);
     dispatch(fetchChatHistory({ session_id: id, page: 1, page_size: 1, isLibraryChat: false }))
       .unwrap()
       .then((answer) => {
@@ -81,9 +81,7 @@ export function useChatHistory() {
           }),
         );
       })
-      .catch((rejection: unknown) => setError(rejection || failure('chatHistoryFailed')))
-      .finally(() => setLoading(false));
+      // A failed load leaves the search state as it was.
+      .catch(() => undefined);
   }, [currentSessionId, onChatPage, dispatch, store, sessionToLoad]);
-
-  return { loading, error };
 }
