@@ -22,6 +22,10 @@ export default defineConfig(({ mode }) => {
       sourcemap: false,
       chunkSizeWarningLimit: 4096,
       rollupOptions: {
+        // The form library's modules have no side effects; the kit's input context names its
+        // provider, and without this its whole package (with the validator) would load at start-up
+        // although no screen uses a form.
+        treeshake: { moduleSideEffects: (id) => !id.includes('/node_modules/rc-field-form/') },
         output: {
           // The English texts form their own module, preloaded by the document; every other
           // language's texts form one more, loaded when that language is current.
