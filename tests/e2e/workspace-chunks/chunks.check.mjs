@@ -7,7 +7,7 @@ const { repo } = suiteArgs(import.meta.url);
 const { test, crashed, finish } = suite('workspace-chunks');
 
 // A guard against the start-up growing back; the goal the start-up benchmark reports is 600 KB.
-const FIRST_ROUTE_LIMIT = 985_000;
+const FIRST_ROUTE_LIMIT = 980_000;
 
 // Screens of other routes, each a module of its own that the start-up does not load.
 const LATER_SCREENS = [
