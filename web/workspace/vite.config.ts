@@ -10,18 +10,26 @@ import { workspaceDocument } from './build/workspaceDocument';
 // supply its own "NEXT_PUBLIC_" names.
 const ENV_PREFIXES = ['VITE_', 'NEXT_PUBLIC_'];
 
-export default defineConfig(({ mode }) => {
+export default defineConfig(({ command, mode }) => {
   const env = loadEnv(mode, __dirname, ENV_PREFIXES);
   return {
     base: '/',
     envPrefix: ENV_PREFIXES,
     esbuild: { jsx: 'automatic' },
+    // Both engines the page runs in have a native ResizeObserver, which the polyfill package hands
+    // out whenever it is present: the build takes the native one directly (tests keep the package).
+    resolve:
+      command === 'build' ? { alias: { 'resize-observer-polyfill': `${__dirname}/src/lib/nativeResizeObserver.ts` } } : undefined,
     plugins: [workspaceDocument(env), moduleGraph(), pdfjsAssets()],
     build: {
       assetsDir: 'assets',
       sourcemap: false,
       chunkSizeWarningLimit: 4096,
       rollupOptions: {
+        // The form library's modules have no side effects; the kit's input context names its
+        // provider, and without this its whole package (with the validator) would load at start-up
+        // although no screen uses a form.
+        treeshake: { moduleSideEffects: (id) => !id.includes('/node_modules/rc-field-form/') },
         output: {
           // The English texts form their own module, preloaded by the document; every other
           // language's texts form one more, loaded when that language is current.

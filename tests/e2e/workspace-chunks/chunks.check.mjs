@@ -7,7 +7,7 @@ const { repo } = suiteArgs(import.meta.url);
 const { test, crashed, finish } = suite('workspace-chunks');
 
 // A guard against the start-up growing back; the goal the start-up benchmark reports is 600 KB.
-const FIRST_ROUTE_LIMIT = 1_085_000;
+const FIRST_ROUTE_LIMIT = 980_000;
 
 // Screens of other routes, each a module of its own that the start-up does not load.
 const LATER_SCREENS = [
@@ -39,6 +39,12 @@ const LATER_SCREENS = [
   'src/shell/header/LandingPageHeader.tsx',
 ];
 
+// Libraries that the first screen does not use, loaded with the first screen or action that does:
+// the date library, the upload's hash, the form library the kit's input context names, and the
+// resize observer polyfill (the browser's own is used).
+const LATER_PACKAGES = ['dayjs', 'md5', 'rc-field-form', '@rc-component/async-validator', 'resize-observer-polyfill', 'copy-to-clipboard'];
+const LATER_SOURCES = ['src/dates.ts'];
+
 try {
   const graph = readModuleGraph(repo);
   const first = firstRouteChunks(graph);
@@ -55,6 +61,13 @@ try {
       assert(chunk, `${screen} has no module of its own`);
       assert(!loaded.has(chunk.file), `${screen} loads with the first route`);
     }
+  });
+
+  await test('the libraries the first screen does not use load on demand', () => {
+    const packages = first.chunks.flatMap((chunk) => Object.keys(chunk.packages));
+    const sources = first.chunks.flatMap((chunk) => chunk.sources);
+    const found = [...LATER_PACKAGES.filter((name) => packages.includes(name)), ...LATER_SOURCES.filter((source) => sources.includes(source))];
+    assert(found.length === 0, `loaded before the first screen: ${found.join(', ')}`);
   });
 
   await test('the first route holds the English texts only; the others load when their language is current', () => {

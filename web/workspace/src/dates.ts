@@ -1,3 +1,5 @@
+// The date library with the plugins every screen may count on. Screens that show dates import it
+// from here, so it loads with the first of them rather than with the start-up.
 import dayjs from 'dayjs';
 import advancedFormat from 'dayjs/plugin/advancedFormat';
 import customParseFormat from 'dayjs/plugin/customParseFormat';
@@ -14,3 +16,5 @@ dayjs.extend(localeData);
 dayjs.extend(weekOfYear);
 dayjs.extend(weekYear);
 dayjs.extend(utc);
+
+export default dayjs;

@@ -1,7 +1,6 @@
-// Script evaluation order: the detached store, the date plugins, the language resources and the
-// rendered store, the page preparation, then the render into "root".
+// Script evaluation order: the detached store, the language resources and the rendered store, the
+// page preparation, then the render into "root".
 import './store/detachedStore';
-import './dates';
 import './i18n';
 import './index.css';
 

@@ -1,5 +1,6 @@
 import type { ResourceLanguage } from 'i18next';
 
+import { loadKitChinese } from './kitLocale';
 import { translation as en } from './locales/en';
 
 // English is the fallback of every other language, so its texts are part of the page's own code;
@@ -9,7 +10,7 @@ export const resources = {
 };
 
 export const loadLanguageTexts: Record<string, () => Promise<ResourceLanguage>> = {
-  zh: () => import('./locales/zh').then((module) => module.translation),
+  zh: () => Promise.all([import('./locales/zh'), loadKitChinese()]).then(([module]) => module.translation),
 };
 
 export type AppLanguage = 'en' | 'zh';

@@ -1,11 +1,11 @@
 // File selection, hashing and names.
-import md5 from 'md5';
 
 export const MAX_FILE_SIZE = 200 * 1024 * 1024;
 
+// The hash is needed only by an upload: its code loads with the first one.
 export async function hashFile(file: Blob): Promise<string> {
-  const bytes = new Uint8Array(await file.arrayBuffer());
-  return md5(bytes);
+  const [{ default: md5 }, buffer] = await Promise.all([import('md5'), file.arrayBuffer()]);
+  return md5(new Uint8Array(buffer));
 }
 
 export function selectFile(accept = 'image/*'): Promise<File> {

@@ -11,7 +11,7 @@ import { getIndexCount } from './librarySlice';
 import { LIBRARY_TO_SURVEY_KEY, useLibraryToSurvey } from './hooks/useLibraryToSurvey';
 import { MyLibrary } from './views/MyLibrary';
 import { MoveLibsHost } from './views/MoveLibsHost';
-import { antdLocaleOf } from './views/LibraryLocale';
+import { antdLocaleOf, loadKitChinese } from '../../i18n/kitLocale';
 
 const service = useServiceFixtures();
 // Dialogs and streams take longer than the default second to settle on a busy machine.
@@ -134,12 +134,14 @@ describe('the library for a visitor and in Chinese', () => {
     expect(service.requests).toHaveLength(0);
   });
 
+  // The kit's Chinese texts load with the page's Chinese texts.
   it.each([
     ['zh', 'zh-cn'],
     ['zh-CN', 'zh-cn'],
     ['en', 'en'],
     [undefined, 'en'],
-  ])('language %s uses the component texts %s', (language, locale) => {
+  ])('language %s uses the component texts %s', async (language, locale) => {
+    await loadKitChinese();
     expect(antdLocaleOf(language).locale).toBe(locale);
   });
 });

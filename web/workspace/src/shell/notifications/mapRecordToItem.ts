@@ -1,5 +1,5 @@
 // The service's notification records as list items.
-import dayjs from 'dayjs';
+import dayjs from '../../dates';
 
 export type NotificationType = 'new_feature' | 'upgrade' | 'activity' | 'system';
 

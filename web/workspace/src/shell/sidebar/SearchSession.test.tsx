@@ -44,6 +44,25 @@ describe('SearchSession list', () => {
     expect(await screen.findByText('Failed to load')).toBeTruthy();
   });
 
+  it('a title cut by the row shows whole in a tooltip on hover; a title that fits shows none', async () => {
+    pickFixture(service, 'search-sessions-list-mixed');
+    mount('/app/search');
+    await screen.findByText('Folding (renamed)');
+    const [fits, cut] = Array.from(document.querySelectorAll<HTMLElement>('.tsr-session-row__title'));
+    const widths = (element: HTMLElement, scroll: number, client: number) => {
+      Object.defineProperty(element, 'scrollWidth', { configurable: true, value: scroll });
+      Object.defineProperty(element, 'clientWidth', { configurable: true, value: client });
+    };
+    widths(fits, 100, 120);
+    widths(cut, 300, 120);
+    // The fitting title is hovered first: once the cut one's tooltip shows, the fitting one's
+    // would have shown too.
+    fireEvent.mouseEnter(fits);
+    fireEvent.mouseEnter(cut);
+    await screen.findByRole('tooltip');
+    expect(screen.getAllByRole('tooltip').map((tooltip) => tooltip.textContent)).toEqual([cut.textContent]);
+  });
+
   it('the row menu hands the session to the rename dialog', async () => {
     mount();
     await screen.findByText('graph neural networks');

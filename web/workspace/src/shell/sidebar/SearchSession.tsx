@@ -1,7 +1,7 @@
 // The sidebar's list of earlier search and review sessions, with rename, delete and clear-all.
 import { ClockCircleOutlined, DeleteOutlined, FileSearchOutlined, MoreOutlined, ReadOutlined, ThunderboltOutlined } from '@ant-design/icons';
-import { Button, Collapse, Skeleton, Tooltip, Typography } from 'antd';
-import { useCallback } from 'react';
+import { Button, Collapse, Skeleton, Tooltip } from 'antd';
+import { useCallback, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 
@@ -38,6 +38,24 @@ function CategoryIcon({ category }: { category: unknown }) {
 /** Rows the list shows: sessions titled "unnamedConversation" are left out. */
 export const listedSessions = (sessions: SessionRecord[] | null | undefined): SessionRecord[] =>
   (sessions ?? []).filter((s) => !String(s.title ?? '').includes('unnamedConversation'));
+
+// A row's title on one line, cut with an ellipsis; the whole title shows in a tooltip on hover,
+// only when it is cut.
+function RowTitle({ title }: { title: string }) {
+  const ref = useRef<HTMLSpanElement>(null);
+  const [cut, setCut] = useState(false);
+  const measure = () => {
+    const element = ref.current;
+    setCut(!!element && element.scrollWidth > element.clientWidth);
+  };
+  return (
+    <Tooltip title={title} open={cut ? undefined : false}>
+      <span ref={ref} className="tsr-session-row__title" onMouseEnter={measure}>
+        {title}
+      </span>
+    </Tooltip>
+  );
+}
 
 const hasTextSelection = () => {
   const selection = typeof window === 'undefined' ? null : window.getSelection();
@@ -124,9 +142,7 @@ function SessionList({ showHeader = true, compact = false }: SearchSessionProps)
             onClick={() => openSession(session)}
           >
             <CategoryIcon category={session.category} />
-            <Typography.Text className="tsr-session-row__title" ellipsis={{ tooltip: title }}>
-              {title}
-            </Typography.Text>
+            <RowTitle title={title} />
             <span onClick={(event) => event.stopPropagation()}>
               <SessionOperatePopover item={session}>
                 <Button type="text" size="small" icon={<MoreOutlined />} aria-label={t('search.sessionActions')} />

@@ -1,7 +1,7 @@
 // Earlier idea workflows, newest first as the service lists them.
 import { CheckCircleOutlined, DeleteOutlined, LoadingOutlined, MoreOutlined } from '@ant-design/icons';
 import { Button, Dropdown, Modal, Tooltip, message } from 'antd';
-import dayjs from 'dayjs';
+import dayjs from '../../../dates';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 

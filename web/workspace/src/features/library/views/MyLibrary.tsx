@@ -3,7 +3,7 @@
 import { DeleteOutlined, FilePdfOutlined, InfoCircleOutlined } from '@ant-design/icons';
 import { App as AntApp, Button, Modal, Space, Table, Tag, Tooltip } from 'antd';
 import type { TableProps } from 'antd';
-import dayjs from 'dayjs';
+import dayjs from '../../../dates';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate, useParams } from 'react-router-dom';

@@ -1,6 +1,6 @@
 // Link existing reproduction workflows of the user to the project.
 import { Button, Checkbox, Modal, message } from 'antd';
-import dayjs from 'dayjs';
+import dayjs from '../../../dates';
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 

@@ -1,7 +1,7 @@
 // The project's paper-reproduction experiments, with their live status.
 import { DeleteOutlined } from '@ant-design/icons';
 import { Button, Spin, Tag } from 'antd';
-import dayjs from 'dayjs';
+import dayjs from '../../../dates';
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';

@@ -1,7 +1,7 @@
 // "/app/projects": the user's research projects as cards.
 import { DeleteOutlined, LoadingOutlined } from '@ant-design/icons';
 import { Button, Spin } from 'antd';
-import dayjs from 'dayjs';
+import dayjs from '../../../dates';
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';

@@ -1,7 +1,7 @@
 // The project's literature surveys, and generating a new one from the project's papers.
 import { DeleteOutlined } from '@ant-design/icons';
 import { Button, Spin, message } from 'antd';
-import dayjs from 'dayjs';
+import dayjs from '../../../dates';
 import { useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 

@@ -1,6 +1,6 @@
 // The trash: deleted items and collections, a page at a time, and their restore.
 import { App as AntApp, Button, Spin, Table, Tabs, Typography } from 'antd';
-import dayjs from 'dayjs';
+import dayjs from '../../../dates';
 import { useCallback, useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
