@@ -1,6 +1,7 @@
 import { loadEnv } from 'vite';
 import { defineConfig } from 'vitest/config';
 
+import { kitStyles } from './build/antdStyles';
 import { moduleGraph } from './build/moduleGraph';
 import { pdfjsAssets } from './build/pdfjsAssets';
 import { workspaceDocument } from './build/workspaceDocument';
@@ -16,7 +17,7 @@ export default defineConfig(({ mode }) => {
     base: '/',
     envPrefix: ENV_PREFIXES,
     esbuild: { jsx: 'automatic' },
-    plugins: [workspaceDocument(env), moduleGraph(), pdfjsAssets()],
+    plugins: [workspaceDocument(env), kitStyles(), moduleGraph(), pdfjsAssets()],
     build: {
       assetsDir: 'assets',
       sourcemap: false,
