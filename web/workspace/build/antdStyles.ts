@@ -15,10 +15,11 @@ type Antd = typeof import('antd');
 type Kit = { createElement: (type: unknown, props?: Record<string, unknown> | null, ...children: unknown[]) => unknown };
 
 // What the first screen (visitor and signed in, the sidebar and its popovers) and the library's
-// screen render: each entry is one element whose render registers the component's sheets.
+// screen with its first rows (their tags, the pager) render: each entry is one element whose render
+// registers the component's sheets.
 function screenElements(antd: Antd, h: Kit['createElement']) {
   const { Badge, Button, Checkbox, Collapse, Drawer, Dropdown, Input, Layout, Menu, Modal, Popover, Skeleton } = antd;
-  const { Space, Spin, Table, Tooltip, Tree, Typography } = antd;
+  const { Pagination, Select, Space, Spin, Table, Tag, Tooltip, Tree, Typography } = antd;
   return [
     h(Button, { key: 'button' }),
     h(Input, { key: 'input' }),
@@ -37,6 +38,9 @@ function screenElements(antd: Antd, h: Kit['createElement']) {
     h(Space, { key: 'space' }),
     h(Spin, { key: 'spin' }),
     h(Table, { key: 'table', columns: [], dataSource: [] }),
+    h(Pagination, { key: 'pagination', total: 100 }),
+    h(Select, { key: 'select' }),
+    h(Tag, { key: 'tag', color: 'blue' }),
     h(Drawer, { key: 'drawer', open: false }),
     h(Tree, { key: 'tree', treeData: [] }),
   ];
