@@ -1,6 +1,7 @@
 import { loadEnv } from 'vite';
 import { defineConfig } from 'vitest/config';
 
+import { kitStyles } from './build/antdStyles';
 import { moduleGraph } from './build/moduleGraph';
 import { pdfjsAssets } from './build/pdfjsAssets';
 import { workspaceDocument } from './build/workspaceDocument';
@@ -20,7 +21,7 @@ export default defineConfig(({ command, mode }) => {
     // out whenever it is present: the build takes the native one directly (tests keep the package).
     resolve:
       command === 'build' ? { alias: { 'resize-observer-polyfill': `${__dirname}/src/lib/nativeResizeObserver.ts` } } : undefined,
-    plugins: [workspaceDocument(env), moduleGraph(), pdfjsAssets()],
+    plugins: [workspaceDocument(env), kitStyles(), moduleGraph(), pdfjsAssets()],
     build: {
       assetsDir: 'assets',
       sourcemap: false,

@@ -47,7 +47,7 @@ try {
     assertEqual(facts.title, 'Zudiver Oduzav | Search and Screen Papers with Agentic AI', 'title');
     assert(facts.root.length > 0, 'root is empty');
     assertEqual([facts.canonical, facts.twitterImage, facts.queue, facts.tagLoaded], ['canonical', true, true, false], 'head');
-    assertEqual(facts.assets.sort(), ['/assets/i18n-*.js', '/assets/index-*.css', '/assets/index-*.js'], 'assets');
+    assertEqual(facts.assets.sort(), ['/assets/i18n-*.js', '/assets/index-*.css', '/assets/index-*.js', '/assets/kit-*.css'], 'assets');
     assertEqual(problems, [], 'problems');
     await page.close();
   });
