@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { TYPING_QUIET_MS, whenTypingSettles } from './typing';
+import { TYPING_QUIET_MS, typingClock, whenTypingSettles } from './typing';
 
 describe('whenTypingSettles', () => {
   beforeEach(() => vi.useFakeTimers());
@@ -40,5 +40,28 @@ describe('whenTypingSettles', () => {
     if (endsAt > 0) expect(state.done).toBe(false);
     await vi.advanceTimersByTimeAsync(2);
     expect(state.done).toBe(true);
+  });
+
+  it('time in which the page could not run is not quiet: the wait counts from the end of a stall', async () => {
+    await vi.advanceTimersByTimeAsync(1000);
+    const clock = typingClock.now;
+    let stallEnd = Number.NEGATIVE_INFINITY;
+    // Through the stall the page runs nothing: each step that falls due in it runs at its end.
+    const spy = vi.spyOn(typingClock, 'now').mockImplementation(() => Math.max(clock(), stallEnd));
+    try {
+      key();
+      await vi.advanceTimersByTimeAsync(50);
+      const state = settled();
+      await vi.advanceTimersByTimeAsync(10);
+      stallEnd = clock() + 300;
+      // Some 60 ms of quiet come before the stall; the rest of the quiet time follows its end at
+      // 360 ms (without the stall taken out, the wait would have ended at 200 ms).
+      await vi.advanceTimersByTimeAsync(440 - 60);
+      expect(state.done).toBe(false);
+      await vi.advanceTimersByTimeAsync(100);
+      expect(state.done).toBe(true);
+    } finally {
+      spy.mockRestore();
+    }
   });
 });

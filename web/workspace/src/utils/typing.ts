@@ -11,8 +11,15 @@
 // move the focus to the button, and those keys would go to it instead. So send buttons keep the
 // focus where it is when they are pressed with the mouse (`keepTypingFocus`); the keyboard still
 // reaches them with Tab.
+//
+// Only time in which the page was free to take a key counts as quiet: the wait goes in short steps,
+// and a step that comes late (the page was busy, or the machine gave it no time) adds its delay to
+// the wait, since no key could have arrived in it either.
 
 export const TYPING_QUIET_MS = 200;
+/** The wait's step, and how late a step may come before its delay is taken as time without keys. */
+const STEP_MS = 25;
+const LATE_MS = 15;
 
 let lastKeyAt = Number.NEGATIVE_INFINITY;
 let listening = false;
@@ -41,14 +48,27 @@ export function listenForTyping(target: Pick<Document, 'addEventListener'> | und
   }
 }
 
-/** Resolves once no key has arrived for `quietMs`; at once when the last key is older than that. */
+/**
+ * Resolves once no key has arrived for `quietMs` of time in which the page was free to take one;
+ * at once when the last key is older than that.
+ */
 export function whenTypingSettles(quietMs = TYPING_QUIET_MS): Promise<void> {
   listenForTyping();
   return new Promise((resolve) => {
     const check = () => {
       const left = lastKeyAt + quietMs - now();
-      if (left <= 0) resolve();
-      else setTimeout(check, left);
+      if (left <= 0) {
+        resolve();
+        return;
+      }
+      const step = Math.min(left, STEP_MS);
+      const askedAt = now();
+      setTimeout(() => {
+        const at = now();
+        // The part of a late step's delay that lies after the last key does not count as quiet.
+        if (at - askedAt - step > LATE_MS) lastKeyAt += Math.max(0, at - Math.max(askedAt + step, lastKeyAt));
+        check();
+      }, step);
     };
     check();
   });

@@ -130,9 +130,12 @@ describe('"/app/search"', () => {
     ['"/app/search"', () => <NewScholarSearch />, 'Search', '/app/search'],
     ['"/scholar-search"', () => <ScholarSearchPageNew />, 'Search', '/scholar-search'],
   ])('%s: a click while typed keys are still arriving sends the whole question', async (_name, page, button, path) => {
-    // The page's clock stands still while the keys arrive, however slowly this machine renders.
-    let clock = typingClock.now() + 60_000;
-    vi.spyOn(typingClock, 'now').mockImplementation(() => clock);
+    // The page's clock stands still while the keys arrive, however slowly this machine renders;
+    // then it runs on from there.
+    const real = typingClock.now;
+    let frozen: number | null = real() + 60_000;
+    let offset = 0;
+    vi.spyOn(typingClock, 'now').mockImplementation(() => frozen ?? real() + offset);
     const { box } = mount(page(), { path });
     const question = 'How do graph attention networks weigh neighbours?';
     fireEvent.input(box, { target: { value: question.slice(0, 18) } });
@@ -144,8 +147,9 @@ describe('"/app/search"', () => {
     }
     await act(() => new Promise((resolve) => setTimeout(resolve, 40)));
     expect(loads).toEqual([]);
-    clock += TYPING_QUIET_MS;
-    await waitFor(() => expect(loads).toHaveLength(1));
+    offset = (frozen ?? 0) - real();
+    frozen = null;
+    await waitFor(() => expect(loads).toHaveLength(1), { timeout: 10 * TYPING_QUIET_MS });
     expect(created()).toEqual([{ category: 'search', title: question }]);
   });
 
