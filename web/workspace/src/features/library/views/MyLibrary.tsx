@@ -1,9 +1,7 @@
 // The library screen: the whole library, or one collection, as a table of items with their
 // attachments as child rows. In the desktop the first page comes from the local store first.
-import { DeleteOutlined, FilePdfOutlined, InfoCircleOutlined } from '@ant-design/icons';
-import { App as AntApp, Button, Modal, Space, Table, Tag, Tooltip } from 'antd';
+import { App as AntApp, Modal } from 'antd';
 import type { TableProps } from 'antd';
-import dayjs from '../../../dates';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate, useParams } from 'react-router-dom';
@@ -20,13 +18,12 @@ import {
   useCollections,
 } from '../../../entities/localLibrary';
 import type { CollectionItem } from '../../../entities/localLibrary';
-import { LoadFailed } from '../../../components/LoadFailed';
 import { confirmSession, LoginLayout, useAccountId } from '../../../entities/user';
-import { UploaderBtn } from '../../upload';
 import { ItemDetailDrawer } from './NarrowFileMetadata';
 import { LibraryHeader } from './LibraryHeader';
 import { LibraryLocale } from './LibraryLocale';
-import { NarrowLibraryList, authorsText } from './NarrowLibraryList';
+import { NarrowLibraryList } from './NarrowLibraryList';
+import { LibraryItemsTable } from './LibraryItemsTable';
 import { useRowsAfterFirstFrame } from './firstFrameRows';
 import { useNarrow } from '@tessarka/common/narrow';
 import { failureText } from '../../../lib/failure';
@@ -185,68 +182,13 @@ function LibraryTable({ accountId }: { accountId: string }) {
 
   const collectionName = libraryId ? collections.find((collection) => collection.id === libraryId)?.name : undefined;
 
-  const columns: TableProps<CollectionItem>['columns'] = [
-    {
-      title: t('collection.title'),
-      dataIndex: 'title',
-      key: 'title',
-      sorter: true,
-      // The title keeps room of its own beside the fixed columns, and wraps inside it.
-      width: 320,
-      render: (title: unknown, row) => (
-        <Space size={4}>
-          <span>{String(title ?? '')}</span>
-          {row.source_origin === 'local_import' && !row.parent_item_id ? <Tag color="blue">Zotero</Tag> : null}
-        </Space>
-      ),
-    },
-    { title: t('collection.authors'), dataIndex: 'authors', key: 'authors', width: 220, ellipsis: true, render: authorsText },
-    {
-      title: t('collection.year'),
-      dataIndex: 'publish_date',
-      key: 'publish_date',
-      width: 90,
-      sorter: true,
-      render: (date: unknown) => (typeof date === 'string' ? date.slice(0, 4) : ''),
-    },
-    {
-      title: t('collection.added'),
-      dataIndex: 'created_at',
-      key: 'created_at',
-      width: 130,
-      sorter: true,
-      render: (date: unknown) => (typeof date === 'string' && date ? dayjs(date).format('YYYY-MM-DD') : ''),
-    },
-    {
-      title: t('collection.actions'),
-      key: 'actions',
-      width: 150,
-      render: (_value, row) => (
-        <Space size={0}>
-          {row.item_type === 'attachment' || (row.children?.length ?? 0) > 0 ? (
-            <Tooltip title={t('collection.read')}>
-              <Button
-                type="text"
-                size="small"
-                aria-label={t('collection.read')}
-                icon={<FilePdfOutlined />}
-                onClick={() =>
-                  navigate(`/app/library/files/${encodeURIComponent(readableId(row))}?f=${encodeURIComponent(location.pathname)}`)
-                }
-              />
-            </Tooltip>
-          ) : null}
-          {row.parent_item_id ? null : <UploaderBtn row={row} />}
-          <Tooltip title={t('collection.details')}>
-            <Button type="text" size="small" aria-label={t('collection.details')} icon={<InfoCircleOutlined />} onClick={() => setDetailId(String(row.id))} />
-          </Tooltip>
-          <Tooltip title={t('collection.delete')}>
-            <Button type="text" size="small" danger aria-label={t('collection.delete')} icon={<DeleteOutlined />} onClick={() => deleteRow(row)} />
-          </Tooltip>
-        </Space>
-      ),
-    },
-  ];
+  const onRead = useEffectEvent((row: CollectionItem) =>
+    navigate(`/app/library/files/${encodeURIComponent(readableId(row))}?f=${encodeURIComponent(location.pathname)}`),
+  );
+  const onDetails = useCallback((row: CollectionItem) => setDetailId(String(row.id)), []);
+  const onDelete = useEffectEvent(deleteRow);
+  const onChange = useEffectEvent(onTableChange);
+  const onRetry = useEffectEvent(retry);
 
   return (
     <section className="tsr-my-library">
@@ -272,25 +214,20 @@ function LibraryTable({ accountId }: { accountId: string }) {
             onSearch={onSearch}
             onReload={() => void refresh()}
           />
-          <Table<CollectionItem>
-            rowKey={(row) => String(row.id)}
-            size="middle"
+          <LibraryItemsTable
+            rows={rows}
             loading={loading}
-            columns={columns}
-            dataSource={rows}
-            // While loading the spinner alone speaks; a failed load is never shown as an empty library.
-            locale={{ emptyText: loading ? <span aria-hidden="true" /> : failed ? <LoadFailed onRetry={retry} /> : t('collection.empty') }}
-            rowSelection={{ selectedRowKeys: selectedIds, onChange: (keys) => setSelectedIds(keys.map(String)), checkStrictly: true }}
-            expandable={{ childrenColumnName: 'children' }}
-            onChange={onTableChange}
-            pagination={{
-              current: pagination?.page ?? 1,
-              pageSize: pagination?.page_size ?? 100,
-              total: pagination?.total ?? 0,
-              showSizeChanger: true,
-              pageSizeOptions: [20, 50, 100],
-            }}
-            scroll={{ x: 900 }}
+            failed={failed}
+            selectedIds={selectedIds}
+            page={pagination?.page ?? 1}
+            pageSize={pagination?.page_size ?? 100}
+            total={pagination?.total ?? 0}
+            onSelect={setSelectedIds}
+            onChange={onChange}
+            onRetry={onRetry}
+            onRead={onRead}
+            onDetails={onDetails}
+            onDelete={onDelete}
           />
         </>
       )}
