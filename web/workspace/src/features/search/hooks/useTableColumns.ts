@@ -6,6 +6,7 @@ import { useEffect, useRef, useState, type MouseEvent as ReactMouseEvent } from 
 import { projectsService, searchService } from '../../../api/services';
 import { getItem } from '@tessarka/common/storage';
 import { useAppDispatch } from '../../../store/hooks';
+import { useEffectEvent } from '../../../lib/useEffectEvent';
 import { storedKeyActions, type HiddenColumnsKey } from '../../../store/storedKeys';
 import {
   canAddColumn,
@@ -37,10 +38,12 @@ export function useTableColumns({ sessionId, inProject, hiddenKey, clearSelectio
   const [newName, setNewName] = useState('');
   const [newPrompt, setNewPrompt] = useState('');
   const seenSession = useRef<string | null>(null);
+  // The selection is cleared through the caller's newest callback, which does not reload the columns.
+  const clearSelectionNow = useEffectEvent(() => clearSelection?.([]));
 
   // Column definitions of the session.
   useEffect(() => {
-    if (seenSession.current !== null && seenSession.current !== sessionId) clearSelection?.([]);
+    if (seenSession.current !== null && seenSession.current !== sessionId) clearSelectionNow();
     seenSession.current = sessionId;
     if (!sessionId) return;
     let live = true;
@@ -54,8 +57,7 @@ export function useTableColumns({ sessionId, inProject, hiddenKey, clearSelectio
     return () => {
       live = false;
     };
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [sessionId, inProject]);
+  }, [sessionId, inProject, clearSelectionNow]);
 
   const storeHidden = (next: FixedColumnKey[]) => {
     setHidden(next);
