@@ -33,8 +33,13 @@ journey_under_xvfb() {
     exec env TESSARKA_UNDER_XVFB=1 NO_AT_BRIDGE=1 timeout 1200 dbus-run-session -- \
       xvfb-run -a -s "-screen 0 1280x800x24" "$script" "$build" 2>/dev/null
   fi
-  # The program starts only once the X server takes connections.
-  journey_wait 10 xdpyinfo || echo "journey: the display $DISPLAY takes no connections" >&2
+  # The program starts only once the X server takes connections. If it never does, the suite's
+  # output says so, with xdpyinfo's reason and the X servers running (the suite's errors are not
+  # shown).
+  if ! journey_wait 10 xdpyinfo; then
+    echo "journey: the display $DISPLAY takes no connections: $(xdpyinfo 2>&1 | head -2 | tr '\n' ' ')"
+    echo "journey: X servers running: $(pgrep -a Xvfb | tr '\n' ';')"
+  fi
 }
 
 journey_setup() {
