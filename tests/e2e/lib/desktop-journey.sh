@@ -12,7 +12,7 @@
 #   journey_install_browser --no-answer   # http(s) opens are only logged, and a small window
 #                                         # ("journey-browser") stands for the browser's own
 #   journey_service_start [server option...] / journey_service_stop   (e.g. --prefer NAME,...)
-#   journey_program_start [deep link] / journey_program_stop
+#   journey_program_start [deep link] / journey_program_stop   (the start waits for the window)
 #   journey_requests PATH                 # the stand-in's recorded requests to PATH, JSON lines
 #   journey_wait SECONDS COMMAND...       # polls COMMAND every 0.5 s until it succeeds
 #   journey_settle [SECONDS]              # waits until the screen shows a page and stops changing
@@ -30,16 +30,26 @@ JOURNEY_PORT=18080
 journey_under_xvfb() {
   local script=$1 build=$2
   if [ -z "${TESSARKA_UNDER_XVFB:-}" ]; then
-    exec env TESSARKA_UNDER_XVFB=1 NO_AT_BRIDGE=1 timeout 1200 dbus-run-session -- \
-      xvfb-run -a -s "-screen 0 1280x800x24" "$script" "$build" 2>/dev/null
+    # The X server's and xauth's own messages go to a file the suite prints when the display fails.
+    local xlog
+    xlog=$(mktemp "${TMPDIR:-/tmp}/journey-xvfb.XXXXXX")
+    exec env TESSARKA_UNDER_XVFB=1 JOURNEY_XVFB_LOG="$xlog" NO_AT_BRIDGE=1 timeout 1200 dbus-run-session -- \
+      xvfb-run -a -e "$xlog" -s "-screen 0 1280x800x24" "$script" "$build" 2>/dev/null
   fi
   # The program starts only once the X server takes connections. If it never does, the suite's
   # output says so, with xdpyinfo's reason and the X servers running (the suite's errors are not
   # shown).
   if ! journey_wait 10 xdpyinfo; then
-    echo "journey: the display $DISPLAY takes no connections: $(xdpyinfo 2>&1 | head -2 | tr '\n' ' ')"
-    echo "journey: X servers running: $(pgrep -a Xvfb | tr '\n' ';')"
+    journey_display_report "the display $DISPLAY takes no connections"
   fi
+}
+
+# Prints why the display refuses connections: xdpyinfo's reason, the X servers running and the end
+# of the X server's own messages.
+journey_display_report() {
+  echo "journey: $1: $(xdpyinfo 2>&1 | head -2 | tr '\n' ' ')"
+  echo "journey: X servers running: $(pgrep -a Xvfb | tr '\n' ';')"
+  [ -s "${JOURNEY_XVFB_LOG:-}" ] && echo "journey: X server messages: $(tail -5 "$JOURNEY_XVFB_LOG" | tr '\n' ' ')"
 }
 
 journey_setup() {
@@ -130,9 +140,28 @@ journey_service_stop() {
   fi
 }
 
+# Starts the program in the background and waits until it shows a window or ends. A loaded run has
+# seen the program fail to open a display that had answered xdpyinfo just before (once in several
+# hundred starts, reason not caught): then the suite's output says so with the display's state, and
+# the program starts once more when the display answers again.
 journey_program_start() {
-  (cd "$JOURNEY_TMP" && exec "$JOURNEY_PROGRAM" "$@") >>"$JOURNEY_OUT" 2>&1 &
-  JOURNEY_PROGRAM_PID=$!
+  local try mark
+  for try in 1 2; do
+    mark=$(($(wc -l <"$JOURNEY_OUT") + 1))
+    (cd "$JOURNEY_TMP" && exec "$JOURNEY_PROGRAM" "$@") >>"$JOURNEY_OUT" 2>&1 &
+    JOURNEY_PROGRAM_PID=$!
+    journey_wait 20 journey_program_shown
+    kill -0 "$JOURNEY_PROGRAM_PID" 2>/dev/null && return 0
+    tail -n +"$mark" "$JOURNEY_OUT" | grep -qF '[platform] cannot open the display' || return 0
+    wait "$JOURNEY_PROGRAM_PID" 2>/dev/null
+    journey_display_report "the program could not open the display $DISPLAY (start $try)"
+    [ "$try" = 1 ] && journey_wait 10 xdpyinfo
+  done
+}
+
+journey_program_shown() {
+  ! kill -0 "$JOURNEY_PROGRAM_PID" 2>/dev/null ||
+    xdotool search --onlyvisible --pid "$JOURNEY_PROGRAM_PID" >/dev/null 2>&1
 }
 
 journey_program_stop() {
