@@ -321,16 +321,20 @@ try {
     await page.locator('#quick-search-container').evaluate((el) => el.scrollTo(0, el.scrollHeight));
     await page.getByText('No more data').waitFor({ timeout: 30_000 });
     assert((await items.count()) === 35, `after the second page: ${await items.count()}`);
+    // A vote shows at once and its request follows, so each is waited for in the service's log
+    // (two requests in flight together could reach it in either order).
+    const votes = () => log.filter((entry) => entry.path === '/api/v1/search/quick-search/vote').map((entry) => JSON.parse(entry.body).vote);
     const first = items.first();
     await first.getByRole('button', { name: 'Like', exact: true }).click();
     await page.waitForFunction(() => document.querySelector('.tsr-quick-item button[aria-pressed="true"]'));
+    await until(() => votes().length >= 1, 'the like reaches the service').catch(() => undefined);
     await first.getByRole('button', { name: 'Dislike', exact: true }).click();
     await page.getByRole('dialog').getByRole('button', { name: 'I Agree' }).click();
     await page.waitForFunction(
       () => document.querySelectorAll('.tsr-quick-item')[0].querySelectorAll('button[aria-pressed="true"]')[0]?.textContent === 'Dislike',
     );
-    const votes = log.filter((entry) => entry.path === '/api/v1/search/quick-search/vote').map((entry) => JSON.parse(entry.body).vote);
-    assert(JSON.stringify(votes) === '[1,-1]', `votes sent: ${JSON.stringify(votes)}`);
+    await until(() => votes().length >= 2, 'two votes reach the service').catch(() => undefined);
+    assert(JSON.stringify(votes()) === '[1,-1]', `votes sent: ${JSON.stringify(votes())}`);
     const pages = log.filter((entry) => entry.path === '/api/v1/search/quick-search').map((entry) => JSON.parse(entry.body));
     assert(pages.every((p) => p.session_id === QUICK), 'every page asks for the same session');
     await shot(page, 'quick-voted');

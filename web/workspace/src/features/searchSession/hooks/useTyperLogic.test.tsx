@@ -118,7 +118,8 @@ describe('useTyperLogic: what reaches the service', () => {
 
   it('keeps the text and shows the failure when the session cannot be created', async () => {
     answerWith(service, 'search/session/new', 'search-session-new-failed');
-    const error = vi.spyOn(message, 'error');
+    // Not shown: a real notice closes on a timer that can outlive this file's page environment.
+    const error = vi.spyOn(message, 'error').mockImplementation(() => undefined as never);
     const { probe, store } = mount();
     act(() => probe.current.setInputValue('graph networks'));
     act(() => probe.current.handleKeyDown(key('Enter') as never));
