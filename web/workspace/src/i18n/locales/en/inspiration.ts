@@ -109,6 +109,10 @@ export const inspiration = {
       loadFailed: 'Failed to load file',
       missingUrl: 'File link not found',
     },
+    downloadFailed: {
+      status: 'Download failed: the file server answered with status {{status}}.',
+      noAnswer: 'Download failed: the file could not be reached. Check the connection and retry.',
+    },
     fileMode: {
       created: 'Created',
       appended: 'Appended',

@@ -109,6 +109,10 @@ export const inspiration = {
       loadFailed: '文件加载失败',
       missingUrl: '文件链接不存在',
     },
+    downloadFailed: {
+      status: '下载失败：文件服务器返回了状态码 {{status}}。',
+      noAnswer: '下载失败：无法连接到文件，请检查网络后重试。',
+    },
     fileMode: {
       created: '已创建',
       appended: '已追加',
