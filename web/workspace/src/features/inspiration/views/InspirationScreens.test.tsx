@@ -150,7 +150,7 @@ describe('a conversation stream that stops before the run ends', () => {
       await waitFor(() => expect(calls('GET', '/paperbypass/workflows/wf-agent-1').length).toBeGreaterThanOrEqual(2));
       expect(screen.getByText(stoppedText)).toBeTruthy();
     }
-    fireEvent.click(within(bar.parentElement!).getByRole('button', { name: 'Refresh and Retry' }));
+    fireEvent.click(within(bar.closest<HTMLElement>('[role="alert"], [role="status"]')!).getByRole('button', { name: 'Refresh and Retry' }));
     await waitFor(() => expect(activityCalls()).toHaveLength(2));
   });
 

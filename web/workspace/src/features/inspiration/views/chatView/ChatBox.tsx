@@ -105,8 +105,10 @@ export function ChatBox({ messages, workflowType, error, stopped, onRetry, foote
       )}
       {failure && (
         <div className="tsr-chat-error" role="alert">
-          <strong>{failure.title}</strong>
-          <span>{failure.detail}</span>
+          <div className="tsr-chat-error__text">
+            <strong>{failure.title}</strong>
+            <span>{failure.detail}</span>
+          </div>
           <Button onClick={onRetry}>{t('inspiration.chat.refreshRetry')}</Button>
         </div>
       )}
