@@ -44,6 +44,7 @@ function SurveyPage() {
           exportDomRef={pageRef}
           onShare={library ? undefined : () => void session.share()}
           shareDisabled={status === TaskStatus.IN_PROGRESS}
+          failed={session.runsFailed || interrupted}
           sessionInfo={session.sessionInfo}
           onSessionInfoUpdate={(info) => session.setSessionInfo(info as Record<string, unknown>)}
         />
