@@ -8,6 +8,7 @@ import { FAILURE_FORMS, failOn, type FailureForm } from '../../../test/failureFo
 import { renderPage } from '../../../test/renderPage';
 import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../../test/service';
 import { fixtureByName } from '../../../../../../tests/fixtures/service/fixtures.mjs';
+import { MAX_NESTING_DEPTH } from '../../../entities/markdown';
 import * as signIn from '../../../entities/user/signIn';
 import { restoreUserFromVisitor } from '../../../entities/user';
 import { removeStoredScholarSessions } from '../scholarStorage';
@@ -49,6 +50,17 @@ function answerCut(path: string) {
       { once: true },
     ),
   );
+}
+
+/** How deep `selector` elements nest inside `root`. */
+function deepestOf(root: Element, selector: string): number {
+  let deepest = 0;
+  for (const element of root.querySelectorAll(selector)) {
+    let depth = 0;
+    for (let at: Element | null = element; at && at !== root; at = at.parentElement) if (at.matches(selector)) depth += 1;
+    deepest = Math.max(deepest, depth);
+  }
+  return deepest;
 }
 
 function ask(text: string) {
@@ -256,6 +268,15 @@ describe('the answer page', () => {
     const cards = document.querySelectorAll('.tsr-evidence-card');
     expect([...cards].map((card) => card.id)).toEqual(['1', '2']);
     expect(within(cards[0] as HTMLElement).getByText('1 Evidence: Graph Attention Networks')).toBeTruthy();
+  });
+
+  it('an answer nested hundreds of levels deep keeps all its text: the structure stops at the limit, the rest is text', async () => {
+    openAnswerPage('scholar-history-deep-answer');
+    await waitFor(() => expect(document.querySelector('.tsr-qa-answer strong')?.textContent).toBe('Multi-head'));
+    const answer = document.querySelector('.tsr-qa-answer') as HTMLElement;
+    for (const text of ['DEEP QUOTE', 'DEEP HTML', 'DEEP INLINE']) expect(answer.textContent).toContain(text);
+    expect(deepestOf(answer, 'blockquote')).toBeGreaterThan(1);
+    for (const tag of ['blockquote', 'div']) expect(deepestOf(answer, tag)).toBeLessThanOrEqual(MAX_NESTING_DEPTH);
   });
 
   it('coming back to a session the page already holds asks for no history again', async () => {

@@ -4,6 +4,7 @@ import { saveAs } from 'file-saver';
 import { http, HttpResponse } from 'msw';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
+import { MAX_NESTING_DEPTH } from '../../../entities/markdown';
 import i18n from '../../../i18n';
 import { FAILURE_FORMS, failOn, type FailureForm } from '../../../test/failureForms';
 import { pickFixture } from '../../../test/pickFixture';
@@ -38,6 +39,17 @@ afterEach(() => {
   window.history.replaceState(null, '', '/');
   void i18n.changeLanguage('en');
 });
+
+/** How deep `selector` elements nest inside `root`. */
+function deepestOf(root: Element, selector: string): number {
+  let deepest = 0;
+  for (const element of root.querySelectorAll(selector)) {
+    let depth = 0;
+    for (let at: Element | null = element; at && at !== root; at = at.parentElement) if (at.matches(selector)) depth += 1;
+    deepest = Math.max(deepest, depth);
+  }
+  return deepest;
+}
 
 const open = (path: string, route: string) => renderPage(<Survey />, { path, route, user: USER });
 
@@ -171,6 +183,21 @@ describe('review page', () => {
     expect(markdown).toContain('```mermaid\n');
     expect(markdown).not.toMatch(/\\\[\d+\\\]/);
     expect(word).not.toMatch(/<button|surveyMenuWrapper/);
+  });
+
+  it('a section nested hundreds of levels deep keeps all its text: the structure stops at the limit, the rest is text', async () => {
+    pickFixture(service, 'survey-session-info');
+    pickFixture(service, 'survey-runs-none');
+    pickFixture(service, 'survey-full-run-deep-section');
+    const { container } = open(`/app/survey/${R}`, '/app/survey/:uuid');
+    await screen.findByRole('heading', { name: 'Graph neural networks for molecules' });
+    await waitFor(() => expect(container.textContent).toContain('DEEP QUOTE'));
+    const section = container.querySelectorAll('.survey-content-item-content')[1] as HTMLElement;
+    for (const text of ['Molecules are graphs', 'DEEP QUOTE', 'DEEP LIST', 'DEEP INLINE']) expect(section.textContent).toContain(text);
+    expect(deepestOf(section, 'blockquote')).toBeGreaterThan(1);
+    for (const tag of ['blockquote', 'ul']) expect(deepestOf(section, tag)).toBeLessThanOrEqual(MAX_NESTING_DEPTH);
+    // The citation marker outside the deep part stays clickable.
+    expect(section.querySelector('.citation-ref')?.textContent).toBe('[1]');
   });
 
   it('opens the reference of a clicked citation marker', async () => {
