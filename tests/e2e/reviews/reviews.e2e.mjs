@@ -142,18 +142,28 @@ try {
       });
       await mapPage.goto(`${origin}/app/survey/9/${REVIEW}`, { waitUntil: 'load' });
       const map = mapPage.locator('[id="mermaid-container"]');
-      await map.locator('svg g.node').first().waitFor({ timeout: 30_000 });
+      await map
+        .locator('svg g.node')
+        .first()
+        .waitFor({ timeout: 30_000 })
+        .catch((error) => {
+          throw new Error(`${error.message}\n     console: ${errors.join('\n     ')}`);
+        });
       const nodes = await map.locator('svg g.node').count();
       assert(nodes >= 5, `diagram nodes: ${nodes}`);
-      const text = await map.evaluate((element) => element.textContent);
-      for (const shown of ['$$\\frac', "$$\\href", 'top.__xss', '$$\\htmlData', 'Bruna el al.'])
+      // The labels' text as read (an invisible word joiner keeps a plain "$$" from opening a formula).
+      const text = (await map.locator('svg g.node').allTextContents()).join(' | ').replace(/\u2060/g, '');
+      for (const shown of ['$$\\frac', "$$\\href", 'top.__xss', '$$\\htmlData', '2.1 Spectral methods'])
         assert(text.includes(shown), `the diagram does not show "${shown}": ${text.slice(0, 400)}`);
       // The readable formula beside them is still drawn as math.
       const formulas = await map.locator('math').count();
       assert(formulas >= 1, 'the readable formula is not drawn as math');
       const links = await map.locator('a[href], [href^="javascript"], [xlink\\:href^="javascript"]').count();
       assert(links === 0, `the diagram holds ${links} links`);
-      await map.locator('svg g.node').last().click();
+      // A click on the node whose title carries the link command runs nothing. (The click is sent
+      // without moving the pointer there: hovering a node makes the diagram library's tooltip code
+      // throw on its own, whatever the title.)
+      await map.locator('svg g.node').last().dispatchEvent('click');
       assert(!(await mapPage.evaluate(() => window.__xssRan)), 'a title ran script');
       await shot(mapPage, 'review-math-titles', { fullPage: true });
       assert(errors.length === 0, errors.join('\n'));

@@ -103,11 +103,11 @@ describe('formulas the math library cannot read', () => {
   // Titles as the flowchart holds them (escaped: braces full-width, markup as entities).
   it.each([
     ['a readable formula stays math', 'Energy $$\\alpha + \\beta$$', 'Energy $$\\alpha + \\beta$$'],
-    ['an unreadable one becomes text', '$$\\frac｛$$', '$#36;\\frac｛$#36;'],
-    ['a link command whose address does not parse', "$$\\href｛javascript:top.__xss('k')｝｛K｝$$", "$#36;\\href｛javascript:top.__xss('k')｝｛K｝$#36;"],
-    ['beside a readable one', '$$x^2$$ and $$\\htmlData｛a=b｝｛x｝$$', '$$x^2$$ and $#36;\\htmlData｛a=b｝｛x｝$#36;'],
-    ['a lone "$$" (no pair) cannot pair with a later line', 'Saving $$ on GPUs<br/>$$x$$', 'Saving $#36; on GPUs<br/>$$x$$'],
-    ['a markup character the escaping turned into an entity', '$$a &lt; b$$', '$#36;a &lt; b$#36;'],
+    ['an unreadable one becomes text', '$$\\frac｛$$', '$\u2060$\\frac｛$\u2060$'],
+    ['a link command whose address does not parse', "$$\\href｛javascript:top.__xss('k')｝｛K｝$$", "$\u2060$\\href｛javascript:top.__xss('k')｝｛K｝$\u2060$"],
+    ['beside a readable one', '$$x^2$$ and $$\\htmlData｛a=b｝｛x｝$$', '$$x^2$$ and $\u2060$\\htmlData｛a=b｝｛x｝$\u2060$'],
+    ['a lone "$$" (no pair) cannot pair with a later line', 'Saving $$ on GPUs<br/>$$x$$', 'Saving $\u2060$ on GPUs<br/>$$x$$'],
+    ['a markup character the escaping turned into an entity', '$$a &lt; b$$', '$\u2060$a &lt; b$\u2060$'],
     ['no formula at all', 'Spectral methods', 'Spectral methods'],
   ])('%s', async (_label, title, shown) => {
     const parses = await loadMathCheck();
@@ -117,7 +117,7 @@ describe('formulas the math library cannot read', () => {
   it('the flowchart text keeps every node when one title cannot be read', async () => {
     const parses = await loadMathCheck();
     const text = jsonToMermaid({ title: 'Root', children: [{ title: '$$\\frac{$$' }, { title: '$$x^2$$' }] }, parses);
-    expect(text).toContain('$#36;\\frac｛$#36;');
+    expect(text).toContain('$\u2060$\\frac｛$\u2060$');
     expect(text).toContain('$$x^2$$');
     expect(text.match(/^ {4}\w+\["/gm)).toHaveLength(3);
     const labels = text.split('\n').filter((line) => /^ {4}\w+\["/.test(line));

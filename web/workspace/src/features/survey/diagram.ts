@@ -68,15 +68,19 @@ export type MathCheck = (tex: string) => boolean;
 // diagram when one formula does not parse. Its own pattern, so the pairs found here are its pairs.
 const MATH_PAIR = /\$\$(.*?)\$\$/g;
 
+// An invisible character that allows no line break. An entity for "$" would not do: the diagram
+// library decodes a label's entities (through its sanitiser) before it looks for formulas.
+const WORD_JOINER = '\u2060';
+
 /**
  * A label title (already escaped) whose formulas the math renderer cannot read keeps them as plain
- * text: in every "$$" outside a readable pair the second "$" is written as the flowchart's entity
- * for "$", which shows as "$$" but is no delimiter. Each line is taken alone, so no pair spans two lines;
+ * text: every "$$" outside a readable pair gets an invisible word joiner between its two "$", so it
+ * still reads "$$" but is no delimiter. Each line is taken alone, so no pair spans two lines;
  * readable formulas stay math.
  */
 export function plainUnparsableMath(title: string, parses: MathCheck): string {
   if (!title.includes('$$')) return title;
-  const plain = (text: string) => text.replace(/(?<=\$)\$/g, '#36;');
+  const plain = (text: string) => text.replace(/(?<=\$)\$/g, `${WORD_JOINER}$`);
   return title
     .split('<br/>')
     .map((line) => {
