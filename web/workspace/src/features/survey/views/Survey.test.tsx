@@ -80,6 +80,8 @@ describe('review page', () => {
     const alert = await screen.findByRole('alert');
     expect(alert.textContent).toContain('Failed to load');
     expect(screen.queryByText(/Analyzing/)).toBeNull();
+    // Beside the failure nothing says it is still loading (the header's title, the outline).
+    expect(document.querySelector('.survey-page [aria-busy="true"], .survey-page .ant-spin-spinning')).toBeNull();
     expect(service.requests.filter((r) => r.url.pathname.endsWith('/search/survey/v2'))).toHaveLength(0);
     fireEvent.click(within(alert).getByRole('button', { name: /Retry/ }));
     await screen.findByRole('heading', { name: 'Graph neural networks for molecules' });
@@ -334,6 +336,8 @@ describe('review page', () => {
     expect(await screen.findByText(INTERRUPTED)).toBeTruthy();
     expect(screen.queryByText(/Analyzing/)).toBeNull();
     expect(container.querySelector('.survey-header')?.textContent).not.toContain('Loading...');
+    // Nothing on the page still says it is loading: not the header, the outline or the body.
+    expect(container.querySelector('[aria-busy="true"], .ant-spin-spinning')).toBeNull();
     expect(runRequests()).toHaveLength(1);
 
     pickFixture(service, 'survey-full-run');
@@ -368,5 +372,6 @@ describe('review page', () => {
     for (const [text] of notice.mock.calls) expect(String(text)).not.toMatch(RAW);
     expect(container.querySelector('.survey-interrupted')).not.toBeNull();
     expect(container.querySelector('.survey-header')?.textContent).not.toMatch(/Loading\.\.\.|加载中/);
+    expect(container.querySelector('[aria-busy="true"], .ant-spin-spinning')).toBeNull();
   });
 });

@@ -84,7 +84,7 @@ function SurveyPage() {
           <Spin />
         )}
       </div>
-      <Menu menuList={outline} currentLang={lang} />
+      <Menu menuList={outline} currentLang={lang} failed={session.runsFailed || interrupted} />
       <ReferModal open={session.refer.visible} paper={session.refer.paper as never} onCancel={session.closeRefer} />
       <ShareLinkModal
         currentLang={lang}
