@@ -323,7 +323,7 @@ const SCREENS = [
       assert((await page.getByText(/Analyzing/).count()) === 0, 'a stopped review still reads "Analyzing..."');
       const header = await page.locator('.survey-header').innerText();
       assert(!header.includes('Loading...'), `the header still reads "Loading..." beside the failure: ${header}`);
-      const loading = await page.locator('.survey-page').locator('[aria-busy="true"], .ant-spin-spinning').count();
+      const loading = await page.locator('.survey-header [aria-busy="true"], #surveyMenuWrapper [aria-busy="true"], .survey-mask').count();
       assert(loading === 0, `${loading} loading signs beside the failure`);
       if (form.hang) {
         const idle = 'The review received nothing for too long and was stopped. Please try again.';

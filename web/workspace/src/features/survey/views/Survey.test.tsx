@@ -372,6 +372,8 @@ describe('review page', () => {
     for (const [text] of notice.mock.calls) expect(String(text)).not.toMatch(RAW);
     expect(container.querySelector('.survey-interrupted')).not.toBeNull();
     expect(container.querySelector('.survey-header')?.textContent).not.toMatch(/Loading\.\.\.|加载中/);
-    expect(container.querySelector('[aria-busy="true"], .ant-spin-spinning')).toBeNull();
+    // Neither the header, the outline nor an analysing mask says the review is still loading (what
+    // arrived may still be drawing its diagram).
+    expect(container.querySelector('.survey-header [aria-busy="true"], #surveyMenuWrapper [aria-busy="true"], .survey-mask')).toBeNull();
   });
 });
