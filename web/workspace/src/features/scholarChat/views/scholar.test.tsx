@@ -279,6 +279,18 @@ describe('the answer page', () => {
     for (const tag of ['blockquote', 'div']) expect(deepestOf(answer, tag)).toBeLessThanOrEqual(MAX_NESTING_DEPTH);
   });
 
+  it('on an answer page with no rounds, a question whose session cannot be made goes back into the emptied box', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const notice = vi.spyOn(message, 'error');
+    failOn(service, 'post', CREATE_PATH, 'failure-server-error');
+    openAnswerPage('scholar-history-empty');
+    await waitFor(() => expect(service.requests.some((r) => r.url.pathname.endsWith('/kb/chat/history'))).toBe(true));
+    ask('a first question here');
+    await waitFor(() => expect(notice).toHaveBeenCalledWith('Failed to create the chat session'));
+    await waitFor(() => expect((screen.getByRole('textbox') as HTMLTextAreaElement).value).toBe('a first question here'));
+    expect(completions()).toHaveLength(0);
+  });
+
   it('coming back to a session the page already holds asks for no history again', async () => {
     let go: NavigateFunction = () => undefined;
     function Pages() {
