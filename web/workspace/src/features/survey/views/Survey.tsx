@@ -44,6 +44,7 @@ function SurveyPage() {
           exportDomRef={pageRef}
           onShare={library ? undefined : () => void session.share()}
           shareDisabled={status === TaskStatus.IN_PROGRESS}
+          failed={session.runsFailed || interrupted}
           sessionInfo={session.sessionInfo}
           onSessionInfoUpdate={(info) => session.setSessionInfo(info as Record<string, unknown>)}
         />
@@ -83,7 +84,7 @@ function SurveyPage() {
           <Spin />
         )}
       </div>
-      <Menu menuList={outline} currentLang={lang} />
+      <Menu menuList={outline} currentLang={lang} failed={session.runsFailed || interrupted} />
       <ReferModal open={session.refer.visible} paper={session.refer.paper as never} onCancel={session.closeRefer} />
       <ShareLinkModal
         currentLang={lang}
