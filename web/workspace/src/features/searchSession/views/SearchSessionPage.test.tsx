@@ -191,7 +191,7 @@ describe('session page, narrow window', () => {
     const openTools = () =>
       fireEvent.click(within(document.querySelector<HTMLElement>('.header-right')!).getByRole('button', { name: 'More' }));
     openTools();
-    const more = await screen.findByRole('button', { name: 'Load More' });
+    const more = await screen.findByRole('button', { name: 'Search More' });
     await waitFor(() => expect(more).toHaveAttribute('aria-disabled', 'false'));
     fireEvent.click(more);
     await waitFor(() => expect(bodiesTo('/search/completions')).toHaveLength(1), slow);
