@@ -3,7 +3,7 @@
 import { createAsyncThunk, type PayloadAction } from '@reduxjs/toolkit';
 
 import { chatService } from '../../api/services';
-import { failureOf, type RejectFailure } from '../../lib/failure';
+import { failureOf, type Failure, type RejectFailure } from '../../lib/failure';
 import {
   createRound,
   currentRoundOf,
@@ -38,11 +38,19 @@ export interface SearchFilters {
   options?: unknown;
 }
 
+/**
+ * Where the load of a search session's stored history stands: asked and not yet answered, answered
+ * (the rounds hold what the service keeps), or failed with the load's failure.
+ */
+export type HistoryLoad = { status: 'loading' } | { status: 'loaded' } | { status: 'failed'; error: Failure };
+
 export interface ChatState {
   chatSessions: Record<string, ChatSessionState>;
   searchMetadata: Record<string, Record<string, unknown>>;
   filters: SearchFilters;
   newSessionLoading: Record<string, true>;
+  /** The history loads of the search sessions opened in this page, by session UUID. */
+  historyLoads: Record<string, HistoryLoad>;
   verifyCount: number;
   sort: SortKey;
 }
@@ -52,6 +60,7 @@ const initialState: ChatState = {
   searchMetadata: {},
   filters: {},
   newSessionLoading: {},
+  historyLoads: {},
   verifyCount: 0,
   sort: 'general',
 };
@@ -201,6 +210,11 @@ export const chatSlice = createRoundsSlice('chat', {
 
     setSort(state, action: PayloadAction<SortKey>) {
       state.sort = action.payload;
+    },
+
+    setHistoryLoad(state, action: PayloadAction<{ sessionId: string; load: HistoryLoad }>) {
+      const { sessionId, load } = action.payload;
+      if (sessionId) state.historyLoads[sessionId] = load;
     },
 
     setNewSessionLoading(state, action: PayloadAction<{ sessionId: string; loading: boolean }>) {

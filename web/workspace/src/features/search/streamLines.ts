@@ -34,6 +34,8 @@ export async function reloadSessionHistory(dispatch: StoreDispatch, sessionUuid:
   } else {
     console.warn('Invalid chat history data received:', answer);
   }
+  // The session's history is in now: a failure of an earlier load of it no longer stands.
+  if (sessionUuid) dispatch(chatActions.setHistoryLoad({ sessionId: sessionUuid, load: { status: 'loaded' } }));
   return true;
 }
 
