@@ -131,6 +131,7 @@ export const chatSlice = createRoundsSlice('chat', {
           existing.isActive = true;
           existing.settled = false;
           existing.interrupted = false;
+          existing.stopped = false;
           session.currentRoundId = existing.id;
           return;
         }
@@ -162,6 +163,7 @@ export const chatSlice = createRoundsSlice('chat', {
       delete round.rootNode.cancel;
       round.settled = false;
       round.interrupted = false;
+      round.stopped = false;
     },
 
     /**
@@ -169,11 +171,12 @@ export const chatSlice = createRoundsSlice('chat', {
      * new record, so no view waits for an end that will not come. `interrupted` (the stream failed
      * or ended without its done record) marks it as stopped rather than finished. A stream that
      * failed before any round of the question arrived leaves a stopped round holding the
-     * `question`, so the page shows what was asked and that it stopped.
+     * `question`, so the page shows what was asked and that it stopped. `stopped`: the stream was
+     * closed on purpose (the user stopped the search), so nothing about it failed.
      */
     settleRound(
       state,
-      action: PayloadAction<{ sessionId: string; runId?: string | null; interrupted?: boolean; question?: string }>,
+      action: PayloadAction<{ sessionId: string; runId?: string | null; interrupted?: boolean; stopped?: boolean; question?: string }>,
     ) {
       const { runId, interrupted, question } = action.payload;
       const failedQuestion = interrupted && question?.trim() ? question.trim() : '';
@@ -192,7 +195,7 @@ export const chatSlice = createRoundsSlice('chat', {
         session.rounds.push(round);
         session.currentRoundId = round.id;
       }
-      if (round) settle(round, action.payload.interrupted);
+      if (round) settle(round, action.payload.interrupted, action.payload.stopped);
     },
 
     setFilters(state, action: PayloadAction<SearchFilters>) {
