@@ -48,6 +48,13 @@ const FORMS = [
   { form: 'no answer past the stream limit', hang: true, notice: null },
 ];
 
+// Failure forms only some screens walk: a 401 that the refreshed session gets again (the refresh
+// itself answered as usual), and a body cut short under the length its headers promised.
+const MORE_FORMS = [
+  { form: '401 after a renewed session', fixture: 'failure-unauthorized', notice: null, renewed: true },
+  { form: 'body cut short', fixture: 'failure-cut-body', notice: null },
+];
+
 // Whether the page shows a loading state: a spinner, a skeleton or a busy region.
 const BUSY = '.ant-spin-spinning, .ant-skeleton, [aria-busy="true"]';
 async function assertBusy(page, { empty } = {}) {
@@ -242,6 +249,57 @@ const SCREENS = [
     loaded: 'graph neural networks',
     empty: 'No search history',
   }),
+  // The session page's stored history (asked once by the "/app" frame when the session opens): a
+  // skeleton while it loads, "Failed to load" with Retry in the result column when it fails (never
+  // an empty session), the session's rounds after Retry. A 401 goes through one refresh first: a
+  // refused refresh ends the session (the sidebar offers Sign In) and the page still says the load
+  // failed; a 401 that the renewed session gets again keeps the session.
+  {
+    screen: 'session page history',
+    start: `/app/search/${DEEP}`,
+    fails: '/api/v1/search/history',
+    forms: [...FORMS, ...MORE_FORMS],
+    // The session has rounds to show once its history loads.
+    answers: { '/api/v1/search/history': 'search-history' },
+    notices: true,
+    async act() {},
+    busy: (page) => assertBusy(page),
+    async failed(page, form) {
+      const failed = page.locator('.tsr-session-main').getByRole('alert').filter({ hasText: 'Failed to load' });
+      await failed.waitFor({ timeout: 30_000 });
+      for (const text of ['Verify paper ver-1', 'Search Completed']) {
+        assert((await page.getByText(text).count()) === 0, `a failed history shows "${text}"`);
+      }
+      const signedIn = () => page.evaluate(() => !!localStorage.getItem('tsr_user_data'));
+      const asked = () => sessionHistoryAsks().length;
+      const refreshes = () => log.slice(caseStart).filter((entry) => entry.path === '/api/v1/auth/user/refresh').length;
+      if (form.refresh) {
+        await until(async () => !(await signedIn()), 'a refused refresh kept the session');
+      } else if (form.renewed) {
+        // Asked, refused, renewed once, asked once more.
+        assert(asked() === 2 && refreshes() >= 1, `history asked ${asked()} times, ${refreshes()} refreshes`);
+        assert(await signedIn(), 'a renewed session was ended');
+      } else if (form.fixture !== 'failure-dropped') {
+        // A connection closed before any answer may be sent again by the browser itself.
+        const times = asked();
+        assert(times === 1, `the history was asked ${times} times`);
+      }
+      historyAskedBeforeGoingOn = asked();
+    },
+    async goOn(page, form) {
+      if (!form.hang) {
+        await page.locator('.tsr-session-main').getByRole('alert').filter({ hasText: 'Failed to load' }).getByRole('button', { name: /Retry/ }).click();
+      }
+      await page.getByText('Verify paper ver-1').first().waitFor({ timeout: 30_000 });
+      const failedShown = await page.locator('.tsr-session-main').getByRole('alert').filter({ hasText: 'Failed to load' }).count();
+      assert(failedShown === 0, 'the failure stays beside the loaded history');
+      if (form.refresh) await page.getByRole('button', { name: 'Sign In' }).first().waitFor({ timeout: 30_000 });
+      // Retry asked once; a held request was answered where it waited (the stand-in logs it then).
+      const asked = sessionHistoryAsks().filter((entry) => !entry.held).length;
+      const more = form.hang ? asked - 1 : asked - historyAskedBeforeGoingOn;
+      assert(more === (form.hang ? 0 : 1), `going on asked the history ${more} more times`);
+    },
+  },
   listScreen({ screen: 'trash', start: '/app/library/trash', fails: '/api/v1/kb/trash/trash/items', loaded: 'A trashed paper' }),
   listScreen({
     screen: 'notifications',
@@ -300,6 +358,18 @@ const { test, finish } = suite('failures');
 // its failure showed.
 let caseStart = 0;
 let askedBeforeGoingOn = 0;
+let historyAskedBeforeGoingOn = 0;
+// The case's asks for the open session's history (the review panel beside the results asks the same
+// path for its own review session's history).
+const sessionHistoryAsks = () =>
+  log.slice(caseStart).filter((entry) => {
+    if (entry.path !== '/api/v1/search/history') return false;
+    try {
+      return JSON.parse(entry.body || '{}').session_id === DEEP;
+    } catch {
+      return false;
+    }
+  });
 const completionsAsked = () => log.slice(caseStart).filter((entry) => entry.path === '/api/v1/search/completions').length;
 const { server, url: origin, log } = await startStandIn(repo, { staticRoot: dist });
 const userDataDir = tempFolder('tsr-e2e-failures-');
@@ -310,20 +380,22 @@ try {
   let failing = null;
   // Requests held without an answer, and how to answer each once the case lets them go.
   let held = [];
+  // The walked screen's own working answers, over the common ones.
+  let rowAnswers = {};
   await context.route(`${origin}/api/**`, async (route) => {
     const request = route.request();
     const { pathname } = new URL(request.url());
-    let pick = WORKING[pathname];
+    let pick = rowAnswers[pathname] ?? WORKING[pathname];
     if (failing && pathname === failing.path) {
       failing.hit = true;
       if (failing.abort) {
         // The stand-in's log shows the request all the same.
-        log.push({ path: pathname, method: request.method(), aborted: true });
+        log.push({ path: pathname, method: request.method(), body: request.postData() ?? '', aborted: true });
         await route.abort(failing.abort);
         return;
       }
       if (failing.hang) {
-        log.push({ path: pathname, method: request.method(), held: true });
+        log.push({ path: pathname, method: request.method(), body: request.postData() ?? '', held: true });
         held.push(() => route.continue({ headers: pick ? { ...request.headers(), 'x-fixture': pick } : request.headers() }));
         return;
       }
@@ -337,9 +409,10 @@ try {
 
   for (const row of SCREENS) {
     if (only && row.screen !== only) continue;
-    for (const form of FORMS) {
+    for (const form of row.forms ?? FORMS) {
       await test(`${row.screen} × ${form.form}`, async () => {
         failing = { path: row.fails, fixture: form.fixture, refresh: form.refresh, abort: form.abort, hang: form.hang };
+        rowAnswers = row.answers ?? {};
         held = [];
         const page = await context.newPage();
         const problems = [];
