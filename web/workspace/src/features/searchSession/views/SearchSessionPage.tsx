@@ -107,7 +107,7 @@ function useTableColumns(sessionId: string | null) {
 /**
  * What the result column shows for the session's stored history while it is not loaded: a skeleton
  * while it loads and nothing else is there, "Failed to load" with Retry when it failed (above
- * whatever rounds this page holds already). `blank` tells whether the column would otherwise be
+ * whatever rounds this page holds already). The results give way to it only while they would be
  * empty, since a failed or loading history must not read as a session with no results.
  */
 function useHistoryState(sessionId: string | null) {
