@@ -295,9 +295,12 @@ const SCREENS = [
       assert(failedShown === 0, 'the failure stays beside the loaded history');
       if (form.refresh) await page.getByRole('button', { name: 'Sign In' }).first().waitFor({ timeout: 30_000 });
       // Retry asked once; a held request was answered where it waited (the stand-in logs it then).
+      // After a refused refresh the sign-in watch may end the session once more after Retry: the
+      // page then selects its session again and asks its history once more, as the new visitor.
       const asked = sessionHistoryAsks().filter((entry) => !entry.held).length;
       const more = form.hang ? asked - 1 : asked - historyAskedBeforeGoingOn;
-      assert(more === (form.hang ? 0 : 1), `going on asked the history ${more} more times`);
+      const allowed = form.hang ? [0] : form.refresh ? [1, 2] : [1];
+      assert(allowed.includes(more), `going on asked the history ${more} more times`);
     },
   },
   listScreen({ screen: 'trash', start: '/app/library/trash', fails: '/api/v1/kb/trash/trash/items', loaded: 'A trashed paper' }),

@@ -45,6 +45,7 @@ import {
 } from '../../../entities/session';
 import { Graph, GraphCountVerifyModal, GraphGeneratingModal } from '../../survey';
 import { userSelectors } from '../../../entities/user';
+import { useEffectEvent } from '../../../lib/useEffectEvent';
 import { keepTypingFocus } from '../../../utils/typing';
 import { useNarrowInput } from '../hooks/useNarrowInput';
 import { useSearchFilter } from '../hooks/useSearchFilter';
@@ -116,12 +117,23 @@ function useHistoryState(sessionId: string | null) {
   const hasRounds = useAppSelector((state) => !!sessionId && (state.chat.chatSessions[sessionId]?.rounds.length ?? 0) > 0);
   const awaiting = useAppSelector((state) => !!sessionId && !!state.chat.newSessionLoading[sessionId]);
   const current = useAppSelector((state) => toSessionUuid(sessionSelectors.currentSessionId(state)));
+  const signedInAs = useAppSelector((state) => state.user.user ?? state.user.visitor);
   const blank = !hasRounds && !awaiting;
   const retry = (id: string) => {
     // A sign-in that ended meanwhile unselected the session: the page shows its route's session.
     if (current !== id) dispatch(setSearchSessionId(id));
     void dispatch(loadSearchHistory(id));
   };
+  // A sign-in that ends takes the open session's selection with the user's lists, while the page
+  // still shows its route's session: once that session's history is loaded, the page selects it
+  // again (else its rounds would vanish and the page read as an empty session). Only a change of
+  // the signed-in identity or of the load asks this, never a move away from the page; a load that
+  // fails leaves the selection as the sign-out left it, so a failing reload cannot repeat itself.
+  const unselected = useAppSelector((state) => state.session.search_session_id === null);
+  const reselect = useEffectEvent(() => {
+    if (sessionId && unselected && load?.status === 'loaded') dispatch(setSearchSessionId(sessionId));
+  });
+  useEffect(() => reselect(), [signedInAs, load?.status, reselect]);
   let view: ReactNode = null;
   if (load?.status === 'failed' && sessionId) {
     view = <LoadFailed className="tsr-session-history-failed" onRetry={() => retry(sessionId)} />;

@@ -10,9 +10,10 @@ import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { fixtureByName } from '../../../../../../tests/fixtures/service/fixtures.mjs';
 import i18n from '../../../i18n';
 import { quickSearchActions } from '../../../entities/quickSearch';
+import { userActions } from '../../../entities/user';
 import { FAILURE_FORMS, failOn } from '../../../test/failureForms';
 import { fixtureResponse, SERVICE_BASE, useServiceFixtures } from '../../../test/service';
-import { answerWith } from '../../search/test/namedFixtures';
+import { answerWith, DEEP_SESSION } from '../../search/test/namedFixtures';
 import { openSessionPage, SESSION_USER, validToken } from './sessionPageTest';
 
 const service = useServiceFixtures();
@@ -160,5 +161,36 @@ describe('session page, a history that fails to load', () => {
     await waitFor(() => expect(failedState()).not.toBeNull(), slow);
     expect(failedState()!.textContent).toMatch(/加载失败/);
     expect(within(failedState()!).getByRole('button', { name: /重试/ })).toBeTruthy();
+  });
+});
+
+describe('session page, a sign-in that ends while the session is shown', () => {
+  it('the session stays selected: its history is asked once more and its rounds stay on screen', async () => {
+    const view = openInList(() => undefined, storedSession());
+    expect(await screen.findByText('Verify paper ver-1', {}, slow)).toBeTruthy();
+    // What the end of a session does to the store (a refused refresh, the sign-in watch).
+    act(() => {
+      view.store.dispatch(userActions.clearUser());
+    });
+    await waitFor(() => expect(historyAsked()).toBe(2), slow);
+    await waitFor(() => expect(view.store.getState().chat.historyLoads[DEEP_SESSION]).toEqual({ status: 'loaded' }), slow);
+    expect(view.store.getState().session.search_session_id).toBe(DEEP_SESSION);
+    expect(screen.getByText('Verify paper ver-1')).toBeTruthy();
+    expect(failedState()).toBeNull();
+  });
+
+  it('a reload that fails is not asked again by itself: the failure shows with Retry', async () => {
+    const view = openInList(() => undefined, storedSession());
+    expect(await screen.findByText('Verify paper ver-1', {}, slow)).toBeTruthy();
+    // The new identity is refused too, and so is its refresh: the session ends once more.
+    failOn(service, 'post', HISTORY, 'failure-unauthorized');
+    act(() => {
+      view.store.dispatch(userActions.clearUser());
+    });
+    await waitFor(() => expect(failedState()).not.toBeNull(), slow);
+    // Nothing is in flight and nothing selects the session again: the count is final.
+    expect(view.store.getState().chat.historyLoads[DEEP_SESSION]?.status).toBe('failed');
+    expect(view.store.getState().session.search_session_id).toBeNull();
+    expect(historyAsked()).toBe(2);
   });
 });
