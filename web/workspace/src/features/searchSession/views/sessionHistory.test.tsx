@@ -91,6 +91,12 @@ interface FailureCase {
   /** Whether the session is still signed in when the failure shows. */
   signedIn: boolean;
   refreshes: number;
+  /**
+   * How many history requests Retry may make: one, and after a refused refresh one more when the
+   * sign-in watch ends the session a second time after Retry (the page then selects its session
+   * again and the frame asks its history as the new visitor; when that happens is the watch's timer).
+   */
+  retryAsks?: number[];
 }
 
 const failing = (fixture: string | null): FailureCase => ({
@@ -121,6 +127,7 @@ const CASES: Record<string, FailureCase> = {
     asked: 1,
     signedIn: false,
     refreshes: 1,
+    retryAsks: [1, 2],
   },
 };
 
@@ -141,7 +148,7 @@ describe('session page, a history that fails to load', () => {
     fireEvent.click(within(failed).getByRole('button', { name: /Retry/ }));
     expect(await screen.findByText('Verify paper ver-1', {}, slow)).toBeTruthy();
     expect(failedState()).toBeNull();
-    expect(historyAsked()).toBe(failure.asked + 1);
+    expect(failure.retryAsks ?? [1]).toContain(historyAsked() - failure.asked);
   });
 
   it('a 401 goes through the refresh first: the renewed session loads the history, and no failure shows', async () => {
