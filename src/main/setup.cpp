@@ -114,7 +114,8 @@ Status app_setup(Shell& shell, platform::App& app) {
                                          .url = blank_page,
                                          .init_scripts = {external_tab_init_script(label)},
                                          .bounds = layout->content_rect(),
-                                         .background = kBlankPageBackground});
+                                         .background = kBlankPageBackground,
+                                         .failure_page = std::string(kTabFailurePage)});
         if (!view.ok()) return Err(std::move(view).error());
         (void)hide_pooled_webview(app, *view);
         auto guard = shell.tabs.lock();

@@ -58,6 +58,12 @@ TEST(AppSetup, BuildsWindowViewsTabStateAndFirstSnapshot) {
     EXPECT_EQ(s.view("app").background(), (platform::Rgba{255, 255, 255, 255}));
     for (const auto& label : kPool)
         EXPECT_EQ(s.view(label).background(), (platform::Rgba{11, 15, 20, 255})) << label;
+    // A tab whose page fails shows the program's failure page; the strip and the workspace keep
+    // the engine's (their pages are the program's own).
+    EXPECT_EQ(s.view("tabbar").failure_page(), "");
+    EXPECT_EQ(s.view("app").failure_page(), "");
+    for (const auto& label : kPool)
+        EXPECT_EQ(s.view(label).failure_page(), "shell/load-failed.html") << label;
     EXPECT_TRUE(s.window().has_event_handler());
 
     {
