@@ -18,8 +18,8 @@ enum class LoadFailureReason {
     NameNotResolved,    // the host name does not resolve
     Tls,                // the server's certificate could not be verified
     TimedOut,
-    Offline,   // the network or the host cannot be reached
-    Other,     // any other failure of the engine
+    Offline,  // the network or the host cannot be reached
+    Other,    // any other failure of the engine
 };
 
 // The reason's name in the failure page's query: "refused", "unresolved", "tls", "timeout",

@@ -43,8 +43,9 @@ TEST(LoadFailurePage, CarriesTheAddressTheReasonAndTheEngineText) {
         EXPECT_EQ(load_failure_page_url(kPage, c.failure), kPageUrl + c.query) << c.failure.url;
     }
     // The page's own query (a cache stamp) is replaced, and a leading "/" changes nothing.
-    EXPECT_EQ(load_failure_page_url("/shell/load-failed.html?v=1", {"http://h/", LoadFailureReason::Other, ""}),
-              kPageUrl + "?url=http%3A%2F%2Fh%2F&reason=other&detail=");
+    EXPECT_EQ(
+        load_failure_page_url("/shell/load-failed.html?v=1", {"http://h/", LoadFailureReason::Other, ""}),
+        kPageUrl + "?url=http%3A%2F%2Fh%2F&reason=other&detail=");
 }
 
 TEST(LoadFailurePage, CutsALongEngineTextAtACharacterBoundary) {
@@ -57,23 +58,26 @@ TEST(LoadFailurePage, CutsALongEngineTextAtACharacterBoundary) {
 
 TEST(LoadFailurePage, NeverShowsAFailureOfItself) {
     for (const std::string& failing : {kPageUrl, kPageUrl + "?url=x&reason=other", kPageUrl + "#top"}) {
-        EXPECT_EQ(load_failure_page_url(kPage, {failing, LoadFailureReason::Other, ""}), std::nullopt) << failing;
+        EXPECT_EQ(load_failure_page_url(kPage, {failing, LoadFailureReason::Other, ""}), std::nullopt)
+            << failing;
     }
     // Another own page fails like any address.
-    EXPECT_TRUE(load_failure_page_url(kPage, {"tessarka-app://localhost/shell/x.html", LoadFailureReason::Other, ""})
-                    .has_value());
+    EXPECT_TRUE(
+        load_failure_page_url(kPage, {"tessarka-app://localhost/shell/x.html", LoadFailureReason::Other, ""})
+            .has_value());
 }
 
 TEST(LoadFailurePage, AViewWithOneLoadsItAndAViewWithoutKeepsItsDocument) {
     std::vector<std::string> loads;
     HeadlessApp app({.on_page_load = [&](const PageLoad& load) {
-        loads.push_back(load.webview_label + (load.event == PageLoadEvent::Started ? " started " : " finished ") +
-                        load.url);
+        loads.push_back(load.webview_label +
+                        (load.event == PageLoadEvent::Started ? " started " : " finished ") + load.url);
     }});
     ASSERT_TRUE(app.start([](App& a) -> Status {
                        auto win = a.create_window({.label = "main"});
                        if (!win.ok()) return Err(win.error());
-                       TSR_TRY((*win)->add_webview({.label = "tab", .url = "shell/blank.html", .failure_page = kPage}));
+                       TSR_TRY((*win)->add_webview(
+                           {.label = "tab", .url = "shell/blank.html", .failure_page = kPage}));
                        TSR_TRY((*win)->add_webview({.label = "plain", .url = "index.html"}));
                        return Ok();
                    })
