@@ -15,6 +15,7 @@ import { getAnalyticsClient } from '../lib/analytics';
 import { useAppSelector } from '../store/hooks';
 import { getOsFontFamily } from '../utils/page';
 import { pageOrigin } from '../utils/url';
+import { BootFrameDismissal } from './bootFrame';
 import { useAppInitialization, useTokenRefreshTimer } from './hooks/useAppInitialization';
 import { useRouteRedirect } from './routeRedirect';
 import { AppRoutes, notFoundRoute, routes } from './routes';
@@ -82,6 +83,7 @@ export function App() {
   const { i18n } = useTranslation();
   const { isInitialized } = useAppInitialization();
   useTokenRefreshTimer(isInitialized);
+  // Until the start has settled the identity, the document's own frame (index.html) stays shown.
   if (!isInitialized) return null;
   const fontFamily = getOsFontFamily();
   // The kit's app context gives the screens their message, notification and dialog functions
@@ -93,6 +95,7 @@ export function App() {
           <UploadProvider>
             <AppContent />
           </UploadProvider>
+          <BootFrameDismissal />
         </BrowserRouter>
       </AntApp>
     </ConfigProvider>
