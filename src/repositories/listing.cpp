@@ -1,0 +1,178 @@
+#include "repositories/listing.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "repositories/column_reads.h"
+#include "repositories/items.h"
+
+namespace tessarka::repositories {
+
+namespace {
+
+// The library's entries: its live items, less the service copies that a live shadow in the same
+// library stands for. The copy test reads the listing's own index on (account, library, deleted,
+// server id, origin), so it costs one index probe for a service copy and nothing for other rows.
+constexpr std::string_view kEntries =
+    "FROM items\n"
+    "WHERE account_id = ?1 AND library_id = ?2 AND is_deleted = 0\n"
+    "  AND NOT (origin = 'server' AND EXISTS (SELECT 1 FROM items AS shadow\n"
+    "    WHERE shadow.account_id = items.account_id AND shadow.library_id = items.library_id\n"
+    "      AND shadow.is_deleted = 0 AND shadow.server_id = items.id AND shadow.origin <> 'server'))\n";
+
+// The keyword over the title and over each author name of the stored JSON array (a name is a
+// text, or an object's `name`). Text that is not JSON names no author. With the prefilter, only
+// the items whose JSON text holds the keyword as written in JSON have their authors parsed.
+std::string keyword_condition(bool with_json_prefilter) {
+    std::string sql = "  AND (title LIKE ?5 ESCAPE '\\' OR (";
+    if (with_json_prefilter) sql += "authors_json LIKE ?6 ESCAPE '\\' AND ";
+    sql +=
+        "EXISTS (SELECT 1 FROM json_each(CASE WHEN json_valid(authors_json) THEN authors_json END)\n"
+        "    WHERE (CASE type WHEN 'object' THEN json_extract(value, '$.name') ELSE value END)"
+        " LIKE ?5 ESCAPE '\\')))\n";
+    return sql;
+}
+
+std::string_view order_clause(ListingOrder order) {
+    switch (order.key) {
+        case ListingKey::Updated:
+            return "ORDER BY updated_at DESC, created_at DESC, title ASC, rowid ASC\n";
+        case ListingKey::Title:
+            // Blanks around a title neither show nor count; letters compare without ASCII case.
+            return order.descending ? "ORDER BY trim(title) COLLATE NOCASE DESC, rowid DESC\n"
+                                    : "ORDER BY trim(title) COLLATE NOCASE ASC, rowid ASC\n";
+        case ListingKey::Year:
+            return order.descending ? "ORDER BY year DESC, rowid DESC\n" : "ORDER BY year ASC, rowid ASC\n";
+        case ListingKey::Added:
+            return order.descending ? "ORDER BY created_at DESC, rowid DESC\n"
+                                    : "ORDER BY created_at ASC, rowid ASC\n";
+    }
+    return "";
+}
+
+// `text` for a LIKE pattern with ESCAPE '\': the escape character itself, % and _ escaped.
+void append_like_literal(std::string& out, std::string_view text) {
+    for (const char c : text) {
+        if (c == '\\' || c == '%' || c == '_') out += '\\';
+        out += c;
+    }
+}
+
+Status bind_keyword(sqlite::Statement& stmt, const std::optional<ListingKeyword>& keyword) {
+    if (!keyword) return Ok();
+    TSR_TRY(stmt.bind_text(5, keyword->pattern));
+    if (keyword->json_pattern) TSR_TRY(stmt.bind_text(6, *keyword->json_pattern));
+    return Ok();
+}
+
+bool with_prefilter(const std::optional<ListingKeyword>& keyword) {
+    return keyword && keyword->json_pattern.has_value();
+}
+
+// Ids per statement of `list_server_copies`, below the parameter limit of a connection.
+constexpr std::size_t kIdsPerStatement = 32000;
+
+}  // namespace
+
+const std::string_view kListingHasLocalOnlySql =
+    "SELECT EXISTS (SELECT 1 FROM items\n"
+    "  WHERE account_id = ?1 AND library_id = ?2 AND is_deleted = 0 AND server_id IS NULL\n"
+    "    AND origin <> 'server')";
+
+std::optional<ListingKeyword> listing_keyword(std::string_view keyword) {
+    if (keyword.empty()) return std::nullopt;
+    ListingKeyword out;
+    out.pattern = "%";
+    append_like_literal(out.pattern, keyword);
+    out.pattern += "%";
+    // A keyword without a quote, a backslash or a control character is written in JSON text as
+    // it is, by this program and by the pages alike: a name holding it leaves it in the text.
+    bool plain = true;
+    for (const char c : keyword) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || c == '"' || c == '\\') plain = false;
+    }
+    if (plain) out.json_pattern = out.pattern;
+    return out;
+}
+
+std::string listing_page_sql(ListingOrder order, bool with_keyword, bool with_json_prefilter) {
+    std::string sql = select_columns(kItemColumns, kEntries);
+    if (with_keyword) sql += keyword_condition(with_json_prefilter);
+    sql += order_clause(order);
+    sql += "LIMIT ?3 OFFSET ?4";
+    return sql;
+}
+
+std::string listing_count_sql(bool with_keyword, bool with_json_prefilter) {
+    std::string sql = "SELECT COUNT(*)\n";
+    sql += kEntries;
+    if (with_keyword) sql += keyword_condition(with_json_prefilter);
+    return sql;
+}
+
+Result<std::vector<records::LocalItemRecord>> list_entries(sqlite::Connection& conn, std::string_view account_id,
+                                                           std::string_view library_id, ListingOrder order,
+                                                           const std::optional<ListingKeyword>& keyword,
+                                                           std::uint64_t offset, std::uint32_t limit) {
+    if (limit == 0) return std::vector<records::LocalItemRecord>();
+    auto stmt = conn.prepare(listing_page_sql(order, keyword.has_value(), with_prefilter(keyword)));
+    TSR_TRY(stmt);
+    TSR_TRY(stmt->bind_text(1, account_id));
+    TSR_TRY(stmt->bind_text(2, library_id));
+    TSR_TRY(stmt->bind_int64(3, limit));
+    // An offset beyond the signed range lies past any library: it reads as the largest.
+    const auto max_i64 = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    TSR_TRY(stmt->bind_int64(4, static_cast<std::int64_t>(offset > max_i64 ? max_i64 : offset)));
+    TSR_TRY(bind_keyword(*stmt, keyword));
+    return collect_item_rows(*stmt);
+}
+
+Result<std::int64_t> count_entries(sqlite::Connection& conn, std::string_view account_id,
+                                   std::string_view library_id, const std::optional<ListingKeyword>& keyword) {
+    auto stmt = conn.prepare(listing_count_sql(keyword.has_value(), with_prefilter(keyword)));
+    TSR_TRY(stmt);
+    TSR_TRY(stmt->bind_text(1, account_id));
+    TSR_TRY(stmt->bind_text(2, library_id));
+    TSR_TRY(bind_keyword(*stmt, keyword));
+    return sqlite::query_single_integer(*stmt);
+}
+
+Result<bool> has_local_only_items(sqlite::Connection& conn, std::string_view account_id,
+                                  std::string_view library_id) {
+    auto stmt = conn.prepare(kListingHasLocalOnlySql);
+    TSR_TRY(stmt);
+    TSR_TRY(stmt->bind_text(1, account_id));
+    TSR_TRY(stmt->bind_text(2, library_id));
+    auto found = sqlite::query_single_integer(*stmt);
+    TSR_TRY(found);
+    return *found != 0;
+}
+
+Result<std::vector<records::LocalItemRecord>> list_server_copies(sqlite::Connection& conn,
+                                                                 std::string_view account_id,
+                                                                 std::string_view library_id,
+                                                                 const std::vector<std::string>& server_ids) {
+    std::vector<records::LocalItemRecord> out;
+    for (std::size_t from = 0; from < server_ids.size(); from += kIdsPerStatement) {
+        const std::size_t n = std::min(kIdsPerStatement, server_ids.size() - from);
+        std::string placeholders;
+        for (std::size_t i = 0; i < n; ++i) placeholders += i == 0 ? "?" : ",?";
+        auto stmt = conn.prepare(select_columns(kItemColumns,
+                                                "FROM items\n"
+                                                "WHERE account_id = ? AND library_id = ? AND is_deleted = 0\n"
+                                                "  AND origin = 'server' AND id IN (" +
+                                                    placeholders + ")\nORDER BY id"));
+        TSR_TRY(stmt);
+        TSR_TRY(stmt->bind_text(1, account_id));
+        TSR_TRY(stmt->bind_text(2, library_id));
+        int index = 3;
+        for (std::size_t i = 0; i < n; ++i) TSR_TRY(stmt->bind_text(index++, server_ids[from + i]));
+        auto rows = collect_item_rows(*stmt);
+        TSR_TRY(rows);
+        for (auto& row : *rows) out.push_back(std::move(row));
+    }
+    return out;
+}
+
+}  // namespace tessarka::repositories
