@@ -1,5 +1,7 @@
 #include "repositories/listing.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <limits>
 
@@ -11,8 +13,8 @@ namespace tessarka::repositories {
 namespace {
 
 // The library's entries: its live items, less the service copies that a live shadow in the same
-// library stands for. The copy test reads the listing's own index on (account, library, deleted,
-// server id, origin), so it costs one index probe for a service copy and nothing for other rows.
+// library stands for. The copy test reads the listing's own index on (account, library, server
+// id, deleted, origin), so it costs one index probe for a service copy and nothing for other rows.
 constexpr std::string_view kEntries =
     "FROM items\n"
     "WHERE account_id = ?1 AND library_id = ?2 AND is_deleted = 0\n"
@@ -33,21 +35,25 @@ std::string keyword_condition(bool with_json_prefilter) {
     return sql;
 }
 
-std::string_view order_clause(ListingOrder order) {
+// The order's terms. `unindexed` puts a unary plus before each term, which no index can give in
+// order: the matches of a keyword are then collected from the listing's text index (which holds
+// every column a match and its sort key need) and sorted, instead of walking an order's index and
+// reading every row it passes for the keyword.
+std::string order_terms(ListingOrder order, bool unindexed) {
+    const char* plus = unindexed ? "+" : "";
+    const char* dir = order.descending ? "DESC" : "ASC";
     switch (order.key) {
         case ListingKey::Updated:
-            return "ORDER BY updated_at DESC, created_at DESC, title ASC, rowid ASC\n";
+            return fmt::format("{0}updated_at DESC, {0}created_at DESC, {0}title ASC, {0}rowid ASC", plus);
         case ListingKey::Title:
             // Blanks around a title neither show nor count; letters compare without ASCII case.
-            return order.descending ? "ORDER BY trim(title) COLLATE NOCASE DESC, rowid DESC\n"
-                                    : "ORDER BY trim(title) COLLATE NOCASE ASC, rowid ASC\n";
+            return fmt::format("{0}trim(title) COLLATE NOCASE {1}, {0}rowid {1}", plus, dir);
         case ListingKey::Year:
-            return order.descending ? "ORDER BY year DESC, rowid DESC\n" : "ORDER BY year ASC, rowid ASC\n";
+            return fmt::format("{0}year {1}, {0}rowid {1}", plus, dir);
         case ListingKey::Added:
-            return order.descending ? "ORDER BY created_at DESC, rowid DESC\n"
-                                    : "ORDER BY created_at ASC, rowid ASC\n";
+            return fmt::format("{0}created_at {1}, {0}rowid {1}", plus, dir);
     }
-    return "";
+    return "rowid";
 }
 
 // `text` for a LIKE pattern with ESCAPE '\': the escape character itself, % and _ escaped.
@@ -97,11 +103,17 @@ std::optional<ListingKeyword> listing_keyword(std::string_view keyword) {
 }
 
 std::string listing_page_sql(ListingOrder order, bool with_keyword, bool with_json_prefilter) {
-    std::string sql = select_columns(kItemColumns, kEntries);
-    if (with_keyword) sql += keyword_condition(with_json_prefilter);
-    sql += order_clause(order);
-    sql += "LIMIT ?3 OFFSET ?4";
-    return sql;
+    if (!with_keyword) {
+        return select_columns(kItemColumns, kEntries) + "ORDER BY " + order_terms(order, false) +
+               "\nLIMIT ?3 OFFSET ?4";
+    }
+    // A keyword's page: the row ids of the page's matches, from the text index, then their rows.
+    std::string inner = "SELECT rowid ";
+    inner += kEntries;
+    inner += keyword_condition(with_json_prefilter);
+    inner += "ORDER BY " + order_terms(order, true) + "\nLIMIT ?3 OFFSET ?4";
+    return select_columns(
+        kItemColumns, "FROM items\nWHERE rowid IN (" + inner + ")\nORDER BY " + order_terms(order, false));
 }
 
 std::string listing_count_sql(bool with_keyword, bool with_json_prefilter) {
@@ -111,7 +123,8 @@ std::string listing_count_sql(bool with_keyword, bool with_json_prefilter) {
     return sql;
 }
 
-Result<std::vector<records::LocalItemRecord>> list_entries(sqlite::Connection& conn, std::string_view account_id,
+Result<std::vector<records::LocalItemRecord>> list_entries(sqlite::Connection& conn,
+                                                           std::string_view account_id,
                                                            std::string_view library_id, ListingOrder order,
                                                            const std::optional<ListingKeyword>& keyword,
                                                            std::uint64_t offset, std::uint32_t limit) {
@@ -129,7 +142,8 @@ Result<std::vector<records::LocalItemRecord>> list_entries(sqlite::Connection& c
 }
 
 Result<std::int64_t> count_entries(sqlite::Connection& conn, std::string_view account_id,
-                                   std::string_view library_id, const std::optional<ListingKeyword>& keyword) {
+                                   std::string_view library_id,
+                                   const std::optional<ListingKeyword>& keyword) {
     auto stmt = conn.prepare(listing_count_sql(keyword.has_value(), with_prefilter(keyword)));
     TSR_TRY(stmt);
     TSR_TRY(stmt->bind_text(1, account_id));

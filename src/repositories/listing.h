@@ -43,7 +43,9 @@ struct ListingKeyword {
 // The keyword's patterns; an empty keyword matches everything and has none.
 std::optional<ListingKeyword> listing_keyword(std::string_view keyword);
 
-// The statement texts (their query plans are checked by the tests).
+// The statement texts (their query plans are checked by the tests). A page without a keyword walks
+// its order's index; a keyword's page takes the row ids of its matches from the listing's text
+// index, sorts them by the order's key and reads the page's rows. The count walks the text index.
 //   page:  ?1 account, ?2 library, ?3 limit, ?4 offset, ?5 pattern, ?6 JSON pattern
 //   count: ?1 account, ?2 library, ?5 pattern, ?6 JSON pattern
 std::string listing_page_sql(ListingOrder order, bool with_keyword, bool with_json_prefilter);
@@ -53,7 +55,8 @@ std::string listing_count_sql(bool with_keyword, bool with_json_prefilter);
 extern const std::string_view kListingHasLocalOnlySql;
 
 // One page of the library's entries, in the order given.
-Result<std::vector<records::LocalItemRecord>> list_entries(sqlite::Connection& conn, std::string_view account_id,
+Result<std::vector<records::LocalItemRecord>> list_entries(sqlite::Connection& conn,
+                                                           std::string_view account_id,
                                                            std::string_view library_id, ListingOrder order,
                                                            const std::optional<ListingKeyword>& keyword,
                                                            std::uint64_t offset, std::uint32_t limit);

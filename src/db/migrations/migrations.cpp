@@ -125,6 +125,8 @@ CREATE INDEX IF NOT EXISTS idx_items_listing_title
 CREATE INDEX IF NOT EXISTS idx_items_listing_year ON items(account_id, library_id, year) WHERE is_deleted = 0;
 CREATE INDEX IF NOT EXISTS idx_items_listing_added
     ON items(account_id, library_id, created_at) WHERE is_deleted = 0;
+CREATE INDEX IF NOT EXISTS idx_items_listing_text
+    ON items(account_id, library_id, is_deleted, origin, id, title, authors_json, year, created_at, updated_at);
 )sql";
 
 namespace {

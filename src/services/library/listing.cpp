@@ -58,7 +58,8 @@ Result<std::vector<records::LocalFileRecord>> files_of(sqlite::Connection& conn,
 std::vector<std::string> shadowed_ids(const std::vector<records::LocalItemRecord>& items) {
     std::set<std::string> ids;
     for (const auto& item : items) {
-        if (item.origin != "server" && item.server_id && !item.server_id->empty()) ids.insert(*item.server_id);
+        if (item.origin != "server" && item.server_id && !item.server_id->empty())
+            ids.insert(*item.server_id);
     }
     return {ids.begin(), ids.end()};
 }
@@ -137,7 +138,8 @@ Result<records::LocalListingPage> ListingConnections::list(const db::AppDataDir&
     auto files = files_of(conn, account_id, page.items);
     TSR_TRY(files);
     page.files = std::move(files).value();
-    auto copies = repositories::list_server_copies(conn, account_id, request.library_id, shadowed_ids(page.items));
+    auto copies =
+        repositories::list_server_copies(conn, account_id, request.library_id, shadowed_ids(page.items));
     TSR_TRY(copies);
     page.server_copies = std::move(copies).value();
 
@@ -147,9 +149,11 @@ Result<records::LocalListingPage> ListingConnections::list(const db::AppDataDir&
     TSR_TRY(version);
     const std::int64_t own_changes = sqlite3_total_changes64(conn.handle());
     const auto counted = std::find_if(k.counts.begin(), k.counts.end(), [&](const Counted& c) {
-        return c.account_id == account_id && c.library_id == request.library_id && c.keyword == request.keyword;
+        return c.account_id == account_id && c.library_id == request.library_id &&
+               c.keyword == request.keyword;
     });
-    if (counted != k.counts.end() && counted->data_version == *version && counted->own_changes == own_changes) {
+    if (counted != k.counts.end() && counted->data_version == *version &&
+        counted->own_changes == own_changes) {
         page.total = counted->total;
         page.has_local_only = counted->has_local_only;
         std::rotate(counted, counted + 1, k.counts.end());

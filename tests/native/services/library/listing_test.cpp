@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -25,15 +26,15 @@ using tessarka::testing::ids;
 using tessarka::testing::TempDir;
 
 // A library "lib" of account u1, its items inserted in this order (so their row ids follow it):
-//   id      title                       authors                         year  created     updated     origin  server id
-//   a       beta                        Ada Lovelace                    2001  2020-01-03  2024-03-01  zotero
-//   b       Alpha                       {name: Grace Hopper}            -     2020-01-01  2024-05-01  zotero
-//   c       "  Gamma  "                 Alan Turing, Kurt Gödel         1999  2020-01-02  2024-01-01  server  c
-//   d       -                           (text that is not JSON)         2001  -           2024-05-01  zotero
-//   e       100% sure_thing             -                               2010  2020-02-01  2024-02-01  server  e
-//   f       O'Brien "quoted" \ back     Ann O'Neil                      ""    2020-01-03  -           zotero
-//   s       Shadow title                Sam Shade                       2005  2020-03-01  2024-04-01  zotero  srv-x
-//   srv-x   Copy title                  Sam Shade                       2005  2020-03-01  2024-04-02  server  srv-x
+//   id      title                       authors                         year  created     updated     origin
+//   server id a       beta                        Ada Lovelace                    2001  2020-01-03 2024-03-01
+//   zotero b       Alpha                       {name: Grace Hopper}            -     2020-01-01  2024-05-01
+//   zotero c       "  Gamma  "                 Alan Turing, Kurt Gödel         1999  2020-01-02  2024-01-01
+//   server  c d       -                           (text that is not JSON)         2001  - 2024-05-01  zotero
+//   e       100% sure_thing             -                               2010  2020-02-01  2024-02-01  server
+//   e f       O'Brien "quoted" \ back     Ann O'Neil                      ""    2020-01-03  - zotero s Shadow
+//   title                Sam Shade                       2005  2020-03-01  2024-04-01  zotero  srv-x srv-x
+//   Copy title                  Sam Shade                       2005  2020-03-01  2024-04-02  server  srv-x
 //   alpha2  alpha                       Bob 50%                         2005  2020-01-01  2024-05-01  zotero
 // and rows that the listing of "lib" for u1 never shows: a deleted item, an item of account u2 and
 // one of library "other". The service copy srv-x has the live shadow s, which stands for it.
@@ -71,8 +72,9 @@ struct ListingTest : ::testing::Test {
         exec(*conn, kRows);
     }
 
-    Result<records::LocalListingPage> page(ListingOrder order, std::string keyword = "", std::uint64_t offset = 0,
-                                           std::uint32_t limit = 100, std::string library = "lib") {
+    Result<records::LocalListingPage> page(ListingOrder order, std::string keyword = "",
+                                           std::uint64_t offset = 0, std::uint32_t limit = 100,
+                                           std::string library = "lib") {
         ListingRequest request;
         request.library_id = std::move(library);
         request.offset = offset;
@@ -83,7 +85,8 @@ struct ListingTest : ::testing::Test {
     }
 
     // Every entry in the order given, read `limit` at a time; each page must tell the same total.
-    std::vector<std::string> every_entry(ListingOrder order, std::uint32_t limit, const std::string& keyword = "") {
+    std::vector<std::string> every_entry(ListingOrder order, std::uint32_t limit,
+                                         const std::string& keyword = "") {
         std::vector<std::string> all;
         std::int64_t total = -1;
         for (std::uint64_t offset = 0;; offset += limit) {
@@ -120,11 +123,24 @@ TEST_F(ListingTest, EachOrderListsEveryEntryOnceAcrossPages) {
         {{ListingKey::Added, false}, {"d", "b", "alpha2", "c", "a", "f", "e", "s"}},
         {{ListingKey::Added, true}, {"s", "e", "f", "a", "c", "alpha2", "b", "d"}},
     };
+    // With a keyword (read another way, see the statements), the matches keep the same order.
+    const std::set<std::string> matched = [&] {
+        const Ids ids = every_entry({}, 100, "a");
+        return std::set<std::string>(ids.begin(), ids.end());
+    }();
+    ASSERT_GT(matched.size(), 1u);
+    ASSERT_LT(matched.size(), cases[0].expected.size());
     for (const auto& c : cases) {
+        Ids among_matches;
+        for (const auto& id : c.expected)
+            if (matched.contains(id)) among_matches.push_back(id);
         for (const std::uint32_t limit : {1u, 3u, 100u}) {
             EXPECT_EQ(every_entry(c.order, limit), c.expected)
-                << "key " << static_cast<int>(c.order.key) << " descending " << c.order.descending << " limit "
-                << limit;
+                << "key " << static_cast<int>(c.order.key) << " descending " << c.order.descending
+                << " limit " << limit;
+            EXPECT_EQ(every_entry(c.order, limit, "a"), among_matches)
+                << "keyword, key " << static_cast<int>(c.order.key) << " descending " << c.order.descending
+                << " limit " << limit;
         }
     }
 }
@@ -138,22 +154,22 @@ TEST_F(ListingTest, KeywordMatchesTitlesAndAuthorNamesLiterally) {
         {"", {"b", "alpha2", "d", "s", "a", "e", "c", "f"}},
         {"alpha", {"b", "alpha2"}},
         {"ALPHA", {"b", "alpha2"}},
-        {"%", {"alpha2", "e"}},              // a title and an author name with a percent sign
+        {"%", {"alpha2", "e"}},  // a title and an author name with a percent sign
         {"0%", {"alpha2", "e"}},
-        {"_", {"e"}},                        // an underscore, not any character
+        {"_", {"e"}},  // an underscore, not any character
         {"'", {"f"}},
         {"O'Brien \"quoted\"", {"f"}},
         {"\\", {"f"}},
         {"\\ b", {"f"}},
-        {"Lovelace", {"a"}},                 // an author given as a text
-        {"grace", {"b"}},                    // an author given as an object's name
+        {"Lovelace", {"a"}},  // an author given as a text
+        {"grace", {"b"}},     // an author given as an object's name
         {"Gödel", {"c"}},
-        {"Sam", {"s"}},                      // the shadow; its service copy is not an entry
+        {"Sam", {"s"}},  // the shadow; its service copy is not an entry
         {"Copy title", {}},
-        {"\",\"", {}},                       // JSON punctuation between two names
+        {"\",\"", {}},  // JSON punctuation between two names
         {"g\",\"K", {}},
-        {"name", {}},                        // the key of an author object
-        {"not json", {}},                    // authors stored as text that is not JSON
+        {"name", {}},      // the key of an author object
+        {"not json", {}},  // authors stored as text that is not JSON
         {"Alpha of u2", {}},
         {"Alpha deleted", {}},
     };
@@ -169,12 +185,8 @@ TEST_F(ListingTest, PagesPastTheEndAndEmptyPagesKeepTheTotal) {
         Ids expected;
     };
     const Case cases[] = {
-        {0, 2, {"b", "alpha2"}},
-        {6, 2, {"c", "f"}},
-        {7, 100, {"f"}},
-        {8, 100, {}},
-        {4294967295u, 100, {}},
-        {0, 0, {}},
+        {0, 2, {"b", "alpha2"}}, {6, 2, {"c", "f"}}, {7, 100, {"f"}}, {8, 100, {}},
+        {4294967295u, 100, {}},  {0, 0, {}},
     };
     for (const auto& c : cases) {
         auto p = page({}, "", c.offset, c.limit);
@@ -298,9 +310,12 @@ TEST(ListingPlans, EachOrderReadsItsIndexInOrderWithAndWithoutAKeyword) {
          "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < 3000) "
          "INSERT INTO items (id, account_id, library_id, title, authors_json, year, origin, sync_status, "
          "server_id, is_deleted, created_at, updated_at) SELECT 'i' || i, CASE WHEN i % 7 = 0 THEN 'u2' ELSE "
-         "'u1' END, CASE WHEN i % 3 = 0 THEN 'a' ELSE 'b' END, 'Title ' || (i * 37 % 3000), '[\"A. Author\"]', "
-         "CAST(1950 + i % 70 AS TEXT), CASE WHEN i % 5 = 0 THEN 'server' ELSE 'zotero' END, 's', CASE WHEN i % "
-         "5 = 0 THEN 'i' || i END, i % 11 = 0, printf('2023-%04d', i), printf('2024-%04d', (i * 37) % 3000) FROM "
+         "'u1' END, CASE WHEN i % 3 = 0 THEN 'a' ELSE 'b' END, 'Title ' || (i * 37 % 3000), '[\"A. "
+         "Author\"]', "
+         "CAST(1950 + i % 70 AS TEXT), CASE WHEN i % 5 = 0 THEN 'server' ELSE 'zotero' END, 's', CASE WHEN i "
+         "% "
+         "5 = 0 THEN 'i' || i END, i % 11 = 0, printf('2023-%04d', i), printf('2024-%04d', (i * 37) % 3000) "
+         "FROM "
          "s");
     struct Case {
         ListingOrder order;
@@ -325,22 +340,38 @@ TEST(ListingPlans, EachOrderReadsItsIndexInOrderWithAndWithoutAKeyword) {
                 const std::string plan =
                     query_plan(*conn, repositories::listing_page_sql(c.order, keyword, prefilter));
                 const std::string where = c.index + (keyword ? " with a keyword" : "") +
-                                          (prefilter ? " and its JSON pattern" : "") + ", statistics " + stats +
-                                          ":\n" + plan;
-                EXPECT_NE(plan.find("SEARCH items USING INDEX " + c.index + " (account_id=? AND library_id=?"),
-                          std::string::npos)
-                    << where;
+                                          (prefilter ? " and its JSON pattern" : "") + ", statistics " +
+                                          stats + ":\n" + plan;
+                if (keyword) {
+                    // The matches come from the text index, and only they are sorted.
+                    EXPECT_NE(
+                        plan.find("SEARCH items USING COVERING INDEX idx_items_listing_text (account_id=? "
+                                  "AND library_id=? AND is_deleted=?)"),
+                        std::string::npos)
+                        << where;
+                    EXPECT_NE(plan.find("SEARCH items USING INTEGER PRIMARY KEY (rowid=?)"),
+                              std::string::npos)
+                        << where;
+                } else {
+                    EXPECT_NE(
+                        plan.find("SEARCH items USING INDEX " + c.index + " (account_id=? AND library_id=?"),
+                        std::string::npos)
+                        << where;
+                    EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << where;
+                }
                 EXPECT_NE(plan.find(copy_probe), std::string::npos) << where;
-                EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << where;
                 EXPECT_EQ(plan.find("SCAN items"), std::string::npos) << where;
             }
         }
-        // The counts walk the library's range of an index; the local-only test is one probe.
+        // The counts walk the library's range of the text index; the local-only test is one probe.
         const std::tuple<const char*, std::string, std::string> others[] = {
-            {"count", repositories::listing_count_sql(false, false), "(account_id=? AND library_id=?"},
-            {"count with a keyword", repositories::listing_count_sql(true, true), "(account_id=? AND library_id=?"},
+            {"count", repositories::listing_count_sql(false, false),
+             "COVERING INDEX idx_items_listing_text (account_id=? AND library_id=? AND is_deleted=?)"},
+            {"count with a keyword", repositories::listing_count_sql(true, true),
+             "COVERING INDEX idx_items_listing_text (account_id=? AND library_id=? AND is_deleted=?)"},
             {"local-only test", std::string(repositories::kListingHasLocalOnlySql),
-             "INDEX idx_items_listing_server (account_id=? AND library_id=? AND server_id=? AND is_deleted=?)"},
+             "INDEX idx_items_listing_server (account_id=? AND library_id=? AND server_id=? AND "
+             "is_deleted=?)"},
         };
         for (const auto& [what, sql, uses] : others) {
             const std::string plan = query_plan(*conn, sql);
