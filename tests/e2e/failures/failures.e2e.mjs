@@ -2,7 +2,9 @@
 // stand-in service: every screen of the table below is walked with every failure form (an error
 // status with the service's error body, a 401 whose refresh is refused, an HTML page, a body that
 // is not JSON, a connection closed before any answer, a request the browser aborts, a request that
-// gets no answer past the stream client's idle limit). Each case checks the notice the workspace
+// gets no answer past the stream client's idle limit; a screen may add forms of its own, such as
+// a stream with no events or a body cut short, and working answers of its own). Each case checks
+// the notice the workspace
 // shows for the form, the screen's own failure text, that the page is not blank, and that the user
 // can go on: the screen's Retry, or asking again, works once the service answers. A request with no
 // answer keeps its screen loading (requests have no time limit of their own) and the screen shows
@@ -24,6 +26,12 @@ const QA_SESSION = '7d3e9b2a-4c1f-4e8a-9b6d-1a2b3c4d5e6f';
 const QUESTION = 'graph neural networks for molecules';
 const QA_QUESTION = 'How do graph attention networks weigh neighbours?';
 const NOTIFICATION = 'Notice 9';
+const REVIEW = 'd7e8f9a0-1b2c-4d3e-8f4a-5b6c7d8e9f01';
+const REVIEW_TITLE = 'Graph neural networks for molecules';
+const REVIEW_STOPPED = 'The review stopped before it was finished. What arrived is shown; retry to continue.';
+// Words of a failure that are not the user's language: the service's raw error object and the
+// transport's own messages.
+const RAW_WORDS = /"code"|\{"|SSE|Failed to fetch|network error|timed out/;
 
 // The stream client's idle limit (STREAM_IDLE_TIMEOUT_MS), and a little more.
 const PAST_STREAM_LIMIT_MS = 181_000;
@@ -46,6 +54,14 @@ const FORMS = [
   { form: 'connection closed', fixture: 'failure-dropped', notice: null },
   { form: 'aborted', abort: 'failed', notice: null },
   { form: 'no answer past the stream limit', hang: true, notice: null },
+];
+
+// Failure forms the session page's history walks beside the common ones: a 401 that the refreshed
+// session gets again (the refresh itself answered as usual), and a body cut short under the length
+// its headers promised.
+const MORE_FORMS = [
+  { form: '401 after a renewed session', fixture: 'failure-unauthorized', notice: null, renewed: true },
+  { form: 'body cut short', fixture: 'failure-cut-body', notice: null },
 ];
 
 // Whether the page shows a loading state: a spinner, a skeleton or a busy region.
@@ -235,6 +251,105 @@ const SCREENS = [
       await page.locator('.tsr-qa-answer strong', { hasText: 'Multi-head' }).waitFor({ timeout: 40_000 });
     },
   },
+  {
+    screen: 'Q&A ask: session create',
+    start: '/app/scholar-qa',
+    fails: '/api/v1/kb/chat/session/new',
+    notices: true,
+    async act(page) {
+      const box = page.getByPlaceholder('Type your question...');
+      await box.waitFor({ timeout: 30_000 });
+      await box.fill(QA_QUESTION);
+      await page.getByRole('button', { name: 'Send' }).click();
+    },
+    // While the session is being made, Send shows it is busy and the question stays in its box.
+    async busy(page) {
+      await assertBusy(page);
+      const kept = await page.getByPlaceholder('Type your question...').inputValue();
+      assert(kept === QA_QUESTION, `the question is not kept while it waits: ${kept}`);
+    },
+    async failed(page) {
+      await until(() => page.evaluate(() => window.__notices.some((n) => n.includes('Failed to create the chat session'))), 'no failure notice');
+      assert(new URL(page.url()).pathname === '/app/scholar-qa', `the question page was left: ${page.url()}`);
+      const kept = await page.getByPlaceholder('Type your question...').inputValue();
+      assert(kept === QA_QUESTION, `the question is not kept in its box: ${kept}`);
+    },
+    async goOn(page, form) {
+      if (!form.hang && (await page.evaluate(() => !localStorage.getItem('tsr_user_data')))) {
+        // A refused session ends: the question page asks the user to sign in.
+        await page.getByRole('button', { name: 'Sign In' }).first().waitFor({ timeout: 30_000 });
+        return;
+      }
+      if (!form.hang) await page.getByRole('button', { name: 'Send' }).click();
+      // The late answer (or asking again) opens the session and its answer.
+      await page.waitForURL(`**/app/scholar-qa/${QA_SESSION}**`, { timeout: 30_000 });
+      await page.locator('.tsr-qa-answer strong', { hasText: 'Multi-head' }).waitFor({ timeout: 40_000 });
+    },
+  },
+  {
+    screen: 'Q&A ask: library count',
+    start: '/app/scholar-qa',
+    fails: '/api/v1/kb/libraries/indexed_count',
+    notices: true,
+    async act() {},
+    // While the count is on its way the library button names no number.
+    async busy(page) {
+      await page.getByRole('button', { name: 'Your Library', exact: true }).waitFor({ timeout: 30_000 });
+      assert((await page.getByText(/Your library is empty/).count()) === 0, 'a count still loading reads as an empty library');
+    },
+    async failed(page) {
+      await page.getByText('Failed to load the index count').waitFor({ timeout: 30_000 });
+      for (const wrong of [/papers with full text/, /Your library is empty/])
+        assert((await page.getByText(wrong).count()) === 0, `a failed count shows ${wrong}`);
+    },
+    async goOn(page, form) {
+      // The count is asked once per visit: coming back asks again.
+      if (!form.hang) await page.reload({ waitUntil: 'load' });
+      if (await page.evaluate(() => !localStorage.getItem('tsr_user_data'))) {
+        await page.getByRole('button', { name: 'Sign In' }).first().waitFor({ timeout: 30_000 });
+        return;
+      }
+      await page.getByText('Your Library (12 papers with full text)').waitFor({ timeout: 30_000 });
+    },
+  },
+  {
+    screen: 'review: stream',
+    start: `/app/survey/9/${REVIEW}`,
+    fails: '/api/v1/search/survey/v2',
+    notices: true,
+    async act() {},
+    stream: true,
+    // Streams that answer with no event at all, beside the forms every screen gets.
+    extraForms: [
+      { form: 'empty stream', fixture: 'survey-run-empty', notice: null },
+      { form: 'comments only', fixture: 'survey-run-comments-only', notice: null },
+      { form: 'carriage-return line ends', fixture: 'survey-run-cr-only', notice: null },
+    ],
+    busy: (page) => page.locator('.survey-mask .ant-spin-spinning').first().waitFor({ timeout: 30_000 }),
+    async failed(page, form) {
+      await page.getByText(REVIEW_STOPPED).first().waitFor({ timeout: 30_000 });
+      await page.locator('.survey-interrupted').getByRole('button', { name: 'Retry' }).waitFor({ timeout: 30_000 });
+      assert((await page.getByText(/Analyzing/).count()) === 0, 'a stopped review still reads "Analyzing..."');
+      const header = await page.locator('.survey-header').innerText();
+      assert(!header.includes('Loading...'), `the header still reads "Loading..." beside the failure: ${header}`);
+      const loading = await page.locator('.survey-header [aria-busy="true"], #surveyMenuWrapper [aria-busy="true"], .survey-mask').count();
+      assert(loading === 0, `${loading} loading signs beside the failure`);
+      if (form.hang) {
+        const idle = 'The review received nothing for too long and was stopped. Please try again.';
+        await until(() => page.evaluate((text) => window.__notices.some((n) => n.includes(text)), idle), 'no idle-limit notice');
+      }
+      const shown = await page.evaluate(() => window.__notices);
+      const raw = shown.filter((n) => RAW_WORDS.test(n));
+      assert(raw.length === 0, `notices in raw words: ${raw.join(' | ')}`);
+      const asked = log.slice(caseStart).filter((entry) => entry.path === '/api/v1/search/survey/v2').length;
+      if (form.fixture !== 'failure-dropped') assert(asked === 1, `the review run was sent ${asked} times`);
+    },
+    async goOn(page) {
+      await page.locator('.survey-interrupted').getByRole('button', { name: 'Retry' }).click();
+      await page.getByRole('heading', { name: REVIEW_TITLE }).first().waitFor({ timeout: 40_000 });
+      await page.locator('.reference-item').first().waitFor({ timeout: 40_000 });
+    },
+  },
   listScreen({
     screen: 'search history',
     start: '/app/search',
@@ -242,6 +357,60 @@ const SCREENS = [
     loaded: 'graph neural networks',
     empty: 'No search history',
   }),
+  // The session page's stored history (asked once by the "/app" frame when the session opens): a
+  // skeleton while it loads, "Failed to load" with Retry in the result column when it fails (never
+  // an empty session), the session's rounds after Retry. A 401 goes through one refresh first: a
+  // refused refresh ends the session (the sidebar offers Sign In) and the page still says the load
+  // failed; a 401 that the renewed session gets again keeps the session.
+  {
+    screen: 'session page history',
+    start: `/app/search/${DEEP}`,
+    fails: '/api/v1/search/history',
+    extraForms: MORE_FORMS,
+    // The session has rounds to show once its history loads.
+    answers: { '/api/v1/search/history': 'search-history' },
+    notices: true,
+    async act() {},
+    busy: (page) => assertBusy(page),
+    async failed(page, form) {
+      const failed = page.locator('.tsr-session-main').getByRole('alert').filter({ hasText: 'Failed to load' });
+      await failed.waitFor({ timeout: 30_000 });
+      for (const text of ['Verify paper ver-1', 'Search Completed']) {
+        assert((await page.getByText(text).count()) === 0, `a failed history shows "${text}"`);
+      }
+      const signedIn = () => page.evaluate(() => !!localStorage.getItem('tsr_user_data'));
+      const asked = () => sessionHistoryAsks().length;
+      const refreshes = () => log.slice(caseStart).filter((entry) => entry.path === '/api/v1/auth/user/refresh').length;
+      if (form.refresh) {
+        await until(async () => !(await signedIn()), 'a refused refresh kept the session');
+      } else if (form.renewed) {
+        // Asked, refused, renewed once, asked once more.
+        assert(asked() === 2 && refreshes() >= 1, `history asked ${asked()} times, ${refreshes()} refreshes`);
+        assert(await signedIn(), 'a renewed session was ended');
+      } else if (form.fixture !== 'failure-dropped') {
+        // A connection closed before any answer may be sent again by the browser itself.
+        const times = asked();
+        assert(times === 1, `the history was asked ${times} times`);
+      }
+      historyAskedBeforeGoingOn = asked();
+    },
+    async goOn(page, form) {
+      if (!form.hang) {
+        await page.locator('.tsr-session-main').getByRole('alert').filter({ hasText: 'Failed to load' }).getByRole('button', { name: /Retry/ }).click();
+      }
+      await page.getByText('Verify paper ver-1').first().waitFor({ timeout: 30_000 });
+      const failedShown = await page.locator('.tsr-session-main').getByRole('alert').filter({ hasText: 'Failed to load' }).count();
+      assert(failedShown === 0, 'the failure stays beside the loaded history');
+      if (form.refresh) await page.getByRole('button', { name: 'Sign In' }).first().waitFor({ timeout: 30_000 });
+      // Retry asked once; a held request was answered where it waited (the stand-in logs it then).
+      // After a refused refresh the sign-in watch may end the session once more after Retry: the
+      // page then selects its session again and asks its history once more, as the new visitor.
+      const asked = sessionHistoryAsks().filter((entry) => !entry.held).length;
+      const more = form.hang ? asked - 1 : asked - historyAskedBeforeGoingOn;
+      const allowed = form.hang ? [0] : form.refresh ? [1, 2] : [1];
+      assert(allowed.includes(more), `going on asked the history ${more} more times`);
+    },
+  },
   listScreen({ screen: 'trash', start: '/app/library/trash', fails: '/api/v1/kb/trash/trash/items', loaded: 'A trashed paper' }),
   listScreen({
     screen: 'notifications',
@@ -272,6 +441,9 @@ const WORKING = {
   '/api/v1/auth/user/notification/list': 'notification-list-single-page',
   '/api/v1/kb/collections/roots': 'project-roots',
   '/api/v1/paperbypass/workflows': 'agent-list',
+  [`/api/v1/search/runs/${REVIEW}`]: 'survey-runs-none',
+  '/api/v1/search/sessions/info': 'survey-session-info',
+  '/api/v1/search/survey/v2': 'survey-full-run',
 };
 
 // Texts of every antd notice shown on the page, kept after they vanish.
@@ -300,6 +472,18 @@ const { test, finish } = suite('failures');
 // its failure showed.
 let caseStart = 0;
 let askedBeforeGoingOn = 0;
+let historyAskedBeforeGoingOn = 0;
+// The case's asks for the open session's history (the review panel beside the results asks the same
+// path for its own review session's history).
+const sessionHistoryAsks = () =>
+  log.slice(caseStart).filter((entry) => {
+    if (entry.path !== '/api/v1/search/history') return false;
+    try {
+      return JSON.parse(entry.body || '{}').session_id === DEEP;
+    } catch {
+      return false;
+    }
+  });
 const completionsAsked = () => log.slice(caseStart).filter((entry) => entry.path === '/api/v1/search/completions').length;
 const { server, url: origin, log } = await startStandIn(repo, { staticRoot: dist });
 const userDataDir = tempFolder('tsr-e2e-failures-');
@@ -310,20 +494,22 @@ try {
   let failing = null;
   // Requests held without an answer, and how to answer each once the case lets them go.
   let held = [];
+  // The walked screen's own working answers, over the common ones.
+  let rowAnswers = {};
   await context.route(`${origin}/api/**`, async (route) => {
     const request = route.request();
     const { pathname } = new URL(request.url());
-    let pick = WORKING[pathname];
+    let pick = rowAnswers[pathname] ?? WORKING[pathname];
     if (failing && pathname === failing.path) {
       failing.hit = true;
       if (failing.abort) {
         // The stand-in's log shows the request all the same.
-        log.push({ path: pathname, method: request.method(), aborted: true });
+        log.push({ path: pathname, method: request.method(), body: request.postData() ?? '', aborted: true });
         await route.abort(failing.abort);
         return;
       }
       if (failing.hang) {
-        log.push({ path: pathname, method: request.method(), held: true });
+        log.push({ path: pathname, method: request.method(), body: request.postData() ?? '', held: true });
         held.push(() => route.continue({ headers: pick ? { ...request.headers(), 'x-fixture': pick } : request.headers() }));
         return;
       }
@@ -337,9 +523,10 @@ try {
 
   for (const row of SCREENS) {
     if (only && row.screen !== only) continue;
-    for (const form of FORMS) {
+    for (const form of [...FORMS, ...(row.extraForms ?? [])]) {
       await test(`${row.screen} × ${form.form}`, async () => {
         failing = { path: row.fails, fixture: form.fixture, refresh: form.refresh, abort: form.abort, hang: form.hang };
+        rowAnswers = row.answers ?? {};
         held = [];
         const page = await context.newPage();
         const problems = [];

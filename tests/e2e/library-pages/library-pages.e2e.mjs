@@ -1,13 +1,35 @@
 // The library pages of the built workspace in headless Chromium: an item's PDF (the one-page
 // fixture) opens with the quoted passage of `from` and `to` selected, "Back" returns only to own
 // paths, a chunk opens its item, a long PDF draws only the pages in view and redraws them on zoom,
-// a missing file shows its reason until Retry finds it, a PDF with a font it does not embed keeps
-// its Chinese text, and a signed-in user uploads two PDFs until the list reloads.
+// a missing file shows its reason until Retry finds it, a page whose data cannot be fetched says so
+// in its place until its Retry draws it, a PDF with a font it does not embed keeps its Chinese
+// text, a signed-in user uploads two PDFs until the list reloads, the library scrolls to its last
+// row and its pager by keys and wheel at any window size, and an upload that fails says the file
+// was not added, with Retry, on a shelf that never lies over the rows' actions.
+//
+//   node library-pages.e2e.mjs [repo] [--dist DIR] [--shots DIR]
+import crypto from 'node:crypto';
 import fs from 'node:fs';
+import http from 'node:http';
 import path from 'node:path';
-import { assert, assertEqual, launchPersistent, shutDown, startStandIn, suite, suiteArgs, tempFolder, until, webRequire } from '../lib/browser.mjs';
+import {
+  assert,
+  assertEqual,
+  launchPersistent,
+  screenshots,
+  shutDown,
+  signedInToken,
+  startStandIn,
+  storeSignIn,
+  suite,
+  suiteArgs,
+  tempFolder,
+  until,
+  webRequire,
+} from '../lib/browser.mjs';
 
-const { repo } = suiteArgs(import.meta.url);
+const { option, repo, dist } = suiteArgs(import.meta.url);
+const shot = screenshots(option('--shots'));
 // The item-detail fixture names this address for its PDF; the journey answers it with the file.
 const PDF_ADDRESS = 'http://127.0.0.1:18330/files/one-page.pdf';
 const PDF_FILE = path.join(repo, 'tests/fixtures/pdf/one-page.pdf');
@@ -56,17 +78,103 @@ async function cjkPdf() {
   return Buffer.from(await doc.save());
 }
 
+// A 300-page PDF whose pages carry text that does not compress, so each page's data lies apart in
+// the file (about 1.5 MB) and a page in the middle needs data the first part of the file lacks.
+// Its page tree has ten branches of thirty pages, as PDF writers make them: the last page and any
+// other are found through their branch (written at the end), without reading the pages before.
+async function spreadPdf() {
+  const { PDFDocument, PDFName, PDFNumber, PDFPageTree, StandardFonts } = pdfLib;
+  const doc = await PDFDocument.create();
+  const font = await doc.embedFont(StandardFonts.Helvetica);
+  for (let number = 1; number <= LONG_PAGES; number += 1) {
+    const page = doc.addPage([595, 842]);
+    page.drawText(`Page ${number} of the spread paper`, { x: 72, y: 780, size: 18, font });
+    for (let line = 0; line < 40; line += 1) {
+      page.drawText(crypto.randomBytes(48).toString('base64'), { x: 72, y: 740 - line * 16, size: 9, font });
+    }
+  }
+  const ctx = doc.context;
+  const rootRef = doc.catalog.get(PDFName.of('Pages'));
+  const leaves = doc.getPages().map((page) => page.ref);
+  const branches = [];
+  for (let first = 0; first < leaves.length; first += 30) {
+    const kids = leaves.slice(first, first + 30);
+    const branch = PDFPageTree.withContext(ctx, rootRef);
+    branch.set(PDFName.of('Kids'), ctx.obj(kids));
+    branch.set(PDFName.of('Count'), PDFNumber.of(kids.length));
+    const branchRef = ctx.register(branch);
+    for (const kid of kids) ctx.lookup(kid).set(PDFName.of('Parent'), branchRef);
+    branches.push(branchRef);
+  }
+  const root = doc.catalog.Pages();
+  root.set(PDFName.of('Kids'), ctx.obj(branches));
+  root.set(PDFName.of('Count'), PDFNumber.of(leaves.length));
+  return Buffer.from(await doc.save({ useObjectStreams: false }));
+}
+
+// A file server on loopback that answers byte ranges, as a PDF host does: the whole-file request
+// sends only the file's first part and then keeps the connection open without sending more, so the
+// reader asks for the rest by ranges. While `failMiddle` is set, ranges that reach into the middle
+// of the file (40 % to 80 %: the data of pages 120 to 240) are answered 500; the file's head and
+// its end (the cross-reference table a PDF is opened by) are served.
+function rangeServer(body) {
+  const HEAD = 256 * 1024;
+  const middle = [Math.floor(body.length * 0.4), Math.floor(body.length * 0.8)];
+  const held = new Set();
+  const state = { failMiddle: true, ranges: 0, failed: 0 };
+  const cors = {
+    'Access-Control-Allow-Origin': '*',
+    'Access-Control-Allow-Headers': 'Range',
+    'Access-Control-Expose-Headers': 'Accept-Ranges, Content-Range, Content-Length',
+  };
+  const server = http.createServer((req, res) => {
+    if (req.method === 'OPTIONS') {
+      res.writeHead(204, cors).end();
+      return;
+    }
+    const range = /^bytes=(\d+)-(\d+)$/.exec(req.headers.range ?? '');
+    if (!range) {
+      res.writeHead(200, { ...cors, 'Content-Type': 'application/pdf', 'Content-Length': body.length, 'Accept-Ranges': 'bytes' });
+      res.write(body.subarray(0, HEAD));
+      held.add(res);
+      res.on('close', () => held.delete(res));
+      return;
+    }
+    state.ranges += 1;
+    const start = Number(range[1]);
+    const end = Math.min(Number(range[2]), body.length - 1);
+    if (state.failMiddle && start < middle[1] && end >= middle[0]) {
+      state.failed += 1;
+      res.writeHead(500, cors).end('store unavailable');
+      return;
+    }
+    res.writeHead(206, { ...cors, 'Content-Type': 'application/pdf', 'Content-Length': end - start + 1, 'Content-Range': `bytes ${start}-${end}/${body.length}` });
+    res.end(body.subarray(start, end + 1));
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      const close = () => {
+        for (const res of held) res.destroy();
+        server.close();
+      };
+      resolve({ address: `http://127.0.0.1:${server.address().port}/spread.pdf`, state, close });
+    });
+  });
+}
+
 const { test, crashed, finish } = suite('library-pages');
 // Waits for a condition on the stand-in's request log.
 const untilLogged = (check, what) => until(check, `gave up waiting: ${what}`, 30_000, 100);
 
 // A fixed port of this suite: the journey's object-store credential names it as its endpoint.
 const PORT = 18640;
+// The library lists the recorded 30-item page: longer than any window.
 const { server, url: origin, log } = await startStandIn(repo, {
   port: PORT,
-  staticRoot: path.join(repo, 'web', 'dist'),
-  prefer: ['oss-credential-journey'],
+  staticRoot: dist,
+  prefer: ['oss-credential-journey', 'library-items-long-page'],
 });
+const LAST_TITLE = 'Going Deeper with Convolutions';
 const requestsTo = (method, pattern) => log.filter((entry) => entry.method === method && pattern.test(entry.path));
 const userDataDir = tempFolder('tsr-e2e-library-');
 let context;
@@ -201,6 +309,51 @@ try {
     await page.close();
   });
 
+  await test('a page whose data cannot be fetched says so in its place; its Retry draws it, the other pages stay', async () => {
+    const files = await rangeServer(await spreadPdf());
+    const page = await context.newPage();
+    try {
+      await page.setViewportSize({ width: 1280, height: 800 });
+      const problems = [];
+      page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+      await page.goto(`${origin}${parserRoute(files.address)}`, { waitUntil: 'load' });
+      await page.waitForFunction(() => document.querySelector('.tsr-reader__page[data-page="1"] canvas[data-scale="1"]'), null, { timeout: 60_000 });
+      await page.locator('.tsr-reader__page[data-page="1"] .textLayer').getByText('Page 1 of the spread paper').waitFor({ timeout: 30_000 });
+      assert(files.state.ranges > 0, 'the reader asked for no byte range: the journey does not reach the failure it is for');
+
+      const scrollTo = (number) =>
+        page.evaluate((n) => {
+          const pages = document.querySelector('.tsr-reader__pages');
+          pages.scrollTop = document.querySelector(`.tsr-reader__page[data-page="${n}"]`).offsetTop;
+        }, number);
+      await scrollTo(200);
+      // pdf.js leaves the pages that wait on a refused byte range waiting for ever (its worker
+      // drops the refusal); the reader fails them once the file has stopped arriving.
+      const failed = page.locator('.tsr-reader__page[data-page="200"] [role="alert"]');
+      await failed.getByText('Page 200 could not be shown').waitFor({ timeout: 120_000 });
+      await failed.getByText('The file stopped arriving. Check the connection and retry.').waitFor();
+      assert(files.state.failed > 0, 'no byte range was refused');
+      assertEqual(await page.getByText('The PDF could not be opened').count(), 0, 'the whole reader failed');
+      assertEqual(await page.getByLabel('Loading the PDF').count(), 0, 'spinner over the reader');
+
+      // The pages read before the failure are drawn again when they come back into view.
+      await scrollTo(1);
+      await page.waitForFunction(() => document.querySelector('.tsr-reader__page[data-page="1"] canvas[data-scale="1"]'), null, { timeout: 30_000 });
+      assertEqual(await page.locator('.tsr-reader__page[data-page="1"] [role="alert"]').count(), 0, 'failure on page 1');
+
+      files.state.failMiddle = false;
+      await scrollTo(200);
+      await page.getByRole('button', { name: 'Retry page 200' }).click();
+      await page.locator('.tsr-reader__page[data-page="200"] .textLayer').getByText('Page 200 of the spread paper').waitFor({ timeout: 60_000 });
+      assertEqual(await failed.count(), 0, 'failure after Retry');
+      // The refusal the worker drops reaches the page as an error of its own.
+      assertEqual(problems.filter((problem) => !problem.endsWith('UnexpectedResponseException')), [], 'page problems');
+    } finally {
+      await page.close();
+      files.close();
+    }
+  });
+
   await test('a PDF with a Chinese font it does not embed keeps its text', async () => {
     const page = await context.newPage();
     await page.goto(`${origin}${parserRoute(CJK_ADDRESS)}`, { waitUntil: 'load' });
@@ -235,6 +388,104 @@ try {
     const attachments = requestsTo('POST', /^\/api\/v1\/kb\/items\/attachment$/).map((entry) => JSON.parse(entry.body).file_name);
     assertEqual(attachments, ['first.pdf', 'second.pdf'], 'attachment records');
     await page.close();
+    fs.rmSync(files, { recursive: true, force: true });
+  });
+
+  // The signed-in library at a window size, its rows listed.
+  const token = await signedInToken(repo);
+  async function openLibrary(width, height, lang = 'en') {
+    const page = await context.newPage();
+    await storeSignIn(page, { token, lang });
+    await page.setViewportSize({ width, height });
+    await page.goto(`${origin}/app/library`, { waitUntil: 'load' });
+    await page.getByText(LAST_TITLE).waitFor({ state: 'attached', timeout: 40_000 });
+    return page;
+  }
+  // Whether the element is wholly inside the window.
+  const inWindow = (locator) =>
+    locator.evaluate((element) => {
+      const box = element.getBoundingClientRect();
+      return box.height > 0 && box.top >= 0 && box.bottom <= window.innerHeight;
+    });
+  const scrollTop = (page) => page.evaluate(() => document.querySelector('.main-layout-outlet').scrollTop);
+
+  // Wide: the table and its pager; narrow: the list of entries. Each is longer than the window.
+  for (const [width, height, lang, last] of [
+    [1280, 800, 'en', '.ant-table-row:last-child'],
+    [700, 700, 'zh', '.tsr-narrow-library__item:last-child'],
+  ]) {
+    await test(`at ${width}x${height} the library scrolls to its last row by keys and wheel`, async () => {
+      const page = await openLibrary(width, height, lang);
+      const lastRow = page.locator(last);
+      assertEqual(await inWindow(lastRow), false, 'last row in the window before scrolling');
+      // Nothing focused: End and Home scroll the page as they would any page.
+      await page.keyboard.press('End');
+      await until(() => inWindow(lastRow), 'End did not bring the last row into the window');
+      if (width > 768) assert(await inWindow(page.locator('.ant-pagination')), 'the pager is in the window');
+      await shot(page, `library-end-${width}-${lang}`);
+      await page.keyboard.press('Home');
+      await until(async () => (await scrollTop(page)) === 0, 'Home did not return to the top');
+      // The wheel over the rows.
+      const box = await page.locator('.main-layout-outlet').boundingBox();
+      await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+      for (let turn = 0; turn < 20 && !(await inWindow(lastRow)); turn += 1) await page.mouse.wheel(0, 400);
+      assert(await inWindow(lastRow), 'the wheel did not bring the last row into the window');
+      await page.close();
+    });
+  }
+
+  await test('after a sidebar choice Page Down scrolls the library', async () => {
+    const page = await openLibrary(1280, 800);
+    await page.getByRole('menuitem', { name: 'My Library' }).click();
+    await page.keyboard.press('PageDown');
+    await until(async () => (await scrollTop(page)) > 0, 'Page Down moved nothing');
+    await page.close();
+  });
+
+  await test('a failed upload says the file was not added, with Retry, on a shelf clear of the rows\' actions', async () => {
+    const files = tempFolder('tsr-e2e-upload-');
+    const pdfs = ['first.pdf', 'second.pdf'].map((name) => {
+      const file = path.join(files, name);
+      fs.copyFileSync(PDF_FILE, file);
+      return file;
+    });
+    // The object store cannot be reached while `refusing` is set.
+    let refusing = true;
+    await context.route(`${origin}/api/v1/oss-put/**`, (route) =>
+      refusing && route.request().method() === 'PUT' ? route.abort('connectionrefused') : route.fallback(),
+    );
+    const page = await openLibrary(1280, 800);
+    await page.getByRole('button', { name: /Add/ }).click();
+    await page.locator('[data-testid="upload-input-header-add-file"]').setInputFiles([pdfs[0]]);
+    const shelf = page.getByRole('status', { name: 'Uploads' });
+    await shelf.getByText('first.pdf was not added to your library.').waitFor({ timeout: 60_000 });
+    const text = await page.evaluate(() => document.body.innerText);
+    assert(!/127\.0\.0\.1|XHR/.test(text), 'the window shows the request\'s own error');
+    // The frame ends above the shelf: the last row and its actions, and the pager, are not under it.
+    await page.keyboard.press('End');
+    const lastActions = page.locator('.ant-table-row:last-child').getByRole('button', { name: 'Delete' });
+    await until(() => inWindow(lastActions), 'End did not bring the last row into the window');
+    const shelfTop = (await shelf.boundingBox()).y;
+    for (const [what, locator] of [['last row\'s actions', lastActions], ['pager', page.locator('.ant-pagination')]]) {
+      const box = await locator.boundingBox();
+      assert(box.y + box.height <= shelfTop, `the shelf lies over the ${what}: ${box.y + box.height} > ${shelfTop}`);
+    }
+    await shot(page, 'library-upload-failed-1280-en');
+    // Retry sends it once more; added, it leaves the shelf and the shelf goes.
+    refusing = false;
+    await shelf.getByRole('button', { name: 'Retry first.pdf' }).click();
+    await page.waitForFunction(() => !document.querySelector('.tsr-upload-indicator'), null, { timeout: 60_000 });
+    await untilLogged(() => requestsTo('POST', /^\/api\/v1\/kb\/items\/attachment$/).some((entry) => JSON.parse(entry.body).file_name === 'first.pdf'), 'first.pdf recorded');
+    // A second failure stays until the panel is closed; the frame takes the whole window again.
+    refusing = true;
+    await page.getByRole('button', { name: /Add/ }).click();
+    await page.locator('[data-testid="upload-input-header-add-file"]').setInputFiles([pdfs[1]]);
+    await shelf.getByText('second.pdf was not added to your library.').waitFor({ timeout: 60_000 });
+    await shelf.getByRole('button', { name: 'Close the uploads panel' }).click();
+    await page.waitForFunction(() => !document.querySelector('.tsr-upload-indicator'), null, { timeout: 30_000 });
+    await page.waitForFunction(() => document.querySelector('.main-layout').getBoundingClientRect().height === window.innerHeight, null, { timeout: 30_000 });
+    await page.close();
+    await context.unroute(`${origin}/api/v1/oss-put/**`);
     fs.rmSync(files, { recursive: true, force: true });
   });
 } catch (error) {

@@ -87,6 +87,7 @@ describe('route table', () => {
       '/app/library',
       '/app/library/:libraryId',
       '/app/library/metadata/:fileId',
+      '/app/library/survey',
       '/app/library/survey/:uuid',
       '/app/library/trash',
     ]);
@@ -163,5 +164,23 @@ describe('root', () => {
     expect(StorageTTL.get(STORAGE_KEYS.USER_DATA)).toBeNull();
     // The screens take their messages and dialogs from the kit's app context (App.useApp).
     expect(document.querySelector('.ant-app [data-screen="NewScholarSearch"]')).not.toBeNull();
+  });
+
+  it("keeps the document's own frame until its first screen is there, and removes it with that screen", async () => {
+    resetAppInitializationForTests();
+    window.history.replaceState(null, '', '/app/search');
+    document.documentElement.classList.add('boot-app', 'boot-collapsed');
+    document.body.insertAdjacentHTML('afterbegin', '<div id="boot-frame" aria-hidden="true"></div>');
+    const { store } = createAppStore();
+    render(
+      <Provider store={store}>
+        <AppWithRedirectCheck />
+      </Provider>,
+    );
+    expect(document.getElementById('boot-frame')).not.toBeNull();
+    await waitFor(() => expect(document.querySelector('[data-screen="NewScholarSearch"]')).not.toBeNull());
+    // Gone in the same commit as the screen, before any frame could show both.
+    expect(document.getElementById('boot-frame')).toBeNull();
+    expect([...document.documentElement.classList].filter((name) => name.startsWith('boot-'))).toEqual([]);
   });
 });

@@ -15,20 +15,22 @@ import { getAnalyticsClient } from '../lib/analytics';
 import { useAppSelector } from '../store/hooks';
 import { getOsFontFamily } from '../utils/page';
 import { pageOrigin } from '../utils/url';
+import { BootFrameDismissal } from './bootFrame';
 import { useAppInitialization, useTokenRefreshTimer } from './hooks/useAppInitialization';
 import { useRouteRedirect } from './routeRedirect';
 import { AppRoutes, notFoundRoute, routes } from './routes';
 
 // The add-to-library dialog opens on a user's action only: its code loads after the first screen.
 const MoveLibsHost = lazy(() => import('../features/library/views/MoveLibsHost').then((m) => ({ default: m.MoveLibsHost })));
-// The uploads' progress shows only while an upload is in flight: its code loads with the first one.
+// The uploads panel shows while files are queued or were not added, until the user closes it: its
+// code loads with the first upload.
 const GlobalUploadIndicator = lazy(() =>
   import('../features/upload/GlobalUploadIndicator').then((m) => ({ default: m.GlobalUploadIndicator })),
 );
 
 function UploadProgress() {
-  const { uploads } = useUploads();
-  if (!uploads.some((entry) => entry.status !== 'done')) return null;
+  const { uploads, panelOpen } = useUploads();
+  if (!panelOpen || uploads.length === 0) return null;
   return (
     <Suspense fallback={null}>
       <GlobalUploadIndicator />
@@ -81,6 +83,7 @@ export function App() {
   const { i18n } = useTranslation();
   const { isInitialized } = useAppInitialization();
   useTokenRefreshTimer(isInitialized);
+  // Until the start has settled the identity, the document's own frame (index.html) stays shown.
   if (!isInitialized) return null;
   const fontFamily = getOsFontFamily();
   // The kit's app context gives the screens their message, notification and dialog functions
@@ -92,6 +95,7 @@ export function App() {
           <UploadProvider>
             <AppContent />
           </UploadProvider>
+          <BootFrameDismissal />
         </BrowserRouter>
       </AntApp>
     </ConfigProvider>
