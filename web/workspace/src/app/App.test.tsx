@@ -1,4 +1,5 @@
 import { render, screen, waitFor } from '@testing-library/react';
+import { http } from 'msw';
 import { Provider } from 'react-redux';
 import { MemoryRouter } from 'react-router-dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
@@ -6,13 +7,15 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import '../shell/testing/polyfills';
 import { createAppStore } from '../store/createAppStore';
-import { useServiceFixtures } from '../test/service';
+import { fixtureByName } from '../../../../tests/fixtures/service/fixtures.mjs';
+import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../test/service';
 import { AppContent, AppWithRedirectCheck } from './App';
 import { resetAppInitializationForTests } from './hooks/useAppInitialization';
 import { decideRouteRedirect, resolveLegacyRouteRedirect } from './routeRedirect';
 import { AppRoute, filterSearchRoutesByAllowlist, librayRoutes, routes } from './routes';
 
-useServiceFixtures();
+const service = useServiceFixtures();
+const SIGNED_IN_TOKEN = (fixtureByName('user-refresh') as { body: { data: { id_token: string } } }).body.data.id_token;
 
 // The table is checked for which screen and layout each address reaches, so the screens themselves
 // stand in as named placeholders.
@@ -163,5 +166,30 @@ describe('root', () => {
     expect(StorageTTL.get(STORAGE_KEYS.USER_DATA)).toBeNull();
     // The screens take their messages and dialogs from the kit's app context (App.useApp).
     expect(document.querySelector('.ant-app [data-screen="NewScholarSearch"]')).not.toBeNull();
+  });
+
+  it('a stored session whose refresh is not answered shows the frame and a loading state at once, then the screen', async () => {
+    resetAppInitializationForTests();
+    window.history.replaceState(null, '', '/app/search');
+    StorageTTL.set(STORAGE_KEYS.USER_DATA, { token: SIGNED_IN_TOKEN, user_id: 'u-42', team_id: 't-1', name: 'Ada' });
+    StorageTTL.set(STORAGE_KEYS.REFRESH_TOKEN, 'rt-1', { expiresInMs: 86_400_000 });
+    let answer: (response: Response) => void = () => undefined;
+    service.server.use(http.post(`${SERVICE_BASE}/api/v1/auth/user/refresh`, () => new Promise<Response>((resolve) => (answer = resolve))));
+    const { store } = createAppStore();
+    render(
+      <Provider store={store}>
+        <AppWithRedirectCheck />
+      </Provider>,
+    );
+    // At once, before any answer: the brand beside a page that is loading.
+    expect(document.querySelector('[data-start-frame]')).not.toBeNull();
+    expect(screen.getByRole('status', { name: 'Loading...' }).getAttribute('aria-busy')).toBe('true');
+    expect(screen.getByText('Tessarka')).toBeTruthy();
+    // After the start's bounded wait the screen shows, signed in with the stored session.
+    await waitFor(() => expect(document.querySelector('[data-screen="NewScholarSearch"]')).not.toBeNull());
+    expect(document.querySelector('[data-start-frame]')).toBeNull();
+    expect(store.getState().user.user).toMatchObject({ user_id: 'u-42' });
+    expect(screen.queryByText('Sign In')).toBeNull();
+    answer(fixtureResponse(fixtureByName('user-refresh')));
   });
 });

@@ -18,6 +18,7 @@ import { pageOrigin } from '../utils/url';
 import { useAppInitialization, useTokenRefreshTimer } from './hooks/useAppInitialization';
 import { useRouteRedirect } from './routeRedirect';
 import { AppRoutes, notFoundRoute, routes } from './routes';
+import { StartFrame } from './StartFrame';
 
 // The add-to-library dialog opens on a user's action only: its code loads after the first screen.
 const MoveLibsHost = lazy(() => import('../features/library/views/MoveLibsHost').then((m) => ({ default: m.MoveLibsHost })));
@@ -81,7 +82,8 @@ export function App() {
   const { i18n } = useTranslation();
   const { isInitialized } = useAppInitialization();
   useTokenRefreshTimer(isInitialized);
-  if (!isInitialized) return null;
+  // The frame and a loading state show while the identity settles; no screen renders before it.
+  if (!isInitialized) return <StartFrame />;
   const fontFamily = getOsFontFamily();
   // The kit's app context gives the screens their message, notification and dialog functions
   // (App.useApp); its own texts follow the page's language.

@@ -15,6 +15,7 @@ import { cleanPathOf } from './useCleanPath';
 import { HEARTBEAT_RETRY_MS, useHeartbeat } from './useHeartbeat';
 import { fixtureByName, restBody, type ServiceFixture } from '../../../../../tests/fixtures/service/fixtures.mjs';
 import { WebSideBar } from './WebSideBar';
+import { REFRESH_FORMS } from '../../test/failureForms';
 
 // A token with the given expiry (seconds since the epoch), or without `exp`.
 const jwt = (exp?: number) => `h.${btoa(JSON.stringify(exp === undefined ? { sub: 'u' } : { exp })).replace(/=+$/, '')}.s`;
@@ -202,10 +203,9 @@ describe('useHeartbeat', () => {
   // An expired ID token is refreshed; only a refusal ends the session.
   it.each<[string, () => Promise<Response>, boolean]>([
     ['the service unreachable', () => Promise.reject(new TypeError('Failed to fetch')), true],
-    ['a 500 answer', () => Promise.resolve(answer('user-refresh-server-error')), true],
-    ['a 502 HTML page', () => Promise.resolve(answer('user-refresh-bad-gateway')), true],
-    ['a 200 HTML page', () => Promise.resolve(new Response('<!doctype html><p>portal</p>', { status: 200, headers: { 'Content-Type': 'text/html' } })), true],
-    ['a refused refresh (401)', () => Promise.resolve(answer('user-refresh-unauthorized')), false],
+    ...REFRESH_FORMS.filter(([, fixture]) => fixture !== null).map(
+      ([form, fixture, refused]) => [`a ${form} answer`, () => Promise.resolve(answer(fixture!)), !refused] as [string, () => Promise<Response>, boolean],
+    ),
   ])('expired token, refresh meets %s: session kept %s', async (_name, reply, kept) => {
     const stored = { token: jwt(now - 60), user_id: 'u-42', team_id: 't-1' };
     signedIn(stored, true);

@@ -20,6 +20,7 @@ export const common = {
   },
   create: 'New ',
   loadMore: 'Load More',
+  loading: 'Loading...',
   navigation: {
     search: 'Zudiver Oduzav',
     chat: 'Scholar QA',
