@@ -1,5 +1,6 @@
 // Time from navigation start to the first routed screen (the search entry screen in the root), divided by
-// the document's DOMContentLoaded time, for a visitor start and a stored-session start.
+// the document's DOMContentLoaded time, for a visitor start and a stored-session start; and for a
+// stored session whose refresh gets no answer, the time to the first frame the window shows.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -77,9 +78,55 @@ async function measure(kind) {
   );
 }
 
+// A stored session whose refresh the service never answers: the start's frame (the sidebar's brand
+// beside a loading page) must show at once, long before the start's bounded wait for the refresh
+// ends. Goal: within a second of the navigation's start.
+const FRAME_GOAL_MS = 1000;
+const WATCH_FRAME = `
+  new MutationObserver((_, observer) => {
+    if (document.querySelector('#root [data-start-frame]')) {
+      window.__firstFrame = performance.now();
+      observer.disconnect();
+    }
+  }).observe(document, { childList: true, subtree: true });
+`;
+async function measureHeldRefresh() {
+  const samples = [];
+  for (let i = 0; i < RUNS; i += 1) {
+    const page = await context.newPage();
+    await page.addInitScript(WATCH_FRAME);
+    // Held for good: the route is never answered.
+    await page.route('**/api/v1/auth/user/refresh', () => undefined);
+    await page.addInitScript((user) => {
+      localStorage.setItem('tsr_user_data', JSON.stringify({ value: user }));
+      localStorage.setItem('tsr_refresh_token', JSON.stringify({ value: user.refresh_token, expiresAtMs: Date.now() + 86_400_000 }));
+    }, callback);
+    await page.goto(`${origin}/app/search`, { waitUntil: 'commit' });
+    await page.waitForFunction(() => window.__firstFrame !== undefined, null, { timeout: 10_000 });
+    samples.push(
+      await page.evaluate(() => ({ frame: window.__firstFrame, dcl: performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd })),
+    );
+    await page.close();
+  }
+  const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+  const frame = median(samples.map((s) => s.frame));
+  const dcl = median(samples.map((s) => s.dcl));
+  tableRows.push({
+    measure: 'workspace start (stored session, refresh never answered), first frame of /app/search',
+    figure: `${frame.toFixed(0)} ms`,
+    baseline: `DOMContentLoaded ${dcl.toFixed(0)} ms`,
+    ratio: `${(frame / dcl).toFixed(2)} x DOMContentLoaded`,
+    goal: `<= ${FRAME_GOAL_MS} ms`,
+    holds: frame <= FRAME_GOAL_MS,
+    note: `headless Chromium; load ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} cores`,
+  });
+  console.log(`held    first frame ${frame.toFixed(1)} ms, DOMContentLoaded ${dcl.toFixed(1)} ms (median of ${RUNS})`);
+}
+
 try {
   await measure('visitor');
   await measure('session');
+  await measureHeldRefresh();
 } finally {
   await context.close();
   server.close();

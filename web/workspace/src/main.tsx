@@ -17,12 +17,14 @@ import { store } from './store';
 
 preparePage();
 
-// The first route's screen and the current language's texts arrive with the rest of the start-up,
-// so the first render shows the screen in its language rather than a loading spinner.
-void Promise.all([preloadRouteScreens(window.location.pathname), languageReady]).then(() =>
+// The first route's screen arrives with the rest of the start-up, so the screen shows in place of
+// the start's frame rather than as a loading spinner; the frame itself renders as soon as the
+// current language's texts are there.
+const firstScreen = preloadRouteScreens(window.location.pathname);
+void languageReady.then(() =>
   createRoot(document.getElementById('root')!).render(
     <PageProviders store={store}>
-      <AppWithRedirectCheck />
+      <AppWithRedirectCheck firstScreen={firstScreen} />
     </PageProviders>,
   ),
 );

@@ -12,7 +12,7 @@ import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../test/servi
 import { AppContent, AppWithRedirectCheck } from './App';
 import { resetAppInitializationForTests } from './hooks/useAppInitialization';
 import { decideRouteRedirect, resolveLegacyRouteRedirect } from './routeRedirect';
-import { AppRoute, filterSearchRoutesByAllowlist, librayRoutes, routes } from './routes';
+import { AppRoute, filterSearchRoutesByAllowlist, isSideBarLayoutPath, librayRoutes, routes } from './routes';
 
 const service = useServiceFixtures();
 const SIGNED_IN_TOKEN = (fixtureByName('user-refresh') as { body: { data: { id_token: string } } }).body.data.id_token;
@@ -130,6 +130,8 @@ describe('route table', () => {
   ])('%s renders %s (inside the sidebar layout: %s)', async (entry, name, inSidebar) => {
     expect(await screenAt(entry)).toBe(name);
     expect(!!document.querySelector('.main-layout-outlet [data-screen]')).toBe(inSidebar);
+    // The start's frame draws the sidebar for the same addresses.
+    expect(isSideBarLayoutPath(entry)).toBe(inSidebar);
   });
 
   it('the canonical link is the page origin followed by the path', () => {

@@ -200,6 +200,16 @@ describe('useHeartbeat', () => {
     expect(fetchMock.mock.calls.some(([url]) => String(url).endsWith('/auth/user/refresh'))).toBe(false);
   });
 
+  it('a visitor with nothing stored keeps its sign-in: the watch restores it without clearing it first', async () => {
+    StorageTTL.set(STORAGE_KEYS.VISITOR, { visitor_id: 'v-1', api_key: 'k' });
+    const visitor = { user: { user: null, visitor: { visitor_id: 'v-1', api_key: 'k' }, showProfile: false } };
+    const { actions, store } = renderShell(<Watch />, { state: visitor });
+    await settle();
+    expect(clears(actions)).toBe(0);
+    expect(actions).toContain('user/restoreFromVisitor/fulfilled');
+    expect(store.getState().user.visitor).toMatchObject({ visitor_id: 'v-1' });
+  });
+
   // An expired ID token is refreshed; only a refusal ends the session.
   it.each<[string, () => Promise<Response>, boolean]>([
     ['the service unreachable', () => Promise.reject(new TypeError('Failed to fetch')), true],
