@@ -106,13 +106,21 @@ const SCREENS = [
       await box.press('Enter');
     },
     busy: (page) => assertBusy(page),
-    async failed(page) {
-      await page.getByText('Failed to create search session').first().waitFor({ timeout: 30_000 });
+    async failed(page, form) {
+      // A 401 goes through a refresh of the session; refused, it ends the session, and the entry
+      // asks the user to sign in again instead of telling the create's failure.
+      if (form.refresh) await page.getByRole('dialog').filter({ hasText: 'Sign in to continue searching' }).waitFor({ timeout: 30_000 });
+      else await page.getByText('Failed to create search session').first().waitFor({ timeout: 30_000 });
       assert(new URL(page.url()).pathname === '/app/search', `the entry screen was left: ${page.url()}`);
       const kept = await page.getByRole('textbox', { name: 'Search question' }).inputValue();
       assert(kept === QUESTION, `the question is not kept in its box: ${kept}`);
     },
     async goOn(page, form) {
+      if (form.refresh) {
+        assert(!(await page.evaluate(() => localStorage.getItem('tsr_user_data'))), 'a refused refresh kept the session');
+        await page.getByRole('dialog').getByRole('button', { name: 'Sign In' }).waitFor({ timeout: 30_000 });
+        return;
+      }
       if (form.hang) {
         // The late answer opens the session.
         await page.waitForURL(`**/app/search/${DEEP}**`, { timeout: 30_000 });
@@ -283,7 +291,8 @@ const REFUSED_SESSION_SCREENS = [
   { screen: 'sidebar Q&A sessions', start: '/app/scholar-qa', fails: '/api/v1/kb/chat/sessions/list' },
   { screen: 'sidebar agent history', start: '/app/agent', fails: '/api/v1/paperbypass/workflows' },
   { screen: 'projects', start: '/app/projects', fails: '/api/v1/kb/collections/roots' },
-  { screen: 'notification count', start: '/app/search', fails: '/api/v1/auth/user/notification/unread-count' },
+  // The bell's count fails silently and is not checked against the session: it stays.
+  { screen: 'notification count', start: '/app/search', fails: '/api/v1/auth/user/notification/unread-count', keepsSession: true },
   {
     screen: 'notifications drawer',
     start: '/app/search',
@@ -449,7 +458,7 @@ try {
 
   for (const row of REFUSED_SESSION_SCREENS) {
     if (only && row.screen !== only) continue;
-    await test(`${row.screen} × 401, refresh refused: the screen stops asking`, async () => {
+    await test(`${row.screen} × 401${row.keepsSession ? '' : ', refresh refused'}: the screen stops asking`, async () => {
       failing = { path: row.fails, fixture: 'failure-unauthorized', refresh: 'user-refresh-unauthorized', times: [] };
       const { page, problems } = await signedInPage();
       try {
@@ -458,8 +467,10 @@ try {
         await row.act?.(page);
         await until(() => failing.hit, `no request to ${row.fails}`);
         // The session ends at the visitor's sign-in entry.
-        await until(async () => !(await sessionStored(page)), 'a refused refresh kept the session').catch(reportSeen(page, 'signed-out'));
-        await page.getByRole('button', { name: 'Sign In' }).first().waitFor({ timeout: 30_000 }).catch(reportSeen(page, 'sign-in'));
+        if (!row.keepsSession) {
+          await until(async () => !(await sessionStored(page)), 'a refused refresh kept the session').catch(reportSeen(page, 'signed-out'));
+          await page.getByRole('button', { name: 'Sign In' }).first().waitFor({ timeout: 30_000 }).catch(reportSeen(page, 'sign-in'));
+        }
         const quiet = () => Date.now() - failing.times[failing.times.length - 1] >= QUIET_MS;
         await until(quiet, `${row.fails} is still asked: ${failing.times.length} requests`, 60_000, 200);
         const asked = failing.times.length;
@@ -467,6 +478,7 @@ try {
         console.log(`       ${row.fails}: ${asked} requests, ${refreshes} refreshes`);
         assert(asked <= MAX_ASKS, `${row.fails} was asked ${asked} times`);
         assert(refreshes <= 2, `the session was refreshed ${refreshes} times`);
+        if (row.keepsSession) assert(await sessionStored(page), 'the session is gone');
         const text = (await page.locator('body').innerText()).trim();
         assert(text.length > 40, `the page is blank: "${text}"`);
         await shot(page, `refused-session-${row.screen}`.replace(/[^a-z0-9]+/gi, '-'));

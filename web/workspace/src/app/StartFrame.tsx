@@ -2,6 +2,7 @@
 // sidebar's brand beside the page in a wide window) and a loading state, so the program is there at
 // once however long the service takes to answer. Nothing in it asks the service or acts on a click.
 import { Skeleton, Spin } from 'antd';
+import { useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { DESKTOP_BRAND_ID, getCurrentBrand, getCurrentBrandConfig } from '@tessarka/common/brand';
@@ -19,6 +20,9 @@ export function StartFrame({ pathname = window.location.pathname }: { pathname?:
   const desktopBrand = getCurrentBrand() === DESKTOP_BRAND_ID;
   const sidebar = !narrow && isSideBarLayoutPath(pathname);
   const collapsed = sidebar && initialCollapsed();
+  // In the desktop the line goes to the runtime log with its time, so a slow start can be told apart
+  // into the page's own start and the service's answer.
+  useEffect(() => console.log('Start frame shown'), []);
   return (
     <div className={`tsr-start-frame${desktopBrand ? ' corvane-search-theme' : ''}`} data-start-frame="">
       <div className={`layout-background${desktopBrand ? ' theme-corvane' : ''}`} />
