@@ -97,7 +97,7 @@ Result<ZoteroSource> read_zotero(sqlite::Connection& zotero, const std::filesyst
 // What the write leaves for the later stages.
 struct WrittenItems {
     std::int64_t imported = 0;
-    std::int64_t skipped = 0;
+    std::int64_t skipped = 0;  // items without a usable title, left out
     std::int64_t failed = 0;
     std::size_t item_count = 0;
     std::vector<records::LocalFileRecord> files;  // the rows of the copies that were made
@@ -145,11 +145,9 @@ Result<WrittenItems> write_items_with_copies(const db::AppDataDir& app_data_dir,
         item_records.push_back(zotero_item_record(item, account_id, target_library_id, started_at));
         ++out.imported;
 
+        // An item without a PDF is imported all the same: it counts once, as imported.
         const auto attachment = source.attachments.find(item_id);
-        if (attachment == source.attachments.end()) {
-            ++out.skipped;
-            continue;
-        }
+        if (attachment == source.attachments.end()) continue;
         walked.emplace_back(
             PendingCopy{item_id, &item.key, item_records.size() - 1, &attachment->second,
                         copies.add(app_data_dir, account_id, attachment->second.path.native())});

@@ -28,6 +28,17 @@ bool is_ascii_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Zotero's stored form of a date: "YYYY-MM-DD" (a part it could not read is all zeros), then a
+// blank and the text the user typed, or nothing.
+bool starts_with_stored_form(std::string_view text) {
+    if (text.size() < 10) return false;
+    for (std::size_t i = 0; i < 10; ++i) {
+        const bool dash = i == 4 || i == 7;
+        if (dash ? text[i] != '-' : !is_ascii_digit(text[i])) return false;
+    }
+    return text.size() == 10 || text[10] == ' ';
+}
+
 }  // namespace
 
 std::string local_item_id(const ZoteroItem& item) {
@@ -40,6 +51,13 @@ std::string local_item_id(const ZoteroItem& item) {
 
 std::optional<std::string> year_from_date(std::string_view date) {
     const std::string_view text = trim_white_space(date);
+    // The stored form gives the year it parsed; "0000" there means the user gave none, whatever
+    // digits the typed text after it holds.
+    if (starts_with_stored_form(text)) {
+        const std::string_view year = text.substr(0, 4);
+        if (year == "0000") return std::nullopt;
+        return std::string(year);
+    }
     std::size_t run = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         run = is_ascii_digit(text[i]) ? run + 1 : 0;

@@ -16,8 +16,10 @@ namespace tessarka::zotero {
 // "zotero:<library id>:<key>".
 std::string local_item_id(const ZoteroItem& item);
 
-// The first four ASCII digits in a row of the date trimmed of white space ("March 2021" -> "2021",
-// "12345" -> "1234"); nothing when there are none.
+// The year of a Zotero date, four ASCII digits or nothing. Zotero's stored form ("2019-03-00
+// 2019-03": the parsed date, then what the user typed) gives its parsed year, and nothing when that
+// is "0000" (no year given). Any other text gives its first four ASCII digits in a row, trimmed of
+// white space ("March 2021" -> "2021", "12345" -> "1234"), or nothing when there are none.
 std::optional<std::string> year_from_date(std::string_view date);
 
 // The creator names as a compact JSON array of strings.

@@ -8,9 +8,12 @@
 // first page is drawn at. With window.journeySort set, once the library lists both imported and
 // service rows it reports them ("listed"), sorts the table by its Title column and reports the rows
 // again ("sorted") once the sorted table has loaded, before any read button is clicked.
+// With window.journeyScroll set it reports how far the library page is scrolled ("scroll": the
+// pane's scroll offset, the rows (or a narrow window's entries), whether the last one and the pager
+// lie wholly in the window, and the width the pane's scrollbar takes).
 (() => {
   const report = (what, value) => console.info(`[journey] ${what} ${JSON.stringify(value)}`);
-  const seen = { rows: '', messages: '', menu: '', selection: '', pages: '', zoom: '', sorted: '' };
+  const seen = { rows: '', messages: '', menu: '', selection: '', pages: '', zoom: '', sorted: '', scroll: '' };
   let sortClicked = false;
   let clicked = false;
   let quoted = false;
@@ -81,6 +84,28 @@
       if (sorted && sorted !== seen.sorted) {
         seen.sorted = sorted;
         report('sorted', { order, rows });
+      }
+    }
+    // Scrolling: where the library pane is and what of its end is in the window.
+    if (window.journeyScroll && location.pathname === '/app/library') {
+      const pane = document.querySelector('.main-layout-outlet');
+      const inWindow = (element) => {
+        const box = element?.getBoundingClientRect();
+        return !!box && box.height > 0 && box.top >= 0 && box.bottom <= window.innerHeight;
+      };
+      // The table's rows, or in a narrow window the list's entries.
+      const tableRows = document.querySelectorAll('.ant-table-row, .tsr-narrow-library__item');
+      const scroll = pane && JSON.stringify({
+        top: Math.round(pane.scrollTop),
+        rows: tableRows.length,
+        narrow: window.innerWidth <= 768,
+        lastInWindow: inWindow(tableRows[tableRows.length - 1]),
+        pagerInWindow: inWindow(document.querySelector('.ant-pagination')),
+        bar: pane.offsetWidth - pane.clientWidth,
+      });
+      if (scroll && scroll !== seen.scroll) {
+        seen.scroll = scroll;
+        console.info(`[journey] scroll ${scroll}`);
       }
     }
     // With a sort asked for, the read button waits until the sorted rows were reported.

@@ -2,7 +2,8 @@
 // stand-in service: every screen of the table below is walked with every failure form (an error
 // status with the service's error body, a 401 whose refresh is refused, an HTML page, a body that
 // is not JSON, a connection closed before any answer, a request the browser aborts, a request that
-// gets no answer past the stream client's idle limit). Each case checks the notice the workspace
+// gets no answer past the stream client's idle limit; a stream screen may add forms of its own,
+// such as a stream with no events). Each case checks the notice the workspace
 // shows for the form, the screen's own failure text, that the page is not blank, and that the user
 // can go on: the screen's Retry, or asking again, works once the service answers. A request with no
 // answer keeps its screen loading (requests have no time limit of their own) and the screen shows
@@ -24,6 +25,12 @@ const QA_SESSION = '7d3e9b2a-4c1f-4e8a-9b6d-1a2b3c4d5e6f';
 const QUESTION = 'graph neural networks for molecules';
 const QA_QUESTION = 'How do graph attention networks weigh neighbours?';
 const NOTIFICATION = 'Notice 9';
+const REVIEW = 'd7e8f9a0-1b2c-4d3e-8f4a-5b6c7d8e9f01';
+const REVIEW_TITLE = 'Graph neural networks for molecules';
+const REVIEW_STOPPED = 'The review stopped before it was finished. What arrived is shown; retry to continue.';
+// Words of a failure that are not the user's language: the service's raw error object and the
+// transport's own messages.
+const RAW_WORDS = /"code"|\{"|SSE|Failed to fetch|network error|timed out/;
 
 // The stream client's idle limit (STREAM_IDLE_TIMEOUT_MS), and a little more.
 const PAST_STREAM_LIMIT_MS = 181_000;
@@ -243,6 +250,105 @@ const SCREENS = [
       await page.locator('.tsr-qa-answer strong', { hasText: 'Multi-head' }).waitFor({ timeout: 40_000 });
     },
   },
+  {
+    screen: 'Q&A ask: session create',
+    start: '/app/scholar-qa',
+    fails: '/api/v1/kb/chat/session/new',
+    notices: true,
+    async act(page) {
+      const box = page.getByPlaceholder('Type your question...');
+      await box.waitFor({ timeout: 30_000 });
+      await box.fill(QA_QUESTION);
+      await page.getByRole('button', { name: 'Send' }).click();
+    },
+    // While the session is being made, Send shows it is busy and the question stays in its box.
+    async busy(page) {
+      await assertBusy(page);
+      const kept = await page.getByPlaceholder('Type your question...').inputValue();
+      assert(kept === QA_QUESTION, `the question is not kept while it waits: ${kept}`);
+    },
+    async failed(page) {
+      await until(() => page.evaluate(() => window.__notices.some((n) => n.includes('Failed to create the chat session'))), 'no failure notice');
+      assert(new URL(page.url()).pathname === '/app/scholar-qa', `the question page was left: ${page.url()}`);
+      const kept = await page.getByPlaceholder('Type your question...').inputValue();
+      assert(kept === QA_QUESTION, `the question is not kept in its box: ${kept}`);
+    },
+    async goOn(page, form) {
+      if (!form.hang && (await page.evaluate(() => !localStorage.getItem('tsr_user_data')))) {
+        // A refused session ends: the question page asks the user to sign in.
+        await page.getByRole('button', { name: 'Sign In' }).first().waitFor({ timeout: 30_000 });
+        return;
+      }
+      if (!form.hang) await page.getByRole('button', { name: 'Send' }).click();
+      // The late answer (or asking again) opens the session and its answer.
+      await page.waitForURL(`**/app/scholar-qa/${QA_SESSION}**`, { timeout: 30_000 });
+      await page.locator('.tsr-qa-answer strong', { hasText: 'Multi-head' }).waitFor({ timeout: 40_000 });
+    },
+  },
+  {
+    screen: 'Q&A ask: library count',
+    start: '/app/scholar-qa',
+    fails: '/api/v1/kb/libraries/indexed_count',
+    notices: true,
+    async act() {},
+    // While the count is on its way the library button names no number.
+    async busy(page) {
+      await page.getByRole('button', { name: 'Your Library', exact: true }).waitFor({ timeout: 30_000 });
+      assert((await page.getByText(/Your library is empty/).count()) === 0, 'a count still loading reads as an empty library');
+    },
+    async failed(page) {
+      await page.getByText('Failed to load the index count').waitFor({ timeout: 30_000 });
+      for (const wrong of [/papers with full text/, /Your library is empty/])
+        assert((await page.getByText(wrong).count()) === 0, `a failed count shows ${wrong}`);
+    },
+    async goOn(page, form) {
+      // The count is asked once per visit: coming back asks again.
+      if (!form.hang) await page.reload({ waitUntil: 'load' });
+      if (await page.evaluate(() => !localStorage.getItem('tsr_user_data'))) {
+        await page.getByRole('button', { name: 'Sign In' }).first().waitFor({ timeout: 30_000 });
+        return;
+      }
+      await page.getByText('Your Library (12 papers with full text)').waitFor({ timeout: 30_000 });
+    },
+  },
+  {
+    screen: 'review: stream',
+    start: `/app/survey/9/${REVIEW}`,
+    fails: '/api/v1/search/survey/v2',
+    notices: true,
+    async act() {},
+    stream: true,
+    // Streams that answer with no event at all, beside the forms every screen gets.
+    extraForms: [
+      { form: 'empty stream', fixture: 'survey-run-empty', notice: null },
+      { form: 'comments only', fixture: 'survey-run-comments-only', notice: null },
+      { form: 'carriage-return line ends', fixture: 'survey-run-cr-only', notice: null },
+    ],
+    busy: (page) => page.locator('.survey-mask .ant-spin-spinning').first().waitFor({ timeout: 30_000 }),
+    async failed(page, form) {
+      await page.getByText(REVIEW_STOPPED).first().waitFor({ timeout: 30_000 });
+      await page.locator('.survey-interrupted').getByRole('button', { name: 'Retry' }).waitFor({ timeout: 30_000 });
+      assert((await page.getByText(/Analyzing/).count()) === 0, 'a stopped review still reads "Analyzing..."');
+      const header = await page.locator('.survey-header').innerText();
+      assert(!header.includes('Loading...'), `the header still reads "Loading..." beside the failure: ${header}`);
+      const loading = await page.locator('.survey-header [aria-busy="true"], #surveyMenuWrapper [aria-busy="true"], .survey-mask').count();
+      assert(loading === 0, `${loading} loading signs beside the failure`);
+      if (form.hang) {
+        const idle = 'The review received nothing for too long and was stopped. Please try again.';
+        await until(() => page.evaluate((text) => window.__notices.some((n) => n.includes(text)), idle), 'no idle-limit notice');
+      }
+      const shown = await page.evaluate(() => window.__notices);
+      const raw = shown.filter((n) => RAW_WORDS.test(n));
+      assert(raw.length === 0, `notices in raw words: ${raw.join(' | ')}`);
+      const asked = log.slice(caseStart).filter((entry) => entry.path === '/api/v1/search/survey/v2').length;
+      if (form.fixture !== 'failure-dropped') assert(asked === 1, `the review run was sent ${asked} times`);
+    },
+    async goOn(page) {
+      await page.locator('.survey-interrupted').getByRole('button', { name: 'Retry' }).click();
+      await page.getByRole('heading', { name: REVIEW_TITLE }).first().waitFor({ timeout: 40_000 });
+      await page.locator('.reference-item').first().waitFor({ timeout: 40_000 });
+    },
+  },
   listScreen({
     screen: 'search history',
     start: '/app/search',
@@ -280,6 +386,9 @@ const WORKING = {
   '/api/v1/auth/user/notification/list': 'notification-list-single-page',
   '/api/v1/kb/collections/roots': 'project-roots',
   '/api/v1/paperbypass/workflows': 'agent-list',
+  [`/api/v1/search/runs/${REVIEW}`]: 'survey-runs-none',
+  '/api/v1/search/sessions/info': 'survey-session-info',
+  '/api/v1/search/survey/v2': 'survey-full-run',
 };
 
 // The screens that ask the service on their own (on mount, or on the user's one click), each with
@@ -388,7 +497,7 @@ try {
 
   for (const row of SCREENS) {
     if (only && row.screen !== only) continue;
-    for (const form of FORMS) {
+    for (const form of [...FORMS, ...(row.extraForms ?? [])]) {
       await test(`${row.screen} × ${form.form}`, async () => {
         failing = { path: row.fails, fixture: form.fixture, refresh: form.refresh, abort: form.abort, hang: form.hang };
         held = [];

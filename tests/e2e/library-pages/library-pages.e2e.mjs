@@ -2,12 +2,31 @@
 // fixture) opens with the quoted passage of `from` and `to` selected, "Back" returns only to own
 // paths, a chunk opens its item, a long PDF draws only the pages in view and redraws them on zoom,
 // a missing file shows its reason until Retry finds it, a PDF with a font it does not embed keeps
-// its Chinese text, and a signed-in user uploads two PDFs until the list reloads.
+// its Chinese text, a signed-in user uploads two PDFs until the list reloads, the library scrolls to
+// its last row and its pager by keys and wheel at any window size, and an upload that fails says the
+// file was not added, with Retry, on a shelf that never lies over the rows' actions.
+//
+//   node library-pages.e2e.mjs [repo] [--dist DIR] [--shots DIR]
 import fs from 'node:fs';
 import path from 'node:path';
-import { assert, assertEqual, launchPersistent, shutDown, startStandIn, suite, suiteArgs, tempFolder, until, webRequire } from '../lib/browser.mjs';
+import {
+  assert,
+  assertEqual,
+  launchPersistent,
+  screenshots,
+  shutDown,
+  signedInToken,
+  startStandIn,
+  storeSignIn,
+  suite,
+  suiteArgs,
+  tempFolder,
+  until,
+  webRequire,
+} from '../lib/browser.mjs';
 
-const { repo } = suiteArgs(import.meta.url);
+const { option, repo, dist } = suiteArgs(import.meta.url);
+const shot = screenshots(option('--shots'));
 // The item-detail fixture names this address for its PDF; the journey answers it with the file.
 const PDF_ADDRESS = 'http://127.0.0.1:18330/files/one-page.pdf';
 const PDF_FILE = path.join(repo, 'tests/fixtures/pdf/one-page.pdf');
@@ -62,11 +81,13 @@ const untilLogged = (check, what) => until(check, `gave up waiting: ${what}`, 30
 
 // A fixed port of this suite: the journey's object-store credential names it as its endpoint.
 const PORT = 18640;
+// The library lists the recorded 30-item page: longer than any window.
 const { server, url: origin, log } = await startStandIn(repo, {
   port: PORT,
-  staticRoot: path.join(repo, 'web', 'dist'),
-  prefer: ['oss-credential-journey'],
+  staticRoot: dist,
+  prefer: ['oss-credential-journey', 'library-items-long-page'],
 });
+const LAST_TITLE = 'Going Deeper with Convolutions';
 const requestsTo = (method, pattern) => log.filter((entry) => entry.method === method && pattern.test(entry.path));
 const userDataDir = tempFolder('tsr-e2e-library-');
 let context;
@@ -235,6 +256,104 @@ try {
     const attachments = requestsTo('POST', /^\/api\/v1\/kb\/items\/attachment$/).map((entry) => JSON.parse(entry.body).file_name);
     assertEqual(attachments, ['first.pdf', 'second.pdf'], 'attachment records');
     await page.close();
+    fs.rmSync(files, { recursive: true, force: true });
+  });
+
+  // The signed-in library at a window size, its rows listed.
+  const token = await signedInToken(repo);
+  async function openLibrary(width, height, lang = 'en') {
+    const page = await context.newPage();
+    await storeSignIn(page, { token, lang });
+    await page.setViewportSize({ width, height });
+    await page.goto(`${origin}/app/library`, { waitUntil: 'load' });
+    await page.getByText(LAST_TITLE).waitFor({ state: 'attached', timeout: 40_000 });
+    return page;
+  }
+  // Whether the element is wholly inside the window.
+  const inWindow = (locator) =>
+    locator.evaluate((element) => {
+      const box = element.getBoundingClientRect();
+      return box.height > 0 && box.top >= 0 && box.bottom <= window.innerHeight;
+    });
+  const scrollTop = (page) => page.evaluate(() => document.querySelector('.main-layout-outlet').scrollTop);
+
+  // Wide: the table and its pager; narrow: the list of entries. Each is longer than the window.
+  for (const [width, height, lang, last] of [
+    [1280, 800, 'en', '.ant-table-row:last-child'],
+    [700, 700, 'zh', '.tsr-narrow-library__item:last-child'],
+  ]) {
+    await test(`at ${width}x${height} the library scrolls to its last row by keys and wheel`, async () => {
+      const page = await openLibrary(width, height, lang);
+      const lastRow = page.locator(last);
+      assertEqual(await inWindow(lastRow), false, 'last row in the window before scrolling');
+      // Nothing focused: End and Home scroll the page as they would any page.
+      await page.keyboard.press('End');
+      await until(() => inWindow(lastRow), 'End did not bring the last row into the window');
+      if (width > 768) assert(await inWindow(page.locator('.ant-pagination')), 'the pager is in the window');
+      await shot(page, `library-end-${width}-${lang}`);
+      await page.keyboard.press('Home');
+      await until(async () => (await scrollTop(page)) === 0, 'Home did not return to the top');
+      // The wheel over the rows.
+      const box = await page.locator('.main-layout-outlet').boundingBox();
+      await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+      for (let turn = 0; turn < 20 && !(await inWindow(lastRow)); turn += 1) await page.mouse.wheel(0, 400);
+      assert(await inWindow(lastRow), 'the wheel did not bring the last row into the window');
+      await page.close();
+    });
+  }
+
+  await test('after a sidebar choice Page Down scrolls the library', async () => {
+    const page = await openLibrary(1280, 800);
+    await page.getByRole('menuitem', { name: 'My Library' }).click();
+    await page.keyboard.press('PageDown');
+    await until(async () => (await scrollTop(page)) > 0, 'Page Down moved nothing');
+    await page.close();
+  });
+
+  await test('a failed upload says the file was not added, with Retry, on a shelf clear of the rows\' actions', async () => {
+    const files = tempFolder('tsr-e2e-upload-');
+    const pdfs = ['first.pdf', 'second.pdf'].map((name) => {
+      const file = path.join(files, name);
+      fs.copyFileSync(PDF_FILE, file);
+      return file;
+    });
+    // The object store cannot be reached while `refusing` is set.
+    let refusing = true;
+    await context.route(`${origin}/api/v1/oss-put/**`, (route) =>
+      refusing && route.request().method() === 'PUT' ? route.abort('connectionrefused') : route.fallback(),
+    );
+    const page = await openLibrary(1280, 800);
+    await page.getByRole('button', { name: /Add/ }).click();
+    await page.locator('[data-testid="upload-input-header-add-file"]').setInputFiles([pdfs[0]]);
+    const shelf = page.getByRole('status', { name: 'Uploads' });
+    await shelf.getByText('first.pdf was not added to your library.').waitFor({ timeout: 60_000 });
+    const text = await page.evaluate(() => document.body.innerText);
+    assert(!/127\.0\.0\.1|XHR/.test(text), 'the window shows the request\'s own error');
+    // The frame ends above the shelf: the last row and its actions, and the pager, are not under it.
+    await page.keyboard.press('End');
+    const lastActions = page.locator('.ant-table-row:last-child').getByRole('button', { name: 'Delete' });
+    await until(() => inWindow(lastActions), 'End did not bring the last row into the window');
+    const shelfTop = (await shelf.boundingBox()).y;
+    for (const [what, locator] of [['last row\'s actions', lastActions], ['pager', page.locator('.ant-pagination')]]) {
+      const box = await locator.boundingBox();
+      assert(box.y + box.height <= shelfTop, `the shelf lies over the ${what}: ${box.y + box.height} > ${shelfTop}`);
+    }
+    await shot(page, 'library-upload-failed-1280-en');
+    // Retry sends it once more; added, it leaves the shelf and the shelf goes.
+    refusing = false;
+    await shelf.getByRole('button', { name: 'Retry first.pdf' }).click();
+    await page.waitForFunction(() => !document.querySelector('.tsr-upload-indicator'), null, { timeout: 60_000 });
+    await untilLogged(() => requestsTo('POST', /^\/api\/v1\/kb\/items\/attachment$/).some((entry) => JSON.parse(entry.body).file_name === 'first.pdf'), 'first.pdf recorded');
+    // A second failure stays until the panel is closed; the frame takes the whole window again.
+    refusing = true;
+    await page.getByRole('button', { name: /Add/ }).click();
+    await page.locator('[data-testid="upload-input-header-add-file"]').setInputFiles([pdfs[1]]);
+    await shelf.getByText('second.pdf was not added to your library.').waitFor({ timeout: 60_000 });
+    await shelf.getByRole('button', { name: 'Close the uploads panel' }).click();
+    await page.waitForFunction(() => !document.querySelector('.tsr-upload-indicator'), null, { timeout: 30_000 });
+    await page.waitForFunction(() => document.querySelector('.main-layout').getBoundingClientRect().height === window.innerHeight, null, { timeout: 30_000 });
+    await page.close();
+    await context.unroute(`${origin}/api/v1/oss-put/**`);
     fs.rmSync(files, { recursive: true, force: true });
   });
 } catch (error) {

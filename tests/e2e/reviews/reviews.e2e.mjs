@@ -23,13 +23,15 @@ const downloads = tempFolder('tsr-e2e-reviews-files-');
 let context;
 try {
   context = await launchPersistent(repo, userDataDir, { viewport: { width: 1280, height: 900 }, acceptDownloads: true });
-  // Several recorded answers share a path: the journey names the ones it wants.
+  // Several recorded answers share a path: the journey names the ones it wants (the review's own
+  // stream may be swapped by a step).
+  let reviewStream = 'survey-full-run';
   await context.route(`${origin}/api/**`, async (route) => {
     const request = route.request();
     const { pathname } = new URL(request.url());
     const pick = {
       [`/api/v1/search/runs/${REVIEW}`]: 'survey-runs-none',
-      '/api/v1/search/survey/v2': 'survey-full-run',
+      '/api/v1/search/survey/v2': reviewStream,
       '/api/v1/search/sessions/info': 'survey-session-info',
       '/api/v1/search/sessions/list': 'search-sessions-list',
     }[pathname];
@@ -122,6 +124,54 @@ try {
     assert(problems.length === 0, problems.join('\n'));
   });
   await page.close();
+
+  await test('titles whose formulas the math library cannot read are drawn as text, and the rest of the mind map stays', async () => {
+    reviewStream = 'survey-full-run-math-titles';
+    const mapPage = await context.newPage();
+    const errors = [];
+    mapPage.on('pageerror', (error) => errors.push(`page error: ${error.message}`));
+    mapPage.on('console', (message) => {
+      if (message.type() === 'error') errors.push(message.text());
+    });
+    try {
+      await storeSignIn(mapPage, { token: SIGNED_IN_TOKEN });
+      await mapPage.addInitScript(() => {
+        window.__xss = () => {
+          window.__xssRan = true;
+        };
+      });
+      await mapPage.goto(`${origin}/app/survey/9/${REVIEW}`, { waitUntil: 'load' });
+      const map = mapPage.locator('[id="mermaid-container"]');
+      await map
+        .locator('svg g.node')
+        .first()
+        .waitFor({ timeout: 30_000 })
+        .catch((error) => {
+          throw new Error(`${error.message}\n     console: ${errors.join('\n     ')}`);
+        });
+      const nodes = await map.locator('svg g.node').count();
+      assert(nodes >= 5, `diagram nodes: ${nodes}`);
+      // The labels' text as read (an invisible word joiner keeps a plain "$$" from opening a formula).
+      const text = (await map.locator('svg g.node').allTextContents()).join(' | ').replace(/\u2060/g, '');
+      for (const shown of ['$$\\frac', "$$\\href", 'top.__xss', '$$\\htmlData', '2.1 Spectral methods'])
+        assert(text.includes(shown), `the diagram does not show "${shown}": ${text.slice(0, 400)}`);
+      // The readable formula beside them is still drawn as math.
+      const formulas = await map.locator('math').count();
+      assert(formulas >= 1, 'the readable formula is not drawn as math');
+      const links = await map.locator('a[href], [href^="javascript"], [xlink\\:href^="javascript"]').count();
+      assert(links === 0, `the diagram holds ${links} links`);
+      // A click on the node whose title carries the link command runs nothing. (The click is sent
+      // without moving the pointer there: hovering a node makes the diagram library's tooltip code
+      // throw on its own, whatever the title.)
+      await map.locator('svg g.node').last().dispatchEvent('click');
+      assert(!(await mapPage.evaluate(() => window.__xssRan)), 'a title ran script');
+      await shot(mapPage, 'review-math-titles', { fullPage: true });
+      assert(errors.length === 0, errors.join('\n'));
+    } finally {
+      reviewStream = 'survey-full-run';
+      await mapPage.close();
+    }
+  });
 } finally {
   await shutDown(context, server, userDataDir, downloads);
 }

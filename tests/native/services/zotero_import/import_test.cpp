@@ -324,9 +324,9 @@ TEST_F(ImportTest, CountsOfSkippedAndFailedItems) {
         std::size_t store_files;
     };
     const Case cases[] = {
-        // A titled item without PDF counts as imported and skipped; an untitled item's PDF is not
-        // copied; a PDF stored as "paper.txt" is refused by the store.
-        {"extras", "  acct  ", 2, 2, 1, 0, true, 0},
+        // A titled item without PDF counts once, as imported; an untitled item is skipped and its
+        // PDF is not copied; a PDF stored as "paper.txt" is refused by the store.
+        {"extras", "  acct  ", 2, 1, 1, 0, true, 0},
         // No titled item: library and job row only, the flag stays unset.
         {"untitled", "acct", 0, 2, 0, 0, false, 0},
     };
@@ -616,7 +616,7 @@ TEST_F(ImportTest, ImportingTwiceWritesTheSameIds) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM zotero_import_jobs"), 2);
 }
 
-TEST(ZoteroImportRecords, YearIsTheFirstFourDigitsInARow) {
+TEST(ZoteroImportRecords, YearOfAZoteroDate) {
     const std::pair<const char*, std::optional<std::string>> cases[] = {
         {"2019-03-00 2019-03", "2019"},
         {"March 2021", "2021"},
@@ -625,6 +625,13 @@ TEST(ZoteroImportRecords, YearIsTheFirstFourDigitsInARow) {
         {"99", std::nullopt},
         {" \t1999 ", "1999"},
         {"19a9 2001", "2001"},
+        // Zotero's stored form: its parsed year, none when it parsed none.
+        {"1991-02-01", "1991"},
+        {"2019-00-00 2019", "2019"},
+        {"0000-00-00 n.d.", std::nullopt},
+        {"0000-00-00 Spring 2019", std::nullopt},
+        {"0000-00-00", std::nullopt},
+        {"0000", "0000"},  // not the stored form: four digits as typed
         {"", std::nullopt},
         {"\xef\xbc\x92\xef\xbc\x90\xef\xbc\x92\xef\xbc\x91",
          std::nullopt},  // full-width digits are not ASCII

@@ -90,6 +90,7 @@ describe('route table', () => {
       '/app/library',
       '/app/library/:libraryId',
       '/app/library/metadata/:fileId',
+      '/app/library/survey',
       '/app/library/survey/:uuid',
       '/app/library/trash',
     ]);

@@ -22,14 +22,15 @@ import { StartFrame } from './StartFrame';
 
 // The add-to-library dialog opens on a user's action only: its code loads after the first screen.
 const MoveLibsHost = lazy(() => import('../features/library/views/MoveLibsHost').then((m) => ({ default: m.MoveLibsHost })));
-// The uploads' progress shows only while an upload is in flight: its code loads with the first one.
+// The uploads panel shows while files are queued or were not added, until the user closes it: its
+// code loads with the first upload.
 const GlobalUploadIndicator = lazy(() =>
   import('../features/upload/GlobalUploadIndicator').then((m) => ({ default: m.GlobalUploadIndicator })),
 );
 
 function UploadProgress() {
-  const { uploads } = useUploads();
-  if (!uploads.some((entry) => entry.status !== 'done')) return null;
+  const { uploads, panelOpen } = useUploads();
+  if (!panelOpen || uploads.length === 0) return null;
   return (
     <Suspense fallback={null}>
       <GlobalUploadIndicator />

@@ -183,6 +183,8 @@ export const librayRoutes: RouteEntry[] = [
   entry('/app/library', loaded(OriginalLibraryPage)),
   entry('/app/library/:libraryId', loaded(OriginalLibraryPage)),
   entry('/app/library/metadata/:fileId', loaded(NarrowFileMetadata)),
+  // The review path without a review is no collection named "survey": it leads to the library.
+  entry('/app/library/survey', <Navigate to="/app/library" replace />),
   entry('/app/library/survey/:uuid', loaded(Survey)),
   entry('/app/library/trash', loaded(Trash)),
 ];

@@ -1,7 +1,7 @@
 // The frame of the "/app" pages: the sidebar beside the page, or in a narrow window the header and
 // the recent-sessions drawer.
 import { message } from 'antd';
-import { lazy, Suspense, useEffect, useState } from 'react';
+import { lazy, Suspense, useEffect, useRef, useState } from 'react';
 import { Outlet, useLocation } from 'react-router-dom';
 
 import { useNetworkErrorHandler } from '../../components/useNetworkErrorHandler';
@@ -14,6 +14,7 @@ import { SideBar } from '../../shell/sidebar/SideBar';
 import { useChatHistory } from '../../shell/sidebar/useChatHistory';
 import { isNarrowWidth } from '@tessarka/common/narrow';
 import { OPEN_NARROW_RECENT_EVENT } from '../../components/openRecentDrawer';
+import { usePageKeyScrolling } from './pageKeys';
 import './layouts.css';
 
 // The narrow layout's drawer of recent sessions (with its virtual list) loads only in that layout.
@@ -40,6 +41,9 @@ export function SideBarLayout() {
   const [drawerOpen, setDrawerOpen] = useState(false);
   const feedsFilters = useAppSelector((state) => state.feeds.filters);
   const desktopBrand = getCurrentBrand() === DESKTOP_BRAND_ID;
+  const frame = useRef<HTMLDivElement>(null);
+  const outlet = useRef<HTMLDivElement>(null);
+  usePageKeyScrolling(frame, outlet);
 
   useOidcCallback();
   // The open search session's history, in both widths (the narrow frame has no sidebar).
@@ -65,14 +69,20 @@ export function SideBarLayout() {
 
   useEffect(() => setDrawerOpen(false), [pathname, feedsFilters]);
 
+  // Another page starts at its top, not where the last one was scrolled to.
+  useEffect(() => {
+    if (outlet.current) outlet.current.scrollTop = 0;
+  }, [pathname]);
+
   return (
     <>
       {messageHolder}
       <div className={`layout-background${desktopBrand ? ' theme-corvane' : ''}`} />
-      <div className="main-layout">
+      <div className="main-layout" ref={frame}>
         <div className="main-layout-content">
           {!narrow ? <SideBar /> : !pathname.startsWith('/app/library') && <Header />}
-          <div className="main-layout-outlet">
+          {/* The page's scrolling pane; focusable from code only, for the keys that scroll it. */}
+          <div className="main-layout-outlet" ref={outlet} tabIndex={-1}>
             <Outlet />
           </div>
         </div>

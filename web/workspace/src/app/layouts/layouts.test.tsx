@@ -94,6 +94,50 @@ describe('SideBarLayout frame by width', () => {
   });
 });
 
+// The page beside the sidebar scrolls inside the frame; a key that would scroll nothing where it was
+// pressed moves the focus to that page, so the browser's own key scrolling moves it.
+describe('keys that scroll the page', () => {
+  function Page() {
+    return <input aria-label="Field in the page" />;
+  }
+  const setUp = () => {
+    setInnerWidth(1280);
+    renderShell(
+      <Routes>
+        <Route path="/app" element={<SideBarLayout />}>
+          <Route path="library" element={<Page />} />
+        </Route>
+      </Routes>,
+      { path: '/app/library' },
+    );
+    return document.querySelector('.main-layout-outlet') as HTMLElement;
+  };
+  const sidebarEntry = () => screen.getByRole('menuitem', { name: /My Library/ });
+
+  it.each<[string, () => Element, string, Partial<KeyboardEventInit>, boolean]>([
+    ['nothing focused, Page Down: the page', () => document.body, 'PageDown', {}, true],
+    ['nothing focused, End: the page', () => document.body, 'End', {}, true],
+    ['nothing focused, Space: the page', () => document.body, ' ', {}, true],
+    ['nothing focused, Ctrl+End: left alone', () => document.body, 'End', { ctrlKey: true }, false],
+    ['nothing focused, a letter: left alone', () => document.body, 'a', {}, false],
+    ['a sidebar entry, Page Down: the page', sidebarEntry, 'PageDown', {}, true],
+    ['a sidebar entry, Arrow Down: the menu\'s own', sidebarEntry, 'ArrowDown', {}, false],
+    ['a field in the page, End: the field\'s own', () => screen.getByRole('textbox', { name: 'Field in the page' }), 'End', {}, false],
+  ])('%s', (_name, target, key, modifiers, moved) => {
+    const outlet = setUp();
+    fireEvent.keyDown(target(), { key, ...modifiers });
+    expect(document.activeElement === outlet).toBe(moved);
+  });
+
+  it('a key a control used for itself stays with it', () => {
+    const outlet = setUp();
+    const entry = sidebarEntry();
+    entry.addEventListener('keydown', (event) => event.preventDefault());
+    fireEvent.keyDown(entry, { key: 'PageDown' });
+    expect(document.activeElement).not.toBe(outlet);
+  });
+});
+
 describe('failed requests under the layout', () => {
   const layoutService = useServiceFixtures();
   // The request client's failures reach the user through the layout's own message holder.

@@ -11,6 +11,8 @@ import {
   mergeLocalShadowWithRemote,
   normalizeItemsResponse,
   normalizePublishDate,
+  yearOf,
+  zoteroDate,
 } from './localRecords';
 import { localFile, localItem } from './testLocalStore';
 
@@ -48,6 +50,43 @@ describe('local records', () => {
     ['', undefined],
   ])('the date %j is sent as %j', (text, date) => {
     expect(normalizePublishDate(text)).toBe(date);
+  });
+
+  // Zotero's stored date (the parsed date, then what the user typed) and plain dates: the row shows
+  // the year the store holds, the detail and the service's body take the parsed date.
+  it.each([
+    ['Zotero, year and month', '2019-03-00 2019-03', '2019', '2019-03', '2019-03-01'],
+    ['Zotero, full date', '2021-07-09 9 July 2021', '2021', '2021-07-09', '2021-07-09'],
+    ['Zotero, year only', '2016-00-00 2016', '2016', '2016', '2016-01-01'],
+    ['Zotero, no year given', '0000-00-00 n.d.', null, undefined, undefined],
+    ['a plain date', '1991-02-01', '1991', '1991-02-01', '1991-02-01'],
+    ['a plain year and month', '2019-03', '2019', '2019-03', '2019-03-01'],
+    ['text with a year in it', 'March 2021', '2021', undefined, undefined],
+    ['no date', undefined, null, undefined, undefined],
+  ])('%s (%j): year %j, date %j, sent as %j', (_name, date, year, parsed, sent) => {
+    expect(zoteroDate(date)).toBe(parsed);
+    // The import stores the year of the date (its native rule gives these years).
+    const item = localItem('zotero:1:D', {
+      year,
+      rawZoteroJson: JSON.stringify({ key: 'D', fields: date === undefined ? { title: 'T' } : { title: 'T', date } }),
+    });
+    const row = buildCollectionItemFromLocal(item, []);
+    expect(row.publish_date).toBe(year ?? undefined);
+    const detail = { item, primaryFile: null, primaryFileAbsolutePath: null };
+    // Without a date of its own the detail falls back to the stored year.
+    expect(buildDetailResponseFromLocal(detail, item.id).publish_date).toBe(parsed ?? year ?? '');
+    expect(buildLocalUpdateItemPayload(detail).publish_date).toBe(sent ?? (year ? `${year}-01-01` : undefined));
+  });
+
+  it.each([
+    ['2017-06-12', '2017'],
+    ['2016', '2016'],
+    ['', null],
+    ['n.d.', null],
+    ['0000-00-00', null],
+    [null, null],
+  ])('a service date %j is stored with the year %j', (date, year) => {
+    expect(yearOf(date)).toBe(year);
   });
 
   it('a row without server JSON is built with its file rows; bad authors are left out', () => {

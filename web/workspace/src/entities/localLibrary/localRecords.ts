@@ -53,8 +53,31 @@ export function buildLocalLibraryRecord(accountId: string, scopeId: string, name
 
 const textOrNull = (value: unknown): string | null => (value === null || value === undefined ? null : String(value));
 
+/**
+ * A Zotero date as the page keeps it: "YYYY", "YYYY-MM" or "YYYY-MM-DD", or nothing. Zotero stores
+ * a date as the date it parsed followed by what the user typed ("2019-03-00 2019-03"); the parsed
+ * part is the date, and a month or day "00" (a year "0000") is a part the user did not give. A plain
+ * date ("1991-02-01", "2019-03", "2019") reads the same way. Text that starts with no date gives
+ * nothing.
+ */
+export function zoteroDate(text: unknown): string | undefined {
+  if (typeof text !== 'string') return undefined;
+  const parsed = /^(\d{4})(?:-(\d{2})(?:-(\d{2}))?)?(?:\s|$)/.exec(text.trim());
+  if (!parsed) return undefined;
+  const [, year, month, day] = parsed;
+  if (year === '0000') return undefined;
+  if (!month || month === '00') return year;
+  if (!day || day === '00') return `${year}-${month}`;
+  return `${year}-${month}-${day}`;
+}
+
+/** The year a date gives the local store's `year` column: four digits, or null. */
+export const yearOf = (date: unknown): string | null => {
+  const parsed = isSet(date) ? /^\d{4}/.exec(String(date).trim()) : null;
+  return parsed && parsed[0] !== '0000' ? parsed[0] : null;
+};
+
 export function buildLocalItemRecord(item: CollectionItem, accountId: string, scopeId: string): LocalItemRecord {
-  const publishDate = item.publish_date;
   return {
     id: String(item.id),
     accountId,
@@ -64,7 +87,7 @@ export function buildLocalItemRecord(item: CollectionItem, accountId: string, sc
     zoteroItemKey: null,
     title: textOrNull(item.title),
     authorsJson: isSet(item.authors) ? JSON.stringify(item.authors) : null,
-    year: isSet(publishDate) ? String(publishDate).slice(0, 4) : null,
+    year: yearOf(item.publish_date),
     doi: null,
     abstractText: null,
     itemType: textOrNull(item.item_type),
@@ -141,9 +164,12 @@ export function buildCollectionItemFromLocal(record: LocalItemRecord, files: Loc
     return { ...row, children, attachment_count: Math.max(count, children.length), source_origin: source };
   }
 
+  // The year stands for the date: it is what the local store sorts a listing by.
+  const year = yearOf(record.year);
   return withAuthors({
     id: record.id,
     title: record.title ?? null,
+    ...(year ? { publish_date: year } : {}),
     item_type: mapLocalItemType(record.itemType),
     library_id: record.libraryId,
     created_at: firstFilled(record.createdAt, record.updatedAt) ?? nowText(),
@@ -301,6 +327,9 @@ export function buildLocalMetadata(detail: LocalItemDetail, strict = false): Rec
   return metadata;
 }
 
+/** The date of an imported item: its Zotero date, else the year the store holds. */
+const localPublishDate = (item: LocalItemRecord, fields: Record<string, unknown>) => zoteroDate(fields.date) ?? zoteroDate(item.year);
+
 const publicationOf = (fields: Record<string, unknown>) =>
   firstFilled(fields.publicationTitle, fields.proceedingsTitle, fields.conferenceName, fields.series);
 
@@ -314,7 +343,7 @@ export function buildDetailResponseFromLocal(detail: LocalItemDetail, requestedI
     id: item.id,
     title: firstFilled(fileRequest ? primaryFile?.originalFileName : undefined, item.title) ?? 'No Title',
     authors: parseAuthors(item),
-    publish_date: firstFilled(fields.date, item.year) ?? '',
+    publish_date: localPublishDate(item, fields) ?? '',
     item_type: fileRequest ? 'attachment' : mapLocalItemType(item.itemType),
     library_id: item.libraryId,
     created_at: item.createdAt || nowText(),
@@ -357,7 +386,7 @@ export function buildLocalUpdateItemPayload(detail: LocalItemDetail): Record<str
     title: item.title || undefined,
     authors: parseAuthors(item, true),
     publication: publicationOf(fields),
-    publish_date: normalizePublishDate(firstFilled(fields.date, item.year)),
+    publish_date: normalizePublishDate(localPublishDate(item, fields)),
     publisher: firstFilled(fields.publisher),
     metadata: buildLocalMetadata(detail, true),
   };

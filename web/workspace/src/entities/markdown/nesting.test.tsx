@@ -1,8 +1,10 @@
 import { render } from '@testing-library/react';
+import MarkdownIt from 'markdown-it';
 import { I18nextProvider } from 'react-i18next';
 import { describe, expect, it } from 'vitest';
 
 import i18n from '../../i18n';
+import { markdownItCutNesting } from './markdownItNesting';
 import { MarkdownText } from './views/MarkdownText';
 import { MAX_NESTING_DEPTH } from './nestingLimit';
 import { MarkdownRenderer } from './views/MarkdownRenderer';
@@ -47,5 +49,26 @@ describe('deeply nested service text', () => {
       </I18nextProvider>,
     );
     expect(deepestOf(container, 'blockquote')).toBe(3);
+  });
+
+  // The markdown-it renderers (Q&A answers, review sections) under the same cut.
+  const withCut = new MarkdownIt({ html: true }).use(markdownItCutNesting);
+
+  it('markdown-it text of ordinary depth renders exactly as markdown-it alone', () => {
+    const text = '# T\n\n> a\n>> b\n\n- one\n  - two *x* [l](https://e.org)\n\n| a | b |\n| - | - |\n| 1 | ~~2~~ |\n\n<span class="q">[1]</span> www.e.org $x$';
+    expect(withCut.render(text)).toBe(new MarkdownIt({ html: true }).render(text));
+  });
+
+  it.each([
+    ['600 quote levels', `${'> '.repeat(600)}DEEP`, 'blockquote'],
+    ['200 nested list levels', `${'- '.repeat(200)}DEEP`, 'ul'],
+    ['3,000 nested <div>s', `${'<div>'.repeat(3000)}DEEP${'</div>'.repeat(3000)}`, 'div'],
+  ])('%s (markdown-it): structure up to the limit, the rest as text', (_name, text, selector) => {
+    const box = document.createElement('div');
+    box.innerHTML = withCut.render(`before\n\n${text}`);
+    expect(box.textContent).toContain('before');
+    expect(box.textContent).toContain('DEEP');
+    expect(deepestOf(box, selector)).toBeGreaterThan(1);
+    expect(deepestOf(box, selector)).toBeLessThanOrEqual(MAX_NESTING_DEPTH);
   });
 });

@@ -1,11 +1,13 @@
 // The answer text as HTML: quote anchors, then Markdown (raw HTML allowed, as the service's
-// answers carry some), then the shared sanitiser, which keeps the anchors' data attributes.
+// answers carry some) under the shared nesting cut, then the shared sanitiser, which keeps the
+// anchors' data attributes.
 import MarkdownIt from 'markdown-it';
 
+import { markdownItCutNesting } from '../../entities/markdown';
 import { sanitizeHtml } from '../../utils/sanitize';
 import { withQuoteAnchors } from './roundContent';
 
-const markdown = new MarkdownIt({ html: true, linkify: false });
+const markdown = new MarkdownIt({ html: true, linkify: false }).use(markdownItCutNesting);
 
 export const ANSWER_SANITIZE_OPTIONS = { extraAttrs: ['data-run-id', 'data-quote-index'] } as const;
 

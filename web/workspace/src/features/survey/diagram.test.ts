@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 
-import { jsonToMermaid, mermaidLevels, replaceMd, simplifiedMermaidJson } from './diagram';
+import { jsonToMermaid, mermaidLevels, plainUnparsableMath, replaceMd, simplifiedMermaidJson } from './diagram';
+import { loadMathCheck } from './mermaidLoader';
 
 describe('jsonToMermaid', () => {
   it('maps ids, edges, classes and clicks', () => {
@@ -95,5 +96,31 @@ describe('replaceMd', () => {
     ['not a marker', '(a) [b]', '(a) [b]'],
   ])('%s', (_label, html, out) => {
     expect(replaceMd(html)).toBe(out);
+  });
+});
+
+describe('formulas the math library cannot read', () => {
+  // Titles as the flowchart holds them (escaped: braces full-width, markup as entities).
+  it.each([
+    ['a readable formula stays math', 'Energy $$\\alpha + \\beta$$', 'Energy $$\\alpha + \\beta$$'],
+    ['an unreadable one becomes text', '$$\\frac｛$$', '$\u2060$\\frac｛$\u2060$'],
+    ['a link command whose address does not parse', "$$\\href｛javascript:top.__xss('k')｝｛K｝$$", "$\u2060$\\href｛javascript:top.__xss('k')｝｛K｝$\u2060$"],
+    ['beside a readable one', '$$x^2$$ and $$\\htmlData｛a=b｝｛x｝$$', '$$x^2$$ and $\u2060$\\htmlData｛a=b｝｛x｝$\u2060$'],
+    ['a lone "$$" (no pair) cannot pair with a later line', 'Saving $$ on GPUs<br/>$$x$$', 'Saving $\u2060$ on GPUs<br/>$$x$$'],
+    ['a markup character the escaping turned into an entity', '$$a &lt; b$$', '$\u2060$a &lt; b$\u2060$'],
+    ['no formula at all', 'Spectral methods', 'Spectral methods'],
+  ])('%s', async (_label, title, shown) => {
+    const parses = await loadMathCheck();
+    expect(plainUnparsableMath(title, parses)).toBe(shown);
+  });
+
+  it('the flowchart text keeps every node when one title cannot be read', async () => {
+    const parses = await loadMathCheck();
+    const text = jsonToMermaid({ title: 'Root', children: [{ title: '$$\\frac{$$' }, { title: '$$x^2$$' }] }, parses);
+    expect(text).toContain('$\u2060$\\frac｛$\u2060$');
+    expect(text).toContain('$$x^2$$');
+    expect(text.match(/^ {4}\w+\["/gm)).toHaveLength(3);
+    const labels = text.split('\n').filter((line) => /^ {4}\w+\["/.test(line));
+    expect(labels.join('\n').match(/\$\$(.*?)\$\$/g)).toEqual(['$$x^2$$']);
   });
 });

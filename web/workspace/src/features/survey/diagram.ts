@@ -61,7 +61,46 @@ const CLASS_DEFS = [
   '    classDef hover fill:#FFF3CD,stroke:#FF9800,stroke-width:2px;',
 ];
 
-export function jsonToMermaid(tree: TreeNode | null | undefined): string {
+/** Whether the math renderer reads a `$$…$$` formula's text (as the flowchart holds it). */
+export type MathCheck = (tex: string) => boolean;
+
+// The diagram library draws the text between two "$$" of a label as math and fails the whole
+// diagram when one formula does not parse. Its own pattern, so the pairs found here are its pairs.
+const MATH_PAIR = /\$\$(.*?)\$\$/g;
+
+// An invisible character that allows no line break. An entity for "$" would not do: the diagram
+// library decodes a label's entities (through its sanitiser) before it looks for formulas.
+const WORD_JOINER = '\u2060';
+
+/**
+ * A label title (already escaped) whose formulas the math renderer cannot read keeps them as plain
+ * text: every "$$" outside a readable pair gets an invisible word joiner between its two "$", so it
+ * still reads "$$" but is no delimiter. Each line is taken alone, so no pair spans two lines;
+ * readable formulas stay math.
+ */
+export function plainUnparsableMath(title: string, parses: MathCheck): string {
+  if (!title.includes('$$')) return title;
+  const plain = (text: string) => text.replace(/(?<=\$)\$/g, `${WORD_JOINER}$`);
+  return title
+    .split('<br/>')
+    .map((line) => {
+      let out = '';
+      let last = 0;
+      for (const match of line.matchAll(MATH_PAIR)) {
+        if (!parses(match[1])) continue;
+        out += plain(line.slice(last, match.index)) + match[0];
+        last = match.index + match[0].length;
+      }
+      return out + plain(line.slice(last));
+    })
+    .join('<br/>');
+}
+
+/**
+ * The taxonomy as flowchart text. With `mathParses`, titles holding formulas it cannot read show
+ * those as plain text instead of failing the whole diagram.
+ */
+export function jsonToMermaid(tree: TreeNode | null | undefined, mathParses?: MathCheck): string {
   const placed: Placed[] = [];
   const taken = new Set<string>();
   const bySource = new Map<string, string>();
@@ -87,7 +126,8 @@ export function jsonToMermaid(tree: TreeNode | null | undefined): string {
   const walk = (node: TreeNode, depth: number, parent: string | null) => {
     const id = idFor(node);
     const kids = childrenOf(node);
-    placed.push({ id, depth, title: escapeLabel(node.title), leaf: kids.length === 0, parent });
+    const title = escapeLabel(node.title);
+    placed.push({ id, depth, title: mathParses ? plainUnparsableMath(title, mathParses) : title, leaf: kids.length === 0, parent });
     for (const child of kids) walk(child, depth + 1, id);
   };
   if (tree && typeof tree === 'object') walk(tree, 0, null);

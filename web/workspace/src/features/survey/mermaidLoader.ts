@@ -45,3 +45,29 @@ export function loadMermaid(): Promise<Mermaid> {
   }
   return loading;
 }
+
+let mathCheck: Promise<(tex: string) => boolean> | null = null;
+
+/**
+ * Whether a formula parses as the diagram library will render it (the same math library, display
+ * mode, errors thrown, and its doubled backslashes read as one, as the library passes them on):
+ * loaded on first use, only for a diagram that holds formulas.
+ */
+export function loadMathCheck(): Promise<(tex: string) => boolean> {
+  if (!mathCheck) {
+    mathCheck = import('katex')
+      .then(({ default: katex }) => (tex: string) => {
+        try {
+          katex.renderToString(tex.replace(/\\\\/g, '\\'), { throwOnError: true, displayMode: true, output: 'mathml', strict: 'ignore' });
+          return true;
+        } catch {
+          return false;
+        }
+      })
+      .catch((error) => {
+        mathCheck = null;
+        throw error;
+      });
+  }
+  return mathCheck;
+}

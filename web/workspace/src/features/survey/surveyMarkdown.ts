@@ -1,11 +1,13 @@
-// Review Markdown as safe HTML: markdown-it without raw HTML, clickable citation markers, then the
-// shared sanitiser; results are cached per text (the oldest of 100 entries goes first).
+// Review Markdown as safe HTML: markdown-it without raw HTML under the shared nesting cut,
+// clickable citation markers, then the shared sanitiser; results are cached per text (the oldest of
+// 100 entries goes first).
 import MarkdownIt from 'markdown-it';
 
+import { markdownItCutNesting } from '../../entities/markdown';
 import { sanitizeToFragment } from '../../utils/sanitize';
 import { replaceMd } from './diagram';
 
-const markdown = new MarkdownIt();
+const markdown = new MarkdownIt().use(markdownItCutNesting);
 const CACHE_LIMIT = 100;
 const cache = new Map<string, string>();
 

@@ -1,5 +1,7 @@
 // The library's upload queue: files go up one after another; each shows its progress, and a
-// finished one tells the library screens (after a short pause) to reload.
+// finished one tells the library screens (after a short pause) to reload. A file that was not added
+// stays in the queue, saying so, until the user retries it or closes the panel: nothing the user
+// chose goes missing without a word.
 import { App as AntApp } from 'antd';
 import { createContext, useCallback, useContext, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -7,14 +9,15 @@ import { useTranslation } from 'react-i18next';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../lib/eventBus';
 import { useAppDispatch } from '../../store/hooks';
 import { useAccountId } from '../../entities/user';
-import { refusalOf, uploadLibraryFile, type PutObject } from './uploadFile';
+import { refusalOf, uploadLibraryFile, UploadFailure, type PutObject, type UploadStep } from './uploadFile';
 
 export interface QueuedUpload {
   uid: string;
   name: string;
   percent: number;
   status: 'waiting' | 'uploading' | 'done' | 'error';
-  error?: string;
+  /** For a file that was not added: the step it stopped at. */
+  failedAt?: UploadStep;
 }
 
 export interface UploadOptions {
@@ -26,10 +29,21 @@ export interface UploadOptions {
 
 interface UploadContextValue {
   uploads: QueuedUpload[];
+  /** Whether the uploads panel is shown (the user may close it). */
+  panelOpen: boolean;
   addFiles: (files: File[], options?: UploadOptions) => void;
+  retry: (uid: string) => void;
+  /** Closes the panel: the files that were not added leave the queue; uploads under way go on. */
+  closePanel: () => void;
 }
 
-const UploadContext = createContext<UploadContextValue>({ uploads: [], addFiles: () => undefined });
+const UploadContext = createContext<UploadContextValue>({
+  uploads: [],
+  panelOpen: false,
+  addFiles: () => undefined,
+  retry: () => undefined,
+  closePanel: () => undefined,
+});
 
 export const useUploads = () => useContext(UploadContext);
 
@@ -44,7 +58,10 @@ export function UploadProvider({ children, putObject }: { children: ReactNode; p
   const dispatch = useAppDispatch();
   const accountId = useAccountId();
   const [uploads, setUploads] = useState<QueuedUpload[]>([]);
+  const [panelOpen, setPanelOpen] = useState(false);
   const chain = useRef<Promise<void>>(Promise.resolve());
+  // What each queued file needs for another try.
+  const requests = useRef(new Map<string, { file: File; options: UploadOptions }>());
   const account = useRef(accountId);
   account.current = accountId;
 
@@ -52,6 +69,45 @@ export function UploadProvider({ children, putObject }: { children: ReactNode; p
     (uid: string, change: Partial<QueuedUpload>) =>
       setUploads((list) => list.map((entry) => (entry.uid === uid ? { ...entry, ...change } : entry))),
     [],
+  );
+
+  const enqueue = useCallback(
+    (uid: string) => {
+      chain.current = chain.current.then(async () => {
+        const request = requests.current.get(uid);
+        if (!request) return;
+        const { file, options } = request;
+        update(uid, { status: 'uploading', percent: 0, failedAt: undefined });
+        options.onStart?.(file);
+        try {
+          const created = await uploadLibraryFile(
+            {
+              file,
+              accountId: account.current,
+              libraryId: options.libraryId,
+              parentItemId: options.parentItemId,
+              onProgress: (percent) => update(uid, { percent }),
+            },
+            dispatch,
+            putObject,
+          );
+          // A finished file leaves the queue.
+          requests.current.delete(uid);
+          setUploads((list) => list.filter((entry) => entry.uid !== uid));
+          options.onSuccess?.(file);
+          // The library hears the new attachment's id.
+          const attachmentId = (created as { id?: unknown } | null)?.id ?? null;
+          setTimeout(() => getGlobalEventBus().emit(EVENT_BUS_KEY.uploadAttachmentSuccess, attachmentId), UPLOAD_SUCCESS_DELAY_MS);
+        } catch (error) {
+          // The user reads the step in plain words; the request's own error goes to the log.
+          const failedAt = error instanceof UploadFailure ? error.step : 'send';
+          console.error('[upload] not added', file.name, failedAt, error instanceof UploadFailure ? error.cause : error);
+          update(uid, { status: 'error', failedAt });
+          setPanelOpen(true);
+        }
+      });
+    },
+    [dispatch, putObject, update],
   );
 
   const addFiles = useCallback(
@@ -64,38 +120,31 @@ export function UploadProvider({ children, putObject }: { children: ReactNode; p
         }
         nextUid += 1;
         const uid = `upload-${nextUid}`;
+        requests.current.set(uid, { file, options });
         setUploads((list) => [...list, { uid, name: file.name, percent: 0, status: 'waiting' }]);
-        chain.current = chain.current.then(async () => {
-          update(uid, { status: 'uploading' });
-          options.onStart?.(file);
-          try {
-            const created = await uploadLibraryFile(
-              {
-                file,
-                accountId: account.current,
-                libraryId: options.libraryId,
-                parentItemId: options.parentItemId,
-                onProgress: (percent) => update(uid, { percent }),
-              },
-              dispatch,
-              putObject,
-            );
-            update(uid, { status: 'done', percent: 100 });
-            options.onSuccess?.(file);
-            // The library hears the new attachment's id.
-            const attachmentId = (created as { id?: unknown } | null)?.id ?? null;
-            setTimeout(() => getGlobalEventBus().emit(EVENT_BUS_KEY.uploadAttachmentSuccess, attachmentId), UPLOAD_SUCCESS_DELAY_MS);
-          } catch (error) {
-            const text = error instanceof Error && error.message ? error.message : t('upload.failed');
-            update(uid, { status: 'error', error: text });
-            message.error(`${file.name}: ${text}`);
-          }
-        });
+        setPanelOpen(true);
+        enqueue(uid);
       }
     },
-    [dispatch, message, putObject, t, update],
+    [enqueue, message, t],
   );
 
-  const value = useMemo(() => ({ uploads, addFiles }), [uploads, addFiles]);
+  const retry = useCallback(
+    (uid: string) => {
+      if (!requests.current.has(uid)) return;
+      update(uid, { status: 'waiting', percent: 0, failedAt: undefined });
+      enqueue(uid);
+    },
+    [enqueue, update],
+  );
+
+  const closePanel = useCallback(() => {
+    setPanelOpen(false);
+    const dropped = new Set(uploads.filter((entry) => entry.status === 'error').map((entry) => entry.uid));
+    for (const uid of dropped) requests.current.delete(uid);
+    setUploads((list) => list.filter((entry) => !dropped.has(entry.uid)));
+  }, [uploads]);
+
+  const value = useMemo(() => ({ uploads, panelOpen, addFiles, retry, closePanel }), [uploads, panelOpen, addFiles, retry, closePanel]);
   return <UploadContext.Provider value={value}>{children}</UploadContext.Provider>;
 }

@@ -23,7 +23,9 @@ export function UploaderBtn({ row }: { row: CollectionItem }) {
       const entry = await buildLocalImportUploadFile({ accountId, dispatch, item: row });
       addFiles([entry.originFileObj], { libraryId, parentItemId: String(row.id) });
     } catch (error) {
-      message.warning(error instanceof Error ? error.message : t('upload.failed'));
+      // The reason in plain words; the developer's text of what failed goes to the log.
+      console.error('[upload] not added', row.id, error);
+      message.warning(`${t('upload.notAdded', { name: String(row.title ?? '') })} ${t('upload.why.local')}`);
     }
   };
   return (

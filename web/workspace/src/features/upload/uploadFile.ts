@@ -31,6 +31,36 @@ export interface UploadRequest {
   onProgress?: (percent: number) => void;
 }
 
+/**
+ * The step at which an upload stopped, so the user is told in plain words what did not happen; the
+ * request's own error (which may name internal addresses) stays in its `cause`, for the log.
+ *   prepare: no service item could be made for an imported item's file
+ *   read: the file's bytes could not be read
+ *   credential: the service gave no permission to store the file
+ *   send: the file did not reach the file store
+ *   record: the service did not record the stored file
+ */
+export type UploadStep = 'prepare' | 'read' | 'credential' | 'send' | 'record';
+
+export class UploadFailure extends Error {
+  constructor(
+    readonly step: UploadStep,
+    cause: unknown,
+  ) {
+    super(`upload failed at ${step}`, { cause });
+    this.name = 'UploadFailure';
+  }
+}
+
+/** Runs one step of an upload; its failure becomes an `UploadFailure` of that step. */
+async function step<T>(name: UploadStep, run: () => Promise<T>): Promise<T> {
+  try {
+    return await run();
+  } catch (error) {
+    throw new UploadFailure(name, error);
+  }
+}
+
 /** Why a file is not taken into the queue: not a PDF, or too large; null when it is fine. */
 export function refusalOf(file: File): 'type' | 'size' | null {
   if (!file.name.toLowerCase().endsWith('.pdf')) return 'type';
@@ -65,29 +95,35 @@ export async function uploadLibraryFile(
   dispatch: AppDispatch,
   putObject: PutObject = putWithOss,
 ): Promise<unknown> {
-  const parent = await ensureServerParentForUpload({
-    accountId: accountId ?? '',
-    currentLibraryId: libraryId,
-    dispatch,
-    parentItemId: parentItemId ? { parent_item_id: parentItemId } : undefined,
-  });
+  const parent = await step('prepare', () =>
+    ensureServerParentForUpload({
+      accountId: accountId ?? '',
+      currentLibraryId: libraryId,
+      dispatch,
+      parentItemId: parentItemId ? { parent_item_id: parentItemId } : undefined,
+    }),
+  );
   const parentId = parent?.parent_item_id ?? undefined;
-  const hash = await hashFile(file);
-  const credential = (await collectionService.getOssConfig({
-    file_name: file.name,
-    file_size: file.size,
-    file_hash: hash,
-    ...(parentId ? { parent_item_id: parentId } : {}),
-    ...(libraryId ? { collection_id: libraryId } : {}),
-  })) as OssCredential;
+  const hash = await step('read', () => hashFile(file));
+  const credential = (await step('credential', () =>
+    collectionService.getOssConfig({
+      file_name: file.name,
+      file_size: file.size,
+      file_hash: hash,
+      ...(parentId ? { parent_item_id: parentId } : {}),
+      ...(libraryId ? { collection_id: libraryId } : {}),
+    }),
+  )) as OssCredential;
   const key = credential.object_key ?? `${hash}.pdf`;
-  await putObject(credential, key, file, (fraction) => onProgress?.(Math.round(fraction * 100)));
-  return collectionService.createAttachment({
-    file_name: file.name,
-    file_size: file.size,
-    file_hash: hash,
-    oss_key: key,
-    ...(parentId ? { parent_item_id: parentId } : {}),
-    ...(libraryId ? { collection_id: libraryId } : {}),
-  });
+  await step('send', () => putObject(credential, key, file, (fraction) => onProgress?.(Math.round(fraction * 100))));
+  return step('record', () =>
+    collectionService.createAttachment({
+      file_name: file.name,
+      file_size: file.size,
+      file_hash: hash,
+      oss_key: key,
+      ...(parentId ? { parent_item_id: parentId } : {}),
+      ...(libraryId ? { collection_id: libraryId } : {}),
+    }),
+  );
 }

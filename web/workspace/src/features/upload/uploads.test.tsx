@@ -1,16 +1,19 @@
-import { act, render, screen } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { App as AntApp } from 'antd';
 import { I18nextProvider } from 'react-i18next';
 import { Provider } from 'react-redux';
+import { MemoryRouter, Route, Routes } from 'react-router-dom';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { removeDesktopGlobals } from '@tessarka/common/desktop/testing';
 import i18n from '../../i18n';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../lib/eventBus';
+import { pickFixture } from '../../test/pickFixture';
 import { useServiceFixtures } from '../../test/service';
 import { resetServerParentCaches } from '../../entities/localLibrary';
 import { createSignedInStore, installFakeLocalStore, localItem } from '../../entities/localLibrary/testLocalStore';
-import { GlobalUploadIndicator } from './GlobalUploadIndicator';
+import { MyLibrary } from '../library';
+import { GlobalUploadIndicator, UPLOAD_SHELF_SPACE } from './GlobalUploadIndicator';
 import { UploadProvider, useUploads } from './UploadProvider';
 import { refusalOf, uploadLibraryFile, type PutObject } from './uploadFile';
 
@@ -97,5 +100,98 @@ describe('library uploads', () => {
     expect(heard.mock.calls.map(([id]) => id)).toEqual(['srv-att-1', 'srv-att-1']);
     expect(calls('/api/v1/kb/items/attachment').map((body) => body.file_name)).toEqual(['one.pdf', 'two.pdf']);
     expect(screen.queryByRole('status')).toBeNull();
+  });
+
+  // The object store's client fails with its own text, which names the store's address.
+  const RAW = 'XHR error (req "error"), POST http://127.0.0.1:18331/uploads/u1/paper.pdf?uploads= -1 (connected: false)';
+
+  it('a failed upload says the file was not added, with Retry, and the panel closes', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const store = createSignedInStore();
+    const failing = new Set(['paper.pdf', 'other.pdf']);
+    const put = vi.fn<PutObject>(async (_credential, _key, file, progress) => {
+      if (failing.delete(file.name)) throw new Error(RAW);
+      progress(1);
+    });
+    const heard = vi.fn();
+    getGlobalEventBus().subscribe(EVENT_BUS_KEY.uploadAttachmentSuccess, heard);
+    render(
+      <Provider store={store}>
+        <I18nextProvider i18n={i18n}>
+          <AntApp>
+            <UploadProvider putObject={put}>
+              <MemoryRouter initialEntries={['/app/library']}>
+                <Routes>
+                  <Route path="/app/library" element={<MyLibrary />} />
+                </Routes>
+              </MemoryRouter>
+              <GlobalUploadIndicator />
+            </UploadProvider>
+          </AntApp>
+        </I18nextProvider>
+      </Provider>,
+    );
+    // The library header's Add menu holds the picker.
+    fireEvent.click(await screen.findByRole('button', { name: /Add/ }, { timeout: 30_000 }));
+    const picker = (await screen.findByTestId('upload-input-header-add-file', undefined, { timeout: 30_000 })) as HTMLInputElement;
+    fireEvent.change(picker, { target: { files: [pdf('paper.pdf')] } });
+
+    const panel = await screen.findByRole('status', { name: 'Uploads' }, { timeout: 30_000 });
+    await within(panel).findByText('paper.pdf was not added to your library.', undefined, { timeout: 30_000 });
+    expect(within(panel).getByText('The file could not be sent to the server. Check the connection and try again.')).toBeTruthy();
+    // Nothing of the request's own text reaches the window; it goes to the log.
+    expect(document.body.textContent).not.toMatch(/127\.0\.0\.1|XHR/);
+    expect(console.error).toHaveBeenCalledWith('[upload] not added', 'paper.pdf', 'send', expect.objectContaining({ message: RAW }));
+    expect(document.documentElement.style.getPropertyValue(UPLOAD_SHELF_SPACE)).not.toBe('');
+
+    // Retry sends the same file again; once it is added it leaves the panel, which goes with it.
+    fireEvent.click(within(panel).getByRole('button', { name: 'Retry paper.pdf' }));
+    await waitFor(() => expect(heard).toHaveBeenCalledOnce(), { timeout: 30_000 });
+    expect(put.mock.calls.map(([, , file]) => file.name)).toEqual(['paper.pdf', 'paper.pdf']);
+    expect(calls('/api/v1/kb/items/attachment').map((body) => body.file_name)).toEqual(['paper.pdf']);
+    expect(screen.queryByRole('status', { name: 'Uploads' })).toBeNull();
+    expect(document.documentElement.style.getPropertyValue(UPLOAD_SHELF_SPACE)).toBe('');
+
+    // A file not added stays until the user closes the panel.
+    fireEvent.change(picker, { target: { files: [pdf('other.pdf')] } });
+    const again = await screen.findByRole('status', { name: 'Uploads' }, { timeout: 30_000 });
+    await within(again).findByText('other.pdf was not added to your library.', undefined, { timeout: 30_000 });
+    fireEvent.click(within(again).getByRole('button', { name: 'Close the uploads panel' }));
+    expect(screen.queryByRole('status', { name: 'Uploads' })).toBeNull();
+    expect(put).toHaveBeenCalledTimes(3);
+  });
+
+  it.each([
+    ['the service item of an imported item', 'prepare', 'Its entry in your library could not be created.'],
+    ['the upload permission', 'credential', 'The server did not accept the upload.'],
+    ['the attachment record', 'record', 'The server did not save the file.'],
+  ] as const)('a failure at %s is told in plain words', async (_name, failedStep, text) => {
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const store = createSignedInStore();
+    const put: PutObject = async (_credential, _key, _file, progress) => progress(1);
+    if (failedStep === 'prepare') installFakeLocalStore([localItem('zotero:1:A', { libraryId: 'col-1' })]);
+    pickFixture(service, { prepare: 'item-create-failed', credential: 'oss-credential-failed', record: 'attachment-create-failed' }[failedStep]);
+    let add: ReturnType<typeof useUploads>['addFiles'] = () => undefined;
+    function Picker() {
+      add = useUploads().addFiles;
+      return null;
+    }
+    render(
+      <Provider store={store}>
+        <I18nextProvider i18n={i18n}>
+          <AntApp>
+            <UploadProvider putObject={put}>
+              <Picker />
+              <GlobalUploadIndicator />
+            </UploadProvider>
+          </AntApp>
+        </I18nextProvider>
+      </Provider>,
+    );
+    act(() => add([pdf('a.pdf')], failedStep === 'prepare' ? { libraryId: 'col-1', parentItemId: 'zotero:1:A' } : {}));
+    const panel = await screen.findByRole('status', { name: 'Uploads' }, { timeout: 30_000 });
+    await within(panel).findByText('a.pdf was not added to your library.', undefined, { timeout: 30_000 });
+    expect(within(panel).getByText(text)).toBeTruthy();
+    expect(document.body.textContent).not.toMatch(/127\.0\.0\.1|failed:/);
   });
 });

@@ -10,7 +10,7 @@ import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { checkIsAppChat } from '../../../utils/appPaths';
 import { deleteSession, sessionActions, type SessionRecord } from '../sessionSlice';
 import { toSessionUuid } from '../sessionSelectors';
-import { actsOnLibrarySessions, isLibrarySurveyPath } from './sessionPaths';
+import { actsOnLibrarySessions, landingAfterDelete } from './sessionPaths';
 import { useBusDialog } from './useBusDialog';
 
 /** The session id the route shows: the segment after "/app/search/" or "/app/chat/". */
@@ -38,7 +38,7 @@ export function DelSessionModal(props: ModalProps) {
     const chatPath = checkIsAppChat(pathname);
     const openId = routeSessionId(pathname) ?? (chatPath ? session.chat_session_id : session.search_session_id);
     if (uuid && uuid === openId) {
-      navigate(chatPath ? '/app/chat' : isLibrarySurveyPath(pathname) ? '/app/library/survey' : '/app/search');
+      navigate(landingAfterDelete(pathname));
       dispatch(chatPath ? sessionActions.setChatSessionId(null) : sessionActions.setSearchSessionId(null));
     }
     void dispatch(deleteSession({ sessionId: uuid, isLibraryChat: actsOnLibrarySessions(pathname) }));

@@ -16,13 +16,15 @@ export function clearCategoriesFor(path: string): string[] {
   return ['search', 'quick_search', 'onboarding', 'survey'];
 }
 
-/** Where the clear-all dialog lands afterwards. */
+/** Where the clear-all dialog lands afterwards; the library's review pages lead to the search entry. */
 export function landingAfterClear(path: string): string {
   if (checkIsScholarQA(path)) return '/app/scholar-qa';
-  if (isLibrarySurveyPath(path)) return '/app/library/survey';
   if (checkIsAppChat(path)) return '/app/chat';
   return '/app/search';
 }
+
+/** Where deleting the open session leads: the library chat entry from a library chat, else the search entry. */
+export const landingAfterDelete = (path: string): string => (checkIsAppChat(path) ? '/app/chat' : '/app/search');
 
 /** A session's display title: its name, else its title; blank or "unnamedConversation" reads as unnamed. */
 export function displayTitle(session: { name?: unknown; title?: unknown }, unnamed: string): string {

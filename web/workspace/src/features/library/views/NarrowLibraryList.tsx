@@ -2,15 +2,14 @@
 // one entry per item (title, authors) in place of the table, paged like the table. An entry opens
 // the item's details page; the list's rows go along under `tsr_file_metadata` so that page shows
 // them at once. A failed load shows its message with Retry, never the empty-library text.
-import { MenuOutlined } from '@ant-design/icons';
-import { Button, List, Spin, Tag, Typography } from 'antd';
+import { List, Spin, Tag, Typography } from 'antd';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 
 import { LoadFailed } from '../../../components/LoadFailed';
 import { useAppDispatch } from '../../../store/hooks';
 import { storedKeyActions } from '../../../store/storedKeys';
-import { OPEN_NARROW_RECENT_EVENT } from '../../../components/openRecentDrawer';
+import { NarrowNavigationButton } from '../../../components/NarrowNavigationButton';
 import type { CollectionItem } from '../../../entities/localLibrary';
 
 export const authorsText = (authors: unknown) =>
@@ -46,12 +45,7 @@ export function NarrowLibraryList({ title, rows, loading, failed, onRetry, page,
   return (
     <div className="tsr-narrow-library">
       <div className="tsr-narrow-library__bar">
-        <Button
-          type="text"
-          aria-label={t('collection.openNavigation')}
-          icon={<MenuOutlined />}
-          onClick={() => window.dispatchEvent(new CustomEvent(OPEN_NARROW_RECENT_EVENT))}
-        />
+        <NarrowNavigationButton />
         <Typography.Title level={4} className="tsr-narrow-library__title">
           {title}
         </Typography.Title>

@@ -1,5 +1,7 @@
 // How many papers the signed-in user's library has indexed, fetched once per mount when a
-// registered user is signed in; 0 when the fetch fails.
+// registered user is signed in. A fetch that fails (or answers no number) leaves the count unknown:
+// the box then shows no number and no empty-library tip, since a failure says nothing about the
+// library's size.
 import { useEffect, useRef, useState } from 'react';
 
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
@@ -15,6 +17,7 @@ export function useIndexedCount(loadingBeforeFetch: boolean) {
   const registered = useAppSelector(userSelectors.isRegisteredLogin);
   const [counts, setCounts] = useState(0);
   const [loading, setLoading] = useState(loadingBeforeFetch);
+  const [failed, setFailed] = useState(false);
   const fetched = useRef(false);
 
   useEffect(() => {
@@ -23,10 +26,14 @@ export function useIndexedCount(loadingBeforeFetch: boolean) {
     setLoading(true);
     dispatch(getIndexCount())
       .unwrap()
-      .then((answer) => setCounts(Number(answer?.indexed_count) || 0))
-      .catch(() => setCounts(0))
+      .then((answer) => {
+        const count = Number(answer?.indexed_count);
+        if (answer?.indexed_count === null || answer?.indexed_count === undefined || !Number.isFinite(count)) setFailed(true);
+        else setCounts(count);
+      })
+      .catch(() => setFailed(true))
       .finally(() => setLoading(false));
   }, [dispatch, registered]);
 
-  return { counts, loading };
+  return { counts, loading, failed };
 }

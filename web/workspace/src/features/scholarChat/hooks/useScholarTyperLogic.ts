@@ -1,7 +1,7 @@
 // The sending logic of the two scholar pages: a first question creates the chat session and moves
 // to its answer page; every question becomes one round; the button stops a running answer.
 import { message as toast } from 'antd';
-import { useCallback, useState } from 'react';
+import { useCallback, useRef, useState } from 'react';
 import { useStore } from 'react-redux';
 import { useNavigate } from 'react-router-dom';
 
@@ -44,13 +44,16 @@ export function useScholarTyperLogic({ collapseSideBarOnClick = false }: Scholar
   const navigate = useNavigate();
   const [inputValue, setInputValue] = useState('');
   const [newSessionLoading, setNewSessionLoading] = useState(false);
+  // A session being created takes no second question: it would create a second session.
+  const creating = useRef(false);
   const { sendRequest, isLoading } = useScholarSse();
   const { breakChat } = useChatBreak();
 
+  /** Sends a question; false when it could not go out because its session could not be created. */
   const handleSendMessage = useCallback(
-    async (given?: string) => {
+    async (given?: string): Promise<boolean> => {
       const text = (given ?? inputValue).trim();
-      if (!text) return;
+      if (!text || creating.current) return false;
       const state = store.getState();
       const teamId = String(state.user.user?.team_id ?? NO_TEAM_ID);
       let sessionId = collapseSideBarOnClick ? state.session.chat_session_id : sessionSelectors.currentSessionId(state);
@@ -59,14 +62,19 @@ export function useScholarTyperLogic({ collapseSideBarOnClick = false }: Scholar
       if (!sessionId) {
         dispatch(scholarChatActions.setCreatingSession(true));
         setNewSessionLoading(true);
+        creating.current = true;
+        // The question is not lost when its session cannot be made: it goes back into an emptied
+        // box (the answer page empties it on sending), the failure is told, and Send works again.
+        const failed = (error?: unknown) => {
+          if (error !== undefined) console.error('[useTyperLogic] Error auto-creating chat session:', error);
+          toast.error(i18n.t('failures.createChatFailed'));
+          setInputValue((current) => (current.trim() ? current : text));
+          dispatch(scholarChatActions.setCreatingSession(false));
+          return false;
+        };
         try {
           const created = await openQuestionSession(dispatch, teamId);
-          if (!created) {
-            // Refused by the service: nothing is sent, and the page is not left waiting.
-            setInputValue('');
-            dispatch(scholarChatActions.setCreatingSession(false));
-            return;
-          }
+          if (!created) return failed();
           sessionId = created.uuid;
           dispatch(scholarChatActions.setSessionTitle({ sessionId, title: text }));
           dispatch(scholarChatActions.pushRoundTitle({ sessionId, title: text }));
@@ -76,11 +84,9 @@ export function useScholarTyperLogic({ collapseSideBarOnClick = false }: Scholar
           dispatch(sessionActions.insertChatSession({ ...created, title: text }));
           await wait(200);
         } catch (error) {
-          console.error('[useTyperLogic] Error auto-creating chat session:', error);
-          toast.error(i18n.t('failures.createChatFailed'));
-          dispatch(scholarChatActions.setCreatingSession(false));
-          return;
+          return failed(error);
         } finally {
+          creating.current = false;
           setNewSessionLoading(false);
         }
       } else {
@@ -92,6 +98,7 @@ export function useScholarTyperLogic({ collapseSideBarOnClick = false }: Scholar
       setInputValue('');
       scrollChatToBottom();
       await sendRequest(text, { sessionId, metadata: scholarRequestMetadata(teamId) });
+      return true;
     },
     [collapseSideBarOnClick, dispatch, inputValue, navigate, sendRequest, store],
   );

@@ -28,7 +28,7 @@ export function AnswerMain() {
   const interrupted = useAppSelector((state) => (sessionId ? state.scholarChat.interruptedRounds[sessionId] : undefined));
   const hasTitle = useAppSelector((state) => !!scholarChatSelectors.getSessionTitleBySessionId(state, uuid));
   const { inputValue, setInputValue, handleSendMessage, handleButtonClick } = useScholarTyperLogic({ collapseSideBarOnClick: true });
-  const { counts, loading } = useIndexedCount(false);
+  const { counts, loading, failed } = useIndexedCount(false);
   const columnRef = useRef<HTMLDivElement>(null);
   const inputRef = useRef<HTMLDivElement>(null);
 
@@ -121,6 +121,7 @@ export function AnswerMain() {
           placeholder={t('scholarQa.searchPlaceholder')}
           counts={counts}
           loading={loading}
+          countFailed={failed}
         />
       </div>
     </div>

@@ -1,6 +1,6 @@
 // The scholar question box: a growing text area, a send (or stop) button behind the moderation
 // check, the library count button, and the empty-library tip.
-import { BookOutlined, CloseOutlined, InfoCircleOutlined, PauseCircleFilled, SendOutlined } from '@ant-design/icons';
+import { BookOutlined, CloseOutlined, InfoCircleOutlined, LoadingOutlined, PauseCircleFilled, SendOutlined } from '@ant-design/icons';
 import { message } from 'antd';
 import { useCallback, useEffect, useRef, useState, type ChangeEvent } from 'react';
 import { Trans, useTranslation } from 'react-i18next';
@@ -21,9 +21,24 @@ export interface ChatInputProps {
   onEnter: (text: string) => void;
   counts?: number;
   loading?: boolean;
+  /** The count could not be fetched: no number is shown, and no empty-library tip. */
+  countFailed?: boolean;
+  /** The question is on its way (its session is being created): the send button shows it is busy. */
+  sending?: boolean;
 }
 
-export function ChatInput({ mode = 'question', id, value, placeholder, onChange, onEnter, counts = 0, loading = false }: ChatInputProps) {
+export function ChatInput({
+  mode = 'question',
+  id,
+  value,
+  placeholder,
+  onChange,
+  onEnter,
+  counts = 0,
+  loading = false,
+  countFailed = false,
+  sending = false,
+}: ChatInputProps) {
   const { t } = useTranslation();
   const [messageApi, holder] = message.useMessage();
   useNetworkErrorHandler(messageApi);
@@ -58,8 +73,10 @@ export function ChatInput({ mode = 'question', id, value, placeholder, onChange,
     onEnter(text);
   }, [onAuditText, onEnter, requesting, value]);
 
-  const canSend = trimmed !== '' && !composing;
-  const showTip = !loading && counts <= 0 && !tipClosed;
+  const canSend = trimmed !== '' && !composing && !sending;
+  const showTip = !loading && !countFailed && counts <= 0 && !tipClosed;
+  // Until a count is known (still loading, or its fetch failed) the button names the library only.
+  const libraryLabel = loading || countFailed ? t('scholarQa.knowledge.library') : t('scholarQa.knowledge.papers', { count: counts });
 
   return (
     <div className={`tsr-scholar-chat-input is-${mode}`}>
@@ -77,7 +94,7 @@ export function ChatInput({ mode = 'question', id, value, placeholder, onChange,
         />
         <div className="tsr-scholar-chat-input-bar">
           <button type="button" className="tsr-scholar-library-button" onClick={() => onEnter(trimmed)}>
-            <BookOutlined aria-hidden="true" /> {t('scholarQa.knowledge.papers', { count: counts })}
+            <BookOutlined aria-hidden="true" /> {libraryLabel}
           </button>
           {answering ? (
             <button type="button" className="tsr-scholar-send is-stop" aria-label={t('scholarQa.controls.stop')} onClick={() => void send()}>
@@ -89,10 +106,11 @@ export function ChatInput({ mode = 'question', id, value, placeholder, onChange,
               className="tsr-scholar-send"
               aria-label={t('scholarQa.controls.send')}
               disabled={!canSend}
+              aria-busy={sending || undefined}
               onMouseDown={keepTypingFocus}
               onClick={() => void send()}
             >
-              <SendOutlined aria-hidden="true" />
+              {sending ? <LoadingOutlined aria-hidden="true" /> : <SendOutlined aria-hidden="true" />}
             </button>
           )}
         </div>
@@ -100,6 +118,11 @@ export function ChatInput({ mode = 'question', id, value, placeholder, onChange,
       {refused && (
         <div className="tsr-scholar-moderation-error" role="alert">
           {t('scholarQa.moderationTextError')}
+        </div>
+      )}
+      {countFailed && (
+        <div className="tsr-scholar-count-failed" role="status">
+          {t('failures.indexCountFailed')}
         </div>
       )}
       {showTip && (

@@ -24,8 +24,8 @@ export function ScholarQA() {
   const user = useAppSelector(userSelectors.user);
   const registered = useAppSelector(userSelectors.isRegisteredLogin);
   const visitor = useAppSelector(userSelectors.isLogin) && !registered;
-  const { inputValue, setInputValue, handleSendMessage } = useScholarTyperLogic();
-  const { counts, loading } = useIndexedCount(true);
+  const { inputValue, setInputValue, handleSendMessage, newSessionLoading } = useScholarTyperLogic();
+  const { counts, loading, failed } = useIndexedCount(true);
   const lastSent = useRef<number | null>(null);
 
   const enter = useCallback(
@@ -41,7 +41,10 @@ export function ScholarQA() {
       if (lastSent.current !== null && now - lastSent.current < QUESTION_THROTTLE_MS) return;
       lastSent.current = now;
       getGlobalEventBus().emit(EVENT_BUS_KEY.collapseSideBar, true);
-      void handleSendMessage(text);
+      void handleSendMessage(text).then((sent) => {
+        // A question whose session could not be made was not sent: asking again goes through at once.
+        if (!sent && lastSent.current === now) lastSent.current = null;
+      });
     },
     [handleSendMessage, registered, visitor],
   );
@@ -60,6 +63,8 @@ export function ScholarQA() {
         placeholder={t('scholarQa.searchPlaceholder')}
         counts={counts}
         loading={loading}
+        countFailed={failed}
+        sending={newSessionLoading}
       />
     </div>
   );

@@ -1,10 +1,14 @@
 import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { message } from 'antd';
+import { http, HttpResponse } from 'msw';
 import { Route, Routes, useNavigate, type NavigateFunction } from 'react-router-dom';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { FAILURE_FORMS, failOn, type FailureForm } from '../../../test/failureForms';
 import { renderPage } from '../../../test/renderPage';
-import { useServiceFixtures } from '../../../test/service';
+import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../../test/service';
+import { fixtureByName } from '../../../../../../tests/fixtures/service/fixtures.mjs';
+import { MAX_NESTING_DEPTH } from '../../../entities/markdown';
 import * as signIn from '../../../entities/user/signIn';
 import { restoreUserFromVisitor } from '../../../entities/user';
 import { removeStoredScholarSessions } from '../scholarStorage';
@@ -24,8 +28,40 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
+const CREATE_PATH = '/api/v1/kb/chat/session/new';
 const completions = () => service.requests.filter((r) => r.url.pathname.endsWith('/kb/chat/completions'));
 const creations = () => service.requests.filter((r) => r.url.pathname.endsWith('/kb/chat/session/new'));
+
+/** Answers `path` with a JSON body that breaks off while it is read. */
+function answerCut(path: string) {
+  service.server.use(
+    http.post(
+      `${SERVICE_BASE}${path}`,
+      async ({ request }) => {
+        service.requests.push({ method: request.method, url: new URL(request.url), headers: {}, body: await request.clone().text() });
+        const body = new ReadableStream<Uint8Array>({
+          start(controller) {
+            controller.enqueue(new TextEncoder().encode('{"success": true, "data": {"uu'));
+            controller.error(new TypeError('network error'));
+          },
+        });
+        return new HttpResponse(body, { status: 200, headers: { 'Content-Type': 'application/json' } });
+      },
+      { once: true },
+    ),
+  );
+}
+
+/** How deep `selector` elements nest inside `root`. */
+function deepestOf(root: Element, selector: string): number {
+  let deepest = 0;
+  for (const element of root.querySelectorAll(selector)) {
+    let depth = 0;
+    for (let at: Element | null = element; at && at !== root; at = at.parentElement) if (at.matches(selector)) depth += 1;
+    deepest = Math.max(deepest, depth);
+  }
+  return deepest;
+}
 
 function ask(text: string) {
   fireEvent.change(screen.getByRole('textbox'), { target: { value: text } });
@@ -66,21 +102,103 @@ describe('the question page', () => {
     });
   });
 
-  it('a refused creation sends nothing, clears the running flag, and the next question goes through', async () => {
-    vi.useFakeTimers({ toFake: ['Date'] });
-    service.answerWithFixture('scholar-session-refused');
-    const { store } = renderPage(<ScholarQA />, { path: '/app/scholar-qa', user: USER });
-    ask('first try');
-    await waitFor(() => expect(creations()).toHaveLength(1));
-    await waitFor(() => expect(store.getState().scholarChat.creatingSession).toBe(false));
-    expect(completions()).toHaveLength(0);
-    expect((screen.getByRole('textbox') as HTMLTextAreaElement).value).toBe('');
+  // Every way the session create can fail: the recorded failure answers, a refusal of the service's
+  // own, a 401 whose refresh is refused, and a body cut off while it is read.
+  const CREATE_FAILURES: [string, () => void][] = [
+    ['refused (422)', () => service.answerWithFixture('scholar-session-refused')],
+    ...(Object.keys(FAILURE_FORMS) as FailureForm[]).map(
+      (form): [string, () => void] => [form, () => failOn(service, 'post', CREATE_PATH, FAILURE_FORMS[form])],
+    ),
+    [
+      'unauthorized (401), refresh refused',
+      () => {
+        failOn(service, 'post', CREATE_PATH, 'failure-unauthorized');
+        failOn(service, 'post', '/api/v1/auth/user/refresh', 'user-refresh-unauthorized');
+      },
+    ],
+    ['a body cut off while it is read', () => answerCut(CREATE_PATH)],
+  ];
 
-    service.answerWithFixture('scholar-session-new');
+  it.each(CREATE_FAILURES)(
+    'a session create failing as %s keeps the question, says so, sends nothing, and Send works again',
+    async (_form, fail) => {
+      vi.spyOn(console, 'error').mockImplementation(() => undefined);
+      // Notices of earlier tests may still be on their way out: the one this failure shows is watched.
+      const notice = vi.spyOn(message, 'error');
+      fail();
+      const { store } = renderPage(<ScholarQA />, { path: '/app/scholar-qa', user: USER });
+      ask('How do graph attention networks weigh neighbours?');
+      await waitFor(() => expect(notice).toHaveBeenCalledWith('Failed to create the chat session'));
+      await waitFor(() => expect(store.getState().scholarChat.creatingSession).toBe(false));
+      expect(creations()).toHaveLength(1);
+      expect(completions()).toHaveLength(0);
+      expect((screen.getByRole('textbox') as HTMLTextAreaElement).value).toBe('How do graph attention networks weigh neighbours?');
+      expect(screen.getByTestId('location').textContent).toBe('/app/scholar-qa');
+      const send = screen.getByRole('button', { name: 'Send' }) as HTMLButtonElement;
+      await waitFor(() => expect(send.disabled).toBe(false));
+
+      // Asking again at once (no five-second wait: nothing was sent) opens the session.
+      service.answerWithFixture('scholar-session-new');
+      service.answerWithFixture('scholar-answer');
+      fireEvent.click(send);
+      await waitFor(() => expect(completions()).toHaveLength(1));
+      expect(JSON.parse(completions()[0].body)).toMatchObject({ message: 'How do graph attention networks weigh neighbours?', session_id: S });
+      await waitFor(() => expect(screen.getByTestId('location').textContent).toBe(`/app/scholar-qa/${S}`));
+    },
+  );
+
+  it('a session create with no answer yet keeps the question, with Send busy; the late answer sends it', async () => {
+    const notice = vi.spyOn(message, 'error');
+    let answer: (response: Response) => void = () => undefined;
+    service.server.use(
+      http.post(`${SERVICE_BASE}${CREATE_PATH}`, async ({ request }) => {
+        service.requests.push({ method: request.method, url: new URL(request.url), headers: {}, body: await request.clone().text() });
+        return new Promise<Response>((resolve) => {
+          answer = resolve;
+        });
+      }, { once: true }),
+    );
     service.answerWithFixture('scholar-answer');
-    vi.setSystemTime(Date.now() + 6_000);
-    ask('second try');
+    renderPage(<ScholarQA />, { path: '/app/scholar-qa', user: USER });
+    ask('a question that waits');
+    await waitFor(() => expect(creations()).toHaveLength(1));
+    const send = screen.getByRole('button', { name: 'Send' });
+    await waitFor(() => expect(send.getAttribute('aria-busy')).toBe('true'));
+    expect((send as HTMLButtonElement).disabled).toBe(true);
+    expect((screen.getByRole('textbox') as HTMLTextAreaElement).value).toBe('a question that waits');
+    expect(notice).not.toHaveBeenCalled();
+
+    answer(fixtureResponse(fixtureByName('scholar-session-new')));
     await waitFor(() => expect(completions()).toHaveLength(1));
+    expect(JSON.parse(completions()[0].body)).toMatchObject({ message: 'a question that waits', session_id: S });
+  });
+
+  const COUNT_PATH = '/api/v1/kb/libraries/indexed_count';
+  const COUNT_FAILURES: [string, () => void][] = [
+    ...(Object.keys(FAILURE_FORMS) as FailureForm[]).map(
+      (form): [string, () => void] => [form, () => failOn(service, 'get', COUNT_PATH, FAILURE_FORMS[form])],
+    ),
+    ['an answer without a count', () => service.answerWithFixture('scholar-indexed-count-missing')],
+  ];
+
+  it.each(COUNT_FAILURES)('a library count failing as %s shows no number and no empty-library tip', async (_form, fail) => {
+    fail();
+    renderPage(<ScholarQA />, { path: '/app/scholar-qa', user: USER });
+    expect(await screen.findByText('Failed to load the index count')).toBeTruthy();
+    expect(screen.getByRole('button', { name: 'Your Library' })).toBeTruthy();
+    expect(screen.queryByText(/papers with full text/)).toBeNull();
+    expect(screen.queryByText(/Your library is empty/)).toBeNull();
+  });
+
+  it.each([
+    ['scholar-indexed-count', 'Your Library (12 papers with full text)', false],
+    ['scholar-indexed-count-empty', 'Your Library (0 papers with full text)', true],
+  ])('a library count answered by %s reads "%s"', async (fixture, label, emptyTip) => {
+    service.answerWithFixture(fixture);
+    renderPage(<ScholarQA />, { path: '/app/scholar-qa', user: USER });
+    expect(await screen.findByRole('button', { name: label })).toBeTruthy();
+    expect(!!screen.queryByText(/Your library is empty/)).toBe(emptyTip);
+    expect(screen.queryByText('Failed to load the index count')).toBeNull();
   });
 
   it('pressing Send keeps the focus in the box, so keys still on their way land in it', () => {
@@ -150,6 +268,27 @@ describe('the answer page', () => {
     const cards = document.querySelectorAll('.tsr-evidence-card');
     expect([...cards].map((card) => card.id)).toEqual(['1', '2']);
     expect(within(cards[0] as HTMLElement).getByText('1 Evidence: Graph Attention Networks')).toBeTruthy();
+  });
+
+  it('an answer nested hundreds of levels deep keeps all its text: the structure stops at the limit, the rest is text', async () => {
+    openAnswerPage('scholar-history-deep-answer');
+    await waitFor(() => expect(document.querySelector('.tsr-qa-answer strong')?.textContent).toBe('Multi-head'));
+    const answer = document.querySelector('.tsr-qa-answer') as HTMLElement;
+    for (const text of ['DEEP QUOTE', 'DEEP HTML', 'DEEP INLINE']) expect(answer.textContent).toContain(text);
+    expect(deepestOf(answer, 'blockquote')).toBeGreaterThan(1);
+    for (const tag of ['blockquote', 'div']) expect(deepestOf(answer, tag)).toBeLessThanOrEqual(MAX_NESTING_DEPTH);
+  });
+
+  it('on an answer page with no rounds, a question whose session cannot be made goes back into the emptied box', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const notice = vi.spyOn(message, 'error');
+    failOn(service, 'post', CREATE_PATH, 'failure-server-error');
+    openAnswerPage('scholar-history-empty');
+    await waitFor(() => expect(service.requests.some((r) => r.url.pathname.endsWith('/kb/chat/history'))).toBe(true));
+    ask('a first question here');
+    await waitFor(() => expect(notice).toHaveBeenCalledWith('Failed to create the chat session'));
+    await waitFor(() => expect((screen.getByRole('textbox') as HTMLTextAreaElement).value).toBe('a first question here'));
+    expect(completions()).toHaveLength(0);
   });
 
   it('coming back to a session the page already holds asks for no history again', async () => {

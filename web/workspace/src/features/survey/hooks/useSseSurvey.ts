@@ -34,7 +34,7 @@ export function surveyRunBody(params: SurveyRunParams, library: boolean): Record
 
 export function useSseSurvey(options: SurveyStreamOptions = {}) {
   const dispatch = useAppDispatch();
-  const { run, cancelRequest, isLoading, error, store } = useSurveyStreamRun(options);
+  const { run, cancelRequest, reset, isLoading, error, stopped, store } = useSurveyStreamRun(options);
 
   const sendRequest = useCallback(
     async (params?: SurveyRunParams) => {
@@ -79,5 +79,5 @@ export function useSseSurvey(options: SurveyStreamOptions = {}) {
     [dispatch, run, store],
   );
 
-  return { sendRequest, cancelRequest, isLoading, error };
+  return { sendRequest, cancelRequest, reset, isLoading, error, stopped };
 }

@@ -16,7 +16,7 @@ export interface SurveyHistoryParams {
 
 export function useSseSurveyHistory(options: SurveyStreamOptions = {}) {
   const dispatch = useAppDispatch();
-  const { run, cancelRequest, isLoading, error, store } = useSurveyStreamRun(options);
+  const { run, cancelRequest, reset, isLoading, error, stopped, store } = useSurveyStreamRun(options);
 
   const sendHistoryRequest = useCallback(
     async ({ survey_session_id, survey_root_id, posthogEventType }: SurveyHistoryParams) => {
@@ -54,5 +54,5 @@ export function useSseSurveyHistory(options: SurveyStreamOptions = {}) {
     [dispatch, run, store],
   );
 
-  return { sendHistoryRequest, cancelRequest, isLoading, error };
+  return { sendHistoryRequest, cancelRequest, reset, isLoading, error, stopped };
 }

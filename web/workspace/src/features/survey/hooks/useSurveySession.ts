@@ -5,6 +5,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useParams } from 'react-router-dom';
 
+import { STREAM_IDLE_MESSAGE } from '../../../api';
 import { useEffectEvent } from '../../../lib/useEffectEvent';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { isRoundInterrupted } from '../../../entities/chat';
@@ -237,11 +238,14 @@ export function useSurveySession() {
   const [progress, setProgress] = useAnalysisProgress(taxonomy, hasContent, uuid, round?.id);
 
   const streamError = survey.error ?? history.error;
-  // A run that stopped before its end, or a stream that failed before any of it arrived.
-  const interrupted = isRoundInterrupted(round) || !!streamError;
-  // A new stream failure is told once and stops both streams.
+  // A run that stopped before its end, a stream that failed before any of it arrived, or one that
+  // closed without a single event (a page or text in place of the stream, an empty stream).
+  const interrupted = isRoundInterrupted(round) || !!streamError || survey.stopped || history.stopped;
+  // A new stream failure is told once, in the window's language, and stops both streams. The
+  // error's own message is the transport's or the service's raw text (the status's own notice
+  // comes from the request client's handler), so it is not what the user reads.
   const stopAfter = useEffectEvent((error: NonNullable<typeof streamError>) => {
-    void toast.error(error.message || t('survey.error'));
+    void toast.error(t(error.message === STREAM_IDLE_MESSAGE ? 'survey.streamIdle' : 'survey.error'));
     setProgress(0);
     survey.cancelRequest();
     history.cancelRequest();
@@ -259,8 +263,8 @@ export function useSurveySession() {
   );
 
   const startOver = () => {
-    survey.cancelRequest();
-    history.cancelRequest();
+    survey.reset();
+    history.reset();
     dispatch(surveyChatActions.clearSurveySession({ sessionId: uuid }));
     guards.current = freshGuards();
   };
@@ -271,8 +275,8 @@ export function useSurveySession() {
     try {
       const answer = await dispatch(side.updateSurveyLang({ survey_session_id: uuid, last_run_lang: next })).unwrap();
       if (!answer) return;
-      survey.cancelRequest();
-      history.cancelRequest();
+      survey.reset();
+      history.reset();
       setShown(NOTHING_SHOWN);
       dispatch(surveyChatActions.clearSurveySession({ sessionId: uuid }));
       guards.current = freshGuards();

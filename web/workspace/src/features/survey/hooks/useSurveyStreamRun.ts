@@ -38,6 +38,8 @@ export function useSurveyStreamRun(options: SurveyStreamOptions) {
   const store = useStore<RootState>();
   const [isLoading, setIsLoading] = useState(false);
   const [error, setError] = useState<Error | null>(null);
+  // The last stream closed without its done notice (failed, cut, or an answer with no events at all).
+  const [stopped, setStopped] = useState(false);
   const controllerRef = useRef<AbortController | null>(null);
   const optionsRef = useRef(options);
   optionsRef.current = options;
@@ -46,6 +48,7 @@ export function useSurveyStreamRun(options: SurveyStreamOptions) {
     async (steps: SurveyStreamSteps, open: (callbacks: SurveyStreamCallbacks) => Promise<StreamOutcome>) => {
       setIsLoading(true);
       setError(null);
+      setStopped(false);
       httpClient.cancelRequest(steps.key);
       const controller = httpClient.createAbortController(steps.key);
       controllerRef.current = controller;
@@ -76,9 +79,13 @@ export function useSurveyStreamRun(options: SurveyStreamOptions) {
           },
         });
         // Over without its done notice: nothing more will come, so the run no longer counts as
-        // loading, and a run that had not finished shows as stopped. Nothing is sent again.
+        // loading, and a run that had not finished shows as stopped, also when nothing of it came
+        // (a page or text instead of a stream, an empty stream). Nothing is sent again.
         if (outcome.outcome !== 'aborted' && !outcome.doneReceived) {
-          if (mine()) setIsLoading(false);
+          if (mine()) {
+            setIsLoading(false);
+            setStopped(true);
+          }
           if (steps.sessionId) store.dispatch(surveyChatActions.interruptRound({ sessionId: steps.sessionId }));
         }
       } catch (failure) {
@@ -95,5 +102,12 @@ export function useSurveyStreamRun(options: SurveyStreamOptions) {
     setIsLoading(false);
   }, []);
 
-  return { run, cancelRequest, isLoading, error, store };
+  /** Cancels the stream and forgets how the last one ended: the page starts over. */
+  const reset = useCallback(() => {
+    cancelRequest();
+    setError(null);
+    setStopped(false);
+  }, [cancelRequest]);
+
+  return { run, cancelRequest, reset, isLoading, error, stopped, store };
 }

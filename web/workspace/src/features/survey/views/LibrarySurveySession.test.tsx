@@ -48,8 +48,9 @@ describe('library review list', () => {
   });
 
   it.each([
-    ['the open review leaves its page', `/app/library/survey/${REVIEW}`, '/app/library/survey'],
-    ['another page stays', '/app/library/survey', '/app/library/survey'],
+    // The search entry, as for any list outside the library chat; never the library's "survey" path.
+    ['the open review leaves its page', `/app/library/survey/${REVIEW}`, '/app/search'],
+    ['another page stays', '/app/library/survey/another-review', '/app/library/survey/another-review'],
   ])('deletes a review from its row menu: %s', async (_name, path, landing) => {
     pickFixture(service, 'library-survey-sessions');
     pickFixture(service, 'library-survey-session-delete');
@@ -75,7 +76,7 @@ describe('library review list', () => {
     expect(bodiesOf('/kb/chat/sessions/delete/all')).toEqual([{ category: ['survey'] }]);
     expect(bodiesOf('/search/sessions/delete/all')).toEqual([]);
     expect(bodiesOf('/kb/chat/sessions/list').at(-1)).toMatchObject({ category: ['survey'], team_id: '', page_size: 2000 });
-    await waitFor(() => expect(location()).toBe('/app/library/survey'));
+    await waitFor(() => expect(location()).toBe('/app/search'));
   });
 
   it('a failed load says so with Retry, never the empty text, and Retry loads the list', async () => {

@@ -7,6 +7,8 @@ import { menuEntries, nodeTitle, type MenuEntry, type OutlineItem } from '../sur
 export interface MenuProps {
   menuList: OutlineItem[];
   currentLang: string;
+  /** The review could not be loaded or stopped: an outline that is not there is no longer coming. */
+  failed?: boolean;
 }
 
 export interface MenuItemProps {
@@ -52,7 +54,7 @@ export function MenuItem({ level, path, title, children = [], onPick }: MenuItem
   );
 }
 
-export function Menu({ menuList, currentLang }: MenuProps) {
+export function Menu({ menuList, currentLang, failed = false }: MenuProps) {
   const wrapperRef = useRef<HTMLDivElement>(null);
   const entries = menuEntries(menuList);
 
@@ -70,7 +72,7 @@ export function Menu({ menuList, currentLang }: MenuProps) {
     <div id="surveyMenuWrapper" className="survey-menu" ref={wrapperRef}>
       <div className="survey-menu-title">{nodeTitle('Menu', currentLang)}</div>
       {entries.length === 0 ? (
-        <Loading size={20} />
+        !failed && <Loading size={20} />
       ) : (
         entries.map((entry) => (
           <MenuItem key={`${entry.path}-${entry.key}`} level={entry.level} path={entry.path} title={entry.title} children={entry.children} onPick={onPick} />

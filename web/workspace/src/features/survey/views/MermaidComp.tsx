@@ -8,7 +8,7 @@ import { Loading } from '../../../components/Loading';
 import { jsonToMermaid, mermaidLevels, simplifiedMermaidJson } from '../diagram';
 import { svgToImage } from '../export/svgImage';
 import { reworkLabels } from '../labelRework';
-import { loadMermaid } from '../mermaidLoader';
+import { loadMathCheck, loadMermaid } from '../mermaidLoader';
 import type { SurveyPaper, TreeNode } from '../surveyContent';
 import { renderSurveyMarkdown } from '../surveyMarkdown';
 
@@ -31,10 +31,11 @@ export function MermaidComp({ data, content, papers, active, className, onNodeCl
   const clickRef = useRef(onNodeClick);
   clickRef.current = onNodeClick;
 
-  const code = useMemo(() => {
-    if (!data) return '';
-    return jsonToMermaid(papers ? simplifiedMermaidJson(data, papers) : data);
-  }, [data, papers]);
+  const tree = useMemo(() => (data ? (papers ? simplifiedMermaidJson(data, papers) : data) : null), [data, papers]);
+  const code = useMemo(() => (tree ? jsonToMermaid(tree) : ''), [tree]);
+  // The text actually drawn: with formulas the math library cannot read turned into plain text.
+  const [drawn, setDrawn] = useState<{ code: string; text: string } | null>(null);
+  const drawnCode = drawn?.code === code ? drawn.text : code;
 
   useEffect(() => {
     const container = containerRef.current;
@@ -44,17 +45,21 @@ export function MermaidComp({ data, content, papers, active, className, onNodeCl
     const frame = requestAnimationFrame(() => {
       setTimeout(() => {
         void (async () => {
+          let text = code;
           try {
             const mermaid = await loadMermaid();
-            await mermaid.parse(code);
-            const { svg, bindFunctions } = await mermaid.render(renderId(), code);
+            // One formula the math library cannot read would fail the whole diagram.
+            if (tree && code.includes('$$')) text = jsonToMermaid(tree, await loadMathCheck());
+            await mermaid.parse(text);
+            const { svg, bindFunctions } = await mermaid.render(renderId(), text);
             if (cancelled) return;
             container.innerHTML = svg;
             bindFunctions?.(container);
-            const drawn = container.querySelector('svg');
-            if (drawn) reworkLabels(drawn, mermaidLevels(code).leaves, (marker) => clickRef.current?.(marker));
+            setDrawn({ code, text });
+            const picture = container.querySelector('svg');
+            if (picture) reworkLabels(picture, mermaidLevels(text).leaves, (marker) => clickRef.current?.(marker));
           } catch (error) {
-            console.error('[MermaidComp] mermaid render failed:', error, code);
+            console.error('[MermaidComp] mermaid render failed:', error, text);
           } finally {
             if (!cancelled) setRendering(false);
           }
@@ -65,7 +70,7 @@ export function MermaidComp({ data, content, papers, active, className, onNodeCl
       cancelled = true;
       cancelAnimationFrame(frame);
     };
-  }, [code]);
+  }, [code, tree]);
 
   if (!data) return null;
 
@@ -86,7 +91,7 @@ export function MermaidComp({ data, content, papers, active, className, onNodeCl
       >
         <div>
           {rendering && <Loading size={20} />}
-          <div id="mermaid-container" data-mermaid-code={code} ref={containerRef} />
+          <div id="mermaid-container" data-mermaid-code={drawnCode} ref={containerRef} />
         </div>
       </Dropdown>
       {html && <div id="markdown-content" dangerouslySetInnerHTML={{ __html: html }} />}

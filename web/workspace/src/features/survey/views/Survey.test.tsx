@@ -1,9 +1,12 @@
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { message } from 'antd';
 import { saveAs } from 'file-saver';
 import { http, HttpResponse } from 'msw';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
+import { MAX_NESTING_DEPTH } from '../../../entities/markdown';
 import i18n from '../../../i18n';
+import { FAILURE_FORMS, failOn, type FailureForm } from '../../../test/failureForms';
 import { pickFixture } from '../../../test/pickFixture';
 import { renderPage } from '../../../test/renderPage';
 import { SERVICE_BASE, useServiceFixtures } from '../../../test/service';
@@ -24,15 +27,29 @@ vi.mock('file-saver', () => ({ saveAs: vi.fn() }));
 const R = 'd7e8f9a0-1b2c-4d3e-8f4a-5b6c7d8e9f01';
 const USER = { sub: 'u1', name: 'Ada' };
 const INTERRUPTED = 'The review stopped before it was finished. What arrived is shown; retry to continue.';
+const RUN_PATH = '/api/v1/search/survey/v2';
 const service = useServiceFixtures();
+const runRequests = () => service.requests.filter((r) => r.url.pathname === RUN_PATH);
 
 afterEach(() => {
+  vi.restoreAllMocks();
   vi.unstubAllGlobals();
   delete (window as unknown as { htmlDocx?: unknown }).htmlDocx;
   localStorage.clear();
   window.history.replaceState(null, '', '/');
   void i18n.changeLanguage('en');
 });
+
+/** How deep `selector` elements nest inside `root`. */
+function deepestOf(root: Element, selector: string): number {
+  let deepest = 0;
+  for (const element of root.querySelectorAll(selector)) {
+    let depth = 0;
+    for (let at: Element | null = element; at && at !== root; at = at.parentElement) if (at.matches(selector)) depth += 1;
+    deepest = Math.max(deepest, depth);
+  }
+  return deepest;
+}
 
 const open = (path: string, route: string) => renderPage(<Survey />, { path, route, user: USER });
 
@@ -63,6 +80,8 @@ describe('review page', () => {
     const alert = await screen.findByRole('alert');
     expect(alert.textContent).toContain('Failed to load');
     expect(screen.queryByText(/Analyzing/)).toBeNull();
+    // Beside the failure nothing says it is still loading (the header's title, the outline).
+    expect(document.querySelector('.survey-page [aria-busy="true"], .survey-page .ant-spin-spinning')).toBeNull();
     expect(service.requests.filter((r) => r.url.pathname.endsWith('/search/survey/v2'))).toHaveLength(0);
     fireEvent.click(within(alert).getByRole('button', { name: /Retry/ }));
     await screen.findByRole('heading', { name: 'Graph neural networks for molecules' });
@@ -166,6 +185,21 @@ describe('review page', () => {
     expect(markdown).toContain('```mermaid\n');
     expect(markdown).not.toMatch(/\\\[\d+\\\]/);
     expect(word).not.toMatch(/<button|surveyMenuWrapper/);
+  });
+
+  it('a section nested hundreds of levels deep keeps all its text: the structure stops at the limit, the rest is text', async () => {
+    pickFixture(service, 'survey-session-info');
+    pickFixture(service, 'survey-runs-none');
+    pickFixture(service, 'survey-full-run-deep-section');
+    const { container } = open(`/app/survey/${R}`, '/app/survey/:uuid');
+    await screen.findByRole('heading', { name: 'Graph neural networks for molecules' });
+    await waitFor(() => expect(container.textContent).toContain('DEEP QUOTE'));
+    const section = container.querySelectorAll('.survey-content-item-content')[1] as HTMLElement;
+    for (const text of ['Molecules are graphs', 'DEEP QUOTE', 'DEEP LIST', 'DEEP INLINE']) expect(section.textContent).toContain(text);
+    expect(deepestOf(section, 'blockquote')).toBeGreaterThan(1);
+    for (const tag of ['blockquote', 'ul']) expect(deepestOf(section, tag)).toBeLessThanOrEqual(MAX_NESTING_DEPTH);
+    // The citation marker outside the deep part stays clickable.
+    expect(section.querySelector('.citation-ref')?.textContent).toBe('[1]');
   });
 
   it('opens the reference of a clicked citation marker', async () => {
@@ -281,5 +315,65 @@ describe('review page', () => {
     await waitFor(() => expect(runs()).toHaveLength(2));
     await waitFor(() => expect(container.querySelectorAll('.reference-item').length).toBeGreaterThan(0));
     expect(screen.queryByText(INTERRUPTED)).toBeNull();
+  });
+
+  // A review answered with no events at all: a page or text in place of the stream, an empty
+  // stream, one of comments only, or one whose lines end in carriage returns alone.
+  const NO_EVENTS: [string, () => void][] = [
+    ['an HTML page (200)', () => failOn(service, 'post', RUN_PATH, 'failure-html-page')],
+    ['invalid JSON', () => failOn(service, 'post', RUN_PATH, 'failure-invalid-json')],
+    ['an empty stream', () => pickFixture(service, 'survey-run-empty', { once: true })],
+    ['a stream of comments only', () => pickFixture(service, 'survey-run-comments-only', { once: true })],
+    ['a stream whose lines end in carriage returns', () => pickFixture(service, 'survey-run-cr-only', { once: true })],
+  ];
+
+  it.each(NO_EVENTS)('a run answered by %s stops with its message and Retry, not as a review still analysing', async (_form, answer) => {
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    pickFixture(service, 'survey-session-info');
+    pickFixture(service, 'survey-runs-none');
+    answer();
+    const { container } = open(`/app/survey/${R}`, '/app/survey/:uuid');
+    expect(await screen.findByText(INTERRUPTED)).toBeTruthy();
+    expect(screen.queryByText(/Analyzing/)).toBeNull();
+    expect(container.querySelector('.survey-header')?.textContent).not.toContain('Loading...');
+    // Nothing on the page still says it is loading: not the header, the outline or the body.
+    expect(container.querySelector('[aria-busy="true"], .ant-spin-spinning')).toBeNull();
+    expect(runRequests()).toHaveLength(1);
+
+    pickFixture(service, 'survey-full-run');
+    fireEvent.click(screen.getByRole('button', { name: 'Retry' }));
+    await screen.findByRole('heading', { name: 'Graph neural networks for molecules' });
+    await waitFor(() => expect(runRequests()).toHaveLength(2));
+    expect(screen.queryByText(INTERRUPTED)).toBeNull();
+  });
+
+  // The raw words a failed stream carries: the service's error object, the transport's messages.
+  const RAW = /"code"|\{|SSE|Failed to fetch|network error|timed out/;
+
+  const FAILING: [string, string, () => void][] = [
+    ...(Object.keys(FAILURE_FORMS) as FailureForm[])
+      .filter((form) => !['an HTML page (200)', 'invalid JSON'].includes(form))
+      .map((form): [string, string, () => void] => [form, 'en', () => failOn(service, 'post', RUN_PATH, FAILURE_FORMS[form])]),
+    ['unauthorized (401)', 'en', () => failOn(service, 'post', RUN_PATH, 'failure-unauthorized')],
+    ['a connection cut halfway', 'en', () => pickFixture(service, 'survey-full-run-cut', { once: true })],
+    ['server error (500), Chinese window', 'zh', () => failOn(service, 'post', RUN_PATH, 'failure-server-error')],
+  ];
+  const FAILED_TEXT: Record<string, string> = { en: 'Survey generation failed. Please try again.', zh: '文献综述生成失败，请重试。' };
+
+  it.each(FAILING)('a run failing as %s is told in the window\'s language, never in raw words', async (_form, language, fail) => {
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const notice = vi.spyOn(message, 'error');
+    await i18n.changeLanguage(language);
+    pickFixture(service, 'survey-session-info');
+    pickFixture(service, 'survey-runs-none');
+    fail();
+    const { container } = open(`/app/survey/${R}`, '/app/survey/:uuid');
+    await waitFor(() => expect(notice).toHaveBeenCalledWith(FAILED_TEXT[language]));
+    for (const [text] of notice.mock.calls) expect(String(text)).not.toMatch(RAW);
+    expect(container.querySelector('.survey-interrupted')).not.toBeNull();
+    expect(container.querySelector('.survey-header')?.textContent).not.toMatch(/Loading\.\.\.|加载中/);
+    // Neither the header, the outline nor an analysing mask says the review is still loading (what
+    // arrived may still be drawing its diagram).
+    expect(container.querySelector('.survey-header [aria-busy="true"], #surveyMenuWrapper [aria-busy="true"], .survey-mask')).toBeNull();
   });
 });

@@ -3,8 +3,11 @@
 import { Alert, Button, Spin } from 'antd';
 import { useRef } from 'react';
 import { useTranslation } from 'react-i18next';
+import { useLocation } from 'react-router-dom';
+import { useNarrow } from '@tessarka/common/narrow';
 
 import { LoadFailed } from '../../../components/LoadFailed';
+import { NarrowNavigationButton } from '../../../components/NarrowNavigationButton';
 import { ReferModal } from './ReferModal';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { TaskStatus } from '../../../entities/chat';
@@ -19,7 +22,25 @@ import './survey.css';
 export function Survey() {
   const registered = useAppSelector(userSelectors.isRegisteredLogin);
   if (!registered) return null;
-  return <SurveyPage />;
+  return (
+    <>
+      <LibraryNarrowBar />
+      <SurveyPage />
+    </>
+  );
+}
+
+// A narrow window shows no header on the library's pages: a review of the library brings its own
+// way to the navigation, above the page and so outside the part that is exported.
+function LibraryNarrowBar() {
+  const narrow = useNarrow();
+  const library = useLocation().pathname.includes('/app/library/survey');
+  if (!narrow || !library) return null;
+  return (
+    <div className="tsr-narrow-library__bar survey-narrow-bar">
+      <NarrowNavigationButton />
+    </div>
+  );
 }
 
 function SurveyPage() {
@@ -44,6 +65,7 @@ function SurveyPage() {
           exportDomRef={pageRef}
           onShare={library ? undefined : () => void session.share()}
           shareDisabled={status === TaskStatus.IN_PROGRESS}
+          failed={session.runsFailed || interrupted}
           sessionInfo={session.sessionInfo}
           onSessionInfoUpdate={(info) => session.setSessionInfo(info as Record<string, unknown>)}
         />
@@ -83,7 +105,7 @@ function SurveyPage() {
           <Spin />
         )}
       </div>
-      <Menu menuList={outline} currentLang={lang} />
+      <Menu menuList={outline} currentLang={lang} failed={session.runsFailed || interrupted} />
       <ReferModal open={session.refer.visible} paper={session.refer.paper as never} onCancel={session.closeRefer} />
       <ShareLinkModal
         currentLang={lang}

@@ -21,6 +21,8 @@ export interface SurveyHeaderProps {
   /** Search-side share; absent on library reviews. */
   onShare?: () => void;
   shareDisabled?: boolean;
+  /** The review could not be loaded or stopped: a missing title is no longer on its way. */
+  failed?: boolean;
 }
 
 export function SurveyHeader({
@@ -32,6 +34,7 @@ export function SurveyHeader({
   exportDomRef,
   onShare,
   shareDisabled,
+  failed = false,
 }: SurveyHeaderProps) {
   const { t } = useTranslation();
   const [exportType, setExportType] = useState<ExportTypeValue>(ExportType.PDF);
@@ -81,13 +84,18 @@ export function SurveyHeader({
 
   return (
     <div className="survey-header">
-      <h1 className={SURVEY_CLASSES.headerTitle}>
-        {title || (
-          <>
-            <Loading size={16} /> {loadingText}
-          </>
-        )}
-      </h1>
+      {title || !failed ? (
+        <h1 className={SURVEY_CLASSES.headerTitle}>
+          {title || (
+            <>
+              <Loading size={16} /> {loadingText}
+            </>
+          )}
+        </h1>
+      ) : (
+        // No title will come: its place stays, so the actions keep to the right.
+        <div className={SURVEY_CLASSES.headerTitle} />
+      )}
       <div className="survey-header-actions">
         <Dropdown
           disabled={!title}

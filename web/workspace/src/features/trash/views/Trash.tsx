@@ -3,8 +3,10 @@ import { App as AntApp, Button, Spin, Table, Tabs, Typography } from 'antd';
 import dayjs from '../../../dates';
 import { useCallback, useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
+import { useNarrow } from '@tessarka/common/narrow';
 
 import { LoadFailed } from '../../../components/LoadFailed';
+import { NarrowNavigationButton } from '../../../components/NarrowNavigationButton';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { LoginLayout, useAccountId, useLoadStatus } from '../../../entities/user';
 import {
@@ -61,6 +63,8 @@ function TrashTables({ accountId }: { accountId: string }) {
   }, [dispatch, kind, page, accountId]);
   const { status, retry } = useLoadStatus(load);
   const failed = status === 'failed';
+  // A narrow window shows no header on the library's pages: the title row holds the way out.
+  const narrow = useNarrow();
 
   useEffect(() => {
     setSelected([]);
@@ -93,7 +97,16 @@ function TrashTables({ accountId }: { accountId: string }) {
 
   return (
     <section className="tsr-trash">
-      <Typography.Title level={4}>{t('library.trash')}</Typography.Title>
+      {narrow ? (
+        <div className="tsr-narrow-library__bar">
+          <NarrowNavigationButton />
+          <Typography.Title level={4} className="tsr-narrow-library__title">
+            {t('library.trash')}
+          </Typography.Title>
+        </div>
+      ) : (
+        <Typography.Title level={4}>{t('library.trash')}</Typography.Title>
+      )}
       <Tabs
         activeKey={kind}
         onChange={(key) => {

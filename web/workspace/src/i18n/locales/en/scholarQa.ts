@@ -15,6 +15,7 @@ export const scholarQa = {
   readinging: 'Reading',
   searchinging: 'Searching',
   knowledge: {
+    library: 'Your Library',
     papers: 'Your Library ({{count}} papers with full text)',
     empty:
       "Your library is empty. Can't answer just yet. Visit <0>My Library</0> page to upload papers or add them from your search results",

@@ -19,6 +19,7 @@ export const survey = {
   generateFailed: 'Survey generation failed',
   retry: 'Retry',
   interrupted: 'The review stopped before it was finished. What arrived is shown; retry to continue.',
+  streamIdle: 'The review received nothing for too long and was stopped. Please try again.',
   continueGenerateTitle: 'Search in Progress',
   generateModalContent: 'Search is not finished. Generate survey based on {{perfectCount}} retrieved perfect results?',
   generateModalConfirm: 'Yes, Generate Now',

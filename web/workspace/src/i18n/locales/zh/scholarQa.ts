@@ -15,6 +15,7 @@ export const scholarQa = {
   readinging: '正在阅读',
   searchinging: '在知识库中，搜索',
   knowledge: {
+    library: '知识库',
     papers: '知识库（{{count}} 篇论文有全文）',
     empty: '知识库空空如也，无法回答。快去 <0>知识库</0> 页面上传或从搜索中添加论文吧',
   },

@@ -19,6 +19,7 @@ export const survey = {
   generateFailed: '文献综述生成失败',
   retry: '重试',
   interrupted: '文献综述在完成前已中断。以下为已收到的内容，可点击重试继续。',
+  streamIdle: '文献综述长时间未收到内容，已停止。请重试。',
   continueGenerateTitle: '搜索尚未完成',
   generateModalContent: '搜索尚未完成，是否基于已有的{{ perfectCount }}个Perfect结果生成？',
   generateModalConfirm: '是，立即生成',
