@@ -78,17 +78,19 @@ async function measure(kind) {
   );
 }
 
-// A stored session whose refresh the service never answers: the start's frame (the sidebar's brand
-// beside a loading page) must show at once, long before the start's bounded wait for the refresh
-// ends. Goal: within a second of the navigation's start.
+// A stored session whose refresh the service never answers: the document's own frame (the sidebar
+// beside a spinner) must be painted at once, long before the start's bounded wait for the refresh
+// ends. The figure is the first contentful paint, taken while that frame is still the one shown.
+// Goal: within a second of the navigation's start.
 const FRAME_GOAL_MS = 1000;
 const WATCH_FRAME = `
-  new MutationObserver((_, observer) => {
-    if (document.querySelector('#root [data-start-frame]')) {
-      window.__firstFrame = performance.now();
+  new PerformanceObserver((list, observer) => {
+    for (const entry of list.getEntries()) {
+      if (entry.name !== 'first-contentful-paint') continue;
+      window.__firstFrame = { at: entry.startTime, framed: !!document.getElementById('boot-frame') };
       observer.disconnect();
     }
-  }).observe(document, { childList: true, subtree: true });
+  }).observe({ type: 'paint', buffered: true });
 `;
 async function measureHeldRefresh() {
   const samples = [];
@@ -104,7 +106,10 @@ async function measureHeldRefresh() {
     await page.goto(`${origin}/app/search`, { waitUntil: 'commit' });
     await page.waitForFunction(() => window.__firstFrame !== undefined, null, { timeout: 10_000 });
     samples.push(
-      await page.evaluate(() => ({ frame: window.__firstFrame, dcl: performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd })),
+      await page.evaluate(() => {
+        if (!window.__firstFrame.framed) throw new Error('the first paint showed no start frame');
+        return { frame: window.__firstFrame.at, dcl: performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd };
+      }),
     );
     await page.close();
   }

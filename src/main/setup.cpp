@@ -32,11 +32,13 @@ std::string cache_stamp(std::chrono::system_clock::time_point now) {
 
 // The background colours of the pages the views show first (the pages' own CSS), so that a view
 // that has not painted yet shows its page's colour, never black: the tab strip
-// (shell/tabs.css), the workspace document (no background of its own: the engine's white) and
-// the blank page of the pooled tab views (shell/blank.html), which the window shares.
+// (shell/tabs.css), the workspace's frame (the layout's background in index.html) and a new
+// tab's page (the engine's white, which the blank page of the pooled views takes once shown).
+// The window shows the workspace's colour where no view has painted yet (a start whose web
+// processes are still starting), not a dark window.
 constexpr platform::Rgba kTabStripBackground{15, 17, 21, 255};
-constexpr platform::Rgba kWorkspaceBackground{255, 255, 255, 255};
-constexpr platform::Rgba kBlankPageBackground{11, 15, 20, 255};
+constexpr platform::Rgba kWorkspaceBackground{243, 251, 247, 255};
+constexpr platform::Rgba kNewTabBackground{255, 255, 255, 255};
 
 Status app_setup(Shell& shell, platform::App& app) {
     shell.attach(app);
@@ -62,7 +64,7 @@ Status app_setup(Shell& shell, platform::App& app) {
                                                              .title = "Tessarka",
                                                              .size = {1280, 800},
                                                              .decorations = false,
-                                                             .background = kBlankPageBackground});
+                                                             .background = kWorkspaceBackground});
     if (!created.ok()) return Err(std::move(created).error());
     std::shared_ptr<platform::Window> window = std::move(created).value();
 
@@ -114,7 +116,8 @@ Status app_setup(Shell& shell, platform::App& app) {
                                          .url = blank_page,
                                          .init_scripts = {external_tab_init_script(label)},
                                          .bounds = layout->content_rect(),
-                                         .background = kBlankPageBackground});
+                                         .background = kNewTabBackground,
+                                         .failure_page = std::string(kTabFailurePage)});
         if (!view.ok()) return Err(std::move(view).error());
         (void)hide_pooled_webview(app, *view);
         auto guard = shell.tabs.lock();

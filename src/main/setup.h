@@ -11,7 +11,8 @@
 //       index.html?__tessarka_route=<route> with the workspace script (each fatal);
 //   10. TabsState: the window, the strip, tab 1 = "app" ("workspace", the route), active, strip shown;
 //   11. "ext2".."ext7" on shell/blank.html?v=<stamp> at the content rectangle, each hidden at once
-//       and entered into the pool (a failed add is fatal; a failed hide is not);
+//       and entered into the pool (a failed add is fatal; a failed hide is not); a page of a tab
+//       that fails to load is replaced by shell/load-failed.html (kTabFailurePage);
 //   12. the main window's event handler; 13. the "tessarka-tab-meta" listener;
 //   14. the first "tabs-changed" (a poisoned TabsState is fatal: "state poisoned");
 //   15. the handler of later deep links.
@@ -28,6 +29,8 @@ namespace tessarka {
 class Shell;
 
 inline constexpr std::string_view kDefaultRoute = "/app/search";
+// What a tab shows when its page cannot be loaded: the address, why, Retry and the system browser.
+inline constexpr std::string_view kTabFailurePage = "shell/load-failed.html";
 
 // The shell's menu (step 3).
 platform::Menu shell_menu();

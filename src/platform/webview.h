@@ -25,6 +25,10 @@ struct WebViewOptions {
     // wherever the page leaves transparent): the page's own background colour. Empty: the
     // window's background.
     std::optional<Rgba> background;
+    // The own page shown in place of the engine's error page when a load of the view's page fails
+    // (an address of the own origin, e.g. "shell/load-failed.html"; see load_failure.h). Empty:
+    // the engine's own error page.
+    std::string failure_page;
 };
 
 enum class PageLoadEvent { Started, Finished };

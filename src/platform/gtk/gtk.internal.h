@@ -137,6 +137,8 @@ class NativeWebView final : public WebView {
     // was lost (a load is queued for the main loop at most once at a time).
     std::string first_address;
     bool committed = false;
+    // The own page shown when a load fails (WebViewOptions::failure_page); empty: the engine's.
+    std::string failure_page;
     int reloads = 0;
     bool reload_queued = false;
 

@@ -4,6 +4,7 @@
 
 #include "platform/gtk/gtk.internal.h"
 #include "platform/guarded.h"
+#include "platform/load_failure.h"
 #include "platform/page_api.h"
 
 namespace tessarka::platform::gtk {
@@ -82,10 +83,41 @@ void on_load_changed(WebKitWebView* widget, WebKitLoadEvent event, gpointer data
     }
 }
 
+// The failure the page can show for an engine error, or none where WebKit shows no error page
+// either: a load that was cancelled (a new load replaced it, the view was closed), one the
+// program's own policy turned away (a download, a local file) and one a plug-in takes over.
+std::optional<LoadFailureReason> failure_reason(const GError* error) {
+    if (!error) return LoadFailureReason::Other;
+    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+        g_error_matches(error, WEBKIT_POLICY_ERROR,
+                        WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
+        g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD))
+        return std::nullopt;
+    if (error->domain == G_TLS_ERROR) return LoadFailureReason::Tls;
+    if (error->domain == G_RESOLVER_ERROR) return LoadFailureReason::NameNotResolved;
+    if (error->domain == G_IO_ERROR) {
+        switch (error->code) {
+            case G_IO_ERROR_CANCELLED:
+                return std::nullopt;
+            case G_IO_ERROR_CONNECTION_REFUSED:
+                return LoadFailureReason::ConnectionRefused;
+            case G_IO_ERROR_HOST_NOT_FOUND:
+                return LoadFailureReason::NameNotResolved;
+            case G_IO_ERROR_TIMED_OUT:
+                return LoadFailureReason::TimedOut;
+            case G_IO_ERROR_NETWORK_UNREACHABLE:
+            case G_IO_ERROR_HOST_UNREACHABLE:
+                return LoadFailureReason::Offline;
+            default:
+                break;
+        }
+    }
+    return LoadFailureReason::Other;
+}
+
 gboolean on_load_failed(WebKitWebView* widget, WebKitLoadEvent, const char* failing_uri, GError* error,
                         gpointer data) {
-    // A failed load leaves the view on WebKit's error page, which loads as a page of its own: the
-    // log says why, with the address up to its query (a sign-in address carries its code there).
+    // The log says why, with the address up to its query (a sign-in address carries its code there).
     const std::string address = failing_uri ? failing_uri : "";
     std::fprintf(stderr, "[platform] load in %s failed (%s %d: %s): %s\n",
                  static_cast<ViewLink*>(data)->label.c_str(), error ? g_quark_to_string(error->domain) : "",
@@ -93,8 +125,18 @@ gboolean on_load_failed(WebKitWebView* widget, WebKitLoadEvent, const char* fail
                  address.substr(0, address.find_first_of("?#")).c_str());
     std::shared_ptr<Core> core;
     const auto view = resolve(static_cast<ViewLink*>(data), core);
-    if (view) announce_start(*view, widget, core, failing_uri ? failing_uri : "");
-    return FALSE;  // WebKit's own handling (its error page) goes on
+    if (!view) return FALSE;
+    announce_start(*view, widget, core, address.c_str());
+    if (view->failure_page.empty()) return FALSE;  // WebKit's own error page
+    const auto reason = failure_reason(error);
+    if (!reason) return FALSE;
+    const auto page = load_failure_page_url(
+        view->failure_page, LoadFailure{address, *reason, error && error->message ? error->message : ""});
+    if (!page) return FALSE;
+    // The view's own failure page takes the place of WebKit's (which would load as a page of the
+    // failing address's origin).
+    webkit_web_view_load_uri(widget, page->c_str());
+    return TRUE;
 }
 
 // A view whose first page never committed shows nothing, and no page of its own can start another
@@ -281,6 +323,7 @@ Result<std::shared_ptr<NativeWebView>> make_webview(const std::shared_ptr<Core>&
     view->place(layout, options.bounds);
     attach_file_drops(core, *view);
     view->first_address = own_url(options.url);
+    view->failure_page = options.failure_page;
     webkit_web_view_load_uri(widget, view->first_address.c_str());
     return view;
 }

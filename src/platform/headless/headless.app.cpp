@@ -215,6 +215,20 @@ void HeadlessApp::simulate_page_load(std::string_view webview_label, std::string
         options().on_page_load(PageLoad{view->label(), view->window_label(), std::move(url), event});
 }
 
+void HeadlessApp::simulate_load_failure(std::string_view webview_label, const LoadFailure& failure) {
+    const auto view = headless_webview(webview_label);
+    if (!view) return;
+    // The failing load never committed: the view keeps its document and announces only the start.
+    if (options().on_page_load)
+        options().on_page_load(
+            PageLoad{view->label(), view->window_label(), failure.url, PageLoadEvent::Started});
+    if (view->failure_page().empty()) return;
+    const auto page = load_failure_page_url(view->failure_page(), failure);
+    if (!page) return;
+    simulate_page_load(webview_label, *page, PageLoadEvent::Started);
+    simulate_page_load(webview_label, *page, PageLoadEvent::Finished);
+}
+
 void HeadlessApp::simulate_window_event(std::string_view window_label, const WindowEvent& event) {
     const auto win = headless_window(window_label);
     if (!win) return;

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/app.h"
+#include "platform/load_failure.h"
 
 namespace tessarka::platform::headless {
 
@@ -77,6 +78,8 @@ class HeadlessWebView final : public WebView {
     bool inspector_open() const { return inspector_open_; }
     bool closed() const { return closed_; }
     const std::vector<std::string>& init_scripts() const { return init_scripts_; }
+    // The own page shown when a load fails (WebViewOptions::failure_page).
+    const std::string& failure_page() const { return failure_page_; }
     const std::vector<std::string>& evaluated() const { return evaluated_; }
     // Events delivered into the page: (event, payload JSON).
     const std::vector<std::pair<std::string, std::string>>& received() const { return received_; }
@@ -121,6 +124,7 @@ class HeadlessWebView final : public WebView {
     bool inspector_open_ = false;
     bool closed_ = false;
     std::vector<std::string> init_scripts_;
+    std::string failure_page_;
     std::vector<std::string> evaluated_;
     std::vector<std::pair<std::string, std::string>> received_;
 };
@@ -284,6 +288,9 @@ class HeadlessApp final : public App {
     // ---- simulators (UI thread; each runs at once)
     // Started: the view's address becomes `url` and its page listeners are forgotten (new document).
     void simulate_page_load(std::string_view webview_label, std::string url, PageLoadEvent event);
+    // A load of `failure.url` that fails, as the real backend reports it: its start with the failing
+    // address, then, for a view with a failure page, that page's load (started and finished).
+    void simulate_load_failure(std::string_view webview_label, const LoadFailure& failure);
     // Resized / ScaleFactorChanged also set the window's inner size (and scale factor).
     void simulate_window_event(std::string_view window_label, const WindowEvent& event);
     void simulate_menu(const std::string& id);

@@ -72,7 +72,8 @@ HeadlessWebView::HeadlessWebView(std::weak_ptr<Core> core, const WebViewOptions&
       url_(own_url(options.url)),
       bounds_(options.bounds),
       background_(options.background.value_or(window_background)),
-      init_scripts_(options.init_scripts) {}
+      init_scripts_(options.init_scripts),
+      failure_page_(options.failure_page) {}
 
 // ---- HeadlessWindow
 

@@ -1,6 +1,7 @@
 // The agent workspace of the built pages in headless Chromium against the stand-in: a recorded
 // workflow's panels with its search results (a running round resumed), a file preview, a GPU
-// server's SSH details with the password never on the page, the narrow layout, and the Chinese texts.
+// server's SSH details with the password never on the page, the narrow layout, the Chinese texts, and
+// a conversation stream that fails.
 // Options: --port <n> (default 18630), --shots <folder> for screenshots.
 import { assert, assertEqual, launchPersistent, screenshots, shutDown, signedInToken, startStandIn, storeSignIn, suite, suiteArgs, tempFolder } from '../lib/browser.mjs';
 
@@ -107,6 +108,34 @@ try {
     assert(problems.length === 0 && search.problems.length === 0, [...problems, ...search.problems].join('\n'));
     await search.page.close();
     await page.close();
+  });
+  // The activity stream answered in a failing way once (the stand-in's named answer), then as
+  // recorded: the bar names the cause in the page's language, and Refresh and Retry follows the run.
+  const streamFailures = [
+    ['failure-rate-limited', 'en', 'The service could not send the conversation', 'You have reached your usage limit. Please try again later. The service answered with status 429.'],
+    ['failure-html-page', 'en', 'The conversation could not be read', 'The service sent an answer that is not a conversation stream.'],
+    ['agent-activities-cr-only', 'en', 'The conversation could not be read', 'The service sent an answer that is not a conversation stream.'],
+    ['failure-server-error', 'zh', '服务未能发送对话', '服务返回了状态码 500。'],
+  ];
+  await test('a failing conversation stream names its cause, and Refresh and Retry follows the run', async () => {
+    for (const [fixture, lang, title, detail] of streamFailures) {
+      const { page, problems } = await openPage('/app/agent/wf-agent-search', { lang });
+      await page.route('**/universal-agent/activities/stream', (route) => route.continue({ headers: { ...route.request().headers(), 'x-fixture': fixture } }), {
+        times: 1,
+      });
+      await page.reload({ waitUntil: 'load' });
+      const bar = page.getByRole('alert').filter({ hasText: title });
+      await bar.getByText(detail, { exact: true }).waitFor({ timeout: 30_000 });
+      const log = page.getByRole('log');
+      assertEqual(await log.locator('.tsr-chat-message').count(), 0, `${fixture}: messages`);
+      assert(!(await page.getByText('Unable to connect to network').count()), `${fixture}: the network was blamed`);
+      await shot(page, `stream-${fixture}-${lang}`);
+      await bar.getByRole('button', { name: lang === 'zh' ? '刷新并重试' : 'Refresh and Retry' }).click();
+      await log.getByText('Reproduce the GAT paper').waitFor({ timeout: 30_000 });
+      assertEqual(await bar.count(), 0, `${fixture}: the bar stayed`);
+      assert(problems.length === 0, problems.join('\n'));
+      await page.close();
+    }
   });
 } finally {
   await shutDown(context, server, userDataDir);

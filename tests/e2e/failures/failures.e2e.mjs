@@ -2,8 +2,9 @@
 // stand-in service: every screen of the table below is walked with every failure form (an error
 // status with the service's error body, a 401 whose refresh is refused, an HTML page, a body that
 // is not JSON, a connection closed before any answer, a request the browser aborts, a request that
-// gets no answer past the stream client's idle limit; a stream screen may add forms of its own,
-// such as a stream with no events). Each case checks the notice the workspace
+// gets no answer past the stream client's idle limit; a screen may add forms of its own, such as
+// a stream with no events or a body cut short, and working answers of its own). Each case checks
+// the notice the workspace
 // shows for the form, the screen's own failure text, that the page is not blank, and that the user
 // can go on: the screen's Retry, or asking again, works once the service answers. A request with no
 // answer keeps its screen loading (requests have no time limit of their own) and the screen shows
@@ -53,6 +54,14 @@ const FORMS = [
   { form: 'connection closed', fixture: 'failure-dropped', notice: null },
   { form: 'aborted', abort: 'failed', notice: null },
   { form: 'no answer past the stream limit', hang: true, notice: null },
+];
+
+// Failure forms the session page's history walks beside the common ones: a 401 that the refreshed
+// session gets again (the refresh itself answered as usual), and a body cut short under the length
+// its headers promised.
+const MORE_FORMS = [
+  { form: '401 after a renewed session', fixture: 'failure-unauthorized', notice: null, renewed: true },
+  { form: 'body cut short', fixture: 'failure-cut-body', notice: null },
 ];
 
 // Whether the page shows a loading state: a spinner, a skeleton or a busy region.
@@ -356,6 +365,60 @@ const SCREENS = [
     loaded: 'graph neural networks',
     empty: 'No search history',
   }),
+  // The session page's stored history (asked once by the "/app" frame when the session opens): a
+  // skeleton while it loads, "Failed to load" with Retry in the result column when it fails (never
+  // an empty session), the session's rounds after Retry. A 401 goes through one refresh first: a
+  // refused refresh ends the session (the sidebar offers Sign In) and the page still says the load
+  // failed; a 401 that the renewed session gets again keeps the session.
+  {
+    screen: 'session page history',
+    start: `/app/search/${DEEP}`,
+    fails: '/api/v1/search/history',
+    extraForms: MORE_FORMS,
+    // The session has rounds to show once its history loads.
+    answers: { '/api/v1/search/history': 'search-history' },
+    notices: true,
+    async act() {},
+    busy: (page) => assertBusy(page),
+    async failed(page, form) {
+      const failed = page.locator('.tsr-session-main').getByRole('alert').filter({ hasText: 'Failed to load' });
+      await failed.waitFor({ timeout: 30_000 });
+      for (const text of ['Verify paper ver-1', 'Search Completed']) {
+        assert((await page.getByText(text).count()) === 0, `a failed history shows "${text}"`);
+      }
+      const signedIn = () => page.evaluate(() => !!localStorage.getItem('tsr_user_data'));
+      const asked = () => sessionHistoryAsks().length;
+      const refreshes = () => log.slice(caseStart).filter((entry) => entry.path === '/api/v1/auth/user/refresh').length;
+      if (form.refresh) {
+        await until(async () => !(await signedIn()), 'a refused refresh kept the session');
+      } else if (form.renewed) {
+        // Asked, refused, renewed once, asked once more.
+        assert(asked() === 2 && refreshes() >= 1, `history asked ${asked()} times, ${refreshes()} refreshes`);
+        assert(await signedIn(), 'a renewed session was ended');
+      } else if (form.fixture !== 'failure-dropped') {
+        // A connection closed before any answer may be sent again by the browser itself.
+        const times = asked();
+        assert(times === 1, `the history was asked ${times} times`);
+      }
+      historyAskedBeforeGoingOn = asked();
+    },
+    async goOn(page, form) {
+      if (!form.hang) {
+        await page.locator('.tsr-session-main').getByRole('alert').filter({ hasText: 'Failed to load' }).getByRole('button', { name: /Retry/ }).click();
+      }
+      await page.getByText('Verify paper ver-1').first().waitFor({ timeout: 30_000 });
+      const failedShown = await page.locator('.tsr-session-main').getByRole('alert').filter({ hasText: 'Failed to load' }).count();
+      assert(failedShown === 0, 'the failure stays beside the loaded history');
+      if (form.refresh) await page.getByRole('button', { name: 'Sign In' }).first().waitFor({ timeout: 30_000 });
+      // Retry asked once; a held request was answered where it waited (the stand-in logs it then).
+      // After a refused refresh the sign-in watch may end the session once more after Retry: the
+      // page then selects its session again and asks its history once more, as the new visitor.
+      const asked = sessionHistoryAsks().filter((entry) => !entry.held).length;
+      const more = form.hang ? asked - 1 : asked - historyAskedBeforeGoingOn;
+      const allowed = form.hang ? [0] : form.refresh ? [1, 2] : [1];
+      assert(allowed.includes(more), `going on asked the history ${more} more times`);
+    },
+  },
   listScreen({ screen: 'trash', start: '/app/library/trash', fails: '/api/v1/kb/trash/trash/items', loaded: 'A trashed paper' }),
   listScreen({
     screen: 'notifications',
@@ -451,6 +514,18 @@ const { test, finish } = suite('failures');
 // its failure showed.
 let caseStart = 0;
 let askedBeforeGoingOn = 0;
+let historyAskedBeforeGoingOn = 0;
+// The case's asks for the open session's history (the review panel beside the results asks the same
+// path for its own review session's history).
+const sessionHistoryAsks = () =>
+  log.slice(caseStart).filter((entry) => {
+    if (entry.path !== '/api/v1/search/history') return false;
+    try {
+      return JSON.parse(entry.body || '{}').session_id === DEEP;
+    } catch {
+      return false;
+    }
+  });
 const completionsAsked = () => log.slice(caseStart).filter((entry) => entry.path === '/api/v1/search/completions').length;
 const { server, url: origin, log } = await startStandIn(repo, { staticRoot: dist });
 const userDataDir = tempFolder('tsr-e2e-failures-');
@@ -461,21 +536,23 @@ try {
   let failing = null;
   // Requests held without an answer, and how to answer each once the case lets them go.
   let held = [];
+  // The walked screen's own working answers, over the common ones.
+  let rowAnswers = {};
   await context.route(`${origin}/api/**`, async (route) => {
     const request = route.request();
     const { pathname } = new URL(request.url());
-    let pick = WORKING[pathname];
+    let pick = rowAnswers[pathname] ?? WORKING[pathname];
     if (failing && pathname === failing.path) {
       failing.hit = true;
       failing.times?.push(Date.now());
       if (failing.abort) {
         // The stand-in's log shows the request all the same.
-        log.push({ path: pathname, method: request.method(), aborted: true });
+        log.push({ path: pathname, method: request.method(), body: request.postData() ?? '', aborted: true });
         await route.abort(failing.abort);
         return;
       }
       if (failing.hang) {
-        log.push({ path: pathname, method: request.method(), held: true });
+        log.push({ path: pathname, method: request.method(), body: request.postData() ?? '', held: true });
         held.push(() => route.continue({ headers: pick ? { ...request.headers(), 'x-fixture': pick } : request.headers() }));
         return;
       }
@@ -500,6 +577,7 @@ try {
     for (const form of [...FORMS, ...(row.extraForms ?? [])]) {
       await test(`${row.screen} × ${form.form}`, async () => {
         failing = { path: row.fails, fixture: form.fixture, refresh: form.refresh, abort: form.abort, hang: form.hang };
+        rowAnswers = row.answers ?? {};
         held = [];
         const page = await context.newPage();
         const problems = [];
@@ -629,7 +707,7 @@ try {
       try {
         const started = Date.now();
         await page.goto(`${origin}/app/library`, { waitUntil: 'commit' });
-        await page.locator('[data-start-frame] [role="status"][aria-busy="true"]').waitFor({ timeout: 30_000 });
+        await page.locator('#boot-frame .boot-spinner').waitFor({ timeout: 30_000 });
         const frameMs = Date.now() - started;
         console.log(`       frame shown ${frameMs} ms after the navigation began`);
         assert(frameMs < 10_000, `the frame took ${frameMs} ms`);

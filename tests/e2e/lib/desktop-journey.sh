@@ -19,9 +19,10 @@
 #                                         # (before a click or a screenshot; never a fixed pause)
 #   journey_click X Y; journey_shot NAME  # a click on the screen; a screenshot into $JOURNEY_SHOTS
 #                                         # (<build>/desktop-journeys/<suite>, or $JOURNEY_SHOTS_DIR/<suite>)
-#   journey_frames_start NAME             # samples the main window's frames (black-frames.mjs) from
-#   journey_frames_check CASE NAME        # now on; the check stops it and passes CASE when no frame
-#                                         # was black (needs cases.sh), keeping the worst as NAME-black.png
+#   journey_frames_start NAME             # samples the main window's frames (frames.mjs) from now on;
+#   journey_frames_check CASE NAME [LIMIT...]  # the check stops it and passes CASE when no frame was
+#                                         # black and the limits hold (e.g. withoutSidebar=0; needs
+#                                         # cases.sh), keeping the frames it names as screenshots
 #   journey_program_log                   # the program's own log files and its standard streams
 # The e2e pages are built by CMake (target tessarka_e2e) from web/dist; the port is 18080.
 
@@ -214,26 +215,47 @@ journey_painted() {
 }
 
 journey_frames_start() {
-  rm -f "$JOURNEY_TMP/frames-$1.stop"
-  node "$repo/tests/e2e/lib/black-frames.mjs" Tessarka "$JOURNEY_TMP/frames-$1.stop" "$JOURNEY_TMP/frames-$1" \
+  rm -f "$JOURNEY_TMP/frames-$1.stop" "$JOURNEY_TMP/frames-$1"-*.xwd
+  # FRAMES_KEEP (see frames.mjs) gets a folder per suite: the suites run side by side.
+  FRAMES_KEEP=${FRAMES_KEEP:+$FRAMES_KEEP/$(basename "$(dirname "$0")")} \
+    node "$repo/tests/e2e/lib/frames.mjs" Tessarka "$JOURNEY_TMP/frames-$1.stop" "$JOURNEY_TMP/frames-$1" \
     >"$JOURNEY_TMP/frames-$1.json" 2>&1 &
   eval "JOURNEY_FRAMES_PID_$1=\$!"
 }
 
+# Stops the sampler NAME and passes CASE when it took frames and none was black, and each further
+# limit holds: "plain=N", "dark=N", "withoutSidebar=N" (at most N such frames; see frames.mjs).
+# The frames it kept go to the screenshots as NAME-black.png, NAME-plain.png, NAME-nosidebar.png
+# and NAME-first-sidebar.png. The summary line follows the result.
 journey_frames_check() {
-  local name=$2 pid summary
+  local case=$1 name=$2 pid summary kind limit over=""
+  shift 2
   eval "pid=\${JOURNEY_FRAMES_PID_$name:-}"
-  [ -n "$pid" ] || { fail "$1" "no sampler for $name"; return; }
+  [ -n "$pid" ] || { fail "$case" "no sampler for $name"; return; }
   touch "$JOURNEY_TMP/frames-$name.stop"
   wait "$pid" 2>/dev/null
   summary=$(cat "$JOURNEY_TMP/frames-$name.json")
-  [ -f "$JOURNEY_TMP/frames-$name.xwd" ] && convert "xwd:$JOURNEY_TMP/frames-$name.xwd" "$JOURNEY_SHOTS/$name-black.png" 2>/dev/null
-  if [[ "$summary" =~ \"frames\":([0-9]+),\"black\":0, ]] && [ "${BASH_REMATCH[1]}" -gt 0 ]; then
-    pass "$1"; echo "     $summary"
+  for kind in black plain nosidebar first-sidebar; do
+    [ -f "$JOURNEY_TMP/frames-$name-$kind.xwd" ] &&
+      convert "xwd:$JOURNEY_TMP/frames-$name-$kind.xwd" "$JOURNEY_SHOTS/$name-$kind.png" 2>/dev/null
+  done
+  if ! jq -e '.frames > 0' >/dev/null 2>&1 <<<"$summary"; then
+    fail "$case" "${summary:-no summary}"
+    return
+  fi
+  jq -e '.black == 0' >/dev/null <<<"$summary" || over="black"
+  for limit in "$@"; do
+    jq -e --argjson n "${limit#*=}" ".${limit%%=*} <= \$n" >/dev/null <<<"$summary" || over="$over ${limit%%=*}"
+  done
+  if [ -z "$over" ]; then
+    pass "$case"; echo "     $summary"
   else
-    fail "$1" "${summary:-no summary}"
+    fail "$case" "too many frames:$over: $summary"
   fi
 }
+
+# The summary of the sampler NAME (after its check), for a report line.
+journey_frames_summary() { cat "$JOURNEY_TMP/frames-$1.json" 2>/dev/null; }
 
 journey_click() { xdotool mousemove "$1" "$2" click 1; }
 journey_shot() { timeout 10 import -window root "$JOURNEY_SHOTS/$1.png" 2>/dev/null; }

@@ -1,13 +1,16 @@
 // The library pages of the built workspace in headless Chromium: an item's PDF (the one-page
 // fixture) opens with the quoted passage of `from` and `to` selected, "Back" returns only to own
 // paths, a chunk opens its item, a long PDF draws only the pages in view and redraws them on zoom,
-// a missing file shows its reason until Retry finds it, a PDF with a font it does not embed keeps
-// its Chinese text, a signed-in user uploads two PDFs until the list reloads, the library scrolls to
-// its last row and its pager by keys and wheel at any window size, and an upload that fails says the
-// file was not added, with Retry, on a shelf that never lies over the rows' actions.
+// a missing file shows its reason until Retry finds it, a page whose data cannot be fetched says so
+// in its place until its Retry draws it, a PDF with a font it does not embed keeps its Chinese
+// text, a signed-in user uploads two PDFs until the list reloads, the library scrolls to its last
+// row and its pager by keys and wheel at any window size, and an upload that fails says the file
+// was not added, with Retry, on a shelf that never lies over the rows' actions.
 //
 //   node library-pages.e2e.mjs [repo] [--dist DIR] [--shots DIR]
+import crypto from 'node:crypto';
 import fs from 'node:fs';
+import http from 'node:http';
 import path from 'node:path';
 import {
   assert,
@@ -73,6 +76,90 @@ async function cjkPdf() {
   page.node.setFontDictionary(PDFName.of('F1'), font);
   page.pushOperators(beginText(), setFontAndSize('F1', 32), moveText(40, 100), showText(PDFHexString.of('4E2D6587')), endText());
   return Buffer.from(await doc.save());
+}
+
+// A 300-page PDF whose pages carry text that does not compress, so each page's data lies apart in
+// the file (about 1.5 MB) and a page in the middle needs data the first part of the file lacks.
+// Its page tree has ten branches of thirty pages, as PDF writers make them: the last page and any
+// other are found through their branch (written at the end), without reading the pages before.
+async function spreadPdf() {
+  const { PDFDocument, PDFName, PDFNumber, PDFPageTree, StandardFonts } = pdfLib;
+  const doc = await PDFDocument.create();
+  const font = await doc.embedFont(StandardFonts.Helvetica);
+  for (let number = 1; number <= LONG_PAGES; number += 1) {
+    const page = doc.addPage([595, 842]);
+    page.drawText(`Page ${number} of the spread paper`, { x: 72, y: 780, size: 18, font });
+    for (let line = 0; line < 40; line += 1) {
+      page.drawText(crypto.randomBytes(48).toString('base64'), { x: 72, y: 740 - line * 16, size: 9, font });
+    }
+  }
+  const ctx = doc.context;
+  const rootRef = doc.catalog.get(PDFName.of('Pages'));
+  const leaves = doc.getPages().map((page) => page.ref);
+  const branches = [];
+  for (let first = 0; first < leaves.length; first += 30) {
+    const kids = leaves.slice(first, first + 30);
+    const branch = PDFPageTree.withContext(ctx, rootRef);
+    branch.set(PDFName.of('Kids'), ctx.obj(kids));
+    branch.set(PDFName.of('Count'), PDFNumber.of(kids.length));
+    const branchRef = ctx.register(branch);
+    for (const kid of kids) ctx.lookup(kid).set(PDFName.of('Parent'), branchRef);
+    branches.push(branchRef);
+  }
+  const root = doc.catalog.Pages();
+  root.set(PDFName.of('Kids'), ctx.obj(branches));
+  root.set(PDFName.of('Count'), PDFNumber.of(leaves.length));
+  return Buffer.from(await doc.save({ useObjectStreams: false }));
+}
+
+// A file server on loopback that answers byte ranges, as a PDF host does: the whole-file request
+// sends only the file's first part and then keeps the connection open without sending more, so the
+// reader asks for the rest by ranges. While `failMiddle` is set, ranges that reach into the middle
+// of the file (40 % to 80 %: the data of pages 120 to 240) are answered 500; the file's head and
+// its end (the cross-reference table a PDF is opened by) are served.
+function rangeServer(body) {
+  const HEAD = 256 * 1024;
+  const middle = [Math.floor(body.length * 0.4), Math.floor(body.length * 0.8)];
+  const held = new Set();
+  const state = { failMiddle: true, ranges: 0, failed: 0 };
+  const cors = {
+    'Access-Control-Allow-Origin': '*',
+    'Access-Control-Allow-Headers': 'Range',
+    'Access-Control-Expose-Headers': 'Accept-Ranges, Content-Range, Content-Length',
+  };
+  const server = http.createServer((req, res) => {
+    if (req.method === 'OPTIONS') {
+      res.writeHead(204, cors).end();
+      return;
+    }
+    const range = /^bytes=(\d+)-(\d+)$/.exec(req.headers.range ?? '');
+    if (!range) {
+      res.writeHead(200, { ...cors, 'Content-Type': 'application/pdf', 'Content-Length': body.length, 'Accept-Ranges': 'bytes' });
+      res.write(body.subarray(0, HEAD));
+      held.add(res);
+      res.on('close', () => held.delete(res));
+      return;
+    }
+    state.ranges += 1;
+    const start = Number(range[1]);
+    const end = Math.min(Number(range[2]), body.length - 1);
+    if (state.failMiddle && start < middle[1] && end >= middle[0]) {
+      state.failed += 1;
+      res.writeHead(500, cors).end('store unavailable');
+      return;
+    }
+    res.writeHead(206, { ...cors, 'Content-Type': 'application/pdf', 'Content-Length': end - start + 1, 'Content-Range': `bytes ${start}-${end}/${body.length}` });
+    res.end(body.subarray(start, end + 1));
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      const close = () => {
+        for (const res of held) res.destroy();
+        server.close();
+      };
+      resolve({ address: `http://127.0.0.1:${server.address().port}/spread.pdf`, state, close });
+    });
+  });
 }
 
 const { test, crashed, finish } = suite('library-pages');
@@ -220,6 +307,51 @@ try {
     await page.waitForFunction(() => document.querySelector('.textLayer span'), null, { timeout: 60_000 });
     assertEqual(await page.getByText('The PDF could not be opened').count(), 0, 'failure after Retry');
     await page.close();
+  });
+
+  await test('a page whose data cannot be fetched says so in its place; its Retry draws it, the other pages stay', async () => {
+    const files = await rangeServer(await spreadPdf());
+    const page = await context.newPage();
+    try {
+      await page.setViewportSize({ width: 1280, height: 800 });
+      const problems = [];
+      page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+      await page.goto(`${origin}${parserRoute(files.address)}`, { waitUntil: 'load' });
+      await page.waitForFunction(() => document.querySelector('.tsr-reader__page[data-page="1"] canvas[data-scale="1"]'), null, { timeout: 60_000 });
+      await page.locator('.tsr-reader__page[data-page="1"] .textLayer').getByText('Page 1 of the spread paper').waitFor({ timeout: 30_000 });
+      assert(files.state.ranges > 0, 'the reader asked for no byte range: the journey does not reach the failure it is for');
+
+      const scrollTo = (number) =>
+        page.evaluate((n) => {
+          const pages = document.querySelector('.tsr-reader__pages');
+          pages.scrollTop = document.querySelector(`.tsr-reader__page[data-page="${n}"]`).offsetTop;
+        }, number);
+      await scrollTo(200);
+      // pdf.js leaves the pages that wait on a refused byte range waiting for ever (its worker
+      // drops the refusal); the reader fails them once the file has stopped arriving.
+      const failed = page.locator('.tsr-reader__page[data-page="200"] [role="alert"]');
+      await failed.getByText('Page 200 could not be shown').waitFor({ timeout: 120_000 });
+      await failed.getByText('The file stopped arriving. Check the connection and retry.').waitFor();
+      assert(files.state.failed > 0, 'no byte range was refused');
+      assertEqual(await page.getByText('The PDF could not be opened').count(), 0, 'the whole reader failed');
+      assertEqual(await page.getByLabel('Loading the PDF').count(), 0, 'spinner over the reader');
+
+      // The pages read before the failure are drawn again when they come back into view.
+      await scrollTo(1);
+      await page.waitForFunction(() => document.querySelector('.tsr-reader__page[data-page="1"] canvas[data-scale="1"]'), null, { timeout: 30_000 });
+      assertEqual(await page.locator('.tsr-reader__page[data-page="1"] [role="alert"]').count(), 0, 'failure on page 1');
+
+      files.state.failMiddle = false;
+      await scrollTo(200);
+      await page.getByRole('button', { name: 'Retry page 200' }).click();
+      await page.locator('.tsr-reader__page[data-page="200"] .textLayer').getByText('Page 200 of the spread paper').waitFor({ timeout: 60_000 });
+      assertEqual(await failed.count(), 0, 'failure after Retry');
+      // The refusal the worker drops reaches the page as an error of its own.
+      assertEqual(problems.filter((problem) => !problem.endsWith('UnexpectedResponseException')), [], 'page problems');
+    } finally {
+      await page.close();
+      files.close();
+    }
   });
 
   await test('a PDF with a Chinese font it does not embed keeps its text', async () => {

@@ -241,6 +241,49 @@ async function main() {
         await context.close();
       }
     });
+
+    // The page a tab shows when its address could not be loaded, as the shell loads it: in both
+    // languages and widths, its texts laid out and its actions reachable; its two actions call
+    // nothing until pressed.
+    for (const lang of ['en', 'zh']) {
+      for (const width of [1280, 700]) {
+        await check(`failure page (${lang}, ${width}px)`, async () => {
+          const context = await browser.newContext({ viewport: { width, height: 756 } });
+          await blockOutside(context);
+          await context.addInitScript(fakePageApi, { snapshot: { tabs: [], activeTabId: null }, lang });
+          try {
+            const page = await context.newPage();
+            const errors = [];
+            page.on('pageerror', (error) => errors.push(String(error)));
+            const query = new URLSearchParams({
+              url: 'https://papers.example.test/pdf/2403.01234v2.pdf?download=1',
+              reason: 'unresolved',
+              detail: 'Error resolving \u201cpapers.example.test\u201d: Name or service not known',
+            });
+            await page.goto(`${origin}/shell/load-failed.html?${query}`);
+            await page.waitForFunction(() => document.getElementById('failureHeading').textContent !== '');
+            await settle(page);
+            const texts = await page.evaluate(() =>
+              ['failureHeading', 'failureReason', 'failureRetry', 'failureOpenSystem'].map((id) => document.getElementById(id).textContent),
+            );
+            const expected = {
+              en: ['This page could not be loaded', "The server's address could not be found. Check the address, or your network connection.", 'Retry', 'Open in the system browser'],
+              zh: ['无法加载此页面', '找不到服务器的地址。请检查地址或网络连接。', '重试', '在系统浏览器中打开'],
+            }[lang];
+            expectEqual(texts, expected, 'texts');
+            expectEqual(await page.title(), '', 'title');
+            // Everything fits the width: nothing sticks out sideways.
+            const overflow = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+            expectEqual(overflow, 0, 'sideways overflow');
+            expectEqual(await calls(page, 'open_system_url'), [], 'calls before a press');
+            expectEqual(errors, [], 'page errors');
+            await shot(page, `load-failed-${lang}-${width}`);
+          } finally {
+            await context.close();
+          }
+        });
+      }
+    }
   } finally {
     await browser.close();
     server.close();

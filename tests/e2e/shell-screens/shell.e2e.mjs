@@ -335,6 +335,46 @@ try {
     await page.close();
   });
 
+  // The document's first frame (painted before any of its code runs) stands where the screen's
+  // frame will be: the sidebar as wide as the stored choice leaves it, or the narrow header.
+  const frameCases = [
+    { name: 'sidebar', width: 1280, collapsed: false, booted: '#boot-frame .boot-sidebar', real: 'aside.web-sidebar' },
+    { name: 'collapsed', width: 1280, collapsed: true, booted: '#boot-frame .boot-sidebar', real: 'aside.web-sidebar' },
+    { name: 'header', width: 700, collapsed: false, booted: '#boot-frame .boot-header', real: 'header.tab-bar-container' },
+  ];
+  for (const { name, width, collapsed, booted, real } of frameCases) {
+    await test(`"/app/search" at ${width} px: the first frame's ${name} is where the screen's is`, async () => {
+      const box = (page, selector) =>
+        page.locator(selector).evaluate((el) => {
+          const r = el.getBoundingClientRect();
+          return [r.left, r.top, r.width, r.height].map(Math.round);
+        });
+      const prepare = async (page) => {
+        await page.setViewportSize({ width, height: 800 });
+        await page.addInitScript((value) => localStorage.setItem('tsr_sidebar_collapsed_custom', JSON.stringify({ value })), collapsed);
+      };
+      // The document alone: its scripts never arrive.
+      const bare = await browser.newPage();
+      await prepare(bare);
+      await bare.route(/\/assets\/.*\.js$/, (route) => route.abort());
+      await bare.goto(`${origin}/app/search`, { waitUntil: 'load' });
+      const first = await box(bare, booted);
+      await shot(bare, `first-frame-${width}-${name}`);
+      await bare.close();
+
+      const page = await browser.newPage();
+      await prepare(page);
+      await page.goto(`${origin}/app/search`, { waitUntil: 'load' });
+      await page.waitForSelector(real);
+      // The sidebar's width transition has ended.
+      await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== 'running' || a.effect?.getComputedTiming().iterations === Infinity));
+      const screen = await box(page, real);
+      assert(JSON.stringify(first) === JSON.stringify(screen), `first frame ${JSON.stringify(first)}, screen ${JSON.stringify(screen)}`);
+      assert((await page.locator('#boot-frame').count()) === 0, 'the first frame is gone');
+      await page.close();
+    });
+  }
+
   await test('an unknown path shows the not-found page', async () => {
     const page = await open('/no-such-page', { lang: 'zh' });
     await page.getByText('糟糕，出错了').waitFor();

@@ -27,7 +27,8 @@ TEST(AppSetup, BuildsWindowViewsTabStateAndFirstSnapshot) {
     EXPECT_EQ(win.title, "Tessarka");
     EXPECT_EQ(win.size, (platform::LogicalSize{1280, 800}));
     EXPECT_FALSE(win.decorations);
-    EXPECT_EQ(win.background, (platform::Rgba{11, 15, 20, 255}));
+    // Where no view has painted yet, the window shows the workspace's light colour.
+    EXPECT_EQ(win.background, (platform::Rgba{243, 251, 247, 255}));
     std::vector<std::string> labels = {"tabbar", "app"};
     labels.insert(labels.end(), kPool.begin(), kPool.end());
     EXPECT_EQ(s.window().webview_labels(), labels);
@@ -52,12 +53,18 @@ TEST(AppSetup, BuildsWindowViewsTabStateAndFirstSnapshot) {
         EXPECT_EQ(s.view(label).bounds(), kContent) << label;
         EXPECT_FALSE(s.view(label).visible()) << label;
     }
-    // Before its first paint each view shows the background of the page it loads, never black:
-    // the strip's dark grey, the workspace's white, the blank page's near-black blue.
+    // Before its first paint each view shows the background of the page it shows first, never
+    // black: the strip's dark grey, the workspace frame's light green, a new tab's white.
     EXPECT_EQ(s.view("tabbar").background(), (platform::Rgba{15, 17, 21, 255}));
-    EXPECT_EQ(s.view("app").background(), (platform::Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(s.view("app").background(), (platform::Rgba{243, 251, 247, 255}));
     for (const auto& label : kPool)
-        EXPECT_EQ(s.view(label).background(), (platform::Rgba{11, 15, 20, 255})) << label;
+        EXPECT_EQ(s.view(label).background(), (platform::Rgba{255, 255, 255, 255})) << label;
+    // A tab whose page fails shows the program's failure page; the strip and the workspace keep
+    // the engine's (their pages are the program's own).
+    EXPECT_EQ(s.view("tabbar").failure_page(), "");
+    EXPECT_EQ(s.view("app").failure_page(), "");
+    for (const auto& label : kPool)
+        EXPECT_EQ(s.view(label).failure_page(), "shell/load-failed.html") << label;
     EXPECT_TRUE(s.window().has_event_handler());
 
     {

@@ -17,9 +17,9 @@ import { store } from './store';
 
 preparePage();
 
-// The first route's screen arrives with the rest of the start-up, so the screen shows in place of
-// the start's frame rather than as a loading spinner; the frame itself renders as soon as the
-// current language's texts are there.
+// The application mounts as soon as the current language's texts are there, so the identity start
+// runs while the first route's screen loads; the screen shows once both are done (the document's
+// own frame stands until then) rather than as a loading spinner.
 const firstScreen = preloadRouteScreens(window.location.pathname);
 void languageReady.then(() =>
   createRoot(document.getElementById('root')!).render(

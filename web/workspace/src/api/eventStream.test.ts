@@ -4,7 +4,17 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../lib/eventBus';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { SERVICE_BASE, useServiceFixtures } from '../test/service';
-import { HttpClient, httpClient, observeStreams, STREAM_IDLE_MESSAGE, STREAM_IDLE_TIMEOUT_MS, type StreamRecord } from './httpClient';
+import { FAILURE_FORMS, failOn } from '../test/failureForms';
+import {
+  HttpClient,
+  httpClient,
+  observeStreams,
+  statusOf,
+  STREAM_IDLE_MESSAGE,
+  STREAM_IDLE_TIMEOUT_MS,
+  STREAM_UNREADABLE_MESSAGE,
+  type StreamRecord,
+} from './httpClient';
 import { tavrixService } from './services';
 import { SseLineSplitter } from './sseLineSplitter';
 import { parseSseLine } from './streamEvents';
@@ -121,6 +131,23 @@ describe('requestSSE', () => {
     handle.unsubscribe();
     expect(events).toEqual([{ status: 4031001, statusText: 'Library review\nnot permitted' }]);
     expect(seen.errors.map((e) => e.message)).toEqual(['{"code":4031001,"message":"Library reviewnot permitted"}']);
+  });
+
+  // A failure status goes with the error; an answer that is no event stream fails only where the
+  // caller takes nothing else, and is read for data lines (finding none) otherwise.
+  it.each([
+    [FAILURE_FORMS['rate limited (429)'], false, 'failed', 429, '{"code":429,"message":"quota exhausted"}'],
+    [FAILURE_FORMS['an HTML page (502)'], true, 'failed', 502, 'SSE connection failed'],
+    [FAILURE_FORMS['an HTML page (200)'], true, 'failed', undefined, STREAM_UNREADABLE_MESSAGE],
+    [FAILURE_FORMS['invalid JSON'], true, 'failed', undefined, STREAM_UNREADABLE_MESSAGE],
+    [FAILURE_FORMS['an HTML page (200)'], false, 'ended', undefined, undefined],
+  ])('%s (event stream only: %s) ends %s', async (form, eventStreamOnly, outcome, status, message) => {
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    failOn(service, 'post', '/api/v1/search/completions', form);
+    const { seen, done } = collect('search/completions', { eventStreamOnly });
+    await expect(done).resolves.toEqual({ outcome, doneReceived: false });
+    expect(seen.messages).toEqual([]);
+    expect(seen.errors.map((error) => [statusOf(error), error.message])).toEqual(message === undefined ? [] : [[status, message]]);
   });
 
   it('an exception in a callback stops reading and goes to onError', async () => {

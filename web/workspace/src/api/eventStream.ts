@@ -36,12 +36,19 @@ export interface StreamOptions extends StreamCallbacks {
    * (comments and keep-alive lines do not count); 0 waits for ever. Default `STREAM_IDLE_TIMEOUT_MS`.
    */
   idleTimeoutMs?: number;
+  /**
+   * Whether only an event stream is taken: a 2xx answer that says it is something else (an HTML
+   * page, a JSON body) fails with `STREAM_UNREADABLE_MESSAGE` instead of being read for data lines.
+   */
+  eventStreamOnly?: boolean;
 }
 
 /** A stream that sends no data line for this long has stopped delivering and fails. */
 export const STREAM_IDLE_TIMEOUT_MS = 180_000;
 /** The error of a stream that stopped delivering. */
 export const STREAM_IDLE_MESSAGE = 'SSE stream timed out';
+/** The error of an answer that is no event stream (see `eventStreamOnly`). */
+export const STREAM_UNREADABLE_MESSAGE = 'SSE answer is not an event stream';
 
 export interface StreamRecord extends StreamOptions {
   path: string;
@@ -166,9 +173,17 @@ export async function requestSSE(record: StreamRecord): Promise<StreamOutcome> {
       }
       serviceError = error;
     }
-    if (response.status < 200 || response.status > 299 || !response.body) {
-      throw new Error(describeServiceError(serviceError) ?? 'SSE connection failed');
+    if (response.status < 200 || response.status > 299) {
+      // The status goes with the error, so the caller can name what the service answered.
+      const failure = new Error(describeServiceError(serviceError) ?? 'SSE connection failed');
+      throw Object.assign(failure, { status: response.status });
     }
+    const type = response.headers.get('Content-Type');
+    if (record.eventStreamOnly && type && !type.toLowerCase().startsWith('text/event-stream')) {
+      void response.body?.cancel().catch(() => undefined);
+      throw new Error(STREAM_UNREADABLE_MESSAGE);
+    }
+    if (!response.body) throw new Error('SSE connection failed');
 
     const reader = response.body.getReader();
     // Cancelling the reader on abort ends a pending read whatever the body's source does.

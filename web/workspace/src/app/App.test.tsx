@@ -12,7 +12,7 @@ import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../test/servi
 import { AppContent, AppWithRedirectCheck } from './App';
 import { resetAppInitializationForTests } from './hooks/useAppInitialization';
 import { decideRouteRedirect, resolveLegacyRouteRedirect } from './routeRedirect';
-import { AppRoute, filterSearchRoutesByAllowlist, isSideBarLayoutPath, librayRoutes, routes } from './routes';
+import { AppRoute, filterSearchRoutesByAllowlist, librayRoutes, routes } from './routes';
 
 const service = useServiceFixtures();
 const SIGNED_IN_TOKEN = (fixtureByName('user-refresh') as { body: { data: { id_token: string } } }).body.data.id_token;
@@ -131,8 +131,6 @@ describe('route table', () => {
   ])('%s renders %s (inside the sidebar layout: %s)', async (entry, name, inSidebar) => {
     expect(await screenAt(entry)).toBe(name);
     expect(!!document.querySelector('.main-layout-outlet [data-screen]')).toBe(inSidebar);
-    // The start's frame draws the sidebar for the same addresses.
-    expect(isSideBarLayoutPath(entry)).toBe(inSidebar);
   });
 
   it('the canonical link is the page origin followed by the path', () => {
@@ -171,9 +169,28 @@ describe('root', () => {
     expect(document.querySelector('.ant-app [data-screen="NewScholarSearch"]')).not.toBeNull();
   });
 
-  it('a stored session whose refresh is not answered shows the frame and a loading state at once, then the screen', async () => {
+  it("keeps the document's own frame until its first screen is there, and removes it with that screen", async () => {
     resetAppInitializationForTests();
     window.history.replaceState(null, '', '/app/search');
+    document.documentElement.classList.add('boot-app', 'boot-collapsed');
+    document.body.insertAdjacentHTML('afterbegin', '<div id="boot-frame" aria-hidden="true"></div>');
+    const { store } = createAppStore();
+    render(
+      <Provider store={store}>
+        <AppWithRedirectCheck />
+      </Provider>,
+    );
+    expect(document.getElementById('boot-frame')).not.toBeNull();
+    await waitFor(() => expect(document.querySelector('[data-screen="NewScholarSearch"]')).not.toBeNull());
+    // Gone in the same commit as the screen, before any frame could show both.
+    expect(document.getElementById('boot-frame')).toBeNull();
+    expect([...document.documentElement.classList].filter((name) => name.startsWith('boot-'))).toEqual([]);
+  });
+
+  it('a stored session whose refresh is not answered keeps the frame up, then shows the screen signed in', async () => {
+    resetAppInitializationForTests();
+    window.history.replaceState(null, '', '/app/search');
+    document.body.insertAdjacentHTML('afterbegin', '<div id="boot-frame" aria-hidden="true"></div>');
     StorageTTL.set(STORAGE_KEYS.USER_DATA, { token: SIGNED_IN_TOKEN, user_id: 'u-42', team_id: 't-1', name: 'Ada' });
     StorageTTL.set(STORAGE_KEYS.REFRESH_TOKEN, 'rt-1', { expiresInMs: 86_400_000 });
     let answer: (response: Response) => void = () => undefined;
@@ -184,13 +201,12 @@ describe('root', () => {
         <AppWithRedirectCheck />
       </Provider>,
     );
-    // At once, before any answer: the brand beside a page that is loading.
-    expect(document.querySelector('[data-start-frame]')).not.toBeNull();
-    expect(screen.getByRole('status', { name: 'Loading...' }).getAttribute('aria-busy')).toBe('true');
-    expect(screen.getByText('Tessarka')).toBeTruthy();
+    // At once, before any answer: the document's frame, no screen.
+    expect(document.getElementById('boot-frame')).not.toBeNull();
+    expect(document.querySelector('[data-screen]')).toBeNull();
     // After the start's bounded wait the screen shows, signed in with the stored session.
     await waitFor(() => expect(document.querySelector('[data-screen="NewScholarSearch"]')).not.toBeNull());
-    expect(document.querySelector('[data-start-frame]')).toBeNull();
+    expect(document.getElementById('boot-frame')).toBeNull();
     expect(store.getState().user.user).toMatchObject({ user_id: 'u-42' });
     expect(screen.queryByText('Sign In')).toBeNull();
     answer(fixtureResponse(fixtureByName('user-refresh')));

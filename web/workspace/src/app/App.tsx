@@ -15,10 +15,10 @@ import { getAnalyticsClient } from '../lib/analytics';
 import { useAppSelector } from '../store/hooks';
 import { getOsFontFamily } from '../utils/page';
 import { pageOrigin } from '../utils/url';
+import { BootFrameDismissal } from './bootFrame';
 import { useAppInitialization, useTokenRefreshTimer } from './hooks/useAppInitialization';
 import { useRouteRedirect } from './routeRedirect';
 import { AppRoutes, notFoundRoute, routes } from './routes';
-import { StartFrame } from './StartFrame';
 
 // The add-to-library dialog opens on a user's action only: its code loads after the first screen.
 const MoveLibsHost = lazy(() => import('../features/library/views/MoveLibsHost').then((m) => ({ default: m.MoveLibsHost })));
@@ -106,9 +106,9 @@ export function App({ firstScreen }: AppProps = {}) {
   const { isInitialized } = useAppInitialization();
   const screenLoaded = useSettled(firstScreen);
   useTokenRefreshTimer(isInitialized);
-  // The frame and a loading state show while the identity settles and the first screen's code
-  // arrives; no screen renders before both.
-  if (!isInitialized || !screenLoaded) return <StartFrame />;
+  // Until the start has settled the identity and the first screen's code is there, the document's
+  // own frame (index.html: the layout, the sidebar or header, a spinner in the screen's place) stays.
+  if (!isInitialized || !screenLoaded) return null;
   const fontFamily = getOsFontFamily();
   // The kit's app context gives the screens their message, notification and dialog functions
   // (App.useApp); its own texts follow the page's language.
@@ -119,6 +119,7 @@ export function App({ firstScreen }: AppProps = {}) {
           <UploadProvider>
             <AppContent />
           </UploadProvider>
+          <BootFrameDismissal />
         </BrowserRouter>
       </AntApp>
     </ConfigProvider>

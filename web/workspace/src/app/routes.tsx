@@ -296,9 +296,3 @@ export function preloadRouteScreens(pathname: string, entries: RouteEntry[] = ro
   );
   return Promise.allSettled(loads).then(() => undefined);
 }
-
-/** Whether `pathname` shows inside the sidebar layout (the "/app" group of screens). */
-export function isSideBarLayoutPath(pathname: string, entries: RouteEntry[] = routes): boolean {
-  const group = entries.find((e) => e.path === '/app');
-  return !!group && (matchRoutes(asRouteObjects([group]), pathname)?.length ?? 0) > 0;
-}

@@ -9,6 +9,7 @@ import { AUTH_OVERLAY_ID, removeAuthOverlay } from '../entities/user';
 import { DO_NOT_CLOSE, showCommonModal, showRegisteredLoginModal } from './Modal';
 import { Popover } from './Popover';
 import { TruncatedLine } from './TruncatedLine';
+import { TryButton } from './TryButton';
 
 useServiceFixtures();
 // The kit's dialogs are slow to render in jsdom on a busy machine.
@@ -107,6 +108,22 @@ describe('texts and lookups', () => {
   });
 });
 
+describe('call-to-action button', () => {
+  it('holds the icon, the title and an arrow that adds nothing to its name; a click runs it', () => {
+    const onClick = vi.fn();
+    render(<TryButton title="Try Deep Search" icon={<span data-testid="icon" />} className="extra" onClick={onClick} />);
+    const button = screen.getByRole('button', { name: 'Try Deep Search' });
+    expect(button.className).toBe('try-button extra');
+    expect(Array.from(button.children).map((child) => child.getAttribute('data-testid') ?? child.className)).toEqual([
+      'icon',
+      'try-button__title',
+      expect.stringContaining('try-button__arrow'),
+    ]);
+    fireEvent.click(button);
+    expect(onClick).toHaveBeenCalledTimes(1);
+  });
+});
+
 describe('popover and truncated line', () => {
   it.each([
     ['a click elsewhere', true, () => fireEvent.pointerDown(document.body), false],
@@ -126,6 +143,34 @@ describe('popover and truncated line', () => {
     act_();
     if (stays) expect(onOpenChange).not.toHaveBeenCalledWith(false);
     else expect(onOpenChange).toHaveBeenCalledWith(false);
+  });
+
+  // With a menu per row, each popover knows its own overlay, and scrolling inside an overlay is no
+  // reason to close it.
+  it('a press or a scroll inside the second of two opened popovers leaves it open', async () => {
+    const onOpenChange = vi.fn();
+    render(
+      <>
+        <Popover content={<span>first overlay</span>} trigger="click">
+          <button type="button">first</button>
+        </Popover>
+        <Popover content={<div>second overlay</div>} trigger="click" onOpenChange={onOpenChange}>
+          <button type="button">second</button>
+        </Popover>
+      </>,
+    );
+    fireEvent.click(screen.getByText('first'));
+    await waitFor(() => expect(screen.getByText('first overlay')).toBeTruthy(), slow);
+    fireEvent.pointerDown(document.body);
+    fireEvent.click(screen.getByText('second'));
+    await waitFor(() => expect(screen.getByText('second overlay')).toBeTruthy(), slow);
+    onOpenChange.mockClear();
+    fireEvent.pointerDown(screen.getByText('second overlay'), { pointerType: 'touch' });
+    fireEvent.touchStart(screen.getByText('second overlay'));
+    fireEvent.scroll(screen.getByText('second overlay'));
+    expect(onOpenChange).not.toHaveBeenCalled();
+    fireEvent.pointerDown(screen.getByText('first overlay'), { pointerType: 'pen' });
+    expect(onOpenChange).toHaveBeenCalledWith(false);
   });
 
   it('the tooltip opens only once the text is cut', async () => {

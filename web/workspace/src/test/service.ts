@@ -29,6 +29,19 @@ export function fixtureResponse(fixture: ServiceFixture): Response {
   const init = { status: fixture.status ?? 200, statusText: statusTextOf(fixture) };
   if (fixture.kind === 'rest') {
     const { text, type } = restBody(fixture);
+    if (fixture.cutAfter !== undefined) {
+      // The first bytes of the body arrive, then the connection breaks.
+      const part = new TextEncoder().encode(text).slice(0, fixture.cutAfter);
+      let sent = false;
+      const cut = new ReadableStream<Uint8Array>({
+        pull(controller) {
+          if (sent) controller.error(new TypeError('network error'));
+          else controller.enqueue(part);
+          sent = true;
+        },
+      });
+      return new HttpResponse(cut, { ...init, headers: { 'Content-Type': type } });
+    }
     return new HttpResponse(text, { ...init, headers: { 'Content-Type': type } });
   }
   if (fixture.drop) return HttpResponse.error();

@@ -40,15 +40,35 @@ const FOLLOW_OUTPUT = { idleTimeoutMs: 0 } as const;
 export const isRunRecordEntry = (entry: unknown): boolean =>
   !!entry && typeof entry === 'object' && (entry as { type?: unknown }).type === 'message' && isRunRecordText((entry as { message?: unknown }).message);
 
-/** Activity streams: task updates and activities as JSON; other text becomes a plain message. */
-function subscribeActivityStream(path: string, handlers: ActivityHandlers, signal?: AbortSignal) {
-  return httpClient.requestSSE({
+/** The error of an activity stream that sent only broken records: nothing of it could be read. */
+export const ACTIVITY_UNREADABLE_MESSAGE = 'The activity stream sent no readable record';
+
+/** A payload that opens like a JSON record but does not parse: a broken record, not a plain line. */
+const isBrokenRecord = (payload: string) => payload.startsWith('{') || payload.startsWith('[{');
+
+/**
+ * Activity streams: task updates and activities as JSON; other text becomes a plain message. Only
+ * an event stream is read (an HTML page or JSON body in its place fails), and a broken record is
+ * dropped rather than shown as text; a stream that brought nothing but broken records fails with
+ * `ACTIVITY_UNREADABLE_MESSAGE` (a stream whose lines end in bare carriage returns arrives so).
+ */
+async function subscribeActivityStream(path: string, handlers: ActivityHandlers, signal?: AbortSignal) {
+  let readable = 0;
+  let broken = 0;
+  const result = await httpClient.requestSSE({
     path,
     method: 'GET',
     signal,
+    eventStreamOnly: true,
     onError: handlers.onError,
     onEnd: handlers.onDone,
     onEvent: (event) => {
+      if (event.kind === 'text' && isBrokenRecord(event.payload)) {
+        broken += 1;
+        console.warn('Activity stream: a broken record was dropped');
+        return;
+      }
+      readable += 1;
       if (event.kind !== 'record' && event.kind !== 'history') {
         handlers.onMessage?.({ type: 'message', message: event.payload });
         return;
@@ -58,6 +78,9 @@ function subscribeActivityStream(path: string, handlers: ActivityHandlers, signa
       else handlers.onMessage?.(message);
     },
   });
+  if (result.outcome !== 'ended' || readable > 0 || broken === 0) return result;
+  handlers.onError?.(new Error(ACTIVITY_UNREADABLE_MESSAGE));
+  return { ...result, outcome: 'failed' as const };
 }
 
 export const discoveryService = {

@@ -52,7 +52,8 @@ export const ossService = {
 
 /**
  * Downloads an address and saves it under `fileName`. The user's token is sent only when the
- * address lies on the remote service's own origin.
+ * address lies on the remote service's own origin. Fails with the answer's `status` when the
+ * file server refused, and with the fetch's own error when it could not be reached.
  */
 export async function downloadFileByUrl(url: string, fileName: string): Promise<void> {
   const headers: Record<string, string> = {};
@@ -61,7 +62,8 @@ export async function downloadFileByUrl(url: string, fileName: string): Promise<
     headers.Authorization = `Bearer ${user.token}`;
   }
   const response = await fetch(url, { headers });
-  if (response.status < 200 || response.status > 299) throw new Error(`Download failed: ${response.status}`);
+  // The status goes with the error, so a caller can say what the file server answered.
+  if (response.status < 200 || response.status > 299) throw Object.assign(new Error(`Download failed: ${response.status}`), { status: response.status });
   const blob = await response.blob();
   const objectUrl = URL.createObjectURL(blob);
   try {

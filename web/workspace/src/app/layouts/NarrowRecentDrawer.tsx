@@ -1,12 +1,13 @@
 // The narrow window's drawer: brand, create button, quick links and the recent sessions.
 import { ClockCircleOutlined, PlusOutlined } from '@ant-design/icons';
-import { Button, Divider, Drawer, Empty, Popover, Spin } from 'antd';
+import { Button, Divider, Drawer, Empty, Spin } from 'antd';
 import { useCallback, useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate } from 'react-router-dom';
 
 import { NO_TEAM_ID } from '../../api/services/sessions';
 import { LoadFailed } from '../../components/LoadFailed';
+import { Popover } from '../../components/Popover';
 import { isNavItemEnabled } from '@tessarka/common/brand';
 import { useNarrow } from '@tessarka/common/narrow';
 import { FeedSession } from '../../features/feeds/views/FeedSession';

@@ -11,7 +11,7 @@ import { useOidcCallback } from '../hooks/useOidcCallback';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import { Header } from '../../shell/header/Header';
 import { SideBar } from '../../shell/sidebar/SideBar';
-import { useChatHistory } from '../../shell/sidebar/useChatHistory';
+import { ChatHistoryLoader } from '../../shell/sidebar/useChatHistory';
 import { isNarrowWidth } from '@tessarka/common/narrow';
 import { OPEN_NARROW_RECENT_EVENT } from '../../components/openRecentDrawer';
 import { usePageKeyScrolling } from './pageKeys';
@@ -46,8 +46,6 @@ export function SideBarLayout() {
   usePageKeyScrolling(frame, outlet);
 
   useOidcCallback();
-  // The open search session's history, in both widths (the narrow frame has no sidebar).
-  useChatHistory();
 
   useEffect(() => {
     const onResize = () => setNarrow(isNarrowWidth(window.innerWidth));
@@ -77,6 +75,8 @@ export function SideBarLayout() {
   return (
     <>
       {messageHolder}
+      {/* The open search session's history, in both widths (the narrow frame has no sidebar). */}
+      <ChatHistoryLoader />
       <div className={`layout-background${desktopBrand ? ' theme-corvane' : ''}`} />
       <div className="main-layout" ref={frame}>
         <div className="main-layout-content">

@@ -3,7 +3,7 @@
 import { createAsyncThunk, type PayloadAction } from '@reduxjs/toolkit';
 
 import { chatService } from '../../api/services';
-import { failureOf, type RejectFailure } from '../../lib/failure';
+import { failureOf, type Failure, type RejectFailure } from '../../lib/failure';
 import {
   createRound,
   currentRoundOf,
@@ -38,11 +38,19 @@ export interface SearchFilters {
   options?: unknown;
 }
 
+/**
+ * Where the load of a search session's stored history stands: asked and not yet answered, answered
+ * (the rounds hold what the service keeps), or failed with the load's failure.
+ */
+export type HistoryLoad = { status: 'loading' } | { status: 'loaded' } | { status: 'failed'; error: Failure };
+
 export interface ChatState {
   chatSessions: Record<string, ChatSessionState>;
   searchMetadata: Record<string, Record<string, unknown>>;
   filters: SearchFilters;
   newSessionLoading: Record<string, true>;
+  /** The history loads of the search sessions opened in this page, by session UUID. */
+  historyLoads: Record<string, HistoryLoad>;
   verifyCount: number;
   sort: SortKey;
 }
@@ -52,6 +60,7 @@ const initialState: ChatState = {
   searchMetadata: {},
   filters: {},
   newSessionLoading: {},
+  historyLoads: {},
   verifyCount: 0,
   sort: 'general',
 };
@@ -122,6 +131,7 @@ export const chatSlice = createRoundsSlice('chat', {
           existing.isActive = true;
           existing.settled = false;
           existing.interrupted = false;
+          existing.stopped = false;
           session.currentRoundId = existing.id;
           return;
         }
@@ -153,6 +163,7 @@ export const chatSlice = createRoundsSlice('chat', {
       delete round.rootNode.cancel;
       round.settled = false;
       round.interrupted = false;
+      round.stopped = false;
     },
 
     /**
@@ -160,11 +171,12 @@ export const chatSlice = createRoundsSlice('chat', {
      * new record, so no view waits for an end that will not come. `interrupted` (the stream failed
      * or ended without its done record) marks it as stopped rather than finished. A stream that
      * failed before any round of the question arrived leaves a stopped round holding the
-     * `question`, so the page shows what was asked and that it stopped.
+     * `question`, so the page shows what was asked and that it stopped. `stopped`: the stream was
+     * closed on purpose (the user stopped the search), so nothing about it failed.
      */
     settleRound(
       state,
-      action: PayloadAction<{ sessionId: string; runId?: string | null; interrupted?: boolean; question?: string }>,
+      action: PayloadAction<{ sessionId: string; runId?: string | null; interrupted?: boolean; stopped?: boolean; question?: string }>,
     ) {
       const { runId, interrupted, question } = action.payload;
       const failedQuestion = interrupted && question?.trim() ? question.trim() : '';
@@ -183,7 +195,7 @@ export const chatSlice = createRoundsSlice('chat', {
         session.rounds.push(round);
         session.currentRoundId = round.id;
       }
-      if (round) settle(round, action.payload.interrupted);
+      if (round) settle(round, action.payload.interrupted, action.payload.stopped);
     },
 
     setFilters(state, action: PayloadAction<SearchFilters>) {
@@ -201,6 +213,11 @@ export const chatSlice = createRoundsSlice('chat', {
 
     setSort(state, action: PayloadAction<SortKey>) {
       state.sort = action.payload;
+    },
+
+    setHistoryLoad(state, action: PayloadAction<{ sessionId: string; load: HistoryLoad }>) {
+      const { sessionId, load } = action.payload;
+      if (sessionId) state.historyLoads[sessionId] = load;
     },
 
     setNewSessionLoading(state, action: PayloadAction<{ sessionId: string; loading: boolean }>) {

@@ -63,6 +63,11 @@ export interface SearchRound {
    * before it finished, and what it shows is what arrived. Cleared with `settled`.
    */
   interrupted?: boolean;
+  /**
+   * Set with `interrupted` when the stream was closed on purpose (the user stopped the search) and
+   * not lost: what the round shows is what arrived, and nothing failed. Cleared with `interrupted`.
+   */
+  stopped?: boolean;
   /** True while a live stream is filling the round and its root has not finished. */
   live?: boolean;
 }
@@ -179,6 +184,7 @@ export function resetRoundTree(round: SearchRound, runId: string): void {
   round.nodeCount = runId ? 1 : 0;
   round.settled = false;
   round.interrupted = false;
+  round.stopped = false;
   remember(round.id, { size: round.nodeCount, places: new Map(runId ? [[runId, []]] : []) });
 }
 
@@ -251,6 +257,7 @@ export function updateTreeNodes(round: SearchRound, record: SearchStreamEvent, s
   fillSlot(node, slot, record);
   if (round.settled) round.settled = false;
   if (round.interrupted) round.interrupted = false;
+  if (round.stopped) round.stopped = false;
 }
 
 /** The run ids of the other children of the run's parent (not stored: answered on demand). */

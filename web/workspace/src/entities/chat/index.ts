@@ -14,7 +14,9 @@ export {
   shouldShowStopButton,
   taskStatusOf,
 } from './chatSlice';
+export { loadSearchHistory, selectHistoryLoad } from './searchHistory';
 export type {
+  HistoryLoad,
   SearchFilters,
   SearchRound,
   SearchStreamEvent,

@@ -87,16 +87,17 @@ export function ensureRoundsSession<S extends { sessionId: string; rounds: unkno
 
 /**
  * A stream that is over without its root end: the round counts as finished until it gets a new
- * record. `interrupted` marks it as stopped rather than finished. A round whose root finished is
- * left as it is.
+ * record. `interrupted` marks it as stopped rather than finished; `stopped` tells that it was
+ * stopped on purpose rather than lost. A round whose root finished is left as it is.
  */
-export function settle(round: SearchRound, interrupted: boolean | undefined): void {
+export function settle(round: SearchRound, interrupted: boolean | undefined, stopped = false): void {
   const root = round.rootNode;
   if (root.end || root.error || root.cancel) return;
   round.settled = true;
   // No stream fills it any more: a later history answer may rebuild it from what was stored.
   if (round.live) round.live = false;
   if (interrupted) round.interrupted = true;
+  if (interrupted && stopped) round.stopped = true;
 }
 
 // ---- the trees -------------------------------------------------------------------------------

@@ -1,5 +1,13 @@
 // Rules of the agent workspace's panels: which artifact tabs exist and which one is selected,
-// preview types, the file tree, fresh file addresses, the SSH details and console, the share link.
+// preview types, the file tree, fresh file addresses, the SSH details and console, the share link,
+// and what a failed download says.
+import { statusOf } from '../../api';
+
+/** The notice of a failed download: that it failed and why (the file server's status, or no answer). */
+export function downloadFailureText(t: (key: string, values?: Record<string, unknown>) => string, error: unknown): string {
+  const status = statusOf(error);
+  return status ? t('inspiration.detail.downloadFailed.status', { status }) : t('inspiration.detail.downloadFailed.noAnswer');
+}
 
 export interface PlanArtifact {
   id: string;

@@ -88,6 +88,29 @@ describe('the add-to-library request', () => {
   });
 });
 
+describe('a batch added to the library', () => {
+  const withPdf = (title: string) => ({ type: 'url', title, metadata: { pdf_url: `https://papers.example/${title}.pdf` } });
+  const withoutPdf = (title: string) => ({ type: 'text', title, content: 'abstract', metadata: {} });
+
+  // Papers without a PDF address are imported by their record, which the service refuses here.
+  it.each([
+    ['every paper added', [withPdf('a'), withPdf('b')], 'Successfully added 2 papers', 'success'],
+    ['one paper refused', [withoutPdf('a'), withPdf('b')], 'Successfully added 1 papers, 1 failed', 'warning'],
+    ['every paper refused', [withoutPdf('a'), withoutPdf('b')], 'Add failed', 'error'],
+  ])('%s: the notice says so', async (_name, params, text, kind) => {
+    service.answerWithFixture('metadata-import-failed');
+    render(<MoveLibsHost />, { wrapper: wrap() });
+    act(() => getGlobalEventBus().emit(EVENT_BUS_KEY.openMoveLibsModal, { isBatch: true, params }));
+    const ok = await screen.findByRole('button', { name: 'Confirm' });
+    await waitFor(() => expect(service.requests.some((r) => r.url.pathname.endsWith('/kb/collections/all'))).toBe(true));
+    fireEvent.mouseDown(screen.getByRole('combobox'));
+    fireEvent.click(await screen.findByTitle('Graphs'));
+    fireEvent.click(ok);
+    const notice = await screen.findByText(text, { selector: '.ant-message span' });
+    expect(notice.closest('.ant-message-custom-content')?.classList.contains(`ant-message-${kind}`)).toBe(true);
+  });
+});
+
 describe('the review of chosen items', () => {
   it('keeps the ids for the review page and opens the new review in a tab', async () => {
     service.answerWithFixture('project-survey-session');

@@ -12,6 +12,7 @@ describe('failureReason', () => {
     ['a response without status', named('UnexpectedResponseException', 'Unexpected server response (0)', { status: 0 }), { key: 'reader.reason.network', detail: 'Unexpected server response (0)' }],
     ['a broken file', named('InvalidPDFException', 'Invalid PDF structure.'), { key: 'reader.reason.invalid' }],
     ['a locked file', named('PasswordException', 'No password given'), { key: 'reader.reason.password' }],
+    ['no canvas for the page', named('NoCanvasError', 'no drawing context'), { key: 'reader.reason.canvas' }],
     ['no answer in WebKit', new TypeError('Load failed'), { key: 'reader.reason.network', detail: 'Load failed' }],
     ['no answer in WebKit, passed on by the worker', named('UnknownErrorException', 'Load failed'), { key: 'reader.reason.network', detail: 'Load failed' }],
     ['no answer in Chromium, passed on by the worker', named('UnknownErrorException', 'Failed to fetch'), { key: 'reader.reason.network', detail: 'Failed to fetch' }],

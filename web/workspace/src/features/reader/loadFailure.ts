@@ -29,6 +29,8 @@ export function failureReason(error: unknown): FailureReason {
       return { key: 'reader.reason.invalid' };
     case 'PasswordException':
       return { key: 'reader.reason.password' };
+    case 'NoCanvasError':
+      return { key: 'reader.reason.canvas' };
     case 'TypeError':
       return { key: 'reader.reason.network', detail: message || undefined };
     default:

@@ -12,10 +12,10 @@ export function stopSearch(state: RootState): Promise<unknown> {
 /**
  * After a stop: the session's stream is closed here, whether or not the service answered the stop,
  * so the page never waits on a stream the user stopped. A round that has not finished by then is
- * marked as stopped; what arrived stays.
+ * marked as stopped by the user (not as a lost connection); what arrived stays.
  */
 export function closeStoppedStream(dispatch: AppDispatch, sessionId: string | null | undefined, runId: string): void {
   if (!sessionId) return;
   httpClient.cancelRequestsByUuid(sessionId);
-  dispatch(chatActions.settleRound({ sessionId, runId, interrupted: true }));
+  dispatch(chatActions.settleRound({ sessionId, runId, interrupted: true, stopped: true }));
 }

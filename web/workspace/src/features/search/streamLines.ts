@@ -34,7 +34,28 @@ export async function reloadSessionHistory(dispatch: StoreDispatch, sessionUuid:
   } else {
     console.warn('Invalid chat history data received:', answer);
   }
+  // The session's history is in now: a failure of an earlier load of it no longer stands.
+  if (sessionUuid) dispatch(chatActions.setHistoryLoad({ sessionId: sessionUuid, load: { status: 'loaded' } }));
   return true;
+}
+
+/**
+ * Whether an event is a record the event tree can take: a run or end record with its JSON object,
+ * a replay, or a JSON object. A line of text, or a run record whose JSON is broken, is not.
+ */
+export function isReadableSearchEvent(event: StreamEvent): boolean {
+  switch (event.kind) {
+    case 'pending':
+      return event.run !== null;
+    case 'done':
+      return event.done !== null;
+    case 'history':
+      return true;
+    case 'record':
+      return !!event.record && typeof event.record === 'object';
+    default:
+      return false;
+  }
 }
 
 /**
@@ -45,7 +66,8 @@ export function handleSearchEvent(dispatch: StoreDispatch, event: StreamEvent): 
   try {
     switch (event.kind) {
       case 'pending':
-        dispatch(chatActions.updatePendingMessage({ data: event.run }));
+        // A run record whose JSON is broken names no session: there is no round to open.
+        if (event.run) dispatch(chatActions.updatePendingMessage({ data: event.run }));
         return;
       case 'done': {
         const uuid = event.done && event.done.uuid ? String(event.done.uuid) : '';

@@ -55,10 +55,9 @@ export function NarrowSearchTools({ open, onClose }: NarrowSearchToolsProps) {
           type="button"
           className="search-tool-item"
           aria-disabled={!moreEnabled}
-          aria-label={t('common.loadMore')}
           onClick={() => moreEnabled && searchMore()}
         >
-          <PlusCircleOutlined />
+          <PlusCircleOutlined aria-hidden /> {t('search.searchInputTool.searchMore')}
         </button>
         <button
           type="button"
@@ -66,7 +65,7 @@ export function NarrowSearchTools({ open, onClose }: NarrowSearchToolsProps) {
           aria-disabled={!taskCompleted}
           onClick={() => taskCompleted && uuid && setReporting(true)}
         >
-          <WarningOutlined /> {t('search.searchInputTool.issueReport')}
+          <WarningOutlined aria-hidden /> {t('search.searchInputTool.issueReport')}
         </button>
       </Drawer>
       <ReportIssueModal open={reporting} onOk={confirmReport} onCancel={() => setReporting(false)} />

@@ -1,10 +1,10 @@
 // The header's user area: the avatar with the user menu, or the sign-in entries. The workspace's
 // header and the site's header both show it; the site draws its own avatar trigger.
-import { Popover } from 'antd';
 import { useState, type ReactNode } from 'react';
 
 import { useNarrow } from '@tessarka/common/narrow';
 
+import { Popover } from '../../components/Popover';
 import { AuthButtons, userSelectors } from '../../entities/user';
 import { useAppSelector } from '../../store/hooks';
 import { AvatarImage } from '../profile/AvatarImage';

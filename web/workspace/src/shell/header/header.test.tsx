@@ -66,6 +66,20 @@ describe('header tabs', () => {
     window.removeEventListener('open-mobile-recent', listener);
   });
 
+  // The tools drawer names its items as the wide toolbar does; the tools button has only an icon.
+  it.each([
+    ['en', 'More', ['Search More', 'Issue Report']],
+    ['zh', '更多', ['搜索更多', '事件上报']],
+  ])('(%s) the narrow tools button "%s" opens %j', async (language, button, items) => {
+    await i18n.changeLanguage(language);
+    setInnerWidth(700);
+    renderShell(<Header />, { path: '/app/search/s-1', route: '/app/search/:uuid' });
+    fireEvent.click(screen.getByRole('button', { name: button }));
+    const found = await screen.findAllByRole('button', { name: new RegExp(`^(${items.join('|')})$`) }, { timeout: 60_000 });
+    expect(found.map((item) => item.textContent?.trim())).toEqual(items);
+    expect(found.map((item) => item.getAttribute('aria-disabled'))).toEqual(['true', 'true']);
+  });
+
   it.each([
     ['en', 'Zudiver Oduzav', '/en/scholar-search?f=nav'],
     ['zh', '学术搜索', '/zh/scholar-search?f=nav'],

@@ -1,6 +1,7 @@
 // The sidebar's foot: the avatar with the user menu and the bell, or the sign-in entries.
-import { Popover } from 'antd';
 import { useState } from 'react';
+
+import { Popover } from '../../components/Popover';
 
 import { AuthButtons, userSelectors } from '../../entities/user';
 import { useAppSelector } from '../../store/hooks';

@@ -74,6 +74,51 @@ describe('SearchSession list', () => {
   });
 });
 
+describe('the row menu folds away', () => {
+  const rowsBox = () => document.querySelector<HTMLElement>('.tsr-session-list__rows')!;
+  const menuOpen = () => screen.queryByRole('menu') !== null;
+
+  async function openMenu() {
+    mount();
+    await screen.findByText('graph neural networks');
+    const row = screen.getByText('graph neural networks').closest('li') as HTMLElement;
+    fireEvent.click(within(row).getByRole('button', { name: 'Session actions' }));
+    await screen.findByRole('menu');
+  }
+
+  // A press anywhere else folds it, whatever pressed; so does a scroll that moves its row. A press
+  // inside it, or a box elsewhere following its own content, leaves it open.
+  it.each<[string, boolean, () => void]>([
+    ['a mouse press elsewhere', false, () => fireEvent.pointerDown(document.body, { pointerType: 'mouse' })],
+    ['a finger on the page elsewhere', false, () => fireEvent.pointerDown(document.body, { pointerType: 'touch' })],
+    ['a pen press elsewhere', false, () => fireEvent.pointerDown(document.body, { pointerType: 'pen' })],
+    ['a touch without pointer events', false, () => fireEvent.touchStart(document.body)],
+    ['the page scrolling', false, () => fireEvent.scroll(window)],
+    ['the list scrolling under it', false, () => fireEvent.scroll(rowsBox())],
+    ['a press inside the menu', true, () => fireEvent.pointerDown(screen.getByRole('menuitem', { name: /Delete/ }), { pointerType: 'touch' })],
+    [
+      'another box scrolling its own content',
+      true,
+      () => {
+        const box = document.body.appendChild(document.createElement('div'));
+        fireEvent.scroll(box);
+        box.remove();
+      },
+    ],
+  ])('%s: stays open %s', async (_case, staysOpen, act_) => {
+    await openMenu();
+    act_();
+    if (staysOpen) {
+      // Whatever closes it would do so at once; a later menu press still reaches its entry.
+      expect(menuOpen()).toBe(true);
+      fireEvent.click(screen.getByRole('menuitem', { name: /Rename/ }));
+      expect(await screen.findByRole('dialog')).toBeTruthy();
+    } else {
+      await waitFor(() => expect(menuOpen()).toBe(false));
+    }
+  });
+});
+
 describe('session dialogs', () => {
   it('events within a second open a dialog once, with the first session', async () => {
     mount();

@@ -1,18 +1,23 @@
 import '../testing/polyfills';
 
 import { waitFor } from '@testing-library/react';
+import { http } from 'msw';
 import { describe, expect, it } from 'vitest';
 
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
-import { useServiceFixtures } from '../../test/service';
+import { failOn } from '../../test/failureForms';
+import { SERVICE_BASE, useServiceFixtures } from '../../test/service';
 import { uuidToBase62 } from '../../utils/sessionId';
 import { answerWith, renderShell } from '../testing/renderShell';
-import { useChatHistory } from './useChatHistory';
+import { type ChatHistoryState, useChatHistory } from './useChatHistory';
 
 const SESSION = '5f0c2a8e-3b1d-4c6e-9a7f-2d8b1e4c6a90';
 
+// What the hook answered at each render.
+let answers: ChatHistoryState[] = [];
+
 function Loader() {
-  useChatHistory();
+  answers.push(useChatHistory());
   return null;
 }
 
@@ -53,5 +58,33 @@ describe('useChatHistory', () => {
       expect(service.requests).toHaveLength(0);
       expect(actions.filter((type) => type.startsWith('chat/fetchChatHistory'))).toHaveLength(0);
     }
+  });
+
+  it.each<[string, () => void, ChatHistoryState]>([
+    ['loaded', () => answerWith(service, 'post', 'search/history', 'shell-search-history'), { loading: false, error: null }],
+    [
+      'failed: the rejection is the error',
+      () => failOn(service, 'post', '/api/v1/search/history', 'failure-server-error'),
+      { loading: false, error: { code: 'chatHistoryFailed', message: '{"code":500,"message":"store unavailable"}' } },
+    ],
+  ])('answers {loading, error}: %s', async (_name, arrange, settled) => {
+    answers = [];
+    let release!: () => void;
+    const held = new Promise<void>((resolve) => {
+      release = resolve;
+    });
+    arrange();
+    // The answer is held until the hook has said it is loading.
+    service.server.use(
+      http.post(`${SERVICE_BASE}/api/v1/search/history`, async () => {
+        await held;
+        return undefined;
+      }),
+    );
+    const path = `/app/search/${SESSION}`;
+    renderShell(<Loader />, { path, state: state(path, SESSION) as never });
+    await waitFor(() => expect(answers.at(-1)).toEqual({ loading: true, error: null }));
+    release();
+    await waitFor(() => expect(answers.at(-1)).toEqual(settled));
   });
 });

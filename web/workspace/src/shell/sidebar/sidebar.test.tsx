@@ -138,8 +138,21 @@ describe('LanguageSelect', () => {
     expect(document.cookie).not.toContain('tsr_lang');
     fireEvent.click(screen.getByRole('button', { name: '语言' }));
     expect(screen.getByRole('listbox')).toBeInTheDocument();
-    fireEvent.mouseDown(document.body);
+    fireEvent.pointerDown(document.body, { pointerType: 'mouse' });
     expect(screen.queryByRole('listbox')).toBeNull();
+  });
+
+  // The picker folds on a press anywhere else, whatever pressed; a press on its own list does not.
+  it.each<[string, () => void, boolean]>([
+    ['a finger elsewhere', () => fireEvent.pointerDown(document.body, { pointerType: 'touch' }), false],
+    ['a pen elsewhere', () => fireEvent.pointerDown(document.body, { pointerType: 'pen' }), false],
+    ['a touch without pointer events', () => fireEvent.touchStart(document.body), false],
+    ['a finger on its list', () => fireEvent.pointerDown(screen.getByRole('option', { name: 'EN' }), { pointerType: 'touch' }), true],
+  ])('%s', (_case, press, staysOpen) => {
+    renderShell(<LanguageSelect collapsed={false} />);
+    fireEvent.click(screen.getByRole('button', { name: 'Language' }));
+    press();
+    expect(screen.queryByRole('listbox') !== null).toBe(staysOpen);
   });
 
   it('shows nothing while collapsed', () => {

@@ -1,18 +1,12 @@
 // Loads the open search session's history into the search state when the "/app" frame mounts, when
 // the current session changes, and when the user moves between a chat page and another page. It is
-// the one place that loads it: the session page itself does not.
+// the one place that starts that load: the session page only shows its state and offers Retry.
 import { useEffect } from 'react';
 import { useStore } from 'react-redux';
 import { useLocation } from 'react-router-dom';
 
-import {
-  chatActions,
-  fetchChatHistory,
-  type HistoryItem,
-  processHistoryMessages,
-  selectPendingRuns,
-  type PendingRuns,
-} from '../../entities/chat';
+import { loadSearchHistory, selectHistoryLoad, selectPendingRuns, type PendingRuns } from '../../entities/chat';
+import type { Failure } from '../../lib/failure';
 import { sessionSelectors } from '../../entities/session';
 import type { RootState } from '../../store/createAppStore';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
@@ -20,6 +14,17 @@ import { base62ToUuid, isUUID } from '../../utils/sessionId';
 import { useEffectEvent } from '../../lib/useEffectEvent';
 
 const ZERO_UUID = '00000000-0000-0000-0000-000000000000';
+
+/** A session id in its UUID form (the store files loads under it), or null. */
+function uuidOf(id: string | null | undefined): string | null {
+  if (!id) return null;
+  if (isUUID(id)) return id;
+  try {
+    return base62ToUuid(id);
+  } catch {
+    return null;
+  }
+}
 
 /** The session id to load, or null when nothing is to be loaded (`pendingRuns`: the booked runs). */
 export function historySessionToLoad(
@@ -29,30 +34,25 @@ export function historySessionToLoad(
 ): string | null {
   if (!pathname.startsWith('/app/search')) return null;
   if (!currentSessionId || currentSessionId === ZERO_UUID) return null;
-  let id = currentSessionId;
-  if (!isUUID(id)) {
-    try {
-      id = base62ToUuid(id);
-    } catch {
-      return null;
-    }
-  }
+  const id = uuidOf(currentSessionId);
+  if (!id) return null;
   // A pending stream resumes by itself.
   if (Object.prototype.hasOwnProperty.call(pendingRuns, id)) return null;
   return id;
 }
 
-interface HistoryAnswer {
-  messages?: unknown[];
-  is_owner?: boolean;
-  pagination?: unknown;
+export interface ChatHistoryState {
+  /** The open session's history is asked for and not yet answered. */
+  loading: boolean;
+  /** Why the open session's history did not load, or null. */
+  error: Failure | null;
 }
 
 /**
- * The frame calls this for the load alone and shows nothing of it, so the hook keeps no loading or
- * failure state: neither the start nor the end of a load renders the frame again.
+ * Starts the load whenever the open session or the chat-page flag changes, and answers where the
+ * open session's load stands (the session page reads the same state from the store).
  */
-export function useChatHistory(): void {
+export function useChatHistory(): ChatHistoryState {
   const dispatch = useAppDispatch();
   const store = useStore<RootState>();
   const { pathname } = useLocation();
@@ -64,24 +64,18 @@ export function useChatHistory(): void {
   const sessionToLoad = useEffectEvent(() => historySessionToLoad(pathname, currentSessionId, selectPendingRuns(store.getState())));
   useEffect(() => {
     const id = sessionToLoad();
-    if (!id) return;
-    dispatch(fetchChatHistory({ session_id: id, page: 1, page_size: 1, isLibraryChat: false }))
-      .unwrap()
-      .then((answer) => {
-        const history = answer as HistoryAnswer | null;
-        if (!Array.isArray(history?.messages)) return;
-        const messages = processHistoryMessages<HistoryItem>(history.messages);
-        dispatch(chatActions.addSearchMetadata({ sessionId: id, is_owner: history.is_owner ?? false }));
-        const total = messages.reduce((sum, group) => sum + group.length, 0);
-        dispatch(
-          chatActions.addHistoryMessages({
-            messages,
-            pagination: history.pagination ?? { page: 1, page_size: 20, total, total_pages: 1 },
-            pendingRuns: selectPendingRuns(store.getState()),
-          }),
-        );
-      })
-      // A failed load leaves the search state as it was.
-      .catch(() => undefined);
-  }, [currentSessionId, onChatPage, dispatch, store, sessionToLoad]);
+    if (id) void dispatch(loadSearchHistory(id));
+  }, [currentSessionId, onChatPage, dispatch, sessionToLoad]);
+
+  const load = useAppSelector((state) => selectHistoryLoad(state, uuidOf(currentSessionId)));
+  return { loading: load?.status === 'loading', error: load?.status === 'failed' ? load.error : null };
+}
+
+/**
+ * The frame's part of the history: it starts the loads and shows nothing, so the load's start and
+ * end render this empty component and not the whole frame.
+ */
+export function ChatHistoryLoader(): null {
+  useChatHistory();
+  return null;
 }

@@ -1,9 +1,9 @@
 // A session row's menu: rename or delete, each handed to its dialog through the event bus.
 import { DeleteOutlined, EditOutlined } from '@ant-design/icons';
-import { Popover, type PopoverProps } from 'antd';
 import { useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 
+import { Popover, type PopoverProps } from '../../../components/Popover';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import type { SessionRecord } from '../sessionSlice';
 

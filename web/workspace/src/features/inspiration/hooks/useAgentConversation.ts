@@ -5,18 +5,34 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { STREAM_IDLE_MESSAGE } from '../../../api';
+import { STREAM_IDLE_MESSAGE, STREAM_UNREADABLE_MESSAGE, statusOf } from '../../../api';
 import { useEffectEvent } from '../../../lib/useEffectEvent';
-import { inspirationService, isRunRecordEntry } from '../../../api/services';
+import { ACTIVITY_UNREADABLE_MESSAGE, inspirationService, isRunRecordEntry } from '../../../api/services';
 import { eventToMessages, mergeMessages, type ActivityEvent, type ChatMessage } from '../chatMessages';
 
 export const SEND_TIMEOUT = 30_000;
+
+/**
+ * Why the stream failed: the service answered with a failure status, it answered with something
+ * that is no activity stream, or no answer came through (the connection failed or was cut).
+ */
+export type ConversationFailure =
+  | { kind: 'status'; status: number }
+  | { kind: 'unreadable' }
+  | { kind: 'network' };
+
+function failureOf(error: Error): ConversationFailure {
+  const status = statusOf(error);
+  if (status !== undefined) return { kind: 'status', status };
+  if (error.message === STREAM_UNREADABLE_MESSAGE || error.message === ACTIVITY_UNREADABLE_MESSAGE) return { kind: 'unreadable' };
+  return { kind: 'network' };
+}
 
 /** `onStopped` is told when the stream stopped before its end record (the page asks for the workflow again). */
 export function useAgentConversation(workflowId: string | undefined, onStopped?: () => void) {
   const { t, i18n } = useTranslation();
   const [messages, setMessages] = useState<ChatMessage[]>([]);
-  const [error, setError] = useState(false);
+  const [error, setError] = useState<ConversationFailure | null>(null);
   const [stopped, setStopped] = useState(false);
   const ended = useRef(onStopped);
   ended.current = onStopped;
@@ -47,7 +63,7 @@ export function useAgentConversation(workflowId: string | undefined, onStopped?:
     if (!workflowId) return;
     const controller = new AbortController();
     setMessages([]);
-    setError(false);
+    setError(null);
     setStopped(false);
     queue.current = [];
     let index = 0;
@@ -65,7 +81,7 @@ export function useAgentConversation(workflowId: string | undefined, onStopped?:
           index += 1;
         },
         onError: (failure) => {
-          if (failure.message !== STREAM_IDLE_MESSAGE) setError(true);
+          if (failure.message !== STREAM_IDLE_MESSAGE) setError(failureOf(failure));
           else {
             setStopped(true);
             ended.current?.();

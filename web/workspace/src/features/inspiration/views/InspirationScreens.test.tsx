@@ -3,6 +3,8 @@ import { Route, Routes } from 'react-router-dom';
 import { vi } from 'vitest';
 
 import { STREAM_IDLE_TIMEOUT_MS } from '../../../api';
+import i18n from '../../../i18n';
+import { FAILURE_FORMS, failOn } from '../../../test/failureForms';
 import { pickFixture } from '../../../test/pickFixture';
 import { renderPage } from '../../../test/renderPage';
 import { useServiceFixtures } from '../../../test/service';
@@ -148,7 +150,7 @@ describe('a conversation stream that stops before the run ends', () => {
       await waitFor(() => expect(calls('GET', '/paperbypass/workflows/wf-agent-1').length).toBeGreaterThanOrEqual(2));
       expect(screen.getByText(stoppedText)).toBeTruthy();
     }
-    fireEvent.click(within(bar.parentElement!).getByRole('button', { name: 'Refresh and Retry' }));
+    fireEvent.click(within(bar.closest<HTMLElement>('[role="alert"], [role="status"]')!).getByRole('button', { name: 'Refresh and Retry' }));
     await waitFor(() => expect(activityCalls()).toHaveLength(2));
   });
 
@@ -183,5 +185,61 @@ describe('a conversation stream that stops before the run ends', () => {
     } finally {
       vi.useRealTimers();
     }
+  });
+});
+
+describe('a conversation stream that fails names the cause', () => {
+  const STREAM_PATH = '/api/v1/paperbypass/workflows/wf-agent-1/universal-agent/activities/stream';
+  const activityCalls = () => calls('GET', '/universal-agent/activities/stream');
+  const status = (code: number) => ['The service could not send the conversation', `The service answered with status ${code}.`];
+  const unreadable = ['The conversation could not be read', 'The service sent an answer that is not a conversation stream.'];
+  const network = ['Unable to connect to network', 'Please check your network settings'];
+  afterEach(() => i18n.changeLanguage('en'));
+
+  // Each failure shows one bar with its heading and explanation; only a call that got no answer
+  // blames the network, nothing of a broken answer reaches the conversation, and Refresh and Retry
+  // follows the recorded run.
+  test.each([
+    ['server error (500)', FAILURE_FORMS['server error (500)'], 'en', status(500)],
+    [
+      'forbidden (403)',
+      FAILURE_FORMS['forbidden (403)'],
+      'en',
+      ['The service could not send the conversation', 'You do not have permission to access this resource. The service answered with status 403.'],
+    ],
+    [
+      'rate limited (429)',
+      FAILURE_FORMS['rate limited (429)'],
+      'en',
+      ['The service could not send the conversation', 'You have reached your usage limit. Please try again later. The service answered with status 429.'],
+    ],
+    ['unprocessable (422)', FAILURE_FORMS['unprocessable (422)'], 'en', status(422)],
+    ['unauthorized (401)', 'failure-unauthorized', 'en', status(401)],
+    ['an HTML page (502)', FAILURE_FORMS['an HTML page (502)'], 'en', status(502)],
+    ['an HTML page (200)', FAILURE_FORMS['an HTML page (200)'], 'en', unreadable],
+    ['invalid JSON', FAILURE_FORMS['invalid JSON'], 'en', unreadable],
+    ['lines ended by bare carriage returns', 'cr-only', 'en', unreadable],
+    ['no answer (network failure)', FAILURE_FORMS['no answer (network failure)'], 'en', network],
+    ['rate limited (429), in Chinese', FAILURE_FORMS['rate limited (429)'], 'zh', ['服务未能发送对话', '您的使用额度已用完，请稍后再试。服务返回了状态码 429。']],
+    ['an HTML page (200), in Chinese', FAILURE_FORMS['an HTML page (200)'], 'zh', ['无法读取对话', '服务返回的内容不是对话数据流。']],
+  ])('%s', async (_case, form, language, [title, explanation]) => {
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    await i18n.changeLanguage(language);
+    if (form === 'cr-only') pickFixture(service, 'agent-activities-cr-only', { once: true });
+    else failOn(service, 'get', STREAM_PATH, form);
+    detail('wf-agent-1', OWNER);
+
+    const bar = (await screen.findByText(title)).closest('[role="alert"]') as HTMLElement;
+    expect(within(bar).getByText(explanation)).toBeTruthy();
+    if (title !== network[0]) expect(screen.queryByText(network[0])).toBeNull();
+    const log = screen.getByRole('log');
+    expect(log.textContent).not.toMatch(/data:|"type"|<html|\{/i);
+    expect(log.querySelectorAll('.tsr-chat-message')).toHaveLength(0);
+
+    fireEvent.click(within(bar).getByRole('button', { name: language === 'zh' ? '刷新并重试' : 'Refresh and Retry' }));
+    expect(await within(screen.getByRole('log')).findByText("Comparing with the paper's table")).toBeTruthy();
+    expect(activityCalls()).toHaveLength(2);
+    expect(screen.queryByText(title)).toBeNull();
   });
 });

@@ -52,13 +52,15 @@ export function AddToLibraryDialog({ request, onClose }: { request: MoveLibsRequ
     }
     setBusy(true);
     try {
-      const { added } = await addToLibrary(dispatch, request, destination);
+      const { added, failures } = await addToLibrary(dispatch, request, destination);
       if (request.isBatch) {
         if (added.length === 0) {
           message.error(t('library.addFailed'));
           return;
         }
-        message.success(t('library.batchAddSuccess', { count: added.length }));
+        // A partial result names both counts.
+        if (failures.length > 0) message.warning(t('library.batchAddPartial', { count: added.length, failed: failures.length }));
+        else message.success(t('library.batchAddSuccess', { count: added.length }));
         onClose();
         getGlobalEventBus().emit(EVENT_BUS_KEY.moveLibsSuccess, request.params);
         return;

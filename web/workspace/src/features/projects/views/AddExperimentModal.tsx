@@ -50,9 +50,16 @@ export function AddExperimentModal({ open, projectId, existing, onClose, onAdded
       ),
     );
     const added = results.filter((result) => result.status === 'fulfilled').length;
+    const failed = results.length - added;
     setBusy(false);
+    if (added === 0 && failed > 0) {
+      // Nothing was linked: the dialog stays with the choice, so the user can try again.
+      void message.error(t('projects.addExperimentsFailed'));
+      return;
+    }
     if (added > 0) {
-      void message.success(t('projects.addedExperiments', { count: added }));
+      if (failed > 0) void message.warning(t('projects.addedExperimentsPartial', { count: added, failed }));
+      else void message.success(t('projects.addedExperiments', { count: added }));
       onAdded();
     }
     onClose();

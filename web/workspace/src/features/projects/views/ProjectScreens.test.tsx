@@ -1,8 +1,10 @@
 import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { message } from 'antd';
 import { vi } from 'vitest';
 
 import i18n from '../../../i18n';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
+import { failOn } from '../../../test/failureForms';
 import { pickFixture } from '../../../test/pickFixture';
 import { renderPage } from '../../../test/renderPage';
 import { useServiceFixtures } from '../../../test/service';
@@ -128,6 +130,24 @@ test('adding experiments links the chosen workflows; linked ones are disabled', 
     title: 'wf-other',
   });
   await screen.findByText('Successfully added 1 experiments');
+});
+
+test('adding experiments that the service refuses says so and keeps the dialog with the choice', async () => {
+  // Notices of earlier tests are gone first.
+  message.destroy();
+  pickFixture(service, 'tavrix-workflows');
+  failOn(service, 'post', '/api/v1/kb/project/experiment/create', 'failure-server-error');
+  renderPage(<Experiments collectionId="c-experiments" projectId="p1" />);
+  await screen.findByText('Finished');
+  fireEvent.click(screen.getByRole('button', { name: 'Add Experiment' }));
+  const dialog = await screen.findByRole('dialog');
+  const boxes = await within(dialog).findAllByRole('checkbox');
+  fireEvent.click(boxes[1]);
+  fireEvent.click(within(dialog).getByRole('button', { name: 'Add' }));
+  await screen.findByText('None of the selected experiments could be added');
+  expect(screen.queryByText(/Successfully added/)).toBeNull();
+  expect(screen.getByRole('dialog')).toBe(dialog);
+  expect((within(dialog).getAllByRole('checkbox')[1] as HTMLInputElement).checked).toBe(true);
 });
 
 describe('surveys', () => {

@@ -1,8 +1,9 @@
 // The PDF reader: one item's PDF with its text layer, page number and zoom; a quoted passage
 // given by `from` and `to` is selected and scrolled to. Only the pages in view and a margin around
 // them are drawn; the others are empty holders of their size, so a long PDF keeps its scroll
-// height without a canvas per page.
-import { ArrowLeftOutlined, ZoomInOutlined, ZoomOutOutlined } from '@ant-design/icons';
+// height without a canvas per page. A page that cannot be drawn says why in its own place, with
+// Retry for that page; the other pages stay.
+import { ArrowLeftOutlined, ReloadOutlined, ZoomInOutlined, ZoomOutOutlined } from '@ant-design/icons';
 import { Button, Result, Space, Spin, Typography } from 'antd';
 import 'pdfjs-dist/web/pdf_viewer.css';
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
@@ -24,6 +25,7 @@ import { chunkStartPage } from '../chunk';
 import { failureReason, type FailureReason } from '../loadFailure';
 import { findPassage, readerBackPath } from '../passage';
 import { documentOptions, loadPdfjs } from '../pdfjs';
+import { useStallWatch, type StallWatch, type Waiter } from '../stallWatch';
 import { failureText } from '../../../lib/failure';
 
 /** The address the reader may load for an item: its local copy, or an http(s) file of the service. */
@@ -160,8 +162,21 @@ interface PdfReaderProps {
   onRetry?: () => void;
 }
 
-type PdfDocument = Awaited<ReturnType<Awaited<ReturnType<typeof loadPdfjs>>['getDocument']>['promise']>;
 type Pdfjs = Awaited<ReturnType<typeof loadPdfjs>>;
+type LoadingTask = ReturnType<Pdfjs['getDocument']>;
+type PdfDocument = Awaited<LoadingTask['promise']>;
+
+/** The open document, with its loading task (destroying the task frees the document). */
+interface OpenPdf {
+  pdfjs: Pdfjs;
+  doc: PdfDocument;
+  task: LoadingTask;
+  /** Opened again for a page's Retry: the view stays where the reader is. */
+  reopened?: boolean;
+}
+
+/** A page that could not be drawn: why, or that it waits for the document to open again. */
+type PageIssue = FailureReason | 'retrying';
 
 interface PageSize {
   width: number;
@@ -203,19 +218,30 @@ function pagesInView(container: HTMLElement): [number, number] | null {
   return [low + 1, last + 1];
 }
 
+/** A failure's reason in the window's language, with the engine's own words when they add something. */
+function reasonTextOf(t: (key: string, values?: Record<string, string | number>) => string, reason: FailureReason): string {
+  const text = t(reason.key, reason.values);
+  return reason.detail ? `${text} (${reason.detail})` : text;
+}
+
 function PdfReader({ address, title, failure: loadFailure, startPage = null, onRetry }: PdfReaderProps) {
   const { t } = useTranslation();
   const navigate = useNavigate();
   const [search] = useSearchParams();
   const pagesRef = useRef<HTMLDivElement>(null);
   const [attempt, setAttempt] = useState(0);
-  const [pdf, setPdf] = useState<{ pdfjs: Pdfjs; doc: PdfDocument } | null>(null);
+  const [pdf, setPdf] = useState<OpenPdf | null>(null);
   // Why pdf.js could not open the file (its own words are English; the reason is translated).
   const [openFailure, setOpenFailure] = useState<FailureReason | null>(null);
   // Sizes at 100 %: every page starts with the first page's size and takes its own once read.
   const [sizes, setSizes] = useState<PageSize[]>([]);
   const [range, setRange] = useState<[number, number]>([1, 1]);
-  const [firstDrawn, setFirstDrawn] = useState(false);
+  // The first page drawn or failed: until then the reader shows its spinner.
+  const [firstSettled, setFirstSettled] = useState(false);
+  const [pageIssues, setPageIssues] = useState<ReadonlyMap<number, PageIssue>>(new Map());
+  // A page's Retry opens the document again (pdf.js keeps a page that failed to load as failed for
+  // the life of its document); the other pages go on with the new one when it is open.
+  const [reopen, setReopen] = useState(0);
   const [page, setPage] = useState(1);
   const [zoom, setZoom] = useState(DEFAULT_ZOOM);
   const [passagePage, setPassagePage] = useState<number | null>(null);
@@ -226,15 +252,33 @@ function PdfReader({ address, title, failure: loadFailure, startPage = null, onR
   const pageCount = sizes.length;
   // The page kept in place across a zoom: its number and how far into it the view's top was.
   const anchor = useRef<{ page: number; into: number } | null>(null);
+  // Whatever still waits for data when the file stops arriving fails with that reason: the
+  // opening (a reopening for Retry fails the pages that asked for it), or a page.
+  const shown = useRef<OpenPdf | null>(null);
+  shown.current = pdf;
+  const watch = useStallWatch((waiters: Waiter[]) => {
+    const stalled: FailureReason = { key: 'reader.reason.stalled' };
+    const pages = waiters.filter((waiter): waiter is number => waiter !== 'open');
+    const opening = waiters.includes('open');
+    if (opening && !shown.current) setOpenFailure(stalled);
+    setPageIssues((current) => {
+      const next = new Map(current);
+      for (const number of pages) next.set(number, stalled);
+      if (opening) for (const [number, issue] of current) if (issue === 'retrying') next.set(number, stalled);
+      return next;
+    });
+    if (pages.length > 0) setFirstSettled(true);
+  });
 
   useEffect(() => {
     if (!address) return;
     let cancelled = false;
-    let task: { destroy: () => Promise<void> } | null = null;
+    let task: LoadingTask | null = null;
     setPdf(null);
     setOpenFailure(null);
     setSizes([]);
-    setFirstDrawn(false);
+    setFirstSettled(false);
+    setPageIssues(new Map());
     setPassagePage(null);
     void (async () => {
       try {
@@ -242,21 +286,80 @@ function PdfReader({ address, title, failure: loadFailure, startPage = null, onR
         if (cancelled) return;
         const loading = pdfjs.getDocument(documentOptions(address));
         task = loading;
+        loading.onProgress = watch.data;
+        watch.wait('open');
         const doc = await loading.promise;
         const first = (await doc.getPage(1)).getViewport({ scale: 1 });
         if (cancelled) return;
+        watch.done('open');
         setSizes(Array.from({ length: doc.numPages }, () => ({ width: first.width, height: first.height })));
         setRange([1, 1]);
-        setPdf({ pdfjs, doc });
+        // From here the shown document owns the task (see the effect on `pdf`).
+        task = null;
+        setPdf({ pdfjs, doc, task: loading });
       } catch (error) {
-        if (!cancelled) setOpenFailure(failureReason(error));
+        if (cancelled) return;
+        watch.done('open');
+        setOpenFailure(failureReason(error));
       }
     })();
     return () => {
       cancelled = true;
+      watch.done('open');
       void task?.destroy();
     };
-  }, [address, attempt]);
+  }, [address, attempt, watch]);
+
+  // A document that is no longer shown (another address, a reopened one, the reader gone) is freed;
+  // its pages have stopped drawing by then.
+  useEffect(() => {
+    if (!pdf) return;
+    let live = true;
+    watch.complete(false);
+    // Resolves once the whole file is loaded (never, for a file that stops arriving).
+    pdf.doc.getDownloadInfo().then(
+      () => live && watch.complete(true),
+      () => undefined,
+    );
+    return () => {
+      live = false;
+      void pdf.task.destroy();
+    };
+  }, [pdf, watch]);
+
+  // Opening again for the pages whose Retry was pressed: when the new document is open it replaces
+  // the old one and those pages draw again; when it fails they show the new reason.
+  useEffect(() => {
+    if (!address || reopen === 0) return;
+    let cancelled = false;
+    let task: LoadingTask | null = null;
+    void (async () => {
+      try {
+        const pdfjs = await loadPdfjs();
+        if (cancelled) return;
+        const loading = pdfjs.getDocument(documentOptions(address));
+        task = loading;
+        loading.onProgress = watch.data;
+        watch.wait('open');
+        const doc = await loading.promise;
+        if (cancelled) return;
+        watch.done('open');
+        task = null;
+        setPdf({ pdfjs, doc, task: loading, reopened: true });
+        setPageIssues((current) => withoutIssue(current, 'retrying'));
+      } catch (error) {
+        if (cancelled) return;
+        watch.done('open');
+        const reason = failureReason(error);
+        setPageIssues((current) => new Map(Array.from(current, ([number, issue]) => [number, issue === 'retrying' ? reason : issue])));
+      }
+    })();
+    return () => {
+      cancelled = true;
+      watch.done('open');
+      void task?.destroy();
+    };
+  }, [address, reopen, watch]);
 
   // The quoted passage: the first page whose text holds it, found without drawing any page.
   useEffect(() => {
@@ -300,7 +403,7 @@ function PdfReader({ address, title, failure: loadFailure, startPage = null, onR
 
   // Opening: the passage's page, else the chunk's page, else the top.
   useLayoutEffect(() => {
-    if (!pdf) return;
+    if (!pdf || pdf.reopened) return;
     const target = passagePage ?? (from && to ? null : startPage);
     if (target !== null) scrollToPage(target);
     else updateView();
@@ -343,14 +446,18 @@ function PdfReader({ address, title, failure: loadFailure, startPage = null, onR
       return next;
     });
   }, []);
-  const onDrawn = useCallback(() => setFirstDrawn(true), []);
+  const onDrawn = useCallback(() => setFirstSettled(true), []);
+  const onFailed = useCallback((number: number, error: unknown) => {
+    setFirstSettled(true);
+    setPageIssues((current) => new Map(current).set(number, failureReason(error)));
+  }, []);
+  const retryPage = (number: number) => {
+    setPageIssues((current) => new Map(current).set(number, 'retrying'));
+    setReopen((n) => n + 1);
+  };
 
-  const reasonText = openFailure ? t(openFailure.key, openFailure.values) : '';
   const failure: ReaderFailure | null =
-    loadFailure ??
-    (openFailure
-      ? { title: t('reader.pdfFailed'), reason: openFailure.detail ? `${reasonText} (${openFailure.detail})` : reasonText, retry: true }
-      : null);
+    loadFailure ?? (openFailure ? { title: t('reader.pdfFailed'), reason: reasonTextOf(t, openFailure), retry: true } : null);
   // The window (and a desktop tab) is named after the paper while the reader shows it.
   useEffect(() => {
     if (!title) return;
@@ -413,6 +520,7 @@ function PdfReader({ address, title, failure: loadFailure, startPage = null, onR
             ? sizes.map((size, index) => {
                 const number = index + 1;
                 const drawn = number >= range[0] && number <= range[1];
+                const issue = pageIssues.get(number);
                 return (
                   <div
                     key={number}
@@ -420,7 +528,19 @@ function PdfReader({ address, title, failure: loadFailure, startPage = null, onR
                     data-page={number}
                     style={{ width: size.width * scale, height: size.height * scale, ['--scale-factor' as string]: String(scale) }}
                   >
-                    {drawn ? (
+                    {issue === 'retrying' ? (
+                      <div className="tsr-reader__page-state">
+                        <Spin aria-label={t('reader.pageLoading', { page: number })} />
+                      </div>
+                    ) : issue ? (
+                      <div className="tsr-reader__page-state" role="alert">
+                        <strong>{t('reader.pageFailed', { page: number })}</strong>
+                        <span>{reasonTextOf(t, issue)}</span>
+                        <Button icon={<ReloadOutlined />} aria-label={t('reader.retryPage', { page: number })} onClick={() => retryPage(number)}>
+                          {t('reader.retry')}
+                        </Button>
+                      </div>
+                    ) : drawn ? (
                       <PdfPage
                         pdfjs={pdf.pdfjs}
                         doc={pdf.doc}
@@ -430,13 +550,15 @@ function PdfReader({ address, title, failure: loadFailure, startPage = null, onR
                         selectTo={passagePage === number ? to : null}
                         onSize={onSize}
                         onDrawn={onDrawn}
+                        onFailed={onFailed}
+                        watch={watch}
                       />
                     ) : null}
                   </div>
                 );
               })
             : null}
-          {firstDrawn ? null : (
+          {firstSettled ? null : (
             <div className="tsr-reader__loading">
               <Spin aria-label={t('reader.loading')} />
             </div>
@@ -457,13 +579,30 @@ interface PdfPageProps {
   selectTo: string | null;
   onSize: (number: number, size: PageSize) => void;
   onDrawn: () => void;
+  /** The page could not be read or drawn (not called for a drawing this page stopped itself). */
+  onFailed: (number: number, error: unknown) => void;
+  /** Told while the page waits to be drawn, so a file that stops arriving fails it. */
+  watch: StallWatch;
+}
+
+/** The issues without those of one kind. */
+function withoutIssue(issues: ReadonlyMap<number, PageIssue>, kind: PageIssue): ReadonlyMap<number, PageIssue> {
+  return new Map(Array.from(issues).filter(([, issue]) => issue !== kind));
+}
+
+/** What a page's drawing fails with when the browser gives it no canvas to draw on. */
+class NoCanvasError extends Error {
+  constructor() {
+    super('no drawing context');
+    this.name = 'NoCanvasError';
+  }
 }
 
 /**
  * One drawn page: its canvas and text layer at the zoom's scale. Leaving the drawn range unmounts
  * it, and the canvas gives back its pixels at once rather than when it is collected.
  */
-function PdfPage({ pdfjs, doc, number, scale, selectFrom, selectTo, onSize, onDrawn }: PdfPageProps) {
+function PdfPage({ pdfjs, doc, number, scale, selectFrom, selectTo, onSize, onDrawn, onFailed, watch }: PdfPageProps) {
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const layerRef = useRef<HTMLDivElement>(null);
 
@@ -475,6 +614,7 @@ function PdfPage({ pdfjs, doc, number, scale, selectFrom, selectTo, onSize, onDr
     let render: { cancel: () => void } | null = null;
     let text: { cancel: () => void } | null = null;
     let loaded: { cleanup: () => boolean } | null = null;
+    watch.wait(number);
     void (async () => {
       const pdfPage = await doc.getPage(number);
       loaded = pdfPage;
@@ -488,13 +628,14 @@ function PdfPage({ pdfjs, doc, number, scale, selectFrom, selectTo, onSize, onDr
       canvas.height = Math.floor(viewport.height * ratio);
       canvas.style.width = `${viewport.width}px`;
       canvas.style.height = `${viewport.height}px`;
+      // A browser out of room for one more canvas gives none; the page says so instead of staying blank.
       const context = canvas.getContext('2d');
-      if (context) {
-        const task = pdfPage.render({ canvasContext: context, viewport, transform: ratio === 1 ? undefined : [ratio, 0, 0, ratio, 0, 0] });
-        render = task;
-        await task.promise;
-      }
+      if (!context) throw new NoCanvasError();
+      const task = pdfPage.render({ canvasContext: context, viewport, transform: ratio === 1 ? undefined : [ratio, 0, 0, ratio, 0, 0] });
+      render = task;
+      await task.promise;
       if (cancelled) return;
+      watch.done(number);
       canvas.dataset.scale = String(scale);
       onDrawn();
       const layerTask = new pdfjs.TextLayer({ textContentSource: await pdfPage.getTextContent(), container: layer, viewport });
@@ -506,9 +647,15 @@ function PdfPage({ pdfjs, doc, number, scale, selectFrom, selectTo, onSize, onDr
         const span = findPassage(layer.textContent ?? '', selectFrom, selectTo);
         if (span) selectInLayer(layer, span.start, span.end);
       }
-    })().catch(() => undefined);
+    })().catch((error: unknown) => {
+      // A drawing stopped here (the page left the view, the zoom changed) is no failure.
+      if (cancelled) return;
+      watch.done(number);
+      onFailed(number, error);
+    });
     return () => {
       cancelled = true;
+      watch.done(number);
       render?.cancel();
       text?.cancel();
       // The page's drawing lists go too; it is read again when it comes back into view.
@@ -518,7 +665,7 @@ function PdfPage({ pdfjs, doc, number, scale, selectFrom, selectTo, onSize, onDr
       canvas.width = 0;
       canvas.height = 0;
     };
-  }, [pdfjs, doc, number, scale, selectFrom, selectTo, onSize, onDrawn]);
+  }, [pdfjs, doc, number, scale, selectFrom, selectTo, onSize, onDrawn, onFailed, watch]);
 
   return (
     <>

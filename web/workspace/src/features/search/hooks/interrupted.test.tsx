@@ -115,6 +115,31 @@ describe('a cut deep-search stream', () => {
   });
 });
 
+describe('a stream whose records are all unreadable', () => {
+  it.each([
+    ['a lone run record that is not JSON', 'search-run-record-broken'],
+    ['records separated by carriage returns alone (one unreadable line)', 'search-run-cr-only'],
+  ])('%s: the question shows in a stopped round, nothing is re-sent, asking again works', async (_case, fixture) => {
+    answerWith(service, 'search/completions', fixture);
+    const { sse, store } = mount();
+    await act(() => ask(sse));
+
+    expect(await screen.findByText('Search interrupted')).toBeTruthy();
+    expect(screen.getByText('graph neural networks')).toBeTruthy();
+    expect(screen.getByText(/The connection ended before the search finished/)).toBeTruthy();
+    expect(screen.queryByText('Search Completed')).toBeNull();
+    expect(sse.current.isLoading).toBe(false);
+    expect(completions()).toHaveLength(1);
+    // The unreadable run record made no session of its own.
+    expect(Object.keys(store.getState().chat.chatSessions)).toEqual([S]);
+
+    answerWith(service, 'search/completions', 'search-deep-run');
+    await act(() => ask(sse));
+    expect(await screen.findByText('Search Completed')).toBeTruthy();
+    expect(completions()).toHaveLength(2);
+  });
+});
+
 describe('a question whose stream fails before any answer', () => {
   it.each(Object.keys(FAILURE_FORMS) as FailureForm[])(
     '%s: the question shows in a stopped round, nothing is re-sent, asking again works',

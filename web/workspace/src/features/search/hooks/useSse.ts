@@ -13,7 +13,7 @@ import { useAppDispatch } from '../../../store/hooks';
 import { chatActions, chatSelectors } from '../../../entities/chat';
 import { fetchSessions, SEARCH_LIST_CATEGORIES } from '../../../entities/session';
 import { captureEvent } from '../analytics';
-import { handleSearchEvent, reloadSessionHistory } from '../streamLines';
+import { handleSearchEvent, isReadableSearchEvent, reloadSessionHistory } from '../streamLines';
 
 export interface SearchAnalytics {
   term?: string;
@@ -74,6 +74,8 @@ export function useSse(options: SseOptions = {}) {
       let runId: string | null = null;
       let finished = false;
       let doneNotified = false;
+      // Whether a record the tree could take arrived: a stream of unreadable lines alone (a broken
+      // run record, or records run together on one line) gave the question nothing.
       let arrived = false;
       // Until the first line of its answer arrives, the question shows as waiting for it (with its
       // stop control), whether it gets an answer, a failure or nothing at all.
@@ -90,8 +92,10 @@ export function useSse(options: SseOptions = {}) {
         headers: { 'x-billing': String(metadata['x-billing'] ?? 'search') },
         signal: controller.signal,
         onEvent: (event) => {
-          if (!arrived) awaitAnswer(false);
-          arrived = true;
+          if (!arrived && isReadableSearchEvent(event)) {
+            awaitAnswer(false);
+            arrived = true;
+          }
           runId = pendingRunIdOf(event) ?? runId;
           void handleSearchEvent(dispatch, event);
         },
@@ -147,9 +151,9 @@ export function useSse(options: SseOptions = {}) {
       if (outcome.outcome === 'aborted') {
         finish();
         // Stopped before any answer, and no newer stream of the session took its place: the
-        // question stays, marked as stopped.
+        // question stays, marked as stopped (on purpose: the connection was not lost).
         if (!arrived && sessionId && httpClient.getActiveRequestCountByUuid(sessionId) === 0) {
-          dispatch(chatActions.settleRound({ sessionId, runId: null, interrupted: true, question: String(text ?? '') }));
+          dispatch(chatActions.settleRound({ sessionId, runId: null, interrupted: true, stopped: true, question: String(text ?? '') }));
         }
         return;
       }

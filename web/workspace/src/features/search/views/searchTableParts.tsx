@@ -1,9 +1,10 @@
 // The pieces of the verified papers table's cells and headers.
 import { DeleteOutlined, PlusOutlined } from '@ant-design/icons';
-import { Button, Input, Popconfirm, Popover, Tooltip } from 'antd';
+import { Button, Input, Popconfirm, Tooltip } from 'antd';
 import type { ReactNode, MouseEvent as ReactMouseEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 
+import { Popover } from '../../../components/Popover';
 import { sanitizeHtml } from '../../../utils/sanitize';
 import type { CellEditing } from '../hooks/useCellEditing';
 import type { TableColumns } from '../hooks/useTableColumns';

@@ -107,7 +107,7 @@ describe('result toolbar', () => {
 
     // The shared machine can be slow: the waits below allow for it.
     const slow = { timeout: 10_000 };
-    expect(await screen.findByText('Successfully imported 1 data', {}, slow)).toBeTruthy();
+    expect(await screen.findByText('Successfully imported 1 data, 1 failed', {}, slow)).toBeTruthy();
     const imports = service.requests.filter((r) => r.url.pathname.endsWith('/kb/items/import/project')).map((r) => JSON.parse(r.body));
     expect(imports).toEqual([
       {

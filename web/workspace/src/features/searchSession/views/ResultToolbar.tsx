@@ -84,7 +84,11 @@ export function ResultToolbar({ rows, getColumns }: ResultToolbarProps) {
           );
           for (const result of results) if (result.status === 'rejected') console.error('Failed to add to project:', result.reason);
           const count = results.filter((result) => result.status === 'fulfilled').length;
-          void message.success(t('projects.addSuccess', { count }));
+          const failed = results.length - count;
+          // Nothing added is a failure, not "0 imported"; a partial result names both counts.
+          if (count === 0) void message.error(t('projects.addFailed'));
+          else if (failed > 0) void message.warning(t('projects.addPartial', { count, failed }));
+          else void message.success(t('projects.addSuccess', { count }));
         } catch (error) {
           console.error('Failed to add to project:', error);
         } finally {

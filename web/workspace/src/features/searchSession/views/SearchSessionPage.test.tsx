@@ -191,7 +191,7 @@ describe('session page, narrow window', () => {
     const openTools = () =>
       fireEvent.click(within(document.querySelector<HTMLElement>('.header-right')!).getByRole('button', { name: 'More' }));
     openTools();
-    const more = await screen.findByRole('button', { name: 'Load More' });
+    const more = await screen.findByRole('button', { name: 'Search More' });
     await waitFor(() => expect(more).toHaveAttribute('aria-disabled', 'false'));
     fireEvent.click(more);
     await waitFor(() => expect(bodiesTo('/search/completions')).toHaveLength(1), slow);
@@ -237,8 +237,41 @@ describe('session page, a question still waiting for its answer', () => {
     expect(await screen.findByText('Search interrupted', {}, slow)).toBeTruthy();
     expect(screen.getByText(question, { selector: '.tsr-verifier-round__question' })).toBeTruthy();
     expect(screen.queryByText('Searching...')).toBeNull();
+    // The user stopped it: no connection was lost.
+    expect(screen.queryByText(/The connection ended before the search finished/)).toBeNull();
     expect(await screen.findByRole('button', { name: 'Send' }, slow)).toBeTruthy();
     expect(requestsTo('/search/completions')).toHaveLength(1);
     expect(requestsTo('/search/completion/break')).toHaveLength(0);
+  });
+});
+
+describe('session page, stopping a running search', () => {
+  beforeEach(() => window.localStorage.clear());
+
+  it('asks the service to end the run and shows only "Search stopped successfully.", not a lost connection', async () => {
+    const question = 'graph neural networks for molecules';
+    answerWith(service, 'search/history', 'search-history-empty');
+    answerWith(service, 'search/sessions/list', 'search-sessions-list');
+    // The run starts, then the stream stays open sending nothing more.
+    answerWith(service, 'search/completions', 'search-deep-run-stall');
+    answerWith(service, 'search/completion/break', 'search-completion-break');
+    renderPage(
+      <Routes>
+        <Route element={<SideBarLayout />}>
+          <Route path="search/:uuid" element={<SearchSessionPage />} />
+        </Route>
+      </Routes>,
+      { path: `/app/search/${DEEP_SESSION}?q=${encodeURIComponent(question)}`, route: '/app/*', user: SESSION_USER },
+    );
+    await waitFor(() => expect(document.querySelector('[data-task-status="1"]')).toBeTruthy(), slow);
+    fireEvent.click(await screen.findByRole('button', { name: 'Stop' }, slow));
+
+    expect(await screen.findByText('Search stopped successfully.', {}, slow)).toBeTruthy();
+    expect(bodiesTo('/search/completion/break')).toEqual([{ chat_id: 'root-1' }]);
+    expect(await screen.findByText('Search interrupted', {}, slow)).toBeTruthy();
+    expect(screen.queryByText(/The connection ended before the search finished/)).toBeNull();
+    expect(screen.queryByText('Search Completed')).toBeNull();
+    expect(await screen.findByRole('button', { name: 'Send' }, slow)).toBeTruthy();
+    expect(requestsTo('/search/completions')).toHaveLength(1);
   });
 });

@@ -2,11 +2,12 @@
 // its input, toolbars, step status, results (list or table) and the side column.
 import '../searchSession.css';
 import { ArrowUpOutlined, CloseOutlined, LoadingOutlined, PauseCircleFilled } from '@ant-design/icons';
-import { Button, Input } from 'antd';
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { Button, Input, Skeleton } from 'antd';
+import { type ReactNode, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate, useParams } from 'react-router-dom';
 
+import { LoadFailed } from '../../../components/LoadFailed';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { ChatMain } from '../../agent';
 import { ChatStepBarType } from '../../taskAnalysis';
@@ -14,6 +15,8 @@ import {
   chatSelectors,
   type EventNode,
   getAllVerificationContent,
+  loadSearchHistory,
+  selectHistoryLoad,
   shownVerifications,
   TaskStatus,
 } from '../../../entities/chat';
@@ -37,10 +40,12 @@ import {
   fetchSessions,
   SEARCH_LIST_CATEGORIES,
   sessionSelectors,
+  setSearchSessionId,
   toSessionUuid,
 } from '../../../entities/session';
 import { Graph, GraphCountVerifyModal, GraphGeneratingModal } from '../../survey';
 import { userSelectors } from '../../../entities/user';
+import { useEffectEvent } from '../../../lib/useEffectEvent';
 import { keepTypingFocus } from '../../../utils/typing';
 import { useNarrowInput } from '../hooks/useNarrowInput';
 import { useSearchFilter } from '../hooks/useSearchFilter';
@@ -98,6 +103,49 @@ function useTableColumns(sessionId: string | null) {
     return kept.current?.sessionId === sessionId ? kept.current.cells : new Map();
   }, [sessionId]);
   return { ref, getColumns };
+}
+
+/**
+ * What the result column shows for the session's stored history while it is not loaded: a skeleton
+ * while it loads and nothing else is there, "Failed to load" with Retry when it failed (above
+ * whatever rounds this page holds already). The results give way to it only while they would be
+ * empty, since a failed or loading history must not read as a session with no results.
+ */
+function useHistoryState(sessionId: string | null) {
+  const dispatch = useAppDispatch();
+  const load = useAppSelector((state) => selectHistoryLoad(state, sessionId));
+  const hasRounds = useAppSelector((state) => !!sessionId && (state.chat.chatSessions[sessionId]?.rounds.length ?? 0) > 0);
+  const awaiting = useAppSelector((state) => !!sessionId && !!state.chat.newSessionLoading[sessionId]);
+  const current = useAppSelector((state) => toSessionUuid(sessionSelectors.currentSessionId(state)));
+  const signedInAs = useAppSelector((state) => state.user.user ?? state.user.visitor);
+  const blank = !hasRounds && !awaiting;
+  const retry = (id: string) => {
+    // A sign-in that ended meanwhile unselected the session: the page shows its route's session.
+    if (current !== id) dispatch(setSearchSessionId(id));
+    void dispatch(loadSearchHistory(id));
+  };
+  // A sign-in that ends takes the open session's selection with the user's lists, while the page
+  // still shows its route's session: once that session's history is loaded, the page selects it
+  // again (else its rounds would vanish and the page read as an empty session). Only a change of
+  // the signed-in identity or of the load asks this, never a move away from the page; a load that
+  // fails leaves the selection as the sign-out left it, so a failing reload cannot repeat itself.
+  const unselected = useAppSelector((state) => state.session.search_session_id === null);
+  const reselect = useEffectEvent(() => {
+    if (sessionId && unselected && load?.status === 'loaded') dispatch(setSearchSessionId(sessionId));
+  });
+  useEffect(() => reselect(), [signedInAs, load?.status, reselect]);
+  let view: ReactNode = null;
+  if (load?.status === 'failed' && sessionId) {
+    view = <LoadFailed className="tsr-session-history-failed" onRetry={() => retry(sessionId)} />;
+  } else if (load?.status === 'loading' && blank) {
+    view = (
+      <div className="tsr-session-history-loading" aria-busy="true">
+        <Skeleton active paragraph={{ rows: 4 }} />
+        <Skeleton active paragraph={{ rows: 4 }} />
+      </div>
+    );
+  }
+  return { view, hidesResults: view !== null && blank };
 }
 
 function SendArea({ typer, disabled }: { typer: ReturnType<typeof useTyperLogic>; disabled: boolean }) {
@@ -171,6 +219,7 @@ export function SearchSessionPage() {
   const narrow = useNarrow();
   const tableColumns = useTableColumns(sessionId);
   const inputVisible = useNarrowInput(narrow, quick ? 'quick-search-container' : 'chat-main');
+  const history = useHistoryState(sessionId);
 
   useEffect(() => {
     if (signedIn) void dispatch(fetchSessions({ category: SEARCH_LIST_CATEGORIES, page_size: 2000 }));
@@ -254,9 +303,10 @@ export function SearchSessionPage() {
 
       <div className="tsr-session-body">
         <div className="tsr-session-main">
+          {deep && history.view}
           {quick ? (
             <QuickMain />
-          ) : layout === 'table' ? (
+          ) : history.hidesResults ? null : layout === 'table' ? (
             <SearchTable
               ref={tableColumns.ref}
               rows={tableRows}

@@ -16,8 +16,9 @@ import { SearchSessionPage } from './SearchSessionPage';
 
 export const SESSION_USER = { sub: 'u1', preferred_username: 'Ada', token: 'x' };
 
-export function openSessionPage(service: ReturnType<typeof useServiceFixtures>, history = 'search-history') {
-  answerWith(service, 'search/history', history);
+/** `history`: the recorded history answer, or null when the test answers the history itself. */
+export function openSessionPage(service: ReturnType<typeof useServiceFixtures>, history: string | null = 'search-history', user = SESSION_USER) {
+  if (history !== null) answerWith(service, 'search/history', history);
   answerWith(service, 'search/sessions/list', 'search-sessions-list');
   answerWith(service, 'search/exa/columns', 'search-exa-columns');
   const view = renderPage(
@@ -26,7 +27,7 @@ export function openSessionPage(service: ReturnType<typeof useServiceFixtures>, 
         <Route path="search/:uuid" element={<SearchSessionPage />} />
       </Route>
     </Routes>,
-    { path: `/app/search/${DEEP_SESSION}`, route: '/app/*', user: SESSION_USER },
+    { path: `/app/search/${DEEP_SESSION}`, route: '/app/*', user },
   );
   act(() => {
     view.store.dispatch(quickSearchActions.setSearchLayout('table'));
@@ -60,7 +61,7 @@ export function openQuickSessionPage(service: ReturnType<typeof useServiceFixtur
 }
 
 /** A sign-in token (unsigned: the page never checks signatures) that expires in a day. */
-function validToken(): string {
+export function validToken(): string {
   const part = (value: object) => btoa(JSON.stringify(value)).replace(/=+$/, '').replace(/\+/g, '-').replace(/\//g, '_');
   return `${part({ alg: 'none', typ: 'JWT' })}.${part({ sub: 'u1', exp: Math.floor(Date.now() / 1000) + 86_400 })}.x`;
 }

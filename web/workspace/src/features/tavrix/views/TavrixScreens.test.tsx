@@ -274,10 +274,12 @@ describe('detail page', () => {
   });
 
   test('a finished run offers its artifacts under the key name', async () => {
-    pickFixture(service, 'tavrix-activities-done');
-    pickFixture(service, 'tavrix-terminal-done');
+    // The download's path pattern also covers the activity stream's path, and the handler picked
+    // last answers first: the streams are picked after it, so each path gets its own answer.
     pickFixture(service, 'tavrix-download-token');
     pickFixture(service, 'tavrix-artifacts');
+    pickFixture(service, 'tavrix-activities-done');
+    pickFixture(service, 'tavrix-terminal-done');
     const saved: string[] = [];
     URL.createObjectURL = vi.fn(() => 'blob:x');
     URL.revokeObjectURL = vi.fn();

@@ -141,7 +141,8 @@ export function VerifierList({ children }: { children?: ReactNode }) {
               {results.length > 0 && hasErrorVerifierAgent(tree) && !shared && ended && (
                 <Alert type="warning" showIcon message={t('search.verifier.forcedStop')} />
               )}
-              {interrupted && !shared && <Alert type="warning" showIcon message={t('chat.verificationInterruptedHint')} />}
+              {/* A search the user stopped lost no connection: the stop's own notice said what happened. */}
+              {interrupted && !round.stopped && !shared && <Alert type="warning" showIcon message={t('chat.verificationInterruptedHint')} />}
               {running && <Skeleton active paragraph={{ rows: 3 }} />}
               {results.length === 0 && !running && ended && !interrupted && !shared && <p className="tsr-empty">{t('search.verifier.noResult')}</p>}
             </section>

@@ -20,7 +20,6 @@ export const common = {
   },
   create: 'New ',
   loadMore: 'Load More',
-  loading: 'Loading...',
   navigation: {
     search: 'Zudiver Oduzav',
     chat: 'Scholar QA',

@@ -109,6 +109,10 @@ export const inspiration = {
       loadFailed: 'Failed to load file',
       missingUrl: 'File link not found',
     },
+    downloadFailed: {
+      status: 'Download failed: the file server answered with status {{status}}.',
+      noAnswer: 'Download failed: the file could not be reached. Check the connection and retry.',
+    },
     fileMode: {
       created: 'Created',
       appended: 'Appended',
@@ -156,6 +160,11 @@ export const inspiration = {
     newMessages: 'New messages',
     networkError: 'Unable to connect to network',
     networkErrorDesc: 'Please check your network settings',
+    serviceFailed: 'The service could not send the conversation',
+    serviceStatus: 'The service answered with status {{status}}.',
+    serviceStatusNotice: '{{notice}} The service answered with status {{status}}.',
+    unreadable: 'The conversation could not be read',
+    unreadableDesc: 'The service sent an answer that is not a conversation stream.',
     refreshRetry: 'Refresh and Retry',
     streamStopped: 'The conversation stopped before the agent finished. What arrived is shown; refresh to follow it again.',
     send: 'Send',

@@ -22,6 +22,7 @@ export const library = {
   selectLibraryToAdd: 'Please select the library to add',
   addLibrarySuccess: 'Add successfully',
   batchAddSuccess: 'Successfully added {{count}} papers',
+  batchAddPartial: 'Successfully added {{count}} papers, {{failed}} failed',
   addFailed: 'Add failed',
   importZotero: 'Import Zotero',
   zoteroImport: {

@@ -40,6 +40,8 @@ export const projects = {
   addExperimentTip: 'Select experiments from your existing list to add to this project.',
   add: 'Add',
   addedExperiments: 'Successfully added {{count}} experiments',
+  addedExperimentsPartial: 'Successfully added {{count}} experiments, {{failed}} failed',
+  addExperimentsFailed: 'None of the selected experiments could be added',
   noExperimentsToAdd: 'No experiments available to add',
   status: {
     pending: 'Pending',
@@ -53,4 +55,6 @@ export const projects = {
   fetchFailed: 'Failed to fetch projects',
   // Adding search results to a project.
   addSuccess: 'Successfully imported {{count}} data',
+  addPartial: 'Successfully imported {{count}} data, {{failed}} failed',
+  addFailed: 'None of the selected papers could be imported',
 };

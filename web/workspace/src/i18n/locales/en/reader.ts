@@ -8,6 +8,9 @@ export const reader = {
   loadFailed: 'The item could not be loaded',
   pdfFailed: 'The PDF could not be opened',
   loading: 'Loading the PDF',
+  pageLoading: 'Loading page {{page}}',
+  pageFailed: 'Page {{page}} could not be shown',
+  retryPage: 'Retry page {{page}}',
   retry: 'Retry',
   reason: {
     missing: 'The file was not found.',
@@ -16,5 +19,7 @@ export const reader = {
     password: 'The PDF is protected by a password.',
     network: 'The file could not be downloaded. Check the connection and retry.',
     other: 'The PDF engine stopped with an error.',
+    canvas: 'The browser had no room left to draw this page.',
+    stalled: 'The file stopped arriving. Check the connection and retry.',
   },
 };

@@ -20,7 +20,6 @@ export const common = {
   },
   create: '创建',
   loadMore: '加载更多',
-  loading: '加载中...',
   navigation: {
     search: '学术搜索',
     chat: 'AI问答',

@@ -109,6 +109,10 @@ export const inspiration = {
       loadFailed: '文件加载失败',
       missingUrl: '文件链接不存在',
     },
+    downloadFailed: {
+      status: '下载失败：文件服务器返回了状态码 {{status}}。',
+      noAnswer: '下载失败：无法连接到文件，请检查网络后重试。',
+    },
     fileMode: {
       created: '已创建',
       appended: '已追加',
@@ -156,6 +160,11 @@ export const inspiration = {
     newMessages: '新消息',
     networkError: '无法连接到网络',
     networkErrorDesc: '请检查您的网络设置',
+    serviceFailed: '服务未能发送对话',
+    serviceStatus: '服务返回了状态码 {{status}}。',
+    serviceStatusNotice: '{{notice}}服务返回了状态码 {{status}}。',
+    unreadable: '无法读取对话',
+    unreadableDesc: '服务返回的内容不是对话数据流。',
     refreshRetry: '刷新并重试',
     streamStopped: '对话在 Agent 完成之前中断。已收到的内容保留在此；刷新即可继续跟进。',
     send: '发送',

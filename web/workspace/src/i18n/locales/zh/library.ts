@@ -22,6 +22,7 @@ export const library = {
   selectLibraryToAdd: '请选择要添加到的知识库',
   addLibrarySuccess: '添加成功',
   batchAddSuccess: '成功添加 {{count}} 篇论文',
+  batchAddPartial: '成功添加 {{count}} 篇论文，{{failed}} 篇添加失败',
   addFailed: '添加失败',
   importZotero: '导入 Zotero',
   zoteroImport: {

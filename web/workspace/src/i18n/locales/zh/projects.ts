@@ -40,6 +40,8 @@ export const projects = {
   addExperimentTip: '从您已有的实验中选择，添加到此项目。',
   add: '添加',
   addedExperiments: '成功添加 {{count}} 个实验',
+  addedExperimentsPartial: '成功添加 {{count}} 个实验，{{failed}} 个添加失败',
+  addExperimentsFailed: '所选实验均未能添加',
   noExperimentsToAdd: '没有可添加的实验',
   status: {
     pending: '等待中',
@@ -53,4 +55,6 @@ export const projects = {
   fetchFailed: '获取项目失败',
   // Adding search results to a project.
   addSuccess: '成功导入 {{count}} 条数据',
+  addPartial: '成功导入 {{count}} 条数据，{{failed}} 条导入失败',
+  addFailed: '所选论文均未能导入',
 };

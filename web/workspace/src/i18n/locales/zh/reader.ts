@@ -8,6 +8,9 @@ export const reader = {
   loadFailed: '无法加载该文献',
   pdfFailed: '无法打开该 PDF',
   loading: '正在加载 PDF',
+  pageLoading: '正在加载第 {{page}} 页',
+  pageFailed: '第 {{page}} 页无法显示',
+  retryPage: '重试第 {{page}} 页',
   retry: '重试',
   reason: {
     missing: '找不到该文件。',
@@ -16,5 +19,7 @@ export const reader = {
     password: '该 PDF 受密码保护。',
     network: '无法下载该文件，请检查网络后重试。',
     other: 'PDF 引擎出错。',
+    canvas: '浏览器没有足够的空间绘制此页。',
+    stalled: '文件传输已中断，请检查网络后重试。',
   },
 };

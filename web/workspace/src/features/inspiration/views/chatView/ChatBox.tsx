@@ -4,9 +4,11 @@ import { LoadingOutlined, RobotOutlined, ThunderboltOutlined, UserOutlined } fro
 import { Button } from 'antd';
 import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
+import type { TFunction } from 'i18next';
 
 import { useEffectEvent } from '../../../../lib/useEffectEvent';
 import type { ChatMessage } from '../../chatMessages';
+import type { ConversationFailure } from '../../hooks/useAgentConversation';
 import { renderMessage, type RenderContext } from './builtinRenderers';
 
 export const SCROLL_AWAY_DISTANCE = 100;
@@ -14,12 +16,27 @@ export const SCROLL_AWAY_DISTANCE = 100;
 export interface ChatBoxProps extends RenderContext {
   messages: ChatMessage[];
   workflowType?: string;
-  error?: boolean;
+  /** Why the stream failed, if it did: the error bar names that cause. */
+  error?: ConversationFailure | null;
   /** The stream stopped before the run ended: what arrived stays, and the user may refresh. */
   stopped?: boolean;
   onRetry?: () => void;
   footer?: ReactNode;
   input?: ReactNode;
+}
+
+// The error bar's heading and explanation for each cause. A status the service answered with is
+// named with its own notice where there is one (no permission, usage limit), and always by number.
+function failureTexts(failure: ConversationFailure, t: TFunction): { title: string; detail: string } {
+  if (failure.kind === 'network') return { title: t('inspiration.chat.networkError'), detail: t('inspiration.chat.networkErrorDesc') };
+  if (failure.kind === 'unreadable') return { title: t('inspiration.chat.unreadable'), detail: t('inspiration.chat.unreadableDesc') };
+  const { status } = failure;
+  const notice =
+    status === 403 ? t('common.notification.networkError403') : status === 429 ? t('common.notification.networkError429') : '';
+  const detail = notice
+    ? t('inspiration.chat.serviceStatusNotice', { notice, status })
+    : t('inspiration.chat.serviceStatus', { status });
+  return { title: t('inspiration.chat.serviceFailed'), detail };
 }
 
 export function ChatBox({ messages, workflowType, error, stopped, onRetry, footer, input, onAnswer }: ChatBoxProps) {
@@ -62,6 +79,7 @@ export function ChatBox({ messages, workflowType, error, stopped, onRetry, foote
     setAway(element.scrollHeight - element.scrollTop - element.clientHeight > SCROLL_AWAY_DISTANCE);
   };
 
+  const failure = error ? failureTexts(error, t) : null;
   const agentAvatar = workflowType === 'universal_agent_deepseek' ? <ThunderboltOutlined /> : <RobotOutlined />;
   return (
     <div className="tsr-chatbox">
@@ -85,10 +103,12 @@ export function ChatBox({ messages, workflowType, error, stopped, onRetry, foote
           ↓ {t('inspiration.chat.newMessages')}
         </Button>
       )}
-      {error && (
+      {failure && (
         <div className="tsr-chat-error" role="alert">
-          <strong>{t('inspiration.chat.networkError')}</strong>
-          <span>{t('inspiration.chat.networkErrorDesc')}</span>
+          <div className="tsr-chat-error__text">
+            <strong>{failure.title}</strong>
+            <span>{failure.detail}</span>
+          </div>
           <Button onClick={onRetry}>{t('inspiration.chat.refreshRetry')}</Button>
         </div>
       )}

@@ -1,9 +1,10 @@
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
-import { http } from 'msw';
+import { http, HttpResponse } from 'msw';
 import { vi } from 'vitest';
 
 import { fixtureByName } from '../../../../../../../tests/fixtures/service/fixtures.mjs';
 
+import i18n from '../../../../i18n';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../../lib/eventBus';
 import { renderPage } from '../../../../test/renderPage';
 import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../../../test/service';
@@ -44,6 +45,51 @@ test('the owner sees the GPU server tab selected, the SSH command, a masked copy
 
   fireEvent.click(screen.getByRole('tab', { name: 'Research Plan' }));
   expect(await screen.findByRole('heading', { name: 'Research plan' })).toBeTruthy();
+});
+
+describe('a download that fails says so', () => {
+  // The content host answers the preview with the file, and the download as the case says.
+  const FILE = 'https://oss.example.org/w/plan.md';
+  const PLAN = 'https://oss.example.org/w/research-plan.md';
+  const answer = (status: number | 'no answer') => (status === 'no answer' ? HttpResponse.error() : new HttpResponse('not here', { status }));
+  afterEach(() => i18n.changeLanguage('en'));
+
+  it.each<[string, 'en' | 'zh', 'plan' | 'preview', number | 'no answer', string]>([
+    ['the research plan refused', 'en', 'plan', 404, 'Download failed: the file server answered with status 404.'],
+    ['a previewed file not reached', 'en', 'preview', 'no answer', 'Download failed: the file could not be reached. Check the connection and retry.'],
+    ['the research plan refused, in Chinese', 'zh', 'plan', 500, '下载失败：文件服务器返回了状态码 500。'],
+    ['a previewed file not reached, in Chinese', 'zh', 'preview', 'no answer', '下载失败：无法连接到文件，请检查网络后重试。'],
+  ])('%s', async (_case, language, panel, status, notice) => {
+    await i18n.changeLanguage(language);
+    const downloads: string[] = [];
+    service.server.use(
+      http.get(PLAN, () => {
+        downloads.push(PLAN);
+        return answer(status);
+      }),
+      // The preview reads the file once; the download after it gets the case's answer.
+      http.get(FILE, () => new HttpResponse('# Plan file\n\nStep one.', { status: 200 }), { once: true }),
+      http.get(FILE, () => {
+        downloads.push(FILE);
+        return answer(status);
+      }),
+    );
+    detail(OWNER);
+    const tabs = { plan: language === 'en' ? 'Research Plan' : '研究方案', files: language === 'en' ? 'File Browser' : '文件浏览' };
+    const download = language === 'en' ? 'Download' : '下载';
+    if (panel === 'plan') {
+      fireEvent.click(await screen.findByRole('tab', { name: tabs.plan }));
+      await screen.findByRole('heading', { name: 'Research plan' });
+    } else {
+      fireEvent.click(await screen.findByRole('tab', { name: tabs.files }));
+      fireEvent.click(await screen.findByText('plan.md'));
+      await screen.findByRole('heading', { name: 'Plan file' });
+    }
+    const shown = document.querySelector<HTMLElement>(panel === 'plan' ? '.tsr-research-plan' : '.tsr-file-preview')!;
+    fireEvent.click(within(shown).getByRole('button', { name: download }));
+    expect(await screen.findByText(notice)).toBeTruthy();
+    expect(downloads).toEqual([panel === 'plan' ? PLAN : FILE]);
+  });
 });
 
 test('a watcher sees the server without its SSH access or the owner actions', async () => {

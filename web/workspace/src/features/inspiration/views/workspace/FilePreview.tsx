@@ -7,7 +7,7 @@ import { useTranslation } from 'react-i18next';
 
 import { downloadFileByUrl } from '../../../../api/services';
 import { isOpenableAddress } from '../../../tavrix';
-import type { FilePreviewType } from '../../workspacePanels';
+import { downloadFailureText, type FilePreviewType } from '../../workspacePanels';
 import { MarkdownText } from '../../../../entities/markdown';
 
 export interface PreviewRequest {
@@ -68,8 +68,11 @@ export function FilePreview({ request }: { request: PreviewRequest }) {
 
   const download = () => {
     if (!url) return;
-    if (request.type === 'markdown' || request.type === 'image') void downloadFileByUrl(url, request.name).catch(() => undefined);
-    else window.open(url, '_blank', 'noopener');
+    if (request.type === 'markdown' || request.type === 'image') {
+      downloadFileByUrl(url, request.name).catch((error: unknown) => void message.error(downloadFailureText(t, error)));
+    } else {
+      window.open(url, '_blank', 'noopener');
+    }
   };
 
   let body;
@@ -85,6 +88,7 @@ export function FilePreview({ request }: { request: PreviewRequest }) {
       body = (
         <>
           <Button
+            autoInsertSpace={false}
             size="small"
             onClick={() => {
               copy(pretty);
@@ -102,6 +106,7 @@ export function FilePreview({ request }: { request: PreviewRequest }) {
           <div className="tsr-actions">
             <span>{request.name || decodeURIComponent(new URL(url).pathname.split('/').pop() ?? '')}</span>
             <Button
+              autoInsertSpace={false}
               size="small"
               onClick={() => {
                 if (copy(file.text ?? '')) void message.success(t('inspiration.detail.preview.copy'));
@@ -139,7 +144,7 @@ export function FilePreview({ request }: { request: PreviewRequest }) {
         <strong>{request.name}</strong>
         {request.size && <small>{request.size}</small>}
         {request.modifiedAt && <small>{request.modifiedAt}</small>}
-        <Button size="small" disabled={!url} onClick={download}>
+        <Button autoInsertSpace={false} size="small" disabled={!url} onClick={download}>
           {t('inspiration.detail.preview.download')}
         </Button>
       </header>

@@ -7,7 +7,7 @@ import { useTranslation } from 'react-i18next';
 
 import { downloadFileByUrl } from '../../../../api/services';
 import { isOpenableAddress } from '../../../tavrix';
-import type { PlanArtifact } from '../../workspacePanels';
+import { downloadFailureText, type PlanArtifact } from '../../workspacePanels';
 import { MarkdownText } from '../../../../entities/markdown';
 
 export const PLAN_RETRY_MS = 5_000;
@@ -54,14 +54,14 @@ export function ResearchPlan({ artifact }: { artifact: PlanArtifact }) {
       window.open(url, '_blank', 'noopener');
       return;
     }
-    void downloadFileByUrl(url, fileName()).catch(() => undefined);
+    downloadFileByUrl(url, fileName()).catch((error: unknown) => void message.error(downloadFailureText(t, error)));
   };
 
   if (!markdown) {
     return (
       <section className="tsr-research-plan">
         <p className="tsr-empty">{t('inspiration.detail.plan.noData')}</p>
-        <Button disabled={!url} onClick={download}>
+        <Button autoInsertSpace={false} disabled={!url} onClick={download}>
           {t('inspiration.detail.plan.download')}
         </Button>
       </section>
@@ -71,6 +71,7 @@ export function ResearchPlan({ artifact }: { artifact: PlanArtifact }) {
     <section className="tsr-research-plan">
       <div className="tsr-actions">
         <Button
+          autoInsertSpace={false}
           disabled={text === null}
           onClick={() => {
             copy(text ?? '');
@@ -79,7 +80,7 @@ export function ResearchPlan({ artifact }: { artifact: PlanArtifact }) {
         >
           {t('inspiration.detail.plan.copy')}
         </Button>
-        <Button disabled={!url} onClick={download}>
+        <Button autoInsertSpace={false} disabled={!url} onClick={download}>
           {t('inspiration.detail.plan.download')}
         </Button>
       </div>
@@ -88,7 +89,7 @@ export function ResearchPlan({ artifact }: { artifact: PlanArtifact }) {
       ) : failed ? (
         <p role="alert">
           {t('inspiration.detail.plan.loadFailed')}{' '}
-          <Button onClick={() => setAttempt((value) => value + 1)}>{t('inspiration.detail.plan.retry')}</Button>
+          <Button autoInsertSpace={false} onClick={() => setAttempt((value) => value + 1)}>{t('inspiration.detail.plan.retry')}</Button>
         </p>
       ) : (
         <Spin />

@@ -1,0 +1,58 @@
+// The stored history of an open search session, loaded into its rounds. The load's state is kept
+// per session, so the session page can tell a session still loading, or one whose load failed,
+// from a session with nothing in it. The frame starts the load when a session is opened and the
+// page's Retry runs the same load again.
+import type { ThunkAction, UnknownAction } from '@reduxjs/toolkit';
+
+import { failure, type Failure } from '../../lib/failure';
+import type { RootState } from '../../store/createAppStore';
+import { withSessionRefresh } from '../user';
+import { chatActions, fetchChatHistory, type HistoryAnswer, type HistoryLoad } from './chatSlice';
+import { processHistoryMessages } from './events';
+import { selectPendingRuns } from './pendingRuns';
+import type { HistoryItem } from './roundsSlice';
+
+const isFailure = (value: unknown): value is Failure =>
+  !!value && typeof value === 'object' && typeof (value as { code?: unknown }).code === 'string';
+
+/** The history load of a session (by UUID), or null when none was started in this page. */
+export const selectHistoryLoad = (state: RootState, sessionId: string | null | undefined): HistoryLoad | null =>
+  (sessionId && state.chat.historyLoads[sessionId]) || null;
+
+/**
+ * Loads the newest page of a search session's history (one message group, as the service keeps
+ * it) into its rounds. A load already waiting for its answer is not asked again. A 401 goes through
+ * one refresh of the sign-in first: a new token loads once more, a refused or unanswered refresh
+ * leaves the load failed. Answers whether the history was loaded.
+ */
+export const loadSearchHistory =
+  (sessionId: string): ThunkAction<Promise<boolean>, RootState, undefined, UnknownAction> =>
+  async (dispatch, getState) => {
+    if (!sessionId || selectHistoryLoad(getState(), sessionId)?.status === 'loading') return false;
+    const settle = (load: HistoryLoad) => dispatch(chatActions.setHistoryLoad({ sessionId, load }));
+    settle({ status: 'loading' });
+    let answer: HistoryAnswer;
+    try {
+      answer = await withSessionRefresh(dispatch, () =>
+        dispatch(fetchChatHistory({ session_id: sessionId, page: 1, page_size: 1, isLibraryChat: false })).unwrap(),
+      );
+    } catch (error) {
+      settle({ status: 'failed', error: isFailure(error) ? error : failure('chatHistoryFailed') });
+      return false;
+    }
+    // The service answered: what it keeps is the session's history, also when that is nothing.
+    if (answer && Array.isArray(answer.messages)) {
+      const messages = processHistoryMessages<HistoryItem>(answer.messages);
+      dispatch(chatActions.addSearchMetadata({ sessionId, is_owner: answer.is_owner ?? false }));
+      const total = messages.reduce((sum, group) => sum + group.length, 0);
+      dispatch(
+        chatActions.addHistoryMessages({
+          messages,
+          pagination: answer.pagination ?? { page: 1, page_size: 20, total, total_pages: 1 },
+          pendingRuns: selectPendingRuns(getState()),
+        }),
+      );
+    }
+    settle({ status: 'loaded' });
+    return true;
+  };
