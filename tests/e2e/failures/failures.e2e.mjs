@@ -457,7 +457,7 @@ const WORKING = {
 // The screens that ask the service on their own (on mount, or on the user's one click), each with
 // the request that is turned away as unauthorized while the refresh is refused too. The session
 // ends; after that the screen may ask again once for the visitor (the sign-in changed), and then
-// nothing more may go out on its own: `MAX_ASKS` is the most any of them may send in all.
+// nothing more may go out on its own: `MAX_ASKS` is the most the page may send to any one path.
 const REFUSED_SESSION_SCREENS = [
   { screen: 'sidebar search history', start: '/app/search', fails: '/api/v1/search/sessions/list' },
   { screen: 'sidebar Q&A sessions', start: '/app/scholar-qa', fails: '/api/v1/kb/chat/sessions/list' },
@@ -475,7 +475,7 @@ const REFUSED_SESSION_SCREENS = [
   { screen: 'library collections', start: '/app/library', fails: '/api/v1/kb/collections/all' },
 ];
 const MAX_ASKS = 4;
-// No request to the refused path for this long counts as the screen having stopped asking; a
+// No request to the service at all for this long counts as the page having stopped asking; a
 // screen that asks in a loop never gets there (one in a loop asked about 75 times a second).
 const QUIET_MS = 5_000;
 
@@ -484,8 +484,14 @@ const START_REFRESH_FORMS = [
   { form: '400', fixture: 'user-refresh-bad-request', ends: true },
   { form: '403', fixture: 'user-refresh-forbidden', ends: true },
   { form: 'the invalid-token answer', fixture: 'user-refresh-invalid-token', ends: true },
+  { form: '401', fixture: 'user-refresh-unauthorized', ends: true },
   { form: '408', fixture: 'user-refresh-timeout', ends: false },
   { form: '429', fixture: 'user-refresh-rate-limited', ends: false },
+  { form: '500', fixture: 'user-refresh-server-error', ends: false },
+  { form: 'an HTML page (502)', fixture: 'user-refresh-bad-gateway', ends: false },
+  { form: 'an HTML page (200)', fixture: 'user-refresh-html-page', ends: false },
+  { form: 'invalid JSON', fixture: 'user-refresh-invalid-json', ends: false },
+  { form: 'no answer', abort: 'failed', ends: false },
 ];
 
 // Texts of every antd notice shown on the page, kept after they vanish.
@@ -538,7 +544,10 @@ try {
   let held = [];
   // The walked screen's own working answers, over the common ones.
   let rowAnswers = {};
+  // When the page last asked the service anything.
+  let lastAsked = 0;
   await context.route(`${origin}/api/**`, async (route) => {
+    lastAsked = Date.now();
     const request = route.request();
     const { pathname } = new URL(request.url());
     let pick = rowAnswers[pathname] ?? WORKING[pathname];
@@ -658,13 +667,15 @@ try {
           await until(async () => !(await sessionStored(page)), 'a refused refresh kept the session').catch(reportSeen(page, 'signed-out'));
           await page.getByRole('button', { name: 'Sign In' }).first().waitFor({ timeout: 30_000 }).catch(reportSeen(page, 'sign-in'));
         }
-        const quiet = () => Date.now() - failing.times[failing.times.length - 1] >= QUIET_MS;
-        await until(quiet, `${row.fails} is still asked: ${failing.times.length} requests`, 60_000, 200);
-        const asked = failing.times.length;
-        const refreshes = log.slice(before).filter((entry) => entry.path === '/api/v1/auth/user/refresh').length;
-        console.log(`       ${row.fails}: ${asked} requests, ${refreshes} refreshes`);
-        assert(asked <= MAX_ASKS, `${row.fails} was asked ${asked} times`);
-        assert(refreshes <= 2, `the session was refreshed ${refreshes} times`);
+        const quiet = () => Date.now() - lastAsked >= QUIET_MS;
+        await until(quiet, `the page is still asking: ${failing.times.length} requests to ${row.fails}`, 60_000, 200);
+        // Every path the page asked since it was opened, with how often.
+        const perPath = {};
+        for (const entry of log.slice(before)) perPath[entry.path] = (perPath[entry.path] ?? 0) + 1;
+        const counts = Object.entries(perPath).sort(([, a], [, b]) => b - a);
+        console.log(`       ${counts.map(([path, n]) => `${path.replace('/api/v1/', '')} ${n}`).join(', ')}`);
+        for (const [path, n] of counts) assert(n <= MAX_ASKS, `${path} was asked ${n} times`);
+        assert((perPath['/api/v1/auth/user/refresh'] ?? 0) <= 2, `the session was refreshed ${perPath['/api/v1/auth/user/refresh']} times`);
         if (row.keepsSession) assert(await sessionStored(page), 'the session is gone');
         const text = (await page.locator('body').innerText()).trim();
         assert(text.length > 40, `the page is blank: "${text}"`);
@@ -677,10 +688,10 @@ try {
     });
   }
 
-  for (const { form, fixture, ends } of START_REFRESH_FORMS) {
+  for (const { form, fixture, abort, ends } of START_REFRESH_FORMS) {
     if (only && only !== 'start refresh') continue;
     await test(`start refresh answered ${form}: the session ${ends ? 'ends' : 'is kept'}`, async () => {
-      failing = { startRefresh: fixture };
+      failing = abort ? { path: '/api/v1/auth/user/refresh', abort } : { startRefresh: fixture };
       const { page, problems } = await signedInPage();
       try {
         await page.goto(`${origin}/app/library`, { waitUntil: 'load' });
