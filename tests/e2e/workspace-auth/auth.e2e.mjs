@@ -111,7 +111,8 @@ try {
     await page.goto(`${origin}/app/search`);
     await screenShown('NewScholarSearch');
     let release = null;
-    await page.route('**/api/v1/auth/user/callback', (route) => {
+    const exchange = /\/api\/v1\/auth\/user\/callback(\?|$)/;
+    await page.route(exchange, (route) => {
       release = () => route.continue();
     });
     try {
@@ -125,7 +126,7 @@ try {
       await page.waitForFunction(() => !/[?&](code|state)=/.test(location.search), null, { timeout: 30_000 });
       await page.getByText('Signing you in...').waitFor({ state: 'detached', timeout: 30_000 });
     } finally {
-      await page.unroute('**/api/v1/auth/user/callback');
+      await page.unroute(exchange);
     }
   });
 
