@@ -284,8 +284,12 @@ const SCREENS = [
     },
     async goOn(page, form) {
       if (!form.hang && (await page.evaluate(() => !localStorage.getItem('tsr_user_data')))) {
-        // A refused session ends: the question page asks the user to sign in.
-        await page.getByRole('button', { name: 'Sign In' }).first().waitFor({ timeout: 30_000 });
+        // A refused session ends: asking again asks the user to sign in and sends nothing.
+        const created = log.filter((entry) => entry.path === '/api/v1/kb/chat/session/new').length;
+        await page.getByRole('button', { name: 'Send' }).click();
+        await page.getByRole('dialog').filter({ hasText: 'Sign in to continue searching' }).waitFor({ timeout: 30_000 });
+        const again = log.filter((entry) => entry.path === '/api/v1/kb/chat/session/new').length - created;
+        assert(again === 0, `asking again after the session ended sent ${again} creates`);
         return;
       }
       if (!form.hang) await page.getByRole('button', { name: 'Send' }).click();
