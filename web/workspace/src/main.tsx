@@ -25,7 +25,8 @@ if (typeof PerformanceObserver === 'function' && PerformanceObserver.supportedEn
     const paint = list.getEntries().find((entry) => entry.name === 'first-contentful-paint');
     if (!paint) return;
     observer.disconnect();
-    console.log(`Start frame painted ${Math.round(paint.startTime)} ms after the navigation began`);
+    const began = Math.round(performance.timeOrigin);
+    console.log(`Start frame painted ${Math.round(paint.startTime)} ms after the navigation began (at ${began} ms since the epoch)`);
   }).observe({ type: 'paint', buffered: true });
 }
 
