@@ -38,7 +38,8 @@ constexpr ArgSpec kListingArgs[] = {kAccountId,
 constexpr ArgSpec kItemDetailArgs[] = {kAccountId, {"itemOrFileId"sv, "string"sv}};
 constexpr ArgSpec kDeleteArgs[] = {kAccountId, {"itemOrFileIds"sv, "string[]"sv}};
 constexpr ArgSpec kUpsertLibrariesArgs[] = {kAccountId, {"records"sv, "LocalLibraryRecord[]"sv}};
-constexpr ArgSpec kUpsertItemsArgs[] = {kAccountId, {"records"sv, "LocalItemRecord[]"sv}};
+constexpr ArgSpec kUpsertItemsArgs[] = {
+    kAccountId, {"records"sv, "LocalItemRecord[]"sv}, {"libraries"sv, "LocalLibraryRecord[]"sv, true}};
 constexpr ArgSpec kCopyFileArgs[] = {kAccountId, {"sourcePath"sv, "string"sv}};
 constexpr ArgSpec kOpenPdfArgs[] = {kAccountId, {"itemId"sv, "string"sv}};
 constexpr ArgSpec kImportArgs[] = {kAccountId,

@@ -62,6 +62,8 @@ std::optional<ItemUpsertArgs> scan_item_upsert_args(std::string_view body) {
         } else if (key == "records") {
             records = json::scan_record_array(s, kFields);
             if (!records) return std::nullopt;
+        } else if (key == "libraries") {
+            return std::nullopt;
         } else if (!s.skip_value()) {
             return std::nullopt;
         }

@@ -93,7 +93,8 @@ Result<std::vector<LocalItemRecord>> read_item_records(const json::JsonValue& va
 // when the body does not bind cleanly (malformed text, a missing or ill-typed argument, a record
 // that does not decode, a record in its positional form): the command then binds it key by key,
 // which words the error. When it answers, it answers what that binding gives (the last of
-// repeated keys, unknown keys skipped).
+// repeated keys, unknown keys skipped). A body that also carries the optional `libraries` (a
+// listing's page written with its library row: a few records) is left to that binding too.
 struct ItemUpsertArgs {
     std::string account_id;
     std::vector<LocalItemRecord> records;

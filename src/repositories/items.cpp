@@ -61,6 +61,12 @@ Status upsert_items(sqlite::Connection& conn, std::string_view account_id,
                     const std::vector<LocalItemRecord>& records) {
     auto tx = sqlite::Transaction::begin(conn);
     TSR_TRY(tx);
+    TSR_TRY(write_items(conn, account_id, records));
+    return tx->commit();
+}
+
+Status write_items(sqlite::Connection& conn, std::string_view account_id,
+                   const std::vector<LocalItemRecord>& records) {
     // Two statements serve the whole call, prepared at the first record and reset after each: an
     // import writes many thousands of items, and preparing them costs several times more than
     // running them. They are finalised before the call returns, whatever the outcome.
@@ -97,7 +103,7 @@ Status upsert_items(sqlite::Connection& conn, std::string_view account_id,
         TSR_TRY(upsert->run());
         upsert->reset();
     }
-    return tx->commit();
+    return Ok();
 }
 
 Result<std::optional<LocalItemRecord>> get_item(sqlite::Connection& conn, std::string_view account_id,

@@ -38,6 +38,11 @@ Result<std::vector<records::LocalItemRecord>> list_item_page(sqlite::Connection&
 Status upsert_items(sqlite::Connection& conn, std::string_view account_id,
                     const std::vector<records::LocalItemRecord>& records);
 
+// The same writes inside the caller's open transaction, which commits them or, after a failure,
+// rolls them back.
+Status write_items(sqlite::Connection& conn, std::string_view account_id,
+                   const std::vector<records::LocalItemRecord>& records);
+
 // The account's item with this id (deleted items included), or nothing.
 Result<std::optional<records::LocalItemRecord>> get_item(sqlite::Connection& conn,
                                                          std::string_view account_id,

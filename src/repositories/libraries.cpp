@@ -36,6 +36,12 @@ Status upsert_libraries(sqlite::Connection& conn, std::string_view account_id,
                         const std::vector<LocalLibraryRecord>& records) {
     auto tx = sqlite::Transaction::begin(conn);
     TSR_TRY(tx);
+    TSR_TRY(write_libraries(conn, account_id, records));
+    return tx->commit();
+}
+
+Status write_libraries(sqlite::Connection& conn, std::string_view account_id,
+                       const std::vector<LocalLibraryRecord>& records) {
     const std::string sql = upsert_sql("libraries", records::kLibraryFields);
     for (const auto& r : records) {
         // Checked before the record's statement, so a record of another account is never written.
@@ -45,7 +51,7 @@ Status upsert_libraries(sqlite::Connection& conn, std::string_view account_id,
         TSR_TRY(bind_record(*stmt, r, records::kLibraryFields));
         TSR_TRY(stmt->run());
     }
-    return tx->commit();
+    return Ok();
 }
 
 }  // namespace tessarka::repositories

@@ -28,4 +28,9 @@ Result<std::vector<records::LocalLibraryRecord>> list_libraries(sqlite::Connecti
 Status upsert_libraries(sqlite::Connection& conn, std::string_view account_id,
                         const std::vector<records::LocalLibraryRecord>& records);
 
+// The same writes inside the caller's open transaction, which commits them or, after a failure,
+// rolls them back.
+Status write_libraries(sqlite::Connection& conn, std::string_view account_id,
+                       const std::vector<records::LocalLibraryRecord>& records);
+
 }  // namespace tessarka::repositories

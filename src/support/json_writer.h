@@ -32,6 +32,10 @@ class JsonWriter {
     // A value that is JSON text already, written as given.
     JsonWriter& raw(std::string_view json);
 
+    // Room for `bytes` of text, so that a large answer whose size is known roughly is written
+    // into one buffer instead of one that doubles as it grows.
+    void reserve(std::size_t bytes) { out_.reserve(bytes); }
+
     const std::string& text() const& noexcept { return out_; }
     std::string text() && noexcept { return std::move(out_); }
 

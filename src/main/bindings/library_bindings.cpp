@@ -121,7 +121,10 @@ void upsert_local_items(Shell& shell, platform::CommandCall& call) {
     CallArgs args(call);
     TSR_BIND(account_id, "accountId", json::read_string);
     TSR_BIND(records, "records", records::read_item_records);
-    answer(call, library::upsert_local_items(shell.app().app_data_dir(), *account_id, *records));
+    TSR_BIND_OPTIONAL(libraries, "libraries", records::read_library_records);
+    answer(call,
+           library::upsert_local_items(shell.app().app_data_dir(), *account_id, *records,
+                                       libraries->value_or(std::vector<records::LocalLibraryRecord>{})));
 }
 
 void copy_file_to_managed_store(Shell& shell, platform::CommandCall& call) {

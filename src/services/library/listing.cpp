@@ -42,6 +42,8 @@ Result<std::vector<records::LocalFileRecord>> files_of(sqlite::Connection& conn,
     ids.reserve(items.size());
     for (const auto& item : items) ids.push_back(item.id);
     std::sort(ids.begin(), ids.end());
+    // A page's ids fit one statement: its rows are the answer as they are.
+    if (ids.size() <= kIdsPerFilesStatement) return repositories::list_files_of_items(conn, account_id, ids);
     std::vector<records::LocalFileRecord> out;
     for (std::size_t from = 0; from < ids.size(); from += kIdsPerFilesStatement) {
         const auto to = std::min(ids.size(), from + kIdsPerFilesStatement);

@@ -19,8 +19,11 @@ Status upsert_local_libraries(const db::AppDataDir& app_data_dir, std::string_vi
                               const std::vector<records::LocalLibraryRecord>& records);
 
 // The same for items ("item account_id does not match request accountId"); an item whose library
-// has no row fails with "FOREIGN KEY constraint failed".
+// has no row fails with "FOREIGN KEY constraint failed". The libraries given are written first, in
+// the same transaction, so that a page of a library's items and the library's own row (which the
+// items refer to) are written together or not at all.
 Status upsert_local_items(const db::AppDataDir& app_data_dir, std::string_view account_id,
-                          const std::vector<records::LocalItemRecord>& records);
+                          const std::vector<records::LocalItemRecord>& records,
+                          const std::vector<records::LocalLibraryRecord>& libraries = {});
 
 }  // namespace tessarka::library

@@ -261,6 +261,7 @@ TEST(ItemUpsertArgs, OnePassReadingAgreesWithTheBinding) {
         {R"({"accountId":"u","records":[)" + item_with(R"(,"year":2020,"year":"2020")") + "]}", false},
         {R"({"accountId":"u","records":[["a","u","l",null,null,null,null,null,null,null,null,null,"o","s",1,false,null,null,null,null,null]]})",
          false},
+        {R"({"accountId":"u","records":[],"libraries":[]})", false},  // the binding takes it
         {R"({"accountId":"u","records":[]} x)", false},
         {R"({"accountId":"u","records":[],})", false},
         {R"(["u",[]])", false},

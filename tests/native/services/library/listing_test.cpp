@@ -12,6 +12,7 @@
 
 #include "repositories/listing.h"
 #include "services/library/account_init.h"
+#include "services/library/upserts.h"
 #include "tests/native/repositories/store_fixture.h"
 #include "tests/native/temp_dir.h"
 
@@ -235,6 +236,31 @@ TEST_F(ListingTest, ACopyIsListedOnceItsShadowIsGoneAndTheCountFollowsEveryWrite
          "'lib', 'New', 'zotero', 's')");
     EXPECT_EQ(page({}, "new")->total, 1);
     EXPECT_EQ(page({})->total, 9);
+}
+
+// A service page is written with its library's row in one call, as the library view mirrors it:
+// the row and the items land together, or, when one record fails, neither does.
+TEST_F(ListingTest, APageWrittenWithItsLibraryRowIsListedWholeOrNotAtAll) {
+    auto item = [](std::string id, std::string title, std::string account = "u1") {
+        auto r = tessarka::testing::make_item(std::move(id), std::move(account), "fresh");
+        r.title = std::move(title);
+        return r;
+    };
+    const auto library = tessarka::testing::make_library("fresh");
+    auto refused = upsert_local_items(app, "u1", {item("p", "Paper"), item("q", "Query", "u2")}, {library});
+    EXPECT_EQ(refused.error(), "item account_id does not match request accountId");
+    auto none = page({}, "", 0, 100, "fresh");
+    ASSERT_TRUE(none.ok()) << none.error();
+    EXPECT_EQ(none->total, 0);
+    auto conn = db::open_account_db(app, "u1");
+    EXPECT_EQ(tessarka::testing::count(*conn, "SELECT COUNT(*) FROM libraries WHERE id = 'fresh'"), 0);
+
+    ASSERT_TRUE(upsert_local_items(app, "u1", {item("p", "Paper"), item("q", "Query")}, {library}).ok());
+    auto both = page({ListingKey::Title, false}, "", 0, 100, "fresh");
+    ASSERT_TRUE(both.ok()) << both.error();
+    EXPECT_EQ(ids(both->items), (Ids{"p", "q"}));
+    EXPECT_EQ(both->total, 2);
+    EXPECT_EQ(tessarka::testing::count(*conn, "SELECT COUNT(*) FROM libraries WHERE id = 'fresh'"), 1);
 }
 
 TEST_F(ListingTest, OnlyMachineItemsAreToldApart) {

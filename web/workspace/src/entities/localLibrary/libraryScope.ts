@@ -9,7 +9,6 @@ import {
   getLocalItems,
   listLocalItems,
   upsertLocalItems,
-  upsertLocalLibraries,
   type LocalItemsPage,
   type LocalListingPage,
 } from './localDbSlice';
@@ -112,8 +111,8 @@ export async function loadLocalListing({
 
 /**
  * Writes a service page of the scope (and, for a mirror of the whole listing, the further pages of
- * the same answer) to the local store: the scope's library row, then the items. Answers whether the
- * items were written.
+ * the same answer) to the local store: the scope's library row and the items, in one call and one
+ * transaction (the row first: the items refer to it). Answers whether they were written.
  */
 export async function persistLibraryScopeToLocal({
   dispatch,
@@ -137,10 +136,12 @@ export async function persistLibraryScopeToLocal({
   );
   // An item the service moved between two pages while they were read is written once.
   const byId = new Map(rows.map((row) => [String(row.id), row]));
-  // The library row first: item rows refer to it.
-  await dispatch(upsertLocalLibraries({ accountId: account, records: [buildLocalLibraryRecord(account, scopeId, collectionName)] }));
   const written = await dispatch(
-    upsertLocalItems({ accountId: account, records: [...byId.values()].map((row) => buildLocalItemRecord(row, account, scopeId)) }),
+    upsertLocalItems({
+      accountId: account,
+      records: [...byId.values()].map((row) => buildLocalItemRecord(row, account, scopeId)),
+      libraries: [buildLocalLibraryRecord(account, scopeId, collectionName)],
+    }),
   );
   return upsertLocalItems.fulfilled.match(written);
 }

@@ -263,7 +263,8 @@ export const upsertLocalLibraries = writeThunk<{ accountId: string; records: Loc
   'writeLocalLibrariesFailed',
 );
 
-export const upsertLocalItems = writeThunk<{ accountId: string; records: LocalItemRecord[] }>(
+/** Items, and optionally their libraries' rows, written in one transaction (the libraries first). */
+export const upsertLocalItems = writeThunk<{ accountId: string; records: LocalItemRecord[]; libraries?: LocalLibraryRecord[] }>(
   'localDb/upsertLocalItems',
   DESKTOP_COMMANDS.upsertLocalItems,
   'writeLocalItemsFailed',

@@ -178,6 +178,9 @@ export function installFakeLocalStore(items: LocalItemRecord[] = [], files: Loca
         }
         return null;
       case 'upsert_local_items':
+        for (const record of (args.libraries ?? []) as LocalLibraryRecord[]) {
+          store.libraries = [...store.libraries.filter((row) => row.id !== record.id), record];
+        }
         for (const record of args.records as LocalItemRecord[]) {
           const at = store.items.findIndex((row) => row.id === record.id);
           if (at >= 0) store.items[at] = record;

@@ -154,7 +154,7 @@ describe('a library listing with both sources', () => {
     // The route: the library's first page as it opens.
     const base: LoadLibraryScopeOptions = { accountId: 'u1', page: 1, pageSize: 100, initialSyncCompleted: true };
     const opened = await bridgeCalls(() => store.dispatch(bootstrapLibraryScope(base)));
-    expect(opened.length).toBeLessThanOrEqual(4);
+    expect(opened.length).toBeLessThanOrEqual(3);
 
     // Then the user's sort, search and page size, and every page in turn.
     const expected = [...remote, ...localOnly].filter((item) => found(item, keyword));
