@@ -195,9 +195,10 @@ describe('session page, a sign-in that ends while the session is shown', () => {
       view.store.dispatch(userActions.clearUser());
     });
     await waitFor(() => expect(failedState()).not.toBeNull(), slow);
-    // Nothing is in flight and nothing selects the session again: the count is final.
+    // Nothing is in flight and nothing asks again by itself: the count is final. The session stays
+    // selected, so the failure's Retry asks for this session's history.
     expect(view.store.getState().chat.historyLoads[DEEP_SESSION]?.status).toBe('failed');
-    expect(view.store.getState().session.search_session_id).toBeNull();
+    expect(view.store.getState().session.search_session_id).toBe(DEEP_SESSION);
     expect(historyAsked()).toBe(2);
   });
 });
