@@ -5,7 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import '../shell/testing/polyfills';
-import { createAppStore } from '../store/createAppStore';
+import { createAppStore } from './store/createAppStore';
 import { useServiceFixtures } from '../test/service';
 import { AppContent, AppWithRedirectCheck } from './App';
 import { resetAppInitializationForTests } from './hooks/useAppInitialization';

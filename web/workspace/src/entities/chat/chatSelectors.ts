@@ -1,7 +1,7 @@
 // Reading the event tree of the open search session.
 import { createSelector } from '@reduxjs/toolkit';
 
-import type { RootState } from '../../store/createAppStore';
+import type { RootState } from '../../app/store/createAppStore';
 import { base62ToUuid, isUUID } from '../../utils/sessionId';
 import { sessionSelectors } from '../session';
 import {

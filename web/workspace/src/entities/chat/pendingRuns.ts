@@ -4,7 +4,7 @@
 // releases what it booked (an aborted stream keeps its booking: the run may still be going on).
 //
 // The book is kept by the page's store (this slice, read through the selectors below) and stored
-// under `tsr_session_todo` by store/persistence.ts, which applies the same steps to the stored copy.
+// under `tsr_session_todo` by app/store/persistence.ts, which applies the same steps to the stored copy.
 import { createSlice, type PayloadAction, type ThunkAction, type UnknownAction } from '@reduxjs/toolkit';
 
 import type { StreamNotice } from '../../api/eventStream';

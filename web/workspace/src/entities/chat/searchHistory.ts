@@ -5,7 +5,7 @@
 import type { ThunkAction, UnknownAction } from '@reduxjs/toolkit';
 
 import { failure, type Failure } from '../../lib/failure';
-import type { RootState } from '../../store/createAppStore';
+import type { RootState } from '../../app/store/createAppStore';
 import { withSessionRefresh } from '../user';
 import { chatActions, fetchChatHistory, type HistoryAnswer, type HistoryLoad } from './chatSlice';
 import { processHistoryMessages } from './events';

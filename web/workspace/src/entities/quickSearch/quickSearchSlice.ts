@@ -4,7 +4,7 @@ import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/tool
 
 import { quickSearchService, searchService } from '../../api/services';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
-import type { RootState } from '../../store/createAppStore';
+import type { RootState } from '../../app/store/createAppStore';
 import { sessionSelectors } from '../session';
 
 export const VOTE_VALUES = { LIKE: 1, NEUTRAL: 0, DISLIKE: -1 } as const;
@@ -158,11 +158,11 @@ export const quickSearchSlice = createSlice({
   name: 'quickSearch',
   initialState: createQuickSearchInitialState,
   reducers: {
-    /** Stored as the chosen search kind (store/persistence.ts). */
+    /** Stored as the chosen search kind (app/store/persistence.ts). */
     setSearchCategory(state, action: PayloadAction<string>) {
       state.searchCategory = action.payload;
     },
-    /** "table" or else "list"; stored as the chosen layout (store/persistence.ts). */
+    /** "table" or else "list"; stored as the chosen layout (app/store/persistence.ts). */
     setSearchLayout: {
       reducer(state, action: PayloadAction<'table' | 'list'>) {
         state.searchLayout = action.payload;

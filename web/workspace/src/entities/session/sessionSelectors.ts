@@ -1,5 +1,5 @@
 // Which session the current page shows, and what the lists know of it.
-import type { RootState } from '../../store/createAppStore';
+import type { RootState } from '../../app/store/createAppStore';
 import { base62ToUuid, isUUID } from '../../utils/sessionId';
 import type { SessionRecord, SessionState } from './sessionSlice';
 

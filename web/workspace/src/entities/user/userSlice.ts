@@ -1,5 +1,5 @@
 // The signed-in user and the visitor, and the user thunks. Their stored records and the token
-// cookies are written by store/persistence.ts from these actions.
+// cookies are written by app/store/persistence.ts from these actions.
 // No log line here carries a token, a code or a refresh token.
 import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
@@ -97,7 +97,7 @@ export const refreshToken = createAsyncThunk<
     } catch (error) {
       return rejectWithValue({ message: messageOf(error), noAnswer: isNoAnswerError(error) });
     }
-    // The new token goes into the stored record and the cookie (store/persistence.ts).
+    // The new token goes into the stored record and the cookie (app/store/persistence.ts).
     return fulfillWithValue(answer ?? null, { user });
   },
 );
@@ -177,7 +177,7 @@ export function signedInUser(answer: UserRecord | null | undefined): UserRecord 
   return payload ? { ...payload, ...answer } : null;
 }
 
-// The stored records, the token and the sign-in cookies follow these actions (store/persistence.ts).
+// The stored records, the token and the sign-in cookies follow these actions (app/store/persistence.ts).
 export const userSlice = createSlice({
   name: 'user',
   initialState,

@@ -1,7 +1,7 @@
 // Reading the feeds slice, and the sidebar's grouping of the subscribed sources.
 import { createSelector } from '@reduxjs/toolkit';
 
-import type { RootState } from '../../store/createAppStore';
+import type { RootState } from '../../app/store/createAppStore';
 import type { FeedSource } from './feedsSlice';
 
 export interface SourceLeaf {

@@ -6,7 +6,7 @@ import { I18nextProvider } from 'react-i18next';
 import { Provider } from 'react-redux';
 
 import i18n from '../../i18n';
-import { detachedStore } from '../../store/detachedStore';
+import { detachedStore } from '../../app/store/detachedStore';
 import type { ProjectRecord } from './projectsSlice';
 import { ChooseProjectModalContent } from './views/ChooseProjectModalContent';
 import { CreateProjectModalContent } from './views/CreateProjectModalContent';

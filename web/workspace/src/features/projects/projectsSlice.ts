@@ -3,7 +3,7 @@
 import { createAsyncThunk, createSlice } from '@reduxjs/toolkit';
 
 import { projectsService } from '../../api/services';
-import type { AppDispatch, RootState } from '../../store/createAppStore';
+import type { AppDispatch, RootState } from '../../app/store/createAppStore';
 import { withSessionRefresh } from '../../entities/user';
 
 export interface ProjectRecord {

@@ -1,6 +1,6 @@
 // Scholar question answering: the sessions and their rounds as the answer stream and the history
 // fill them and the question of each round. The copy kept in browser storage seeds the sessions;
-// store/persistence.ts keeps it up to date.
+// app/store/persistence.ts keeps it up to date.
 import { type PayloadAction } from '@reduxjs/toolkit';
 
 import { createRoundsSlice, emptyTaskSession, taskTree, type HistoryItem } from '../../entities/chat';

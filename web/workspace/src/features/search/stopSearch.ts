@@ -1,7 +1,7 @@
 // The stop button: asks the service to end the current round's run.
 import { httpClient } from '../../api/httpClient';
 import { chatService } from '../../api/services';
-import type { AppDispatch, RootState } from '../../store/createAppStore';
+import type { AppDispatch, RootState } from '../../app/store/createAppStore';
 import { chatActions, chatSelectors } from '../../entities/chat';
 
 export function stopSearch(state: RootState): Promise<unknown> {

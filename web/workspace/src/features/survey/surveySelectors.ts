@@ -1,6 +1,6 @@
 // Reading the literature review state: the review session the page or panel shows, its current
 // round and the run's status, and the published review's cached entries.
-import type { RootState } from '../../store/createAppStore';
+import type { RootState } from '../../app/store/createAppStore';
 import {
   isTerminatingEvent,
   type SearchRound,

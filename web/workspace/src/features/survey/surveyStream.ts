@@ -1,6 +1,6 @@
 // What the two review streams share: payload handling, the side a page is on, and analytics.
 import type { StreamEvent } from '../../api/streamEvents';
-import type { AppDispatch, RootState } from '../../store/createAppStore';
+import type { AppDispatch, RootState } from '../../app/store/createAppStore';
 import { chatSelectors } from '../../entities/chat';
 import { LIBRARY_TO_SURVEY_KEY } from '../../entities/session';
 import type { HistoryItem } from '../../entities/chat';

@@ -1,7 +1,7 @@
 // The search plan of the task panel: as the service produced it and as the user edits it.
 import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
-import type { RootState } from '../../store/createAppStore';
+import type { RootState } from '../../app/store/createAppStore';
 import { chatSelectors } from '../../entities/chat';
 import type { ChatSessionState, SearchRound } from '../../entities/chat';
 import { sessionSelectors } from '../../entities/session';

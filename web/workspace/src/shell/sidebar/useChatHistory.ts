@@ -8,7 +8,7 @@ import { useLocation } from 'react-router-dom';
 import { loadSearchHistory, selectHistoryLoad, selectPendingRuns, type PendingRuns } from '../../entities/chat';
 import type { Failure } from '../../lib/failure';
 import { sessionSelectors } from '../../entities/session';
-import type { RootState } from '../../store/createAppStore';
+import type { RootState } from '../../app/store/createAppStore';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import { base62ToUuid, isUUID } from '../../utils/sessionId';
 import { useEffectEvent } from '../../lib/useEffectEvent';

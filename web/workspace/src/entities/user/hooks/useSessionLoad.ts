@@ -5,7 +5,7 @@
 import { useCallback, useEffect, useRef, useState, type DependencyList } from 'react';
 
 import { statusOf } from '../../../api';
-import type { AppDispatch } from '../../../store/createAppStore';
+import type { AppDispatch } from '../../../app/store/createAppStore';
 import { useAppDispatch } from '../../../store/hooks';
 import { confirmSession, isUnauthorizedFailure } from '../userSlice';
 

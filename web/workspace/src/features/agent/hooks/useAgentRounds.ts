@@ -2,7 +2,7 @@
 // "/app/chat" reads the library chat's rounds, every other path the search chat's.
 import { useLocation } from 'react-router-dom';
 
-import type { RootState } from '../../../store/createAppStore';
+import type { RootState } from '../../../app/store/createAppStore';
 import { useAppSelector } from '../../../store/hooks';
 import { chatSelectors } from '../../../entities/chat';
 import { checkIsAppChat } from '../../../utils/appPaths';

@@ -8,7 +8,7 @@ import { useNavigate } from 'react-router-dom';
 import { chatService, httpClient } from '../../../api';
 import { CHAT_STREAM_BREAK_MODEL, NO_TEAM_ID } from '../../../api/services/sessions';
 import i18n from '../../../i18n';
-import type { RootState } from '../../../store';
+import type { RootState } from '../../../app/store';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { libraryQuestionMetadata } from '../../../entities/chat';
 import { openQuestionSession, sessionActions, setChatSessionId } from '../../../entities/session';

@@ -7,7 +7,7 @@ import i18n from '../../../i18n';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { useLocationSync } from '../../../app/layouts/SideBarLayout';
 import { pageFrame } from '../../../test/pageFrame';
-import { rootReducer } from '../../../store/createAppStore';
+import { rootReducer } from '../../../app/store/createAppStore';
 import { useServiceFixtures } from '../../../test/service';
 import { createSignedInStore } from '../../../entities/localLibrary/testLocalStore';
 import { useLibraryChat } from '../hooks/useLibraryChat';

@@ -4,7 +4,7 @@ import { useStore } from 'react-redux';
 
 import { httpClient } from '../../../api/httpClient';
 import { CHAT_STREAM_BREAK_MODEL } from '../../../api/services/sessions';
-import type { RootState } from '../../../store/createAppStore';
+import type { RootState } from '../../../app/store/createAppStore';
 import { useAppDispatch } from '../../../store/hooks';
 import { scholarChatSelectors } from '../scholarChatSelectors';
 import { scholarChatActions } from '../scholarChatSlice';

@@ -4,7 +4,7 @@ import { useStore } from 'react-redux';
 import { useLocation, useParams } from 'react-router-dom';
 
 import { chatService } from '../../../api/services';
-import type { RootState } from '../../../store/createAppStore';
+import type { RootState } from '../../../app/store/createAppStore';
 import { useAppDispatch } from '../../../store/hooks';
 import type { HistoryItem } from '../../../entities/chat';
 import { sessionActions, toSessionUuid } from '../../../entities/session';

@@ -8,7 +8,7 @@ import { useNavigate } from 'react-router-dom';
 import { NO_TEAM_ID } from '../../../api/services/sessions';
 import i18n from '../../../i18n';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
-import type { RootState } from '../../../store/createAppStore';
+import type { RootState } from '../../../app/store/createAppStore';
 import { useAppDispatch } from '../../../store/hooks';
 import { libraryQuestionMetadata } from '../../../entities/chat';
 import { openQuestionSession, sessionActions, sessionSelectors } from '../../../entities/session';

@@ -3,7 +3,7 @@ import { useCallback, useRef } from 'react';
 import { useStore } from 'react-redux';
 
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
-import type { RootState } from '../../../store/createAppStore';
+import type { RootState } from '../../../app/store/createAppStore';
 import { chatSelectors } from '../../../entities/chat';
 import { captureEvent } from '../analytics';
 

@@ -3,7 +3,7 @@ import { useCallback, useRef } from 'react';
 import { useStore } from 'react-redux';
 import { useLocation, useParams } from 'react-router-dom';
 
-import type { RootState } from '../../../store/createAppStore';
+import type { RootState } from '../../../app/store/createAppStore';
 import { useAppDispatch } from '../../../store/hooks';
 import { CompletionAction, chatPagination } from '../../../utils/enums';
 import { chatActions, chatSelectors, selectIsSessionRunning, selectPendingRunId } from '../../../entities/chat';

@@ -8,7 +8,7 @@ import { pendingRunIdOf } from '../../../api/streamEvents';
 import { chatService } from '../../../api/services';
 import i18n from '../../../i18n';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
-import type { RootState } from '../../../store/createAppStore';
+import type { RootState } from '../../../app/store/createAppStore';
 import { useAppDispatch } from '../../../store/hooks';
 import { chatActions, chatSelectors } from '../../../entities/chat';
 import { fetchSessions, SEARCH_LIST_CATEGORIES } from '../../../entities/session';

@@ -10,7 +10,7 @@ import { httpClient } from '../../../api/httpClient';
 import { chatService } from '../../../api/services';
 import { chatSelectors } from '../../../entities/chat';
 import { sessionSelectors } from '../../../entities/session';
-import type { RootState } from '../../../store/createAppStore';
+import type { RootState } from '../../../app/store/createAppStore';
 import { useAppDispatch } from '../../../store/hooks';
 import { throttle } from '../../../utils/throttle';
 import { captureEvent, closeStoppedStream } from '../../search';

@@ -8,7 +8,7 @@ import { chatActions, chatSelectors, NEW_SESSION_PLACEHOLDER_ID, shouldShowStopB
 import { sessionSelectors, toSessionUuid } from '../../../entities/session';
 import { userSelectors } from '../../../entities/user';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
-import type { RootState } from '../../../store/createAppStore';
+import type { RootState } from '../../../app/store/createAppStore';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { throttle } from '../../../utils/throttle';
 import { whenTypingSettles } from '../../../utils/typing';

@@ -7,8 +7,8 @@ import { Provider } from 'react-redux';
 import { MemoryRouter } from 'react-router-dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { rootReducer } from '../../../store/createAppStore';
-import { createPersistenceMiddleware } from '../../../store/persistence';
+import { rootReducer } from '../../../app/store/createAppStore';
+import { createPersistenceMiddleware } from '../../../app/store/persistence';
 import { useServiceFixtures } from '../../../test/service';
 import type { SearchRound } from '../../../entities/chat';
 import { answerWith } from '../../search/test/namedFixtures';

@@ -6,7 +6,7 @@ import { useTranslation } from 'react-i18next';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import type { AppDispatch } from '../../../store/createAppStore';
+import type { AppDispatch } from '../../../app/store/createAppStore';
 import { chatActions, chatSelectors, fetchChatHistory, pendingRunsNow, type HistoryItem } from '../../../entities/chat';
 import { createChat, fetchSessions, getSessionInfo } from '../../../entities/session';
 import { generateAction, nextHidden, panelView, previewStep, shownTaxonomyTree } from '../graphLogic';

@@ -5,7 +5,7 @@ import { useStore } from 'react-redux';
 
 import { httpClient } from '../../../api/httpClient';
 import type { StreamOutcome } from '../../../api/httpClient';
-import type { RootState } from '../../../store/createAppStore';
+import type { RootState } from '../../../app/store/createAppStore';
 import { surveyChatActions } from '../surveyChatSlice';
 import { captureSurveyError, isAbortFailure } from '../surveyStream';
 

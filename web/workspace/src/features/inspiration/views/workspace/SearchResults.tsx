@@ -6,7 +6,7 @@ import { useTranslation } from 'react-i18next';
 import { useStore } from 'react-redux';
 
 import { chatService } from '../../../../api/services';
-import type { RootState } from '../../../../store/createAppStore';
+import type { RootState } from '../../../../app/store/createAppStore';
 import { useAppDispatch, useAppSelector } from '../../../../store/hooks';
 import {
   chatActions,
