@@ -15,7 +15,7 @@ import { chatSelectors, TaskStatus } from '../../../entities/chat';
 import { setLocation } from '../../route';
 import { sessionActions } from '../../../entities/session';
 import { captureEvent } from '../analytics';
-import { answerWith, DEEP_SESSION as S } from '../test/namedFixtures';
+import { answerWith, DEEP_SESSION as S } from '../../../test/namedFixtures';
 import { useSearchMessage } from './useSearchMessage';
 import { useSearchUrlHandler } from './useSearchUrlHandler';
 import { useSse } from './useSse';

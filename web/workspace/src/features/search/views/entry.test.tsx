@@ -13,7 +13,7 @@ import * as signIn from '../../../entities/user/signIn';
 import { exampleWindow, roundRobinExamples, type SearchExample } from '../examples';
 import { pageLoader } from '../navigation';
 import { TYPING_QUIET_MS, typingClock } from '../../../utils/typing';
-import { answerWith, DEEP_SESSION as S } from '../test/namedFixtures';
+import { answerWith, DEEP_SESSION as S } from '../../../test/namedFixtures';
 import { NewScholarSearch } from './NewScholarSearch';
 import { ScholarSearchInput } from './ScholarSearchInput';
 import { ScholarSearchPageNew } from './ScholarSearchPageNew';

@@ -9,7 +9,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createAppStore } from '../../../app/store/createAppStore';
 import { useServiceFixtures } from '../../../test/service';
 import { NEW_SESSION_PLACEHOLDER_ID } from '../../../entities/chat';
-import { answerWith, DEEP_SESSION } from '../../search/test/namedFixtures';
+import { answerWith, DEEP_SESSION } from '../../../test/namedFixtures';
 import { signInLogto, userActions } from '../../../entities/user';
 import { useTyperLogic, type TyperOptions } from './useTyperLogic';
 

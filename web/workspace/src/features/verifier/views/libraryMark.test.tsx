@@ -8,7 +8,7 @@ import { useServiceFixtures } from '../../../test/service';
 import { createSignedInStore } from '../../../entities/localLibrary/testLocalStore';
 import { MoveLibsHost } from '../../library';
 import { setLocation } from '../../route';
-import { answerWith } from '../../search/test/namedFixtures';
+import { answerWith } from '../../../test/namedFixtures';
 import { reloadSessionHistory } from '../../search';
 import { sessionActions } from '../../../entities/session';
 import { VerifierList } from './VerifierList';
