@@ -12,6 +12,8 @@ import { configureStore } from '@reduxjs/toolkit';
 
 import { rootReducer } from '../app/store/createAppStore';
 import { connectPersistence, createPersistenceMiddleware, loadPersistedState } from '../app/store/persistence';
+// The dialogs rendered outside the page's root (the project dialogs) run on the detached store, as in the program.
+import '../app/store/detachedStore';
 
 function Location() {
   const location = useLocation();

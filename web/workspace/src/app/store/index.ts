@@ -7,4 +7,4 @@ export const { store } = createAppStore();
 export { reducers } from './reducers';
 export { thunks } from './thunks';
 export { useAppDispatch, useAppSelector } from '../../store/hooks';
-export type { AppDispatch, AppStore, RootState } from './createAppStore';
+export type { AppStore, RootState } from './createAppStore';

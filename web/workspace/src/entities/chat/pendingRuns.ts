@@ -88,7 +88,7 @@ export const pendingRunsSlice = createSlice({
 export const pendingRunsActions = pendingRunsSlice.actions;
 export const pendingRunsReducer = pendingRunsSlice.reducer;
 
-interface WithPendingRuns {
+export interface WithPendingRuns {
   pendingRuns: PendingRunsState;
 }
 
@@ -104,6 +104,6 @@ export const selectPendingRunId = (state: WithPendingRuns, session: string): str
 
 /** The book as it is now, for code that holds only `dispatch`. */
 export const pendingRunsNow =
-  (): ThunkAction<PendingRuns, WithPendingRuns, unknown, UnknownAction> =>
+  (): ThunkAction<PendingRuns, unknown, unknown, UnknownAction> =>
   (_dispatch, getState) =>
-    selectPendingRuns(getState());
+    selectPendingRuns(getState() as WithPendingRuns);

@@ -246,7 +246,7 @@ export const collectionSlice = createSlice({
   },
 });
 
-interface WithCollection {
+export interface WithCollection {
   collection: CollectionState;
 }
 

@@ -19,6 +19,7 @@ export {
   restoreItems,
 } from './collectionSlice';
 export type { CollectionNode, CollectionPagination } from './collectionSlice';
+export type { WithCollection } from './collectionSlice';
 export { useCollections } from './hooks/useCollections';
 export { bootstrapLibraryScope, loadLibraryScope } from './libraryScope';
 export {
@@ -42,6 +43,7 @@ export type {
   LocalItemRecord,
   ZoteroImportResult,
 } from './localDbSlice';
+export type { WithLocalDb } from './localDbSlice';
 export { isLocalEntityId } from './localRecords';
 export type { CollectionItem, CollectionItemDetail, CollectionItemsPage } from './localRecords';
 export {
@@ -60,3 +62,4 @@ export {
   trashSelectors,
 } from './trashSlice';
 export type { TrashState } from './trashSlice';
+export type { WithTrash } from './trashSlice';

@@ -6,7 +6,7 @@ import { removeDesktopGlobals } from '@tessarka/common/desktop/testing';
 import { createAppStore } from '../../app/store/createAppStore';
 import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../test/service';
 import { bootstrapLibraryScope, loadLibraryScope, type LoadLibraryScopeOptions } from './libraryScope';
-import { installFakeLocalStore, localFile, localItem } from './testLocalStore';
+import { installFakeLocalStore, localFile, localItem } from '../../test/localStore';
 
 const service = useServiceFixtures();
 

@@ -326,7 +326,7 @@ export const localDbSlice = createSlice({
   },
 });
 
-interface WithLocalDb {
+export interface WithLocalDb {
   localDb: LocalDbState;
 }
 

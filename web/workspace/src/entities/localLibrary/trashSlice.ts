@@ -65,7 +65,7 @@ export const getTrashCollections = createAsyncThunk<CollectionItemsPage, Query, 
   },
 );
 
-interface WithTrash {
+export interface WithTrash {
   trash: TrashState;
 }
 

@@ -26,6 +26,11 @@ export interface SessionState {
   searchStatus: LoadStatus;
 }
 
+/** The store as this slice's readers see it: the slice under its key. */
+export interface WithSession {
+  session: SessionState;
+}
+
 const initialState: SessionState = {
   chat_session_id: null,
   search_session_id: null,

@@ -274,7 +274,7 @@ export const userThunks = {
   uploadAvatar,
 };
 
-type WithUser = { user: UserState };
+export type WithUser = { user: UserState };
 
 const firstNonEmpty = (record: UserRecord | null, keys: string[]): string => {
   for (const key of keys) {

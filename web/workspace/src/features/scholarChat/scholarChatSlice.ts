@@ -27,6 +27,11 @@ export interface ScholarChatState {
   latestMessageTs: number;
 }
 
+/** The store as this slice's readers see it: the slice under its key. */
+export interface WithScholarChat {
+  scholarChat: ScholarChatState;
+}
+
 export const initialScholarChatState = (): ScholarChatState => ({
   currentSessionId: null,
   creatingSession: false,

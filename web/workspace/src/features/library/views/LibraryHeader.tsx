@@ -15,6 +15,7 @@ import {
   importPdfToCollection,
   loadLibraryScope,
   localDbSelectors,
+  type WithLocalDb,
 } from '../../../entities/localLibrary';
 import { UploadWrapper } from '../../upload';
 import { useLibraryToSurvey } from '../hooks/useLibraryToSurvey';
@@ -42,7 +43,7 @@ export function LibraryHeader({ accountId, libraryId, title, selectedIds, onSear
   const showImportZotero = useAppSelector(localDbSelectors.getShowImportZotero);
   const collections = useAppSelector(collectionSelectors.getCollections);
   const pagination = useAppSelector(collectionSelectors.getCollectionPagination);
-  const status = useAppSelector((state) => localDbSelectors.getBootstrapStatusForAccount(state, accountId));
+  const status = useAppSelector((state: WithLocalDb) => localDbSelectors.getBootstrapStatusForAccount(state, accountId));
   const [linkOpen, setLinkOpen] = useState(false);
   const [link, setLink] = useState('');
   const { toSurvey, loading: surveyLoading } = useLibraryToSurvey();

@@ -16,6 +16,7 @@ import {
   loadLibraryScope,
   localDbSelectors,
   useCollections,
+  type WithLocalDb,
 } from '../../../entities/localLibrary';
 import type { CollectionItem } from '../../../entities/localLibrary';
 import { confirmSession, LoginLayout, useAccountId } from '../../../entities/user';
@@ -70,7 +71,7 @@ function LibraryTable({ accountId }: { accountId: string }) {
   const dataSource = useAppSelector(collectionSelectors.getDataSource);
   const loading = useAppSelector(collectionSelectors.getTableLoading);
   const pagination = useAppSelector(collectionSelectors.getCollectionPagination);
-  const status = useAppSelector((state) => localDbSelectors.getBootstrapStatusForAccount(state, accountId));
+  const status = useAppSelector((state: WithLocalDb) => localDbSelectors.getBootstrapStatusForAccount(state, accountId));
   const initialSyncCompleted = !!status?.initialSyncCompleted;
   const [selectedIds, setSelectedIds] = useState<string[]>([]);
   const [detailId, setDetailId] = useState<string | null>(null);

@@ -9,7 +9,7 @@ import { useLocationSync } from '../../../app/layouts/SideBarLayout';
 import { pageFrame } from '../../../test/pageFrame';
 import { rootReducer } from '../../../app/store/createAppStore';
 import { useServiceFixtures } from '../../../test/service';
-import { createSignedInStore } from '../../../entities/localLibrary/testLocalStore';
+import { createSignedInStore } from '../../../test/localStore';
 import { useLibraryChat } from '../hooks/useLibraryChat';
 import { libraryChatActions, libraryChatSelectors } from '../libraryChatSlice';
 import { AppChat } from './AppChat';

@@ -12,6 +12,8 @@ import type { Cell, CellMap } from '../../search';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { rootReducer } from '../../../app/store/createAppStore';
+// The project dialogs open on the detached store, which the program makes at start-up.
+import '../../../app/store/detachedStore';
 import type { EventNode } from '../../../entities/chat';
 import { ResultToolbar } from './ResultToolbar';
 

@@ -14,7 +14,7 @@ import { SERVICE_BASE, useServiceFixtures } from '../../../test/service';
 import { answerWith, DEEP_SESSION } from '../../../test/namedFixtures';
 import { SearchSessionPage } from './SearchSessionPage';
 import { openSessionPage, SESSION_USER } from './sessionPageTest';
-import { setInnerWidth } from '../../../shell/testing/renderShell';
+import { setInnerWidth } from '../../../test/renderShell';
 
 const service = useServiceFixtures();
 const slow = { timeout: 15_000 };

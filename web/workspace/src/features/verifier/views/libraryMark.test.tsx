@@ -5,7 +5,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { pageFrame } from '../../../test/pageFrame';
 import { useServiceFixtures } from '../../../test/service';
-import { createSignedInStore } from '../../../entities/localLibrary/testLocalStore';
+import { createSignedInStore } from '../../../test/localStore';
 import { MoveLibsHost } from '../../library';
 import { setLocation } from '../../route';
 import { answerWith } from '../../../test/namedFixtures';
