@@ -18,7 +18,7 @@ export function LoadFailed({ onRetry, text, className }: LoadFailedProps) {
   return (
     <div role="alert" className={`tsr-load-failed${className ? ` ${className}` : ''}`} data-load-state="failed">
       <span className="tsr-load-failed-text">{text ?? t('errors.loadFailed')}</span>
-      <Button size="small" icon={<ReloadOutlined />} onClick={onRetry}>
+      <Button size="small" icon={<ReloadOutlined aria-hidden="true" />} onClick={onRetry}>
         {t('errors.retry')}
       </Button>
     </div>

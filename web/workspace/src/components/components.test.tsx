@@ -7,6 +7,7 @@ import { isEmptyAbstract } from './isEmptyAbstract';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { AUTH_OVERLAY_ID, removeAuthOverlay } from '../entities/user';
 import { DO_NOT_CLOSE, showCommonModal, showRegisteredLoginModal } from './Modal';
+import { LoadFailed } from './LoadFailed';
 import { Popover } from './Popover';
 import { TruncatedLine } from './TruncatedLine';
 import { TryButton } from './TryButton';
@@ -121,6 +122,16 @@ describe('call-to-action button', () => {
     ]);
     fireEvent.click(button);
     expect(onClick).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('failed load', () => {
+  it('names its button by its text alone; Retry runs the retry', () => {
+    const onRetry = vi.fn();
+    render(<LoadFailed onRetry={onRetry} />);
+    expect(screen.getByRole('alert').textContent).toContain(i18n.t('errors.loadFailed'));
+    fireEvent.click(screen.getByRole('button', { name: i18n.t('errors.retry') as string }));
+    expect(onRetry).toHaveBeenCalledTimes(1);
   });
 });
 
