@@ -13,7 +13,7 @@ const SIZES = [
   { items: 100_000, goal: 400 },
 ];
 
-// The native page API of a signed-in desktop user whose initial import is done: get_local_items
+// The native page API of a signed-in desktop user whose initial import is done: list_local_items
 // pages over `window.__benchItems` generated records, answered after one task like a command.
 const BRIDGE = `
   window.isTessarkaDesktop = true;
@@ -30,14 +30,13 @@ const BRIDGE = `
     init_account_db: (a) => ({ accountId: a.accountId, initialized: true }),
     get_local_bootstrap_status: (a) => ({ accountId: a.accountId, initialSyncCompleted: true }),
     probe_zotero_availability: () => ({ isAvailable: false }),
-    get_local_items: ({ page = 1, pageSize = 100 }) => {
+    list_local_items: ({ offset = 0, limit = 100 }) => {
       window.__localReads += 1;
-      window.__marks?.('first get_local_items');
+      window.__marks?.('first list_local_items');
       const total = window.__benchItems;
-      const from = (page - 1) * pageSize;
       const items = [];
-      for (let i = from; i < Math.min(total, from + pageSize); i += 1) items.push(record(i));
-      return { items, files: [], total };
+      for (let i = offset; i < Math.min(total, offset + limit); i += 1) items.push(record(i));
+      return { items, serverCopies: [], files: [], total, hasLocalOnly: true };
     },
   };
   window.__TESSARKA__ = {
@@ -123,7 +122,7 @@ try {
       ratio: '',
       goal: `<= ${goal} ms`,
       holds: ms <= goal,
-      note: `headless Chromium; ${where}; get_local_items reads by then ${reads}`,
+      note: `headless Chromium; ${where}; list_local_items reads by then ${reads}`,
     });
   }
 } finally {

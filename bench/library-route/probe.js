@@ -2,7 +2,7 @@
 // app's start has finished it changes the route to /app/library and reports, as a "[bench] route"
 // line, the milliseconds from the route change until the frame after the one in which page 1's
 // first table row was in the document (that frame's paint has happened by then). Then it calls
-// get_local_items with the arguments of that page five times in a row and reports their median
+// list_local_items with the arguments of that page five times in a row and reports their median
 // round trip from the page. The page's first visit to the library is the one measured: a later
 // visit would first show the rows kept from the previous one.
 (() => {
@@ -61,11 +61,11 @@
     const times = [];
     for (let i = 0; i < 5; i += 1) {
       const t = performance.now();
-      await window.__TESSARKA__.core.invoke('get_local_items', {
-        accountId: window.benchAccountId, libraryId: '__root__', page: 1, pageSize: 100,
+      await window.__TESSARKA__.core.invoke('list_local_items', {
+        accountId: window.benchAccountId, libraryId: '__root__', offset: 0, limit: 100,
       });
       times.push(performance.now() - t);
     }
-    report('get_local_items', { ms: Math.round(median(times) * 10) / 10 });
+    report('list_local_items', { ms: Math.round(median(times) * 10) / 10 });
   })();
 })();

@@ -5,8 +5,17 @@
 //   the answer's JSON text. The baseline is the same command on the same library in a database
 //   without the page index (as an earlier build left it); the speed-up is the median of
 //   back-to-back pairs of the two, so both meet the same load of the machine.
+//   list_local_items on the same library: a page of 100 in title order (page 2) and a keyword
+//   search (page 1, a new keyword each time, so that its count is never one kept from before),
+//   the whole command on its kept connection with the answer's JSON text, each beside the bare
+//   statements a program would run with SQLite alone on an open connection of the same file: the
+//   same page SELECT and the files of its items (and, for the search, the same count), each row's
+//   columns read as text. `ratio` is the median of back-to-back pairs (command over bare),
+//   `query_ratio` the same without the JSON text, `bare_us` the bare statements' median time and
+//   `json_us` the JSON text's.
 //   store_managed_pdf of a 200 MB file beside `cp` is measured in bench/file_store.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -22,8 +31,10 @@
 #include "repositories/counts.h"
 #include "repositories/files.h"
 #include "repositories/items.h"
+#include "repositories/listing.h"
 #include "services/library/account_init.h"
 #include "services/library/items_page.h"
+#include "services/library/listing.h"
 #include "tests/native/temp_dir.h"
 
 namespace {
@@ -194,6 +205,132 @@ void BM_GetLocalItems_WithJsonAnswer(benchmark::State& state) {
     }
 }
 
+// Steps a statement to its end, reading every column of every row as text; answers the rows.
+std::size_t read_rows(sqlite3_stmt* stmt) {
+    std::size_t rows = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int i = 0; i < sqlite3_column_count(stmt); ++i)
+            benchmark::DoNotOptimize(sqlite3_column_text(stmt, i));
+        ++rows;
+    }
+    return rows;
+}
+
+void bind(sqlite3_stmt* stmt, int index, const std::string& text) {
+    sqlite3_bind_text(stmt, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+// The bare statements of one listing page: the page, the files of its items, and with a keyword
+// the count. Answers the page's rows, or 0 on a failure.
+std::size_t bare_listing(sqlite3* db, tessarka::repositories::ListingOrder order, const std::string& keyword,
+                         int offset) {
+    const auto patterns = tessarka::repositories::listing_keyword(keyword);
+    const bool prefilter = patterns && patterns->json_pattern;
+    const auto bind_common = [&](sqlite3_stmt* stmt) {
+        bind(stmt, 1, kIndexed);
+        bind(stmt, 2, "lib");
+        if (patterns) bind(stmt, 5, patterns->pattern);
+        if (prefilter) bind(stmt, 6, *patterns->json_pattern);
+    };
+    const std::string page_sql =
+        tessarka::repositories::listing_page_sql(order, patterns.has_value(), prefilter);
+    sqlite3_stmt* page = nullptr;
+    if (sqlite3_prepare_v2(db, page_sql.c_str(), -1, &page, nullptr) != SQLITE_OK) return 0;
+    bind_common(page);
+    sqlite3_bind_int(page, 3, 100);
+    sqlite3_bind_int(page, 4, offset);
+    std::vector<std::string> ids;
+    std::size_t rows = 0;
+    while (sqlite3_step(page) == SQLITE_ROW) {
+        for (int i = 0; i < sqlite3_column_count(page); ++i)
+            benchmark::DoNotOptimize(sqlite3_column_text(page, i));
+        ids.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(page, 0)));
+        ++rows;
+    }
+    sqlite3_finalize(page);
+    std::string files_sql = "SELECT * FROM item_files WHERE account_id = ? AND item_id IN (";
+    for (std::size_t i = 0; i < ids.size(); ++i) files_sql += i ? ",?" : "?";
+    files_sql += ") ORDER BY item_id";
+    sqlite3_stmt* files = nullptr;
+    if (sqlite3_prepare_v2(db, files_sql.c_str(), -1, &files, nullptr) != SQLITE_OK) return 0;
+    bind(files, 1, kIndexed);
+    for (std::size_t i = 0; i < ids.size(); ++i) bind(files, static_cast<int>(i) + 2, ids[i]);
+    read_rows(files);
+    sqlite3_finalize(files);
+    if (patterns) {
+        const std::string count_sql = tessarka::repositories::listing_count_sql(true, prefilter);
+        sqlite3_stmt* count = nullptr;
+        if (sqlite3_prepare_v2(db, count_sql.c_str(), -1, &count, nullptr) != SQLITE_OK) return 0;
+        bind_common(count);
+        read_rows(count);
+        sqlite3_finalize(count);
+    }
+    return rows;
+}
+
+// Pairs of the bare statements and the command for one page; the reported time is the command's.
+void run_listing_pairs(benchmark::State& state, tessarka::repositories::ListingOrder order, bool search,
+                       int offset) {
+    using Clock = std::chrono::steady_clock;
+    ensure_library();
+    const auto dir = app();
+    auto conn = tessarka::db::open_account_db(dir, kIndexed);
+    if (!conn.ok()) std::abort();
+    tessarka::library::ListingConnections listing;
+    std::vector<double> ratios;
+    std::vector<double> bare_us;
+    std::vector<double> json_us;
+    std::vector<double> query_ratios;
+    int n = 0;
+    for (auto _ : state) {
+        // A new keyword each time: "subject number 1", "subject number 2", ...
+        const std::string keyword = search ? "subject number " + std::to_string(1 + n++ % 999) : "";
+        tessarka::library::ListingRequest request;
+        request.library_id = "lib";
+        request.offset = static_cast<std::uint64_t>(offset);
+        request.limit = 100;
+        request.order = order;
+        request.keyword = keyword;
+        const auto t0 = Clock::now();
+        const std::size_t bare_rows = bare_listing(conn->handle(), order, keyword, offset);
+        const auto t1 = Clock::now();
+        auto page = listing.list(dir, kIndexed, request);
+        const auto t_listed = Clock::now();
+        std::string json = page.ok() ? tessarka::records::to_json(*page) : std::string();
+        const auto t2 = Clock::now();
+        if (!page.ok() || page->items.size() != bare_rows || bare_rows == 0 ||
+            page->files.size() != 2 * bare_rows) {
+            state.SkipWithError("unexpected page");
+            break;
+        }
+        benchmark::DoNotOptimize(json);
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+        bare_us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        json_us.push_back(std::chrono::duration<double, std::micro>(t2 - t_listed).count());
+        ratios.push_back(std::chrono::duration<double>(t2 - t1).count() /
+                         std::chrono::duration<double>(t1 - t0).count());
+        query_ratios.push_back(std::chrono::duration<double>(t_listed - t1).count() /
+                               std::chrono::duration<double>(t1 - t0).count());
+    }
+    if (ratios.empty()) return;
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["ratio"] = median(ratios);
+    state.counters["query_ratio"] = median(query_ratios);
+    state.counters["bare_us"] = median(bare_us);
+    state.counters["json_us"] = median(json_us);
+}
+
+void BM_ListLocalItems_TitlePage2VsBare(benchmark::State& state) {
+    run_listing_pairs(state, {tessarka::repositories::ListingKey::Title, false}, false, 100);
+}
+
+void BM_ListLocalItems_NewKeywordVsBare(benchmark::State& state) {
+    run_listing_pairs(state, {}, true, 0);
+}
+
 }  // namespace
 
 BENCHMARK(BM_GetLocalItems_WholeCommand)
@@ -217,5 +354,8 @@ BENCHMARK(BM_GetLocalItems_WithJsonAnswer)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_ListLocalItems_TitlePage2VsBare)->Unit(benchmark::kMicrosecond)->Iterations(51)->UseManualTime();
+BENCHMARK(BM_ListLocalItems_NewKeywordVsBare)->Unit(benchmark::kMicrosecond)->Iterations(21)->UseManualTime();
 
 BENCHMARK_MAIN();

@@ -28,6 +28,13 @@ constexpr ArgSpec kInstallArgs[] = {{"expectedVersion"sv, "string"sv, true}};
 constexpr ArgSpec kDroppedArgs[] = {{"paths"sv, "string[]"sv}};
 constexpr ArgSpec kItemsArgs[] = {
     kAccountId, {"libraryId"sv, "string"sv}, {"page"sv, "u32"sv}, {"pageSize"sv, "u32"sv}};
+constexpr ArgSpec kListingArgs[] = {kAccountId,
+                                    {"libraryId"sv, "string"sv},
+                                    {"offset"sv, "u32"sv},
+                                    {"limit"sv, "u32"sv},
+                                    {"sortBy"sv, "string"sv, true},
+                                    {"sortOrder"sv, "string"sv, true},
+                                    {"keyword"sv, "string"sv, true}};
 constexpr ArgSpec kItemDetailArgs[] = {kAccountId, {"itemOrFileId"sv, "string"sv}};
 constexpr ArgSpec kDeleteArgs[] = {kAccountId, {"itemOrFileIds"sv, "string[]"sv}};
 constexpr ArgSpec kUpsertLibrariesArgs[] = {kAccountId, {"records"sv, "LocalLibraryRecord[]"sv}};
@@ -40,7 +47,7 @@ constexpr ArgSpec kImportArgs[] = {kAccountId,
                                    {"zoteroDbPath"sv, "string"sv, true}};
 
 // Ordered by name (bytewise), so that a name is found by binary search.
-constexpr std::array<CommandSpec, 27> kCommands{{
+constexpr std::array<CommandSpec, 28> kCommands{{
     {"check_for_update"sv, R::Task, bindings::check_for_update, {}, "UpdateInfo | null"sv},
     {"close_tab"sv, R::UiThread, bindings::close_tab, kTabId},
     {"close_window"sv, R::UiThread, bindings::close_window},
@@ -60,6 +67,7 @@ constexpr std::array<CommandSpec, 27> kCommands{{
     {"import_zotero_sqlite"sv, R::UiThread, bindings::import_zotero_sqlite, kImportArgs,
      "ZoteroImportResult"sv},
     {"init_account_db"sv, R::UiThread, bindings::init_account_db, kAccountOnly, "AccountDbStatus"sv},
+    {"list_local_items"sv, R::UiThread, bindings::list_local_items, kListingArgs, "LocalListingPage"sv},
     {"mark_local_items_deleted"sv, R::UiThread, bindings::mark_local_items_deleted, kDeleteArgs},
     {"minimize_window"sv, R::UiThread, bindings::minimize_window},
     {"open_managed_pdf"sv, R::UiThread, bindings::open_managed_pdf, kOpenPdfArgs, "ManagedPdfLocation"sv},

@@ -19,6 +19,7 @@
 #include "context/app_context.h"
 #include "main/tabs/tabs_state.h"
 #include "platform/app.h"
+#include "services/library/listing.h"
 #include "support/poisonable_mutex.h"
 #include "support/result.h"
 
@@ -46,6 +47,8 @@ class Shell {
     TabsStateMutex tabs;
     PoisonableMutex<SsrProcess> ssr_process;
     PoisonableMutex<ProxyProcess> proxy_process;
+    // The library listing's open account databases (list_local_items).
+    library::ListingConnections listing;
 
     void set_context(AppContext context) { context_.emplace(std::move(context)); }
     bool has_context() const { return context_.has_value(); }

@@ -11,6 +11,9 @@ void write_json(JsonWriter& w, const LocalBootstrapStatus& a) {
 void write_json(JsonWriter& w, const LocalItemsPage& a) {
     write_record(w, a, kLocalItemsPageFields);
 }
+void write_json(JsonWriter& w, const LocalListingPage& a) {
+    write_record(w, a, kLocalListingPageFields);
+}
 void write_json(JsonWriter& w, const LocalItemDetail& a) {
     write_record(w, a, kLocalItemDetailFields);
 }
@@ -43,6 +46,9 @@ std::string to_json(const LocalBootstrapStatus& a) {
     return encode(a);
 }
 std::string to_json(const LocalItemsPage& a) {
+    return encode(a);
+}
+std::string to_json(const LocalListingPage& a) {
     return encode(a);
 }
 std::string to_json(const LocalItemDetail& a) {

@@ -38,6 +38,18 @@ struct LocalItemsPage {
     std::int64_t total = 0;
 };
 
+// One page of a library's listing: its entries, the service copies of the page's shadows (which
+// the entries leave out, so that each shadow can be shown with its copy's service data), the file
+// rows of the entries, the number of entries over all pages, and whether the library holds an item
+// that only this machine knows.
+struct LocalListingPage {
+    std::vector<LocalItemRecord> items;
+    std::vector<LocalItemRecord> server_copies;
+    std::vector<LocalFileRecord> files;
+    std::int64_t total = 0;
+    bool has_local_only = false;
+};
+
 struct LocalItemDetail {
     LocalItemRecord item;
     std::optional<LocalFileRecord> primary_file;
@@ -97,6 +109,13 @@ inline constexpr auto kLocalItemsPageFields = std::tuple{
     field<&LocalItemsPage::files>("files"),
     field<&LocalItemsPage::total>("total"),
 };
+inline constexpr auto kLocalListingPageFields = std::tuple{
+    field<&LocalListingPage::items>("items"),
+    field<&LocalListingPage::server_copies>("serverCopies"),
+    field<&LocalListingPage::files>("files"),
+    field<&LocalListingPage::total>("total"),
+    field<&LocalListingPage::has_local_only>("hasLocalOnly"),
+};
 inline constexpr auto kLocalItemDetailFields = std::tuple{
     field<&LocalItemDetail::item>("item"),
     field<&LocalItemDetail::primary_file>("primaryFile"),
@@ -142,6 +161,7 @@ void for_each_record_table(Visit&& visit) {
     visit("AccountDbStatus", kAccountDbStatusFields);
     visit("LocalBootstrapStatus", kLocalBootstrapStatusFields);
     visit("LocalItemsPage", kLocalItemsPageFields);
+    visit("LocalListingPage", kLocalListingPageFields);
     visit("LocalItemDetail", kLocalItemDetailFields);
     visit("ManagedFileCopyResult", kManagedFileCopyResultFields);
     visit("ManagedPdfLocation", kManagedPdfLocationFields);
@@ -153,6 +173,7 @@ void for_each_record_table(Visit&& visit) {
 void write_json(JsonWriter& w, const AccountDbStatus& answer);
 void write_json(JsonWriter& w, const LocalBootstrapStatus& answer);
 void write_json(JsonWriter& w, const LocalItemsPage& answer);
+void write_json(JsonWriter& w, const LocalListingPage& answer);
 void write_json(JsonWriter& w, const LocalItemDetail& answer);
 void write_json(JsonWriter& w, const ManagedFileCopyResult& answer);
 void write_json(JsonWriter& w, const ManagedPdfLocation& answer);
@@ -162,6 +183,7 @@ void write_json(JsonWriter& w, const ZoteroAvailability& answer);
 std::string to_json(const AccountDbStatus& answer);
 std::string to_json(const LocalBootstrapStatus& answer);
 std::string to_json(const LocalItemsPage& answer);
+std::string to_json(const LocalListingPage& answer);
 std::string to_json(const LocalItemDetail& answer);
 std::string to_json(const ManagedFileCopyResult& answer);
 std::string to_json(const ManagedPdfLocation& answer);

@@ -118,6 +118,15 @@ CREATE TABLE IF NOT EXISTS zotero_import_jobs (
 const std::string_view kSpeedIndexes = R"sql(
 CREATE INDEX IF NOT EXISTS idx_items_account_library_page
     ON items(account_id, library_id, is_deleted, updated_at DESC, created_at DESC, title);
+CREATE INDEX IF NOT EXISTS idx_items_listing_server
+    ON items(account_id, library_id, server_id, is_deleted, origin);
+CREATE INDEX IF NOT EXISTS idx_items_listing_title
+    ON items(account_id, library_id, trim(title) COLLATE NOCASE) WHERE is_deleted = 0;
+CREATE INDEX IF NOT EXISTS idx_items_listing_year ON items(account_id, library_id, year) WHERE is_deleted = 0;
+CREATE INDEX IF NOT EXISTS idx_items_listing_added
+    ON items(account_id, library_id, created_at) WHERE is_deleted = 0;
+CREATE INDEX IF NOT EXISTS idx_items_listing_text
+    ON items(account_id, library_id, is_deleted, origin, id, title, authors_json, year, created_at, updated_at);
 )sql";
 
 namespace {

@@ -24,6 +24,15 @@ extern const std::string_view kSchemaV1;
 //   idx_items_account_library_page: the library page's filter and sort order, so that the page
 //   reads its rows in order and the library's count walks one index range (without it SQLite
 //   sorts the whole library on every page).
+//   idx_items_listing_server: the listing's test of a library's items by server id (then deleted
+//   mark and origin): whether a service copy has a live shadow, and whether any item is only on
+//   this machine.
+//   idx_items_listing_title, _year, _added: the listing's orders by the library table's sortable
+//   columns (live items only), read forwards or backwards, so that a sorted page reads its rows
+//   in order instead of sorting the library.
+//   idx_items_listing_text: every column that the listing's count and a keyword's matches read
+//   (the entry test, the title and the authors, the sort keys), so that counting and searching a
+//   library walks this index instead of the item rows with their stored texts.
 extern const std::string_view kSpeedIndexes;
 
 // Creates the speed indexes that are missing, on a database at exactly the latest version (a newer

@@ -1,11 +1,11 @@
-// The bindings of the 27 commands, one function each, grouped in one file per owner:
+// The bindings of the 28 commands, one function each, grouped in one file per owner:
 //   bindings/core_bindings.cpp     get_tabs, write_frontend_log, open_system_url,
 //                                  copy_image_to_clipboard, check_for_update,
 //                                  download_and_install_update, read_dropped_files
 //   bindings/tab_bindings.cpp      switch_tab, close_tab, open_tab
 //   bindings/window_bindings.cpp   start_window_drag, minimize_window, toggle_window_maximize,
 //                                  get_window_maximized, close_window
-//   bindings/library_bindings.cpp  the ten local-library commands
+//   bindings/library_bindings.cpp  the eleven local-library commands
 //   bindings/zotero_bindings.cpp   import_zotero_sqlite, probe_zotero_availability
 // The dispatcher (dispatcher.cpp) holds the table that names them; the rules of a binding are in
 // call_args.h. Every binding answers its call exactly once.
@@ -47,6 +47,7 @@ void init_account_db(Shell& shell, platform::CommandCall& call);
 void get_local_bootstrap_status(Shell& shell, platform::CommandCall& call);
 void get_local_libraries(Shell& shell, platform::CommandCall& call);
 void get_local_items(Shell& shell, platform::CommandCall& call);
+void list_local_items(Shell& shell, platform::CommandCall& call);
 void get_local_item_detail(Shell& shell, platform::CommandCall& call);
 void mark_local_items_deleted(Shell& shell, platform::CommandCall& call);
 void upsert_local_libraries(Shell& shell, platform::CommandCall& call);

@@ -1,5 +1,5 @@
-// The ten local-library commands: init_account_db, get_local_bootstrap_status,
-// get_local_libraries, get_local_items, get_local_item_detail, mark_local_items_deleted,
+// The eleven local-library commands: init_account_db, get_local_bootstrap_status,
+// get_local_libraries, get_local_items, list_local_items, get_local_item_detail, mark_local_items_deleted,
 // upsert_local_libraries, upsert_local_items, copy_file_to_managed_store and open_managed_pdf.
 //
 // Each takes the application data folder from the application (never from the arguments body: a
@@ -20,6 +20,7 @@
 #include "services/library/bootstrap.h"
 #include "services/library/item_detail.h"
 #include "services/library/items_page.h"
+#include "services/library/listing.h"
 #include "services/library/soft_delete.h"
 #include "services/library/upserts.h"
 
@@ -51,6 +52,39 @@ void get_local_items(Shell& shell, platform::CommandCall& call) {
     TSR_BIND(page_size, "pageSize", json::read_u32);
     answer_record(call, library::get_local_items(shell.app().app_data_dir(), *account_id, *library_id, *page,
                                                  *page_size));
+}
+
+void list_local_items(Shell& shell, platform::CommandCall& call) {
+    CallArgs args(call);
+    TSR_BIND(account_id, "accountId", json::read_string);
+    TSR_BIND(library_id, "libraryId", json::read_string);
+    TSR_BIND(offset, "offset", json::read_u32);
+    TSR_BIND(limit, "limit", json::read_u32);
+    TSR_BIND_OPTIONAL(sort_by, "sortBy", json::read_string);
+    TSR_BIND_OPTIONAL(sort_order, "sortOrder", json::read_string);
+    TSR_BIND_OPTIONAL(keyword, "keyword", json::read_string);
+    library::ListingRequest request;
+    request.library_id = std::move(*library_id);
+    request.offset = *offset;
+    request.limit = *limit;
+    // Without a sort key the store's own order; a key without a direction ascends. The names
+    // choose among fixed statements and never reach SQL themselves.
+    if (*sort_by) {
+        const auto key = library::listing_key_named(**sort_by);
+        if (!key)
+            return reject(
+                call, json::bind_error(call.name, "sortBy", library::unknown_listing_key_text(**sort_by)));
+        request.order.key = *key;
+    }
+    if (*sort_order && **sort_order != "asc") {
+        if (**sort_order != "desc") {
+            return reject(call, json::bind_error(call.name, "sortOrder",
+                                                 library::unknown_listing_direction_text(**sort_order)));
+        }
+        request.order.descending = true;
+    }
+    if (*keyword) request.keyword = std::move(**keyword);
+    answer_record(call, shell.listing.list(shell.app().app_data_dir(), *account_id, request));
 }
 
 void get_local_item_detail(Shell& shell, platform::CommandCall& call) {

@@ -8,6 +8,11 @@
 // first page is drawn at. With window.journeySort set, once the library lists both imported and
 // service rows it reports them ("listed"), sorts the table by its Title column and reports the rows
 // again ("sorted") once the sorted table has loaded, before any read button is clicked.
+// With window.journeyPaging set (the number of rows page 2 holds), once the library lists more
+// than one page it sorts the table by Title, goes to page 2 and reports that page once it shows
+// that many rows ("page2"), opens the reader from the first row of it that has a read button,
+// goes back with the reader's Back button, and reports the library's view each time it changes
+// from then on ("returned").
 // With window.journeyScroll set it reports how far the library page is scrolled ("scroll": the
 // pane's scroll offset, the rows (or a narrow window's entries), whether the last one and the pager
 // lie wholly in the window, and the width the pane's scrollbar takes).
@@ -118,6 +123,7 @@
         read.click();
       }
     }
+    if (window.journeyPaging) paging(rows, titleHeader);
     if (window.journeyPassage && !quoted && label && location.pathname.startsWith('/app/library/files/')) {
       quoted = true;
       const query = new URLSearchParams(location.search);
@@ -127,4 +133,59 @@
       window.dispatchEvent(new PopStateEvent('popstate'));
     }
   }, 250);
+
+  // The paging walk: sort by Title, page 2, the reader and back. The view is the sort order of
+  // the Title column, the pager's current page, whether the table shows its loading mark, and the
+  // row titles.
+  const walk = { step: 'sort', page2: '', returned: '' };
+  function paging(rows, titleHeader) {
+    const inLibrary = location.pathname === '/app/library';
+    const view = () => ({
+      order: titleHeader()?.getAttribute('aria-sort') ?? '',
+      page: document.querySelector('.ant-pagination-item-active')?.textContent ?? '',
+      loading: !!document.querySelector('.ant-table .ant-spin-spinning'),
+      rows,
+    });
+    const pageTwo = document.querySelector('.ant-pagination-item-2');
+    if (walk.step === 'sort' && inLibrary && pageTwo && rows.some((row) => row.endsWith('Zotero'))) {
+      const header = titleHeader();
+      if (header) {
+        walk.step = 'page';
+        header.click();
+      }
+    } else if (walk.step === 'page' && inLibrary) {
+      const now = view();
+      if (now.order === 'ascending' && !now.loading && pageTwo) {
+        walk.step = 'page2';
+        pageTwo.click();
+      }
+    } else if (walk.step === 'page2' && inLibrary) {
+      const now = view();
+      // The table paints its first rows a frame before the rest: the page is there once it shows
+      // the number of rows the suite expects (window.journeyPaging).
+      if (now.page === '2' && !now.loading && rows.length === window.journeyPaging) {
+        walk.page2 = JSON.stringify(now);
+        report('page2', now);
+        const row = Array.from(document.querySelectorAll('.ant-table-row')).find((r) => r.querySelector('button[aria-label="Read"]'));
+        if (row) {
+          walk.step = 'reader';
+          report('paging-read', (row.querySelector('td:nth-child(2)')?.textContent ?? '').trim());
+          row.querySelector('button[aria-label="Read"]').click();
+        }
+      }
+    } else if (walk.step === 'reader' && location.pathname.startsWith('/app/library/files/')) {
+      const back = Array.from(document.querySelectorAll('.tsr-reader__bar button'))
+        .find((button) => (button.textContent ?? '').trim() === 'Back');
+      if (back) {
+        walk.step = 'back';
+        back.click();
+      }
+    } else if (walk.step === 'back' && inLibrary) {
+      const now = JSON.stringify(view());
+      if (now !== walk.returned) {
+        walk.returned = now;
+        report('returned', view());
+      }
+    }
+  }
 })();

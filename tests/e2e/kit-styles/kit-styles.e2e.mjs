@@ -28,6 +28,7 @@ const LOCAL_LIBRARY = `
     get_local_bootstrap_status: (a) => ({ accountId: a.accountId, initialSyncCompleted: true }),
     probe_zotero_availability: () => ({ isAvailable: false }),
     get_local_items: () => ({ items: [0, 1, 2].map(record), files: [], total: 3 }),
+    list_local_items: () => ({ items: [0, 1, 2].map(record), serverCopies: [], files: [], total: 3, hasLocalOnly: true }),
   };
   window.__TESSARKA__ = {
     core: {

@@ -31,9 +31,9 @@ struct Started : ShellApp {
     Started() { EXPECT_TRUE(start().ok()); }
 };
 
-TEST(CommandTable, TwentySevenNamesMatchedExactly) {
+TEST(CommandTable, TwentyEightNamesMatchedExactly) {
     const auto table = command_table();
-    ASSERT_EQ(table.size(), 27u);
+    ASSERT_EQ(table.size(), 28u);
     std::set<std::string_view> names;
     std::set<std::size_t> lengths;
     for (const auto& spec : table) {
@@ -46,7 +46,7 @@ TEST(CommandTable, TwentySevenNamesMatchedExactly) {
         name[0] = static_cast<char>(name[0] - 'a' + 'A');
         EXPECT_EQ(find_command(name), nullptr) << name;
     }
-    EXPECT_EQ(names.size(), 27u);
+    EXPECT_EQ(names.size(), 28u);
     EXPECT_EQ(lengths.size(), 17u);
     EXPECT_EQ(*lengths.begin(), 8u);
     EXPECT_EQ(*lengths.rbegin(), 27u);
@@ -127,6 +127,20 @@ TEST(Dispatcher, AnswersThroughTheBridge) {
         {"app", own, "download_and_install_update", J(R"({"expectedVersion":5})"),
          err("invalid args `expectedVersion` for command `download_and_install_update`: invalid type: "
              "integer `5`, expected a string")},
+        // The listing's sort key and direction are names of its own, refused like a binding.
+        {"app", own, "list_local_items",
+         J(R"({"accountId":"nobody","libraryId":"l","offset":0,"limit":1,"sortBy":"year"})"),
+         err("invalid args `sortBy` for command `list_local_items`: unknown variant `year`, expected one of "
+             "`title`, `publish_date`, `created_at`")},
+        {"app", own, "list_local_items",
+         J(R"({"accountId":"nobody","libraryId":"l","offset":0,"limit":1,"sortBy":"title","sortOrder":"up"})"),
+         err("invalid args `sortOrder` for command `list_local_items`: unknown variant `up`, expected `asc` "
+             "or "
+             "`desc`")},
+        {"app", own, "list_local_items",
+         J(R"({"accountId":"nobody","libraryId":"l","offset":0,"limit":1,"sortBy":"publish_date","sortOrder":)"
+           R"("desc","keyword":"x"})"),
+         err("account database is not initialized")},
         {"app", own, "download_and_install_update", J(R"({"expectedVersion":null})"),
          err("Desktop updater is not configured. Set TESSARKA_UPDATE_PUBKEY before building the desktop "
              "app.")},

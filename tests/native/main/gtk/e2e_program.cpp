@@ -9,7 +9,10 @@
 //   left out: a sign-in link's code must not reach the log);
 // - when TESSARKA_E2E_APP_SCRIPT is set, its text runs once in the workspace page as soon as the
 //   strip, the workspace and the six pooled tabs have loaded, so a journey can make the page call
-//   the shell the way its own code does (for instance `open_tab`).
+//   the shell the way its own code does (for instance `open_tab`);
+// - when TESSARKA_E2E_BRIDGE_LOG is set, every call of a program command goes to standard error
+//   once answered, as "[e2e] bridge <command> <view> sent <bytes> answered <bytes> <ok|failed>"
+//   (the bytes of the argument text and of the answer), so a benchmark can count what crosses.
 #include <unistd.h>
 
 #include <cctype>
@@ -19,10 +22,12 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "context/app_context.h"
 #include "main/app_main.h"
+#include "platform/bridge.h"
 #include "platform/gtk/gtk.h"
 
 namespace tessarka::embedded {
@@ -83,6 +88,26 @@ std::string route_path(const std::string& address) {
     return without_query(decoded);
 }
 
+// The dispatcher, with each call's sizes logged once it is answered.
+platform::CommandHandler logging_calls(platform::CommandHandler commands) {
+    return [commands = std::move(commands)](platform::CommandCall& call) {
+        const std::size_t sent = call.body.is_bytes() ? call.body.raw().size() : call.body.json_text().size();
+        const platform::Reply inner = call.reply;
+        call.reply = platform::Reply(
+            call.name, [inner, name = call.name, view = call.webview_label, sent](platform::Answer answer) {
+                std::fprintf(stderr, "[e2e] bridge %s %s sent %zu answered %zu %s\n", name.c_str(),
+                             view.c_str(), sent, answer.value.size(), answer.ok ? "ok" : "failed");
+                std::fflush(stderr);
+                if (answer.ok) {
+                    inner.resolve(std::move(answer.value));
+                } else {
+                    inner.reject(std::move(answer.value));
+                }
+            });
+        return commands(call);
+    };
+}
+
 void log_navigation(const platform::PageLoad& load) {
     const std::string route = route_path(load.url);
     std::fprintf(stderr, "[e2e] navigation %s %s %s%s%s\n", load.webview_label.c_str(),
@@ -103,6 +128,8 @@ int main(int argc, char** argv) {
         start_script->script = script;
     options.make_app =
         [start_script](platform::AppOptions app_options) -> Result<std::unique_ptr<platform::App>> {
+        if (std::getenv("TESSARKA_E2E_BRIDGE_LOG") != nullptr && app_options.commands)
+            app_options.commands = logging_calls(std::move(app_options.commands));
         auto page_loads = app_options.on_page_load;
         app_options.on_page_load = [start_script, page_loads](const platform::PageLoad& load) {
             log_navigation(load);

@@ -263,11 +263,12 @@ std::string index_names(sqlite::Connection& conn) {
     return sqlite::read_text_column(*stmt, 0).value_or("?");
 }
 
-// The nine indexes of the schema and the page index, in name order.
+// The nine indexes of the schema, the page index and the listing's five, in name order.
 constexpr const char* kSchemaAndPageIndexes =
     "idx_item_files_account_item idx_item_files_account_sha256 idx_items_account_doi "
     "idx_items_account_library idx_items_account_library_page idx_items_account_server "
-    "idx_items_account_zotero idx_libraries_account_id idx_libraries_account_server_id "
+    "idx_items_account_zotero idx_items_listing_added idx_items_listing_server idx_items_listing_text "
+    "idx_items_listing_title idx_items_listing_year idx_libraries_account_id idx_libraries_account_server_id "
     "idx_sync_queue_account_status";
 
 // Every step of the query plan of `sql`, one "detail" per line.

@@ -50,6 +50,7 @@ export const DESKTOP_COMMANDS = {
   initAccountDb: 'init_account_db',
   getLocalBootstrapStatus: 'get_local_bootstrap_status',
   getLocalItems: 'get_local_items',
+  listLocalItems: 'list_local_items',
   getLocalItemDetail: 'get_local_item_detail',
   upsertLocalLibraries: 'upsert_local_libraries',
   upsertLocalItems: 'upsert_local_items',

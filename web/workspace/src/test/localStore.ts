@@ -1,5 +1,9 @@
 // A fake native local store behind the fake bridge, for the library tests: items and files by
-// account, the page query by library id, upserts and soft deletes, and a record of every call.
+// account, the page query and the listing query by library id, upserts and soft deletes, and a
+// record of every call. The listing answers as the native query does (its own tests hold it to
+// SQLite): a service copy whose live shadow is in the library is left out, missing values sort
+// first, titles compare trimmed and without ASCII case, equal keys keep the rows' order, and the
+// keyword is found without ASCII case in the title or an author's name.
 import { configureStore } from '@reduxjs/toolkit';
 
 import { installFakeBridge } from '@tessarka/common/desktop/testing';
@@ -58,12 +62,56 @@ export function localFile(id: string, itemId: string, over: Partial<LocalFileRec
   };
 }
 
+type Row = LocalItemRecord & { [key: string]: unknown };
+
+const asciiLower = (text: string) => text.replace(/[A-Z]/g, (c) => c.toLowerCase());
+
+/** The listing's order of two values: missing first, then as text (byte order of UTF-16 here). */
+function compareValues(a: string | null | undefined, b: string | null | undefined): number {
+  const left = a ?? null;
+  const right = b ?? null;
+  if (left === right) return 0;
+  if (left === null) return -1;
+  if (right === null) return 1;
+  return left < right ? -1 : left > right ? 1 : 0;
+}
+
+const LISTING_KEYS: Record<string, (row: LocalItemRecord) => string | null> = {
+  title: (row) => (row.title === null ? null : asciiLower(row.title.trim())),
+  publish_date: (row) => row.year,
+  created_at: (row) => row.createdAt,
+};
+
+function listingOrder(sortBy: unknown, sortOrder: unknown) {
+  const key = typeof sortBy === 'string' ? LISTING_KEYS[sortBy] : undefined;
+  const direction = sortOrder === 'desc' ? -1 : 1;
+  return (a: { row: LocalItemRecord; at: number }, b: { row: LocalItemRecord; at: number }) => {
+    if (key) return direction * (compareValues(key(a.row), key(b.row)) || a.at - b.at);
+    return (
+      -compareValues(a.row.updatedAt, b.row.updatedAt) ||
+      -compareValues(a.row.createdAt, b.row.createdAt) ||
+      compareValues(a.row.title, b.row.title) ||
+      a.at - b.at
+    );
+  };
+}
+
+function authorNames(authorsJson: string | null): string[] {
+  try {
+    const parsed = JSON.parse(authorsJson ?? 'null') as unknown;
+    const list = Array.isArray(parsed) ? parsed : parsed === null ? [] : [parsed];
+    return list.map((author) => (author && typeof author === 'object' ? String((author as { name?: unknown }).name ?? '') : String(author)));
+  } catch {
+    return [];
+  }
+}
+
 export interface FakeLocalStore {
   items: LocalItemRecord[];
   files: LocalFileRecord[];
   libraries: LocalLibraryRecord[];
   calls: [string, Record<string, unknown> | undefined][];
-  /** From this ordinal on (1 = the first), get_local_items answers wait until `release`. */
+  /** From this ordinal on (1 = the first), reads of pages (get_local_items, list_local_items) wait until `release`. */
   holdFromRead: number;
   release: () => void;
   fail: Partial<Record<string, string>>;
@@ -98,6 +146,31 @@ export function installFakeLocalStore(items: LocalItemRecord[] = [], files: Loca
         const pageRows = rows.slice((page - 1) * size, page * size);
         const ids = new Set(pageRows.map((row) => row.id));
         return { items: pageRows, files: store.files.filter((file) => ids.has(file.itemId)), total: rows.length };
+      }
+      case 'list_local_items': {
+        reads += 1;
+        if (reads >= store.holdFromRead) await new Promise<void>((go) => waiting.push(go));
+        const live = store.items
+          .map((row, at) => ({ row, at }))
+          .filter(({ row }) => row.accountId === accountId && row.libraryId === args.libraryId && !row.isDeleted);
+        const shadowed = new Set(live.filter(({ row }) => row.origin !== 'server' && row.serverId).map(({ row }) => row.serverId));
+        const keyword = asciiLower(String(args.keyword ?? ''));
+        const matches = (row: Row) =>
+          !keyword || [row.title ?? '', ...authorNames(row.authorsJson)].some((text) => asciiLower(text).includes(keyword));
+        const entries = live
+          .filter(({ row }) => !(row.origin === 'server' && shadowed.has(row.id)) && matches(row as Row))
+          .sort(listingOrder(args.sortBy, args.sortOrder));
+        const offset = args.offset as number;
+        const pageRows = entries.slice(offset, offset + (args.limit as number)).map(({ row }) => row);
+        const ids = new Set(pageRows.map((row) => row.id));
+        const copyIds = new Set(pageRows.filter((row) => row.origin !== 'server' && row.serverId).map((row) => row.serverId));
+        return {
+          items: pageRows,
+          serverCopies: live.map(({ row }) => row).filter((row) => row.origin === 'server' && copyIds.has(row.id)),
+          files: store.files.filter((file) => file.accountId === accountId && ids.has(file.itemId)),
+          total: entries.length,
+          hasLocalOnly: live.some(({ row }) => row.origin !== 'server' && !row.serverId),
+        };
       }
       case 'upsert_local_libraries':
         for (const record of args.records as LocalLibraryRecord[]) {

@@ -58,6 +58,7 @@ describe('the store', () => {
       'getLocalBootstrapStatus',
       'probeZoteroAvailability',
       'getLocalItems',
+      'listLocalItems',
       'upsertLocalLibraries',
       'upsertLocalItems',
       'importZoteroSqlite',

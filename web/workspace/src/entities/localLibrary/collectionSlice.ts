@@ -30,6 +30,39 @@ export interface CollectionNode {
   [member: string]: unknown;
 }
 
+/**
+ * The library table's view: the account and scope it shows, the page and its size, the sort and
+ * the search. It outlives the screen, so that a visit elsewhere (the reader) comes back to it.
+ */
+export interface TableQuery {
+  accountId: string | null;
+  scopeKey: string | null;
+  page: number;
+  pageSize: number;
+  sortBy?: string;
+  sortOrder?: string;
+  keyword: string;
+}
+
+/** The load of a view: the arguments of `loadLibraryScope` that the view decides. */
+export const tableQueryLoad = (view: TableQuery) => ({
+  page: view.page,
+  pageSize: view.pageSize,
+  searchParams: view.keyword ? { keyword: view.keyword } : null,
+  sortBy: view.sortBy,
+  sortOrder: view.sortOrder,
+});
+
+/** What the loads learned of a scope's local store, by account and scope (`localScopeKey`). */
+export interface LocalScopeState {
+  /** The store holds items of the scope that only this machine knows. */
+  hasLocalOnly: boolean;
+  /** The service's total when its whole listing of the scope was last written to the store. */
+  mirroredTotal: number | null;
+}
+
+export const localScopeKey = (accountId: string, scopeKey: string) => `${accountId}\u0000${scopeKey}`;
+
 export interface CollectionState {
   dataSource: CollectionItemsPage | null;
   tableLoading: boolean;
@@ -42,7 +75,11 @@ export interface CollectionState {
   refresh: boolean;
   canRefresh: boolean;
   selectedRows: CollectionItem[];
+  tableQuery: TableQuery;
+  localScopes: Record<string, LocalScopeState>;
 }
+
+export const INITIAL_TABLE_QUERY: TableQuery = { accountId: null, scopeKey: null, page: 1, pageSize: 100, keyword: '' };
 
 const initialState: CollectionState = {
   dataSource: null,
@@ -55,6 +92,8 @@ const initialState: CollectionState = {
   refresh: false,
   canRefresh: false,
   selectedRows: [],
+  tableQuery: INITIAL_TABLE_QUERY,
+  localScopes: {},
 };
 
 type RejectText = RejectFailure;
@@ -227,6 +266,13 @@ export const collectionSlice = createSlice({
     setSelectedRows: (state, action: PayloadAction<CollectionItem[]>) => {
       state.selectedRows = action.payload;
     },
+    setTableQuery: (state, action: PayloadAction<TableQuery>) => {
+      state.tableQuery = action.payload;
+    },
+    setLocalScope: (state, action: PayloadAction<{ key: string } & Partial<LocalScopeState>>) => {
+      const { key, ...learned } = action.payload;
+      state.localScopes[key] = { ...{ hasLocalOnly: false, mirroredTotal: null }, ...state.localScopes[key], ...learned };
+    },
   },
   extraReducers: (builder) => {
     builder
@@ -258,6 +304,8 @@ export const collectionSelectors = {
   getTableFailed: (state: WithCollection) => state.collection.tableFailed,
   getRefresh: (state: WithCollection) => state.collection.refresh,
   getSelectedRows: (state: WithCollection) => state.collection.selectedRows,
+  getTableQuery: (state: WithCollection) => state.collection.tableQuery,
+  getLocalScope: (state: WithCollection, key: string): LocalScopeState | undefined => state.collection.localScopes[key],
 };
 
 export const collectionActions = collectionSlice.actions;

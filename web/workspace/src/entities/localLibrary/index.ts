@@ -13,12 +13,14 @@ export {
   getItemDetail,
   importPdfToCollection,
   importToCollection,
+  INITIAL_TABLE_QUERY,
   moveCollection,
   renameCollection,
   restoreCollections,
   restoreItems,
+  tableQueryLoad,
 } from './collectionSlice';
-export type { CollectionNode, CollectionPagination } from './collectionSlice';
+export type { CollectionNode, CollectionPagination, TableQuery } from './collectionSlice';
 export type { WithCollection } from './collectionSlice';
 export { useCollections } from './hooks/useCollections';
 export { bootstrapLibraryScope, loadLibraryScope } from './libraryScope';
@@ -44,7 +46,7 @@ export type {
   ZoteroImportResult,
 } from './localDbSlice';
 export type { WithLocalDb } from './localDbSlice';
-export { isLocalEntityId } from './localRecords';
+export { getScopeLibraryId, isLocalEntityId } from './localRecords';
 export type { CollectionItem, CollectionItemDetail, CollectionItemsPage } from './localRecords';
 export {
   buildLocalImportUploadFile,

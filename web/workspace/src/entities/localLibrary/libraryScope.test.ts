@@ -58,8 +58,9 @@ describe('loading a library scope', () => {
     });
     release();
     const shown = await done;
-    // The service's two top rows were written and now come back from the local store as well.
-    expect(ids(store.getState())).toEqual(['zotero:1:A', 'zotero:1:B', 'srv-1', 'srv-2']);
+    // The service's rows were written and now come back from the local store in its order (the
+    // most recently updated first) beside the imported ones.
+    expect(ids(store.getState())).toEqual(['zotero:1:A', 'zotero:1:B', 'srv-2', 'srv-1']);
     expect(shown?.total).toBe(4);
     expect(store.getState().collection.collectionPagination).toEqual({ page: 1, page_size: 100, total: 4, total_pages: 1 });
     expect(local.libraries).toMatchObject([{ id: '__root__', name: 'My Library', origin: 'server' }]);
@@ -69,53 +70,70 @@ describe('loading a library scope', () => {
     expect(local.items.some((item) => item.id === 'srv-1-pdf')).toBe(false);
   });
 
-  it('a local store larger than a page paints its first page before the read of every local-only item', async () => {
-    const items = Array.from({ length: 101 }, (_, i) => localItem(`zotero:1:${i}`));
-    const local = installFakeLocalStore(items);
-    local.holdFromRead = 2;
-    holdLibraryAnswer();
+  it('a local store larger than a page is read a page at a time, each item on one page', async () => {
+    const local = installFakeLocalStore(Array.from({ length: 101 }, (_, i) => localItem(`zotero:1:${i}`)));
     const { store } = createAppStore();
-    void store.dispatch(bootstrapLibraryScope(base));
-    await vi.waitFor(() => expect(ids(store.getState())).toHaveLength(100), { timeout: 15_000 });
-    expect(ids(store.getState())?.[0]).toBe('zotero:1:0');
-    expect(store.getState().collection.tableLoading).toBe(false);
-    expect(store.getState().collection.collectionPagination).toMatchObject({ page: 1, total: 101 });
-    // The read of the local-only items answers: the one the page lacked joins it.
-    local.release();
-    await vi.waitFor(() => expect(ids(store.getState())).toHaveLength(101), { timeout: 15_000 });
-    expect(ids(store.getState())?.[0]).toBe('zotero:1:100');
+    const first = await store.dispatch(bootstrapLibraryScope(base));
+    expect(first?.items).toHaveLength(100);
+    expect(store.getState().collection.collectionPagination).toMatchObject({ page: 1, total: 103, total_pages: 2 });
+    const second = await store.dispatch(loadLibraryScope({ ...base, page: 2 }));
+    expect(ids(store.getState())).toEqual([expect.stringMatching(/^zotero:1:/), 'srv-2', 'srv-1']);
+    const listed = [...(first?.items ?? []), ...(second?.items ?? [])].map((row) => row.id);
+    expect(new Set(listed).size).toBe(103);
+    expect(listed).toHaveLength(103);
+    // Only pages cross the bridge: no read of the whole store, none larger than the table's page.
+    expect(local.calls.some(([name]) => name === 'get_local_items')).toBe(false);
+    for (const [name, args] of local.calls) if (name === 'list_local_items') expect(args?.limit).toBe(100);
   });
 
+  // The store holds a local-only item, only a service copy, or nothing; the service answers its
+  // recorded page (srv-1, srv-2) to every request.
   it.each([
-    ['page 2', { page: 2 }, false, ['srv-1', 'srv-2'], true],
-    ['a page size of 50', { pageSize: 50 }, true, ['zotero:1:A', 'srv-1', 'srv-2'], true],
-    ['a search the imported item does not answer', { searchParams: { keyword: 'x' } }, false, ['srv-1', 'srv-2'], true],
-    ['a search the imported item answers', { searchParams: { keyword: 'TITLE' } }, false, ['zotero:1:A', 'srv-1', 'srv-2'], true],
-    ['a silent load', { silent: true }, true, ['srv-1', 'srv-2'], false],
-    ['no initial sync', { initialSyncCompleted: false }, true, ['srv-1', 'srv-2'], false],
-    ['not local-first', { localFirst: false }, true, ['zotero:1:A', 'srv-1', 'srv-2'], true],
-  ] as [string, Partial<LoadLibraryScopeOptions>, boolean, string[], boolean][])(
-    '%s takes the service page, with the items only this machine has',
-    async (_name, over, writes, shownIds, readsLocal) => {
-      const local = installFakeLocalStore([localItem('zotero:1:A')]);
+    ['the first page', 'local-only', {}, ['zotero:1:A', 'srv-2', 'srv-1'], 3, true, true],
+    ['page 2', 'local-only', { page: 2 }, [], 3, true, true],
+    ['a page size of 50', 'local-only', { pageSize: 50 }, ['zotero:1:A', 'srv-2', 'srv-1'], 3, true, true],
+    ['not local-first', 'local-only', { localFirst: false }, ['zotero:1:A', 'srv-2', 'srv-1'], 3, true, true],
+    ['a search no item answers', 'local-only', { searchParams: { keyword: 'x' } }, [], 0, false, true],
+    ['a search the imported item answers', 'local-only', { searchParams: { keyword: 'TITLE' } }, ['zotero:1:A'], 1, false, true],
+    ['a silent load', 'local-only', { silent: true }, ['srv-1', 'srv-2'], 2, true, false],
+    ['no initial sync', 'local-only', { initialSyncCompleted: false }, ['srv-1', 'srv-2'], 2, true, false],
+    ['the first page', 'service copy', {}, ['srv-2', 'srv-1', 'srv-9'], 3, true, true],
+    ['page 2', 'empty', { page: 2 }, ['srv-1', 'srv-2'], 2, false, true],
+    ['a search', 'service copy', { searchParams: { keyword: 'x' } }, ['srv-1', 'srv-2'], 2, false, true],
+  ] as [string, string, Partial<LoadLibraryScopeOptions>, string[], number, boolean, boolean][])(
+    '%s of a store holding %s',
+    async (_name, holding, over, shownIds, total, writes, readsLocal) => {
+      const local = installFakeLocalStore(
+        holding === 'local-only'
+          ? [localItem('zotero:1:A')]
+          : holding === 'service copy'
+            ? [localItem('srv-9', { origin: 'server', serverId: 'srv-9', syncStatus: 'synced', updatedAt: '2023-01-01T00:00:00Z' })]
+            : [],
+      );
       const { store } = createAppStore();
       const page = await store.dispatch(loadLibraryScope({ ...base, ...over }));
-      const matching = shownIds.includes('zotero:1:A') || over.page === 2 ? 1 : 0;
-      expect(page?.items.map((row) => row.id)).toEqual(over.page === 2 ? ['srv-1', 'srv-2'] : shownIds);
-      // The service page alone is read for a silent load or before the initial import.
-      const reads = local.calls.filter(([name]) => name === 'get_local_items');
+      expect(page?.items.map((row) => row.id)).toEqual(shownIds);
+      expect(page?.total).toBe(total);
+      if (!over.silent) {
+        expect(ids(store.getState())).toEqual(shownIds);
+        expect(store.getState().collection.collectionPagination.total).toBe(total);
+      } else expect(ids(store.getState())).toBeNull();
+      // The store is read for the initial import's scope only, a page at a time, and never by
+      // the page query (which reads a whole library).
+      const reads = local.calls.filter(([name]) => name === 'list_local_items');
       expect(reads.length > 0).toBe(readsLocal);
-      // No local-first page is read: only the whole scope, for its local-only items.
-      for (const [, args] of reads) expect(args).toMatchObject({ page: 1, pageSize: 1000 });
+      for (const [, args] of reads) expect(args).toMatchObject({ offset: ((over.page ?? 1) - 1) * (over.pageSize ?? 100), limit: over.pageSize ?? 100 });
+      expect(local.calls.some(([name]) => name === 'get_local_items')).toBe(false);
       expect(local.calls.some(([name]) => name === 'upsert_local_items')).toBe(writes);
-      expect(ids(store.getState())).toEqual(over.silent ? null : page?.items.map((row) => row.id));
-      if (!over.silent) expect(store.getState().collection.collectionPagination.total).toBe(2 + (readsLocal ? matching : 0));
-      const query = service.lastRequest().url.searchParams;
-      expect(query.get('page')).toBe(String(over.page ?? 1));
+      // The service is asked for the page; a scope listed locally also has the service's other
+      // pages read once, to hold all of them.
+      const asked = service.requests.map((request) => request.url.searchParams.get('page'));
+      expect(asked[0]).toBe(String(over.page ?? 1));
+      expect(asked.slice(1)).toEqual(over.page === 2 && holding === 'local-only' ? ['1'] : []);
     },
   );
 
-  it('a sort by title keeps the imported items, merged into the service rows by title', async () => {
+  it('a sort by title merges the imported items into the service rows by title', async () => {
     installFakeLocalStore([
       localItem('zotero:1:A', { title: 'Computing Machinery and Intelligence' }),
       localItem('zotero:1:B', { title: 'Zettelkasten notes' }),
@@ -126,13 +144,14 @@ describe('loading a library scope', () => {
     const query = service.lastRequest().url.searchParams;
     expect([query.get('sort_by'), query.get('sort_order'), query.get('page'), query.get('page_size')]).toEqual(['title', 'asc', '1', '100']);
     expect(page?.items.map((row) => row.title)).toEqual([
+      'A service copy',
       'Attention Is All You Need',
       'Computing Machinery and Intelligence',
       'Deep Residual Learning',
       'Zettelkasten notes',
     ]);
-    expect(page?.items[1]).toMatchObject({ source_origin: 'local_import' });
-    expect(store.getState().collection.collectionPagination).toMatchObject({ page: 1, total: 4 });
+    expect(page?.items[2]).toMatchObject({ source_origin: 'local_import' });
+    expect(store.getState().collection.collectionPagination).toMatchObject({ page: 1, total: 5 });
   });
 
   it('a local-only load never asks the service; with an empty store the table ends empty', async () => {
@@ -142,6 +161,22 @@ describe('loading a library scope', () => {
     expect(service.requests).toHaveLength(0);
     expect(store.getState().collection).toMatchObject({ dataSource: null, tableLoading: false });
   });
+
+  it.each([
+    ['page 2', { page: 2, pageSize: 1 }, ['zotero:1:B'], 2],
+    ['a search', { searchParams: { keyword: 'zotero:1:b' } }, ['zotero:1:B'], 1],
+  ] as [string, Partial<LoadLibraryScopeOptions>, string[], number][])(
+    'a local-only load of %s shows the store page of that view and never asks the service',
+    async (_name, over, shownIds, total) => {
+      installFakeLocalStore([localItem('zotero:1:A'), localItem('zotero:1:B')]);
+      const { store } = createAppStore();
+      const page = await store.dispatch(loadLibraryScope({ ...base, ...over, localOnly: true }));
+      expect(page?.items.map((row) => row.id)).toEqual(shownIds);
+      expect(ids(store.getState())).toEqual(shownIds);
+      expect(store.getState().collection).toMatchObject({ tableLoading: false, collectionPagination: { total } });
+      expect(service.requests).toHaveLength(0);
+    },
+  );
 
   it('local-only without the initial sync asks the service as usual', async () => {
     installFakeLocalStore([]);
@@ -209,7 +244,7 @@ describe('loading a library scope', () => {
     local.holdFromRead = 2;
     const older = store.dispatch(bootstrapLibraryScope(base));
     // The older load has written the service page and waits on its second local read.
-    await vi.waitFor(() => expect(local.calls.filter(([name]) => name === 'get_local_items')).toHaveLength(2), { timeout: 15_000 });
+    await vi.waitFor(() => expect(local.calls.filter(([name]) => name === 'list_local_items')).toHaveLength(2), { timeout: 15_000 });
     const newer = store.dispatch(loadLibraryScope({ ...base, libraryId: 'col-9', initialSyncCompleted: false }));
     await newer;
     local.release();

@@ -1,10 +1,25 @@
 // Loading a library view (the whole library or one collection): from the account's local store
 // first when it holds the initial import, then from the service, whose first page is written back.
+// A scope that holds items only this machine knows is listed from the local store throughout
+// (the rule of the union is in wholeListing.ts).
 import type { Dispatch, ThunkDispatch, UnknownAction } from '@reduxjs/toolkit';
 
 import { isUnauthorizedFailure } from '../user';
-import { getLocalItems, upsertLocalItems, upsertLocalLibraries, type LocalItemsPage } from './localDbSlice';
-import { collectionActions, getCollectionItems, getLibraryItems, type CollectionState } from './collectionSlice';
+import {
+  getLocalItems,
+  listLocalItems,
+  upsertLocalItems,
+  upsertLocalLibraries,
+  type LocalItemsPage,
+  type LocalListingPage,
+} from './localDbSlice';
+import {
+  collectionActions,
+  getCollectionItems,
+  getLibraryItems,
+  localScopeKey,
+  type CollectionState,
+} from './collectionSlice';
 import {
   buildCollectionItemFromLocal,
   buildLocalItemRecord,
@@ -15,7 +30,7 @@ import {
   normalizeItemsResponse,
   type CollectionItemsPage,
 } from './localRecords';
-import { completeListing, isLocalOnlyRecord, type ListingQuery } from './wholeListing';
+import { localListingArgs, pageFromListing, type ListingQuery } from './wholeListing';
 
 type AppDispatch = ThunkDispatch<unknown, unknown, UnknownAction> & Dispatch;
 type GetState = () => unknown;
@@ -70,57 +85,64 @@ export async function loadLocalLibraryScope({
   });
 }
 
-/** How many local records one read of the local-only items asks for. */
-const LOCAL_ONLY_READ_SIZE = 1000;
+/** A page of the scope's listing from the local store, as the table shows it. */
+export interface LocalListing {
+  page: CollectionItemsPage;
+  /** The scope holds items that only this machine knows: its listing is the local store's. */
+  hasLocalOnly: boolean;
+}
 
-/**
- * The rows of every item of the scope that only this machine knows (no service id), in the local
- * store's order; empty outside the desktop or when the read fails.
- */
-export async function loadLocalOnlyRows({
+/** One page of the scope's listing from the local store; null outside the desktop or when the read fails. */
+export async function loadLocalListing({
   dispatch,
   accountId,
   libraryId,
+  query,
 }: {
   dispatch: AppDispatch;
-  accountId: string | null;
+  accountId: string;
   libraryId?: string | null;
-}): Promise<CollectionItemsPage['items']> {
-  const rows: CollectionItemsPage['items'] = [];
-  for (let page = 1; ; page += 1) {
-    const action = await dispatch(
-      getLocalItems({ accountId: accountId ?? '', libraryId: getScopeLibraryId(libraryId), page, pageSize: LOCAL_ONLY_READ_SIZE }),
-    );
-    const answer = action.payload as LocalItemsPage | null | undefined;
-    if (!getLocalItems.fulfilled.match(action) || !answer || !Array.isArray(answer.items) || answer.items.length === 0) break;
-    const files = Array.isArray(answer.files) ? answer.files : [];
-    rows.push(...answer.items.filter(isLocalOnlyRecord).map((record) => buildCollectionItemFromLocal(record, files)));
-    if (page * LOCAL_ONLY_READ_SIZE >= (Number(answer.total) || 0)) break;
-  }
-  return rows.length ? normalizeItemsResponse({ items: rows, page: 1, page_size: rows.length, total: rows.length, total_pages: 1 }).items : rows;
+  query: ListingQuery;
+}): Promise<LocalListing | null> {
+  const action = await dispatch(listLocalItems(localListingArgs(accountId, getScopeLibraryId(libraryId), query)));
+  const answer = action.payload as LocalListingPage | null | undefined;
+  if (!listLocalItems.fulfilled.match(action) || !answer || !Array.isArray(answer.items)) return null;
+  return { page: pageFromListing(answer, query), hasLocalOnly: !!answer.hasLocalOnly };
 }
 
+/**
+ * Writes a service page of the scope (and, for a mirror of the whole listing, the further pages of
+ * the same answer) to the local store: the scope's library row, then the items. Answers whether the
+ * items were written.
+ */
 export async function persistLibraryScopeToLocal({
   dispatch,
   accountId,
   libraryId,
   collectionName,
   payload,
+  furtherPages = [],
 }: {
   dispatch: AppDispatch;
   accountId: string | null;
   libraryId?: string | null;
   collectionName: string;
   payload: CollectionItemsPage;
-}): Promise<void> {
+  furtherPages?: CollectionItemsPage[];
+}): Promise<boolean> {
   const scopeId = getScopeLibraryId(libraryId);
   const account = accountId ?? '';
-  const rows = normalizeItemsResponse(payload).items.filter(
-    (row) => !(row.item_type === 'attachment' && row.parent_item_id),
+  const rows = [payload, ...furtherPages].flatMap((page) =>
+    normalizeItemsResponse(page).items.filter((row) => !(row.item_type === 'attachment' && row.parent_item_id)),
   );
+  // An item the service moved between two pages while they were read is written once.
+  const byId = new Map(rows.map((row) => [String(row.id), row]));
   // The library row first: item rows refer to it.
   await dispatch(upsertLocalLibraries({ accountId: account, records: [buildLocalLibraryRecord(account, scopeId, collectionName)] }));
-  await dispatch(upsertLocalItems({ accountId: account, records: rows.map((row) => buildLocalItemRecord(row, account, scopeId)) }));
+  const written = await dispatch(
+    upsertLocalItems({ accountId: account, records: [...byId.values()].map((row) => buildLocalItemRecord(row, account, scopeId)) }),
+  );
+  return upsertLocalItems.fulfilled.match(written);
 }
 
 function showPage(dispatch: AppDispatch, page: CollectionItemsPage, pagination: CollectionItemsPage = page) {
@@ -172,15 +194,22 @@ export const loadLibraryScope =
       console.info('[library-scope] ignored-stale-scope', { scopeKey, requestKey, activeScopeKey, activeRequestKey });
     };
 
-    const listing: ListingQuery = { page, pageSize, searchParams, sortBy, sortOrder };
-    // The listing stays whole: local-only items join what is shown. A page read from the local
-    // store already counts them; it needs the rest only when it does not hold them all.
-    const holdsAll = (shown: CollectionItemsPage) => (Number(shown.total) || 0) <= shown.items.length;
-    const makeWhole = async (shown: CollectionItemsPage, fromLocal: boolean): Promise<CollectionItemsPage> => {
-      if (!initialSyncCompleted || !accountId) return shown;
-      const complete = fromLocal && holdsAll(shown);
-      const localOnly = complete ? [] : await loadLocalOnlyRows({ dispatch, accountId, libraryId });
-      return completeListing(shown, localOnly, listing, fromLocal);
+    // How this scope is listed (wholeListing.ts): from the local store when it holds local-only
+    // items, else from the service. What an earlier load learned of the scope decides until a
+    // read of the store tells again; unknown, the store is read first.
+    const query: ListingQuery = { page, pageSize, searchParams, sortBy, sortOrder };
+    const account = initialSyncCompleted && accountId ? accountId : null;
+    const storeScope = localScopeKey(accountId ?? '', getScopeLibraryId(libraryId));
+    const known = account ? collectionOf(getState).localScopes[storeScope] : undefined;
+    let listsLocally: boolean | null = account ? (known ? known.hasLocalOnly : null) : false;
+    const readListing = async (): Promise<LocalListing | null> => {
+      if (!account) return null;
+      const read = await loadLocalListing({ dispatch, accountId: account, libraryId, query });
+      if (read) {
+        listsLocally = read.hasLocalOnly;
+        dispatch(collectionActions.setLocalScope({ key: storeScope, hasLocalOnly: read.hasLocalOnly }));
+      }
+      return read;
     };
 
     console.info('[library-scope] start', {
@@ -201,50 +230,55 @@ export const loadLibraryScope =
     });
 
     if (!silent) {
+      const shownScope = collectionOf(getState).activeScopeKey;
       dispatch(collectionActions.setActiveScopeContext({ scopeKey, requestKey }));
       dispatch(collectionActions.setTableLoading(true));
       dispatch(collectionActions.setTableFailed(false));
-      dispatch(collectionActions.setDataSource(null));
+      // The rows on screen stay, marked as loading, until this load shows its page; only the rows
+      // of another scope go at once.
+      if (shownScope !== scopeKey) dispatch(collectionActions.setDataSource(null));
     }
 
     const isLocalFirst = !silent && localFirst && initialSyncCompleted && !searchParams && page === 1 && pageSize === 100;
+    // A local-only load (after an import) shows the store's page of the view on screen, whichever
+    // page that is, and never asks the service.
+    const storeOnly = !silent && localFirst && localOnly && !!account;
 
-    if (isLocalFirst) {
-      const read = await loadLocalLibraryScope({ dispatch, accountId, libraryId, page, pageSize });
-      let local = read;
-      let shown = false;
-      if (read && isActive()) {
-        // The page as the local store holds it paints at once, in the listing's order; the
-        // local-only rows it lacks need a read of every such item (long in a big library) and
-        // follow when they are read.
-        const first = accountId ? completeListing(read, [], listing, true) : read;
-        showPage(dispatch, first);
-        shown = true;
-        local = holdsAll(read) ? first : await makeWhole(read, true);
-        if (local !== first && isActive()) showPage(dispatch, local);
+    // The local store's page, at once: the local-first first page, and any page of a scope that is
+    // listed locally (whose page does not wait for the service).
+    let shown: CollectionItemsPage | null = null;
+    if (!silent && account && (isLocalFirst || storeOnly || listsLocally !== false)) {
+      const read = await readListing();
+      const showable = read && (read.hasLocalOnly || ((isLocalFirst || storeOnly) && read.page.items.length > 0));
+      if (read && showable && isActive()) {
+        showPage(dispatch, read.page);
+        shown = read.page;
       }
-      if (localOnly) {
+      if (storeOnly) {
         if (!shown && isActive()) dispatch(collectionActions.setTableLoading(false));
         console.info('[library-scope] local-only-complete', {
           scopeKey,
           requestKey,
-          localItemCount: local ? local.items.length : 0,
-          localTotal: local ? local.total : 0,
+          localItemCount: shown ? shown.items.length : 0,
+          localTotal: shown ? shown.total : 0,
         });
-        return local ?? undefined;
+        return shown ?? undefined;
       }
     }
 
-    const query: Record<string, unknown> = { ...(searchParams ?? {}), page, page_size: pageSize };
-    if (sortBy && sortOrder) {
-      query.sort_by = sortBy;
-      query.sort_order = sortOrder;
-    }
-    const action = libraryId
-      ? await dispatch(getCollectionItems({ collection_id: libraryId, ...query }))
-      : await dispatch(getLibraryItems(query));
-    const answer = action.payload as CollectionItemsPage | undefined;
-    const fulfilled = getCollectionItems.fulfilled.match(action) || getLibraryItems.fulfilled.match(action);
+    const askService = async (pageNumber: number) => {
+      const request: Record<string, unknown> = { ...(searchParams ?? {}), page: pageNumber, page_size: pageSize };
+      if (sortBy && sortOrder) {
+        request.sort_by = sortBy;
+        request.sort_order = sortOrder;
+      }
+      const action = libraryId
+        ? await dispatch(getCollectionItems({ collection_id: libraryId, ...request }))
+        : await dispatch(getLibraryItems(request));
+      const fulfilled = getCollectionItems.fulfilled.match(action) || getLibraryItems.fulfilled.match(action);
+      return { action, answer: action.payload as CollectionItemsPage | undefined, fulfilled };
+    };
+    const { action, answer, fulfilled } = await askService(page);
 
     if (!silent && !isActive()) {
       logStale();
@@ -260,10 +294,28 @@ export const loadLibraryScope =
 
     if (fulfilled && answer && Array.isArray(answer.items)) {
       const next = mergeChildrenFromExistingPayload(normalizeItemsResponse(answer), previous);
-      if (!searchParams && page === 1) {
+      // The first page without a search is written to the local store. A scope listed locally has
+      // every page without a search written, and the service's whole listing along with it
+      // whenever the service's total differs from the one last mirrored (or none was).
+      let mirrored = false;
+      if (!searchParams && (page === 1 || listsLocally === true)) {
+        const total = Number(answer.total) || 0;
+        const mirror = !silent && listsLocally === true && known?.mirroredTotal !== total;
+        const others = mirror ? await readOtherPages(askService, answer, page, isActive) : { pages: [], complete: true };
         const named = collectionOf(getState).collections.find((collection) => collection.id === libraryId);
         const collectionName = named ? named.name : libraryId ? `Collection ${libraryId}` : 'My Library';
-        await persistLibraryScopeToLocal({ dispatch, accountId, libraryId, collectionName, payload: answer });
+        const written = await persistLibraryScopeToLocal({
+          dispatch,
+          accountId,
+          libraryId,
+          collectionName,
+          payload: answer,
+          furtherPages: others.pages,
+        });
+        if (mirror && written && others.complete) {
+          mirrored = true;
+          dispatch(collectionActions.setLocalScope({ key: storeScope, mirroredTotal: total }));
+        }
       }
       if (silent) return next;
       // A newer load may have started while the page was written: its table is not ours to fill.
@@ -271,36 +323,58 @@ export const loadLibraryScope =
         logStale();
         return undefined;
       }
-      if (isLocalFirst) {
-        const read = await loadLocalLibraryScope({ dispatch, accountId, libraryId, page, pageSize });
-        const local = read ? await makeWhole(read, true) : read;
+      // A page shown from the local store stands, unless it was the local-first page (shown again
+      // with what was just written) or the mirror brought items it may lack.
+      if (shown && !isLocalFirst && !mirrored) {
+        dispatch(collectionActions.setTableLoading(false));
+        return shown;
+      }
+      if (account && (isLocalFirst || listsLocally !== false)) {
+        const read = await readListing();
         if (!isActive()) {
           logStale();
           return undefined;
         }
-        if (local) {
-          showPage(dispatch, local);
-          return local;
+        if (read && (read.hasLocalOnly || (isLocalFirst && read.page.items.length > 0))) {
+          showPage(dispatch, read.page);
+          return read.page;
         }
       }
-      const whole = await makeWhole(next, false);
-      if (!isActive()) {
-        logStale();
-        return undefined;
-      }
-      showPage(dispatch, whole);
-      return whole;
+      showPage(dispatch, next);
+      return next;
     }
 
     if (!silent) {
       dispatch(collectionActions.setTableLoading(false));
       // A failed call with nothing on screen is a failure, not an empty library; a local page
       // already shown stays as it is.
-      if (!fulfilled && !collectionOf(getState).dataSource) dispatch(collectionActions.setTableFailed(true));
+      if (!fulfilled && !shown && !collectionOf(getState).dataSource) dispatch(collectionActions.setTableFailed(true));
     }
     console.info('[library-scope] empty-result', { scopeKey, requestKey });
     return undefined;
   };
+
+/**
+ * The service's other pages of the query that answered page `shown`; `complete` is false when one
+ * failed or a newer load took the table meanwhile (what was read so far is answered).
+ */
+async function readOtherPages(
+  askService: (page: number) => Promise<{ answer: CollectionItemsPage | undefined; fulfilled: boolean }>,
+  answered: CollectionItemsPage,
+  shown: number,
+  isActive: () => boolean,
+): Promise<{ pages: CollectionItemsPage[]; complete: boolean }> {
+  const pages: CollectionItemsPage[] = [];
+  const last = Number(answered.total_pages) || 1;
+  for (let next = 1; next <= last; next += 1) {
+    if (next === shown) continue;
+    if (!isActive()) return { pages, complete: false };
+    const { answer, fulfilled } = await askService(next);
+    if (!fulfilled || !answer || !Array.isArray(answer.items) || isUnauthorized(answer)) return { pages, complete: false };
+    pages.push(answer);
+  }
+  return { pages, complete: true };
+}
 
 export const bootstrapLibraryScope = (options: Omit<LoadLibraryScopeOptions, 'localFirst' | 'localOnly'>) =>
   loadLibraryScope({ ...options, localFirst: true, localOnly: false });

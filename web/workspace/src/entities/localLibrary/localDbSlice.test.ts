@@ -35,6 +35,14 @@ const THUNKS: [keyof typeof localDbThunks, unknown, string, unknown, boolean, st
     true,
     'localItemsFailed',
   ],
+  [
+    'listLocalItems',
+    { accountId: 'u1', libraryId: '__root__', offset: 100, limit: 100, sortBy: 'title', sortOrder: 'asc', keyword: 'go' },
+    'list_local_items',
+    { accountId: 'u1', libraryId: '__root__', offset: 100, limit: 100, sortBy: 'title', sortOrder: 'asc', keyword: 'go' },
+    true,
+    'localItemsFailed',
+  ],
   ['upsertLocalLibraries', { accountId: '', records: [] }, 'upsert_local_libraries', { accountId: '', records: [] }, false, 'writeLocalLibrariesFailed'],
   ['upsertLocalItems', { accountId: 'u1', records: [] }, 'upsert_local_items', { accountId: 'u1', records: [] }, false, 'writeLocalItemsFailed'],
   [

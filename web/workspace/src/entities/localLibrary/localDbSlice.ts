@@ -98,6 +98,17 @@ export interface LocalItemsPage {
   total: number;
 }
 
+/** One page of a library's listing from the local store (list_local_items). */
+export interface LocalListingPage {
+  items: LocalItemRecord[];
+  /** The service copies of the page's shadows, which `items` leaves out. */
+  serverCopies: LocalItemRecord[];
+  files: LocalFileRecord[];
+  total: number;
+  /** The library holds an item that only this machine knows. */
+  hasLocalOnly: boolean;
+}
+
 export interface LocalItemDetail {
   item: LocalItemRecord;
   primaryFile: LocalFileRecord | null;
@@ -225,6 +236,23 @@ export interface GetLocalItemsArgs {
 export const getLocalItems = commandThunk<GetLocalItemsArgs, LocalItemsPage>(
   'localDb/getLocalItems',
   DESKTOP_COMMANDS.getLocalItems,
+  'localItemsFailed',
+  (arg) => arg as unknown as Record<string, unknown>,
+);
+
+export interface ListLocalItemsArgs {
+  accountId: string;
+  libraryId: string;
+  offset: number;
+  limit: number;
+  sortBy?: string;
+  sortOrder?: string;
+  keyword?: string;
+}
+
+export const listLocalItems = commandThunk<ListLocalItemsArgs, LocalListingPage>(
+  'localDb/listLocalItems',
+  DESKTOP_COMMANDS.listLocalItems,
   'localItemsFailed',
   (arg) => arg as unknown as Record<string, unknown>,
 );
@@ -360,6 +388,7 @@ export const localDbThunks = {
   getLocalBootstrapStatus,
   probeZoteroAvailability,
   getLocalItems,
+  listLocalItems,
   upsertLocalLibraries,
   upsertLocalItems,
   importZoteroSqlite,

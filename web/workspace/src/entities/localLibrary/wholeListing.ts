@@ -1,9 +1,32 @@
-// A library's listing is whole: items that exist only on this machine (imported, never given a
-// service id) are listed whatever the sort order, the search, the page size or the page. The
-// service pages their own items; the local-only items that match the search join the first page,
-// merged into it by the same sort key, and are counted in the total of every page.
-import type { LocalItemRecord } from './localDbSlice';
-import type { CollectionItem, CollectionItemsPage } from './localRecords';
+// A library's listing is whole: which items it lists never depends on the sort order, the page
+// size or the page, and the items that only this machine has (imported, never given a service id)
+// are listed beside the service's, ordered by the same key.
+//
+// The rule of the union, applied by the library scope (libraryScope.ts):
+//
+// - A scope whose local store holds no local-only item is the service's alone: its pages are the
+//   service's pages, in the service's order, counted by the service (the local-first first page
+//   and its write-back stay as they are).
+// - A scope whose local store holds local-only items is listed from the local store. Every page,
+//   its order, its keyword and its total come from one query of the store (list_local_items),
+//   which sorts, matches, pages and counts every item of the scope at once; a shadow stands for
+//   its service copy, so no item is listed twice. Such a page shows at once, without waiting for
+//   the service. For the listing to hold the service's items, the store mirrors the service's
+//   listing of the scope: every page without a search that the service sends is written, and
+//   when the service's total differs from the one last mirrored (or none was), the service's
+//   other pages of the same query are read and written with it, and the page is read again.
+//   A search is matched by the store (title and author names) and its service answer is not
+//   shown: the store holds every item of the scope, the service's included.
+//
+// So each item is on exactly one page, pages follow the key across both sources, and the total
+// counts both; no page reads more than its own rows over the bridge.
+import type { ListLocalItemsArgs, LocalListingPage } from './localDbSlice';
+import {
+  buildCollectionItemFromLocal,
+  coalesceLocalItemsByServerId,
+  normalizeItemsResponse,
+  type CollectionItemsPage,
+} from './localRecords';
 
 export interface ListingQuery {
   page: number;
@@ -13,79 +36,52 @@ export interface ListingQuery {
   sortOrder?: string;
 }
 
-/** A record that only this machine knows: neither a service copy nor the shadow of one. */
-export const isLocalOnlyRecord = (record: LocalItemRecord) => record.origin !== 'server' && !record.serverId;
+/** The library table's sortable columns, by the names the service and the local store both take. */
+export const LISTING_SORT_KEYS = ['title', 'publish_date', 'created_at'] as const;
 
-const authorNames = (authors: unknown): string[] =>
-  Array.isArray(authors)
-    ? authors.map((author) => (typeof author === 'string' ? author : String((author as { name?: unknown })?.name ?? '')))
-    : [];
+/** The largest offset the local store takes (an unsigned 32-bit number). */
+const MAX_OFFSET = 0xffff_ffff;
 
-/** Whether a row answers the search: the keyword found, ignoring case, in its title or an author's name. */
-export function matchesSearch(row: CollectionItem, searchParams?: Record<string, unknown> | null): boolean {
-  const keyword = typeof searchParams?.keyword === 'string' ? searchParams.keyword.trim().toLowerCase() : '';
-  if (!keyword) return true;
-  return [String(row.title ?? ''), ...authorNames(row.authors)].some((text) => text.toLowerCase().includes(keyword));
-}
+/** The search's keyword as the listing matches it: trimmed, empty for none. */
+export const listingKeyword = (searchParams?: Record<string, unknown> | null): string =>
+  typeof searchParams?.keyword === 'string' ? searchParams.keyword.trim() : '';
 
-// Blanks around a value (a title imported as Zotero stores it, say) do not show and do not count.
-const sortText = (row: CollectionItem, key: string): string => {
-  const value = (row as Record<string, unknown>)[key];
-  return value === null || value === undefined ? '' : String(value).trim();
-};
-
-/**
- * The order of two rows under a sort key; a missing value counts as the lowest, blanks around a
- * value are left out. 0 without a key.
- */
-export function compareRows(a: CollectionItem, b: CollectionItem, sortBy?: string, sortOrder?: string): number {
-  if (!sortBy || !sortOrder) return 0;
-  const left = sortText(a, sortBy);
-  const right = sortText(b, sortBy);
-  const order = sortBy === 'title' ? left.localeCompare(right, undefined, { sensitivity: 'base' }) : left < right ? -1 : left > right ? 1 : 0;
-  return sortOrder === 'desc' ? -order : order;
-}
-
-/**
- * Two lists each already in order, merged by the sort key. Equal keys keep the page's row first,
- * and neither list is reordered. Without a sort key the local rows come first.
- */
-function mergeByKey(pageRows: CollectionItem[], localRows: CollectionItem[], sortBy?: string, sortOrder?: string) {
-  if (!sortBy || !sortOrder) return [...localRows, ...pageRows];
-  const merged: CollectionItem[] = [];
-  let i = 0;
-  let j = 0;
-  while (i < pageRows.length || j < localRows.length) {
-    if (j >= localRows.length || (i < pageRows.length && compareRows(pageRows[i], localRows[j], sortBy, sortOrder) <= 0)) {
-      merged.push(pageRows[i++]);
-    } else {
-      merged.push(localRows[j++]);
-    }
+/** The arguments of the local store's listing query for one page of a scope. */
+export function localListingArgs(accountId: string, scopeId: string, query: ListingQuery): ListLocalItemsArgs {
+  const pageSize = Math.max(1, Math.floor(query.pageSize) || 1);
+  const page = Math.max(1, Math.floor(query.page) || 1);
+  const args: ListLocalItemsArgs = {
+    accountId,
+    libraryId: scopeId,
+    offset: Math.min(MAX_OFFSET, (page - 1) * pageSize),
+    limit: Math.min(MAX_OFFSET, pageSize),
+  };
+  const key = (LISTING_SORT_KEYS as readonly string[]).includes(query.sortBy ?? '') ? query.sortBy : undefined;
+  if (key && (query.sortOrder === 'asc' || query.sortOrder === 'desc')) {
+    args.sortBy = key;
+    args.sortOrder = query.sortOrder;
   }
-  return merged;
+  const keyword = listingKeyword(query.searchParams);
+  if (keyword) args.keyword = keyword;
+  return args;
 }
 
 /**
- * The page made whole. `localOnly` are the rows of every local-only item of the scope. `counted`
- * says whether the page's total already counts them (a page read from the local store does).
+ * The table's page of a listing answer: each shadow folded into its service copy (which the answer
+ * carries beside the page), each item with its files as child rows, and the store's total.
  */
-export function completeListing(
-  page: CollectionItemsPage,
-  localOnly: CollectionItem[],
-  query: ListingQuery,
-  counted = false,
-): CollectionItemsPage {
-  const { sortBy, sortOrder, searchParams } = query;
-  const matching = localOnly.filter((row) => matchesSearch(row, searchParams));
-  const onPage = new Set(page.items.map((row) => String(row.id)));
-  const missing = matching.filter((row) => !onPage.has(String(row.id)));
-  const pageTotal = Number(page.total) || 0;
-  const total = counted ? Math.max(pageTotal, page.items.length + missing.length) : pageTotal + matching.length;
-  const pageSize = page.page_size || query.pageSize;
-  const totals = { total, total_pages: Math.max(1, Math.ceil(total / Math.max(1, pageSize))) };
-  if (query.page !== 1) return { ...page, ...totals };
-  const sorted = [...missing].sort((a, b) => compareRows(a, b, sortBy, sortOrder));
-  // A page read from the local store comes in the store's own order: under a sort key it is put in that order too.
-  const pageRows = counted && sortBy && sortOrder ? [...page.items].sort((a, b) => compareRows(a, b, sortBy, sortOrder)) : page.items;
-  return { ...page, ...totals, items: mergeByKey(pageRows, sorted, sortBy, sortOrder) };
+export function pageFromListing(answer: LocalListingPage, query: ListingQuery): CollectionItemsPage {
+  const items = Array.isArray(answer.items) ? answer.items : [];
+  const copies = Array.isArray(answer.serverCopies) ? answer.serverCopies : [];
+  const files = Array.isArray(answer.files) ? answer.files : [];
+  // The copies come after the page's own items, so that folding keeps the page's order.
+  const { items: records } = coalesceLocalItemsByServerId([...items, ...copies]);
+  const total = Math.max(0, Number(answer.total) || 0);
+  return normalizeItemsResponse({
+    items: records.map((record) => buildCollectionItemFromLocal(record, files)),
+    page: query.page,
+    page_size: query.pageSize,
+    total,
+    total_pages: Math.max(1, Math.ceil(total / Math.max(1, query.pageSize))),
+  });
 }

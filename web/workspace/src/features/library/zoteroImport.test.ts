@@ -64,7 +64,7 @@ describe('the Zotero import controls', () => {
     expect(message.loading).toHaveBeenCalledWith({ content: 'Importing from Zotero...', key: 'zotero-import', duration: 0 });
     expect(message.success).toHaveBeenCalledWith({ content: 'Imported 1 item(s) from Zotero', key: 'zotero-import' });
     await vi.waitFor(() => expect(store.getState().collection.dataSource?.items.map((row) => row.id)).toEqual(['zotero:1:A']), { timeout: 15_000 });
-    expect(local.calls.map(([name]) => name)).toEqual(['get_local_items']);
+    expect(local.calls.map(([name]) => name)).toEqual(['list_local_items']);
     expect(service.requests).toHaveLength(0);
   });
 

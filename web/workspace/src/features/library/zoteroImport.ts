@@ -5,10 +5,11 @@ import { isDesktopRuntime } from '@tessarka/common/desktop';
 import {
   collectionActions,
   type CollectionNode,
-  type CollectionPagination,
+  collectionSelectors,
   getLocalBootstrapStatus,
   importZoteroSqlite,
   loadLibraryScope,
+  tableQueryLoad,
   type LocalBootstrapStatus,
   localDbSelectors,
   type LocalDbState,
@@ -77,7 +78,6 @@ export async function runZoteroImport({
   accountId,
   libraryId,
   collections,
-  pagination,
   dispatch,
   getState,
   message,
@@ -85,7 +85,6 @@ export async function runZoteroImport({
   accountId: string | null | undefined;
   libraryId?: string | null;
   collections: CollectionNode[];
-  pagination?: Partial<CollectionPagination> | null;
   dispatch: AppDispatch;
   getState: () => unknown;
   message: ImportMessages;
@@ -109,9 +108,8 @@ export async function runZoteroImport({
       loadLibraryScope({
         accountId,
         libraryId: libraryId || undefined,
-        page: pagination?.page || 1,
-        pageSize: pagination?.page_size || 100,
-        searchParams: null,
+        // The table's view stays as the user chose it.
+        ...tableQueryLoad(collectionSelectors.getTableQuery(getState() as Parameters<typeof collectionSelectors.getTableQuery>[0])),
         localFirst: true,
         localOnly: true,
         initialSyncCompleted,

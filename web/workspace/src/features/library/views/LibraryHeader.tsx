@@ -15,6 +15,7 @@ import {
   importPdfToCollection,
   loadLibraryScope,
   localDbSelectors,
+  tableQueryLoad,
   type WithLocalDb,
 } from '../../../entities/localLibrary';
 import { UploadWrapper } from '../../upload';
@@ -28,6 +29,8 @@ export interface LibraryHeaderProps {
   libraryId?: string;
   title: string;
   selectedIds: string[];
+  /** The search the view shows, written in the search box when the header mounts. */
+  keyword?: string;
   onSearch: (keyword: string) => void;
   /** Reloads the view when there is no account to reload it for. */
   onReload: () => void;
@@ -35,14 +38,23 @@ export interface LibraryHeaderProps {
   onUnauthorized?: () => void;
 }
 
-export function LibraryHeader({ accountId, libraryId, title, selectedIds, onSearch, onReload, onUnauthorized }: LibraryHeaderProps) {
+export function LibraryHeader({
+  accountId,
+  libraryId,
+  title,
+  selectedIds,
+  keyword,
+  onSearch,
+  onReload,
+  onUnauthorized,
+}: LibraryHeaderProps) {
   const { t, i18n } = useTranslation();
   const { message } = AntApp.useApp();
   const dispatch = useAppDispatch();
   const store = useStore();
   const showImportZotero = useAppSelector(localDbSelectors.getShowImportZotero);
   const collections = useAppSelector(collectionSelectors.getCollections);
-  const pagination = useAppSelector(collectionSelectors.getCollectionPagination);
+  const tableQuery = useAppSelector(collectionSelectors.getTableQuery);
   const status = useAppSelector((state: WithLocalDb) => localDbSelectors.getBootstrapStatusForAccount(state, accountId));
   const [linkOpen, setLinkOpen] = useState(false);
   const [link, setLink] = useState('');
@@ -78,9 +90,8 @@ export function LibraryHeader({ accountId, libraryId, title, selectedIds, onSear
       loadLibraryScope({
         accountId,
         libraryId,
-        page: pagination?.page || 1,
-        pageSize: pagination?.page_size || 100,
-        searchParams: null,
+        // The view reloads as the user chose it: its page, sort and search.
+        ...tableQueryLoad(tableQuery),
         localFirst: true,
         initialSyncCompleted: !!status?.initialSyncCompleted,
         onUnauthorized: onUnauthorized ?? (() => dispatch(collectionActions.setRefresh(false))),
@@ -99,7 +110,6 @@ export function LibraryHeader({ accountId, libraryId, title, selectedIds, onSear
         accountId,
         libraryId,
         collections,
-        pagination,
         dispatch,
         getState: store.getState,
         message: {
@@ -180,6 +190,7 @@ export function LibraryHeader({ accountId, libraryId, title, selectedIds, onSear
           allowClear
           placeholder={t('collection.searchPlaceholder')}
           aria-label={t('collection.searchPlaceholder')}
+          defaultValue={keyword}
           onSearch={(value) => onSearch(value.trim())}
           style={{ width: 260 }}
         />

@@ -2,7 +2,8 @@
 // columns are built once per language: the kit's table renders every cell again whenever the table
 // itself renders, so a change elsewhere on the screen (the collections arriving, the import status)
 // must not reach it. Its row cells use plain flex spans where a kit spacer would add a styled
-// component per cell.
+// component per cell. The sort and the page are the view's (controlled): the header shows the
+// order the rows are in, also when the view comes back from another screen.
 import { DeleteOutlined, FilePdfOutlined, InfoCircleOutlined } from '@ant-design/icons';
 import { Button, Table, Tag, Tooltip } from 'antd';
 import type { TableProps } from 'antd';
@@ -23,6 +24,9 @@ const PAGE_SIZES = [20, 50, 100];
 const SCROLL = { x: 900 };
 const EXPANDABLE = { childrenColumnName: 'children' };
 const rowKey = (row: CollectionItem) => String(row.id);
+/** A column's sort mark in the kit's terms: the view's direction on its sorted column, else none. */
+const columnOrder = (key: string, sortBy?: string, sortOrder?: string) =>
+  sortBy !== key ? null : sortOrder === 'asc' ? 'ascend' : sortOrder === 'desc' ? 'descend' : null;
 
 export interface LibraryItemsTableProps {
   rows: CollectionItem[];
@@ -32,6 +36,9 @@ export interface LibraryItemsTableProps {
   page: number;
   pageSize: number;
   total: number;
+  /** The sorted column's key and its direction ("asc" or "desc"), when the view is sorted. */
+  sortBy?: string;
+  sortOrder?: string;
   onSelect: (ids: string[]) => void;
   onChange: NonNullable<TableProps<CollectionItem>['onChange']>;
   onRetry: () => void;
@@ -48,6 +55,8 @@ export const LibraryItemsTable = memo(function LibraryItemsTable({
   page,
   pageSize,
   total,
+  sortBy,
+  sortOrder,
   onSelect,
   onChange,
   onRetry,
@@ -64,6 +73,7 @@ export const LibraryItemsTable = memo(function LibraryItemsTable({
         dataIndex: 'title',
         key: 'title',
         sorter: true,
+        sortOrder: columnOrder('title', sortBy, sortOrder),
         // The title keeps room of its own beside the fixed columns, and wraps inside it.
         width: 320,
         render: (title: unknown, row) => (
@@ -80,6 +90,7 @@ export const LibraryItemsTable = memo(function LibraryItemsTable({
         key: 'publish_date',
         width: 90,
         sorter: true,
+        sortOrder: columnOrder('publish_date', sortBy, sortOrder),
         render: (date: unknown) => (typeof date === 'string' ? date.slice(0, 4) : ''),
       },
       {
@@ -88,6 +99,7 @@ export const LibraryItemsTable = memo(function LibraryItemsTable({
         key: 'created_at',
         width: 130,
         sorter: true,
+        sortOrder: columnOrder('created_at', sortBy, sortOrder),
         render: (date: unknown) => (typeof date === 'string' && date ? dayjs(date).format('YYYY-MM-DD') : ''),
       },
       {
@@ -112,7 +124,7 @@ export const LibraryItemsTable = memo(function LibraryItemsTable({
         ),
       },
     ],
-    [t, onRead, onDetails, onDelete],
+    [t, onRead, onDetails, onDelete, sortBy, sortOrder],
   );
 
   const rowSelection = useMemo(

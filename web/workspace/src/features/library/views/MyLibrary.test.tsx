@@ -1,7 +1,7 @@
 import { cleanup, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
-import { Route, Routes } from 'react-router-dom';
+import { Route, Routes, useNavigate, useSearchParams } from 'react-router-dom';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { fixtureByName } from '../../../../../../tests/fixtures/service/fixtures.mjs';
@@ -9,8 +9,8 @@ import { removeDesktopGlobals } from '@tessarka/common/desktop/testing';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { pageFrame } from '../../../test/pageFrame';
 import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../../test/service';
-import { createSignedInStore, installFakeLocalStore, localItem } from '../../../test/localStore';
-import { getLocalBootstrapStatus } from '../../../entities/localLibrary';
+import { createSignedInStore, installFakeLocalStore, localFile, localItem } from '../../../test/localStore';
+import { collectionActions, getLocalBootstrapStatus, INITIAL_TABLE_QUERY } from '../../../entities/localLibrary';
 import { FILE_METADATA_OWNER_KEY, STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { OPEN_NARROW_RECENT_EVENT } from '../../../components/openRecentDrawer';
 import { NarrowFileMetadata } from './NarrowFileMetadata';
@@ -66,7 +66,8 @@ describe('the library screen', () => {
     renderLibrary(store);
     await waitFor(() => expect(rowTitles()).toEqual(['A local paperZotero']), slow);
     release();
-    await waitFor(() => expect(rowTitles()).toEqual(['A local paperZotero', 'Attention Is All You Need', 'Deep Residual Learning']), slow);
+    // The service rows join in the store's order: the most recently updated first.
+    await waitFor(() => expect(rowTitles()).toEqual(['A local paperZotero', 'Deep Residual Learning', 'Attention Is All You Need']), slow);
   });
 
   it('a finished upload reloads the list', async () => {
@@ -134,17 +135,18 @@ describe('the whole library on the desktop', () => {
   ];
   const Z = (title: string) => `${title}Zotero`;
 
-  // What the user does on the screen, and the rows the table shows afterwards.
+  // What the user does on the screen, and the rows the table shows afterwards. Titles compare
+  // without ASCII case; a letter beyond ASCII (Ü) comes after the ASCII ones.
   it.each<[string, (user: ReturnType<typeof userEvent.setup>) => Promise<void>, string[]]>([
     ['sorted by Title', (user) => user.click(screen.getByRole('columnheader', { name: /Title/ })), [
-      'Attention Is All You Need', Z('Computing Machinery and Intelligence'), 'Deep Residual Learning', Z('Über Spaced Repetition'), Z('Zettelkasten notes'),
+      'Attention Is All You Need', Z('Computing Machinery and Intelligence'), 'Deep Residual Learning', Z('Zettelkasten notes'), Z('Über Spaced Repetition'),
     ]],
     ['sorted by Title, descending', async (user) => {
       await user.click(screen.getByRole('columnheader', { name: /Title/ }));
       await waitFor(() => expect(rowTitles()).toHaveLength(5), slow);
       await user.click(screen.getByRole('columnheader', { name: /Title/ }));
     }, [
-      Z('Zettelkasten notes'), Z('Über Spaced Repetition'), 'Deep Residual Learning', Z('Computing Machinery and Intelligence'), 'Attention Is All You Need',
+      Z('Über Spaced Repetition'), Z('Zettelkasten notes'), 'Deep Residual Learning', Z('Computing Machinery and Intelligence'), 'Attention Is All You Need',
     ]],
     ['sorted by Added', (user) => user.click(screen.getByRole('columnheader', { name: /Added/ })), [
       Z('Über Spaced Repetition'), 'Attention Is All You Need', Z('Zettelkasten notes'), 'Deep Residual Learning', Z('Computing Machinery and Intelligence'),
@@ -169,6 +171,88 @@ describe('the whole library on the desktop', () => {
     expect(store.getState().collection.collectionPagination.total).toBe(expected.length);
   });
 });
+
+describe('the library view under the user', () => {
+  // 15 imported papers beside the service's two, in pages of 10 (the view the user chose last
+  // time, kept by the store). The last paper has a file.
+  const papers = () =>
+    installFakeLocalStore(
+      Array.from({ length: 15 }, (_, i) => localItem(`zotero:1:${i}`, { title: `Paper ${String(i).padStart(3, '0')}` })),
+      [localFile('zotero-file:14', 'zotero:1:14')],
+    );
+  const paper = (n: number) => `Paper ${String(n).padStart(3, '0')}Zotero`;
+  const titleHeader = () => screen.getByRole('columnheader', { name: /Title/ });
+
+  async function openLibrary() {
+    const local = papers();
+    const store = createSignedInStore();
+    await store.dispatch(getLocalBootstrapStatus('u1'));
+    store.dispatch(collectionActions.setTableQuery({ ...INITIAL_TABLE_QUERY, accountId: 'u1', scopeKey: '__root__', pageSize: 10 }));
+    render(
+      <Routes>
+        <Route path="/app/library" element={<MyLibrary />} />
+        <Route path="/app/library/files/:fileId" element={<ReaderStandIn />} />
+      </Routes>,
+      { wrapper: pageFrame(store, '/app/library') },
+    );
+    // The route's first page is there once the service's rows have joined the imported ones.
+    await waitFor(() => expect(store.getState().collection.collectionPagination.total).toBe(17), slow);
+    await waitFor(() => expect(rowTitles()).toHaveLength(10), slow);
+    expect(rowTitles()[0]).toBe(paper(0));
+    return { local, store, user: userEvent.setup() };
+  }
+
+  // Each change of the view, and the first row it shows.
+  it.each<[string, (user: ReturnType<typeof userEvent.setup>) => Promise<unknown>, string]>([
+    ['a sort', (user) => user.click(titleHeader()), 'Attention Is All You Need'],
+    ['a page change', (user) => user.click(screen.getByRole('listitem', { name: '2' })), paper(10)],
+    ['a search', (user) => user.type(screen.getByRole('searchbox', { name: 'Search this library' }), 'paper 01{Enter}'), paper(10)],
+  ])('%s keeps the rows on screen, marked as loading, until the new page is there', async (_name, act, first) => {
+    const { local, user } = await openLibrary();
+    const before = rowTitles();
+    local.holdFromRead = local.calls.filter(([name]) => name === 'list_local_items').length + 1;
+    await act(user);
+    await waitFor(() => expect(document.querySelector('.ant-spin-spinning')).not.toBeNull(), slow);
+    expect(rowTitles()).toEqual(before);
+    local.release();
+    await waitFor(() => expect(rowTitles()[0]).toBe(first), slow);
+    await waitFor(() => expect(document.querySelector('.ant-spin-spinning')).toBeNull(), slow);
+  });
+
+  it('the sort and the page chosen are there again after a visit to the reader', async () => {
+    const { local, user } = await openLibrary();
+    await user.click(titleHeader());
+    await waitFor(() => expect(rowTitles()[0]).toBe('Attention Is All You Need'), slow);
+    await user.click(screen.getByRole('listitem', { name: '2' }));
+    await waitFor(() => expect(rowTitles()[0]).toBe(paper(8)), slow);
+    await waitFor(() => expect(rowTitles()).toHaveLength(7), slow);
+    const sortedPage2 = rowTitles();
+
+    const row = screen.getAllByRole('row').find((candidate) => candidate.textContent?.includes('Paper 014'));
+    await user.click(within(row as HTMLElement).getByRole('button', { name: 'Read' }));
+    await user.click(await screen.findByRole('button', { name: 'Back to the library' }, slow));
+
+    // The rows come back as they were, and the view is read again as it was chosen.
+    await waitFor(() => expect(rowTitles()).toEqual(sortedPage2), slow);
+    expect(titleHeader().getAttribute('aria-sort')).toBe('ascending');
+    expect(screen.getByRole('listitem', { name: '2' }).className).toContain('ant-pagination-item-active');
+    await waitFor(() => expect(document.querySelector('.ant-spin-spinning')).toBeNull(), slow);
+    expect(rowTitles()).toEqual(sortedPage2);
+    const lastRead = local.calls.filter(([name]) => name === 'list_local_items').at(-1)?.[1];
+    expect(lastRead).toMatchObject({ offset: 10, limit: 10, sortBy: 'title', sortOrder: 'asc' });
+  });
+});
+
+/** The reader's place in the routes: its back control returns to the page it came from. */
+function ReaderStandIn() {
+  const navigate = useNavigate();
+  const [query] = useSearchParams();
+  return (
+    <button type="button" onClick={() => navigate(query.get('f') ?? '/app/library')}>
+      Back to the library
+    </button>
+  );
+}
 
 describe('a review of a collection', () => {
   it('with nothing checked takes the collection rows, fetched without touching the table', async () => {

@@ -13,12 +13,15 @@ import {
   collectionActions,
   collectionSelectors,
   deleteItem,
+  getScopeLibraryId,
+  INITIAL_TABLE_QUERY,
   loadLibraryScope,
   localDbSelectors,
+  tableQueryLoad,
   useCollections,
   type WithLocalDb,
 } from '../../../entities/localLibrary';
-import type { CollectionItem } from '../../../entities/localLibrary';
+import type { CollectionItem, TableQuery } from '../../../entities/localLibrary';
 import { confirmSession, LoginLayout, useAccountId } from '../../../entities/user';
 import { ItemDetailDrawer } from './NarrowFileMetadata';
 import { LibraryHeader } from './LibraryHeader';
@@ -36,12 +39,6 @@ const tableRows = (rows: CollectionItem[]): CollectionItem[] =>
 
 /** The id the reader opens for a row: the attachment itself, or an item's first attachment. */
 const readableId = (row: CollectionItem) => String(row.item_type === 'attachment' ? row.id : (row.children?.[0]?.id ?? row.id));
-
-interface Query {
-  searchParams: Record<string, unknown> | null;
-  sortBy?: string;
-  sortOrder?: string;
-}
 
 /** The library of the signed-in user; a visitor is asked to sign in first. */
 export function MyLibrary() {
@@ -71,11 +68,13 @@ function LibraryTable({ accountId }: { accountId: string }) {
   const dataSource = useAppSelector(collectionSelectors.getDataSource);
   const loading = useAppSelector(collectionSelectors.getTableLoading);
   const pagination = useAppSelector(collectionSelectors.getCollectionPagination);
+  // The view the user chose (page, size, sort, search): kept in the store, so that coming back
+  // from the reader shows it again.
+  const tableQuery = useAppSelector(collectionSelectors.getTableQuery);
   const status = useAppSelector((state: WithLocalDb) => localDbSelectors.getBootstrapStatusForAccount(state, accountId));
   const initialSyncCompleted = !!status?.initialSyncCompleted;
   const [selectedIds, setSelectedIds] = useState<string[]>([]);
   const [detailId, setDetailId] = useState<string | null>(null);
-  const query = useRef<Query>({ searchParams: null });
   const narrow = useNarrow();
 
   const failed = useAppSelector(collectionSelectors.getTableFailed);
@@ -98,48 +97,53 @@ function LibraryTable({ accountId }: { accountId: string }) {
     });
   }, [dispatch]);
 
-  // The status is read when the account or the library changes, not on every status update.
+  // The status and the kept view are read when the account or the library changes, not on every
+  // update of either. The view kept for this account and library is shown again (the reader's
+  // back control comes here); another library starts at page 1 of 100, unsorted.
   const syncCompletedNow = useEffectEvent(() => initialSyncCompleted);
+  const keptQueryNow = useEffectEvent(() => tableQuery);
   useEffect(() => {
     if (!accountId) return;
-    query.current = { searchParams: null };
+    const scopeKey = getScopeLibraryId(libraryId);
+    const kept = keptQueryNow();
+    const view: TableQuery =
+      kept.accountId === accountId && kept.scopeKey === scopeKey ? kept : { ...INITIAL_TABLE_QUERY, accountId, scopeKey };
+    if (view !== kept) dispatch(collectionActions.setDataSource(null));
     retried.current = false;
     setSelectedIds([]);
-    dispatch(collectionActions.setCollectionPagination({ page: 1, page_size: 100 }));
+    dispatch(collectionActions.setTableQuery(view));
+    dispatch(collectionActions.setCollectionPagination({ page: view.page, page_size: view.pageSize }));
     void dispatch(
       bootstrapLibraryScope({
         accountId,
         libraryId,
-        page: 1,
-        pageSize: 100,
-        searchParams: null,
+        ...tableQueryLoad(view),
         initialSyncCompleted: syncCompletedNow(),
         onUnauthorized,
       }),
     );
-  }, [accountId, libraryId, dispatch, onUnauthorized, syncCompletedNow]);
+  }, [accountId, libraryId, dispatch, onUnauthorized, syncCompletedNow, keptQueryNow]);
 
+  // Shows the view: the store keeps it first, so that the table's pager and sort follow the
+  // choice at once while the rows of the last view stay until the new page arrives.
   const load = useCallback(
-    (page: number, pageSize: number, localFirst: boolean) =>
-      dispatch(
+    (view: TableQuery, localFirst: boolean) => {
+      dispatch(collectionActions.setTableQuery(view));
+      return dispatch(
         loadLibraryScope({
           accountId,
           libraryId,
-          page,
-          pageSize,
-          ...query.current,
+          ...tableQueryLoad(view),
           localFirst,
           initialSyncCompleted,
           onUnauthorized,
         }),
-      ),
+      );
+    },
     [accountId, libraryId, initialSyncCompleted, onUnauthorized, dispatch],
   );
 
-  const refresh = useCallback(
-    () => load(pagination?.page || 1, pagination?.page_size || 100, true),
-    [load, pagination?.page, pagination?.page_size],
-  );
+  const refresh = useCallback(() => load(tableQuery, true), [load, tableQuery]);
   reload.current = () => void refresh();
 
   const retry = () => {
@@ -152,16 +156,14 @@ function LibraryTable({ accountId }: { accountId: string }) {
     return () => subscription.unsubscribe();
   }, [refresh]);
 
-  const onSearch = (keyword: string) => {
-    query.current = { ...query.current, searchParams: keyword ? { keyword } : null };
-    void load(1, 100, false);
-  };
+  // A search starts again at page 1 of 100.
+  const onSearch = (keyword: string) => void load({ ...tableQuery, keyword, page: 1, pageSize: 100 }, false);
 
   const onTableChange: TableProps<CollectionItem>['onChange'] = (next, _filters, sorter) => {
     const single = Array.isArray(sorter) ? sorter[0] : sorter;
     const sortOrder = single?.order === 'ascend' ? 'asc' : single?.order === 'descend' ? 'desc' : undefined;
-    query.current = { ...query.current, sortBy: sortOrder ? String(single.field) : undefined, sortOrder };
-    void load(next.current ?? 1, next.pageSize ?? 100, false);
+    const sortBy = sortOrder ? String(single.field) : undefined;
+    void load({ ...tableQuery, sortBy, sortOrder, page: next.current ?? 1, pageSize: next.pageSize ?? 100 }, false);
   };
 
   const deleteRow = (row: CollectionItem) => {
@@ -200,10 +202,10 @@ function LibraryTable({ accountId }: { accountId: string }) {
           loading={loading}
           failed={failed}
           onRetry={retry}
-          page={pagination?.page ?? 1}
-          pageSize={pagination?.page_size ?? 100}
+          page={tableQuery.page}
+          pageSize={tableQuery.pageSize}
           total={pagination?.total ?? 0}
-          onPageChange={(page, pageSize) => void load(page, pageSize, false)}
+          onPageChange={(page, pageSize) => void load({ ...tableQuery, page, pageSize }, false)}
         />
       ) : (
         <>
@@ -212,6 +214,7 @@ function LibraryTable({ accountId }: { accountId: string }) {
             libraryId={libraryId}
             title={collectionName ?? (libraryId ? '' : t('collection.myLibrary'))}
             selectedIds={selectedIds}
+            keyword={tableQuery.keyword}
             onSearch={onSearch}
             onReload={() => void refresh()}
           />
@@ -220,9 +223,11 @@ function LibraryTable({ accountId }: { accountId: string }) {
             loading={loading}
             failed={failed}
             selectedIds={selectedIds}
-            page={pagination?.page ?? 1}
-            pageSize={pagination?.page_size ?? 100}
+            page={tableQuery.page}
+            pageSize={tableQuery.pageSize}
             total={pagination?.total ?? 0}
+            sortBy={tableQuery.sortBy}
+            sortOrder={tableQuery.sortOrder}
             onSelect={setSelectedIds}
             onChange={onChange}
             onRetry={onRetry}
