@@ -6,8 +6,10 @@
 //
 // <folder> holds the Google Benchmark results of the run (<executable>.json, written with
 // --benchmark_out) and table.jsonl, the lines that the bench/*/run scripts append themselves
-// (one JSON object each: measure, figure, baseline, ratio, goal, holds, note). <rows.json> says
-// which benchmark of which executable gives each line (see bench/table.json).
+// (one JSON object each: measure, figure, baseline, ratio, goal, holds, note, and failed: true
+// for a bench that broke). <rows.json> says which benchmark of which executable gives each line
+// (see bench/table.json). A line whose bench broke, did not run or gave no figure is a failed line:
+// the table shows it as FAILED and the script ends with status 1.
 import fs from 'node:fs';
 import path from 'node:path';
 
@@ -72,10 +74,15 @@ function holds(goal, figure, ratio) {
 const lines = [];
 for (const spec of specs) {
   if (!results(spec.bench)) {
-    lines.push({ measure: spec.measure, figure: 'not run', baseline: '', ratio: '', goal: spec.goal?.text ?? '—', holds: null, note: `${spec.bench} did not run` });
+    lines.push({ measure: spec.measure, figure: 'not run', baseline: '', ratio: '', goal: spec.goal?.text ?? '—', holds: null, failed: true, note: `${spec.bench} wrote no results` });
     continue;
   }
   const figure = value(spec.bench, spec.figure);
+  if (figure === null) {
+    const names = spec.figure.names ?? [spec.figure.name];
+    lines.push({ measure: spec.measure, figure: 'no figure', baseline: '', ratio: '', goal: spec.goal?.text ?? '—', holds: null, failed: true, note: `${spec.bench} gave no result for ${names.join(', ')}` });
+    continue;
+  }
   const baselines = (spec.baseline ?? []).map((b) => ({ ...b, v: value(spec.bench, b) }));
   // The largest of several baselines is the one to come close to.
   const base = baselines.reduce((a, b) => (a === null || (b.v ?? -Infinity) > (a.v ?? -Infinity) ? b : a), null);
@@ -109,13 +116,17 @@ const columns = [
   ['goal', 'goal'],
   ['holds', 'holds'],
 ];
-const cell = (line, key) => (key === 'holds' ? (line.holds === null || line.holds === undefined ? '—' : line.holds ? 'yes' : 'NO') : String(line[key] ?? ''));
+const verdict = (line) => (line.failed ? 'FAILED' : line.holds === null || line.holds === undefined ? '—' : line.holds ? 'yes' : 'NO');
+const cell = (line, key) => (key === 'holds' ? verdict(line) : String(line[key] ?? ''));
 const widths = columns.map(([key, title]) => Math.max(title.length, ...lines.map((l) => cell(l, key).length)));
 const row = (cells) => `| ${cells.map((c, i) => c.padEnd(widths[i])).join(' | ')} |`;
 console.log('\n=== bench table (medians; every baseline measured in this run)');
 console.log(row(columns.map(([, title]) => title)));
 console.log(row(widths.map((w) => '-'.repeat(w))));
 for (const line of lines) console.log(row(columns.map(([key]) => cell(line, key))));
-const missed = lines.filter((l) => l.holds === false);
-console.log(`\n${lines.filter((l) => l.holds === true).length} goals hold, ${missed.length} not`);
+const missed = lines.filter((l) => !l.failed && l.holds === false);
+const broken = lines.filter((l) => l.failed);
+console.log(`\n${lines.filter((l) => !l.failed && l.holds === true).length} goals hold, ${missed.length} not; ${broken.length} failed`);
 for (const l of missed) console.log(`  not held: ${l.measure}${l.note ? ` — ${l.note}` : ''}`);
+for (const l of broken) console.log(`  FAILED: ${l.measure}${l.note ? ` — ${l.note}` : ''}`);
+if (broken.length > 0) process.exitCode = 1;

@@ -36,6 +36,9 @@ struct Program {
                                             platform::headless::HeadlessOptions{.app_data_dir = dir.path()});
         shell.attach(*app);
         if (!app->start(shell_setup_hook(shell), shell_run_event_handler(shell)).ok()) std::abort();
+        // The strip's first page commits, which brings the tab pool.
+        app->simulate_page_load("tabbar", app->headless_webview("tabbar")->current_url(),
+                                platform::PageLoadEvent::Started);
     }
     ~Program() { app.reset(); }
 };

@@ -1,5 +1,6 @@
 // Time from navigation start to the first routed screen (the search entry screen in the root), divided by
-// the document's DOMContentLoaded time, for a visitor start and a stored-session start.
+// the document's DOMContentLoaded time, for a visitor start and a stored-session start; and for a
+// stored session whose refresh gets no answer, the time to the first frame the window shows.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -77,9 +78,60 @@ async function measure(kind) {
   );
 }
 
+// A stored session whose refresh the service never answers: the document's own frame (the sidebar
+// beside a spinner) must be painted at once, long before the start's bounded wait for the refresh
+// ends. The figure is the first contentful paint, taken while that frame is still the one shown.
+// Goal: within a second of the navigation's start.
+const FRAME_GOAL_MS = 1000;
+const WATCH_FRAME = `
+  new PerformanceObserver((list, observer) => {
+    for (const entry of list.getEntries()) {
+      if (entry.name !== 'first-contentful-paint') continue;
+      window.__firstFrame = { at: entry.startTime, framed: !!document.getElementById('boot-frame') };
+      observer.disconnect();
+    }
+  }).observe({ type: 'paint', buffered: true });
+`;
+async function measureHeldRefresh() {
+  const samples = [];
+  for (let i = 0; i < RUNS; i += 1) {
+    const page = await context.newPage();
+    await page.addInitScript(WATCH_FRAME);
+    // Held for good: the route is never answered.
+    await page.route('**/api/v1/auth/user/refresh', () => undefined);
+    await page.addInitScript((user) => {
+      localStorage.setItem('tsr_user_data', JSON.stringify({ value: user }));
+      localStorage.setItem('tsr_refresh_token', JSON.stringify({ value: user.refresh_token, expiresAtMs: Date.now() + 86_400_000 }));
+    }, callback);
+    await page.goto(`${origin}/app/search`, { waitUntil: 'commit' });
+    await page.waitForFunction(() => window.__firstFrame !== undefined, null, { timeout: 10_000 });
+    samples.push(
+      await page.evaluate(() => {
+        if (!window.__firstFrame.framed) throw new Error('the first paint showed no start frame');
+        return { frame: window.__firstFrame.at, dcl: performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd };
+      }),
+    );
+    await page.close();
+  }
+  const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+  const frame = median(samples.map((s) => s.frame));
+  const dcl = median(samples.map((s) => s.dcl));
+  tableRows.push({
+    measure: 'workspace start (stored session, refresh never answered), first frame of /app/search',
+    figure: `${frame.toFixed(0)} ms`,
+    baseline: `DOMContentLoaded ${dcl.toFixed(0)} ms`,
+    ratio: `${(frame / dcl).toFixed(2)} x DOMContentLoaded`,
+    goal: `<= ${FRAME_GOAL_MS} ms`,
+    holds: frame <= FRAME_GOAL_MS,
+    note: `headless Chromium; load ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} cores`,
+  });
+  console.log(`held    first frame ${frame.toFixed(1)} ms, DOMContentLoaded ${dcl.toFixed(1)} ms (median of ${RUNS})`);
+}
+
 try {
   await measure('visitor');
   await measure('session');
+  await measureHeldRefresh();
 } finally {
   await context.close();
   server.close();

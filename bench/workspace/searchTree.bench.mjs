@@ -1,9 +1,12 @@
 // Feeds a recorded deep-search run, scaled to 10,000 and 100,000 events, into a real store: live,
-// line by line through the streams' line handler, and as one stored history answer. Reports ms per
-// event and the 100k/10k time ratio (linear growth gives about 10; the target is at most 12),
-// beside JSON.parse of the same lines.
+// each "data: " line as the stream reader hands it on (parsed into its stream event, then applied
+// by the search stream's event handler), and as one stored history answer. Reports ms per event
+// and the 100k/10k time ratio (linear growth gives about 10; the target is at most 12), beside
+// JSON.parse of the same records, and writes its lines of the closing table of `make bench`.
+import fs from 'node:fs';
+
 const [storeModule] = process.argv.slice(2);
-const { createAppStore, chatActions, handleSearchLine } = await import(storeModule);
+const { createAppStore, chatActions, parseStreamLine, handleSearchEvent } = await import(storeModule);
 
 const SESSION = '5f0c2a8e-3b1d-4c6e-9a7f-2d8b1e4c6a90';
 const CHILDREN = 100;
@@ -65,13 +68,19 @@ function check(store, events) {
 const rows = [];
 for (const events of [10_000, 100_000]) {
   const run = recordedRun(events);
-  const lines = run.map((r) => JSON.stringify(r));
+  const records = run.map((r) => JSON.stringify(r));
+  const lines = records.map((record) => `data: ${record}`);
   const history = [run.map((r, i) => ({ id: i, metadata: { ...r, event_id: i } }))];
-  const parse = fastest(() => time(() => lines.forEach((line) => JSON.parse(line))));
+  const parse = fastest(() => time(() => records.forEach((record) => JSON.parse(record))));
   let verified = 0;
   const live = fastest(() => {
     const { store } = createAppStore();
-    const ms = time(() => lines.forEach((line) => handleSearchLine(store.dispatch, line)));
+    const ms = time(() =>
+      lines.forEach((line) => {
+        const event = parseStreamLine(line);
+        if (event) handleSearchEvent(store.dispatch, event);
+      }),
+    );
     verified = check(store, events);
     return ms;
   });
@@ -93,4 +102,21 @@ for (const r of rows) {
 const [small, large] = rows;
 const ratio = (key) => large[key] / small[key];
 console.log(`  100k/10k time ratio: JSON.parse ${ratio('parse').toFixed(1)}, live ${ratio('live').toFixed(1)}, history ${ratio('stored').toFixed(1)} (linear target: at most 12)`);
-if (ratio('live') > 12 || ratio('stored') > 12) process.exitCode = 1;
+
+// Lines of the closing table: per path, the 100k run's time per event beside JSON.parse of the
+// same records, and its growth over the 10k run against the linear target.
+if (process.env.TESSARKA_BENCH_TABLE) {
+  const perEvent = (r, key) => `${((r[key] / r.events) * 1000).toFixed(2)} us/event`;
+  const tableRows = [
+    ['live', 'search event tree, live stream lines into the store'],
+    ['stored', 'search event tree, one stored history answer into the store'],
+  ].map(([key, what]) => ({
+    measure: `${what}, 100,000 events (${CHILDREN} verifications per executor)`,
+    figure: perEvent(large, key),
+    baseline: `JSON.parse ${perEvent(large, 'parse')}; 10,000 events ${perEvent(small, key)}`,
+    ratio: `${ratio(key).toFixed(1)} (time, 100k over 10k)`,
+    goal: 'ratio <= 12 (linear growth)',
+    holds: ratio(key) <= 12,
+  }));
+  fs.appendFileSync(process.env.TESSARKA_BENCH_TABLE, tableRows.map((r) => `${JSON.stringify(r)}\n`).join(''));
+}

@@ -39,7 +39,10 @@ platform::AppOptions shell_app_options(Shell& shell, std::vector<std::string> ar
                                  std::string(served->content_type)};
     };
     options.commands = [&shell](platform::CommandCall& call) { return invoke_handler(shell, call); };
-    options.on_page_load = [&shell](const platform::PageLoad& load) { handle_app_page_load(shell, load); };
+    options.on_page_load = [&shell](const platform::PageLoad& load) {
+        create_tab_pool_at_first_page(shell, load);
+        handle_app_page_load(shell, load);
+    };
     options.on_menu = [&shell](const std::string& id) { handle_menu_event(shell, id); };
     options.on_second_launch = [&shell](const platform::SecondLaunch& launch) {
         handle_second_instance(shell, launch);

@@ -31,8 +31,9 @@ constexpr const char* kHelp = R"(usage: tessarka-headless [--data-dir DIR] [-- L
        tessarka-headless --print-contract
 
 Starts the application on the headless platform (application data folder DIR; without it the
-set-up fails with "unknown path"), runs the set-up hook, then reads one JSON request per line
-from standard input and prints one JSON line per reply and per emitted event:
+set-up fails with "unknown path"), runs the set-up hook and lets the tab strip's first page
+commit (which brings the tab pool, as in the running program), then reads one JSON request per
+line from standard input and prints one JSON line per reply and per emitted event:
 
   {"ok":<answer JSON>}                      a call resolved
   {"err":"<error text>"}                    a call rejected (or a request line not understood)
@@ -283,6 +284,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "tessarka-headless: set-up failed: %s\n", started.error().c_str());
             status = tessarka::kStartupFailureStatus;
         } else {
+            // The tab strip's first page commits, as the engine's does right after the start; the
+            // tab pool comes with it.
+            if (const auto strip = app.webview("tabbar")) {
+                const auto address = strip->url();
+                app.simulate_page_load("tabbar", address.ok() ? *address : "", PageLoadEvent::Started);
+                app.pump();
+            }
             for (std::string line; std::getline(std::cin, line);) {
                 if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
                 serve_line(app, line);

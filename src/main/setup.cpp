@@ -40,6 +40,42 @@ constexpr platform::Rgba kTabStripBackground{15, 17, 21, 255};
 constexpr platform::Rgba kWorkspaceBackground{243, 251, 247, 255};
 constexpr platform::Rgba kNewTabBackground{255, 255, 255, 255};
 
+Status create_tab_pool(Shell& shell, platform::App& app, platform::Window& window, const std::string& page) {
+    auto layout = compute_tab_layout(window, true);
+    if (!layout.ok()) return Err(std::move(layout).error());
+    for (std::uint32_t id = kFirstPooledTabId; id <= kLastPooledTabId; ++id) {
+        const std::string label = pooled_tab_label(id);
+        auto view = window.add_webview({.label = label,
+                                        .url = page,
+                                        .init_scripts = {external_tab_init_script(label)},
+                                        .bounds = layout->content_rect(),
+                                        .background = kNewTabBackground,
+                                        .failure_page = std::string(kTabFailurePage)});
+        if (!view.ok()) return Err(std::move(view).error());
+        (void)hide_pooled_webview(app, *view);
+        auto guard = shell.tabs.lock();
+        if (!guard.ok()) continue;
+        (*guard)->tab_webviews[id] = *view;
+        (*guard)->pooled_tab_ids.push_back(id);
+    }
+    return Ok();
+}
+
+void create_tab_pool_at_first_page(Shell& shell, const platform::PageLoad& load) {
+    if (!shell.pending_tab_pool || load.event != platform::PageLoadEvent::Started) return;
+    if (load.webview_label != "tabbar" && load.webview_label != "app") return;
+    const std::string page = std::move(*shell.pending_tab_pool);
+    shell.pending_tab_pool.reset();
+    platform::App& app = shell.app();
+    const auto window = app.window(load.window_label);
+    const Status created =
+        window ? create_tab_pool(shell, app, *window, page) : Status(Err("main window not available"));
+    if (created.ok()) return;
+    // As a failure of the set-up hook would: the program ends, saying why.
+    runtime_log().write("[setup] tab pool not created: " + created.error());
+    (void)app.exit(101);
+}
+
 Status app_setup(Shell& shell, platform::App& app) {
     shell.attach(app);
 
@@ -109,22 +145,9 @@ Status app_setup(Shell& shell, platform::App& app) {
         }
     }
 
-    // 11. The pool of tab web views, each hidden as soon as it exists.
-    for (std::uint32_t id = kFirstPooledTabId; id <= kLastPooledTabId; ++id) {
-        const std::string label = pooled_tab_label(id);
-        auto view = window->add_webview({.label = label,
-                                         .url = blank_page,
-                                         .init_scripts = {external_tab_init_script(label)},
-                                         .bounds = layout->content_rect(),
-                                         .background = kNewTabBackground,
-                                         .failure_page = std::string(kTabFailurePage)});
-        if (!view.ok()) return Err(std::move(view).error());
-        (void)hide_pooled_webview(app, *view);
-        auto guard = shell.tabs.lock();
-        if (!guard.ok()) continue;
-        (*guard)->tab_webviews[id] = *view;
-        (*guard)->pooled_tab_ids.push_back(id);
-    }
+    // 11. The pool of tab web views: created once the first page of the strip or the workspace
+    // has committed (create_tab_pool_at_first_page).
+    shell.pending_tab_pool = blank_page;
 
     // 12. Main-window events. The handler holds the window weakly: the window owns the handler.
     window->set_event_handler(

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "context/app_context.h"
 #include "main/tabs/tabs_state.h"
@@ -49,6 +50,10 @@ class Shell {
     PoisonableMutex<ProxyProcess> proxy_process;
     // The library listing's open account databases (list_local_items).
     library::ListingConnections listing;
+
+    // The page the tab pool's web views open, from the set-up hook until the pool is created at
+    // the first page of the strip or the workspace (setup.cpp). Used on the UI thread only.
+    std::optional<std::string> pending_tab_pool;
 
     void set_context(AppContext context) { context_.emplace(std::move(context)); }
     bool has_context() const { return context_.has_value(); }

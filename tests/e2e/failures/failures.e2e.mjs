@@ -122,13 +122,21 @@ const SCREENS = [
       await box.press('Enter');
     },
     busy: (page) => assertBusy(page),
-    async failed(page) {
-      await page.getByText('Failed to create search session').first().waitFor({ timeout: 30_000 });
+    async failed(page, form) {
+      // A 401 goes through a refresh of the session; refused, it ends the session, and the entry
+      // asks the user to sign in again instead of telling the create's failure.
+      if (form.refresh) await page.getByRole('dialog').filter({ hasText: 'Sign in to continue searching' }).waitFor({ timeout: 30_000 });
+      else await page.getByText('Failed to create search session').first().waitFor({ timeout: 30_000 });
       assert(new URL(page.url()).pathname === '/app/search', `the entry screen was left: ${page.url()}`);
       const kept = await page.getByRole('textbox', { name: 'Search question' }).inputValue();
       assert(kept === QUESTION, `the question is not kept in its box: ${kept}`);
     },
     async goOn(page, form) {
+      if (form.refresh) {
+        assert(!(await page.evaluate(() => localStorage.getItem('tsr_user_data'))), 'a refused refresh kept the session');
+        await page.getByRole('dialog').getByRole('button', { name: 'Sign In' }).waitFor({ timeout: 30_000 });
+        return;
+      }
       if (form.hang) {
         // The late answer opens the session.
         await page.waitForURL(`**/app/search/${DEEP}**`, { timeout: 30_000 });
@@ -276,8 +284,12 @@ const SCREENS = [
     },
     async goOn(page, form) {
       if (!form.hang && (await page.evaluate(() => !localStorage.getItem('tsr_user_data')))) {
-        // A refused session ends: the question page asks the user to sign in.
-        await page.getByRole('button', { name: 'Sign In' }).first().waitFor({ timeout: 30_000 });
+        // A refused session ends: asking again asks the user to sign in and sends nothing.
+        const created = log.filter((entry) => entry.path === '/api/v1/kb/chat/session/new').length;
+        await page.getByRole('button', { name: 'Send' }).click();
+        await page.getByRole('dialog').filter({ hasText: 'Sign in to continue searching' }).waitFor({ timeout: 30_000 });
+        const again = log.filter((entry) => entry.path === '/api/v1/kb/chat/session/new').length - created;
+        assert(again === 0, `asking again after the session ended sent ${again} creates`);
         return;
       }
       if (!form.hang) await page.getByRole('button', { name: 'Send' }).click();
@@ -446,6 +458,46 @@ const WORKING = {
   '/api/v1/search/survey/v2': 'survey-full-run',
 };
 
+// The screens that ask the service on their own (on mount, or on the user's one click), each with
+// the request that is turned away as unauthorized while the refresh is refused too. The session
+// ends; after that the screen may ask again once for the visitor (the sign-in changed), and then
+// nothing more may go out on its own: `MAX_ASKS` is the most the page may send to any one path.
+const REFUSED_SESSION_SCREENS = [
+  { screen: 'sidebar search history', start: '/app/search', fails: '/api/v1/search/sessions/list' },
+  { screen: 'sidebar Q&A sessions', start: '/app/scholar-qa', fails: '/api/v1/kb/chat/sessions/list' },
+  { screen: 'sidebar agent history', start: '/app/agent', fails: '/api/v1/paperbypass/workflows' },
+  { screen: 'projects', start: '/app/projects', fails: '/api/v1/kb/collections/roots' },
+  // The bell's count fails silently and is not checked against the session: it stays.
+  { screen: 'notification count', start: '/app/search', fails: '/api/v1/auth/user/notification/unread-count', keepsSession: true },
+  {
+    screen: 'notifications drawer',
+    start: '/app/search',
+    fails: '/api/v1/auth/user/notification/list',
+    act: (page) => page.getByRole('button', { name: 'Notifications' }).first().click({ timeout: 30_000 }),
+  },
+  { screen: 'library items', start: '/app/library', fails: '/api/v1/kb/libraries/items' },
+  { screen: 'library collections', start: '/app/library', fails: '/api/v1/kb/collections/all' },
+];
+const MAX_ASKS = 4;
+// No request to the service at all for this long counts as the page having stopped asking; a
+// screen that asks in a loop never gets there (one in a loop asked about 75 times a second).
+const QUIET_MS = 5_000;
+
+// The answers to the start's own refresh of the stored session: only a refusal ends the session.
+const START_REFRESH_FORMS = [
+  { form: '400', fixture: 'user-refresh-bad-request', ends: true },
+  { form: '403', fixture: 'user-refresh-forbidden', ends: true },
+  { form: 'the invalid-token answer', fixture: 'user-refresh-invalid-token', ends: true },
+  { form: '401', fixture: 'user-refresh-unauthorized', ends: true },
+  { form: '408', fixture: 'user-refresh-timeout', ends: false },
+  { form: '429', fixture: 'user-refresh-rate-limited', ends: false },
+  { form: '500', fixture: 'user-refresh-server-error', ends: false },
+  { form: 'an HTML page (502)', fixture: 'user-refresh-bad-gateway', ends: false },
+  { form: 'an HTML page (200)', fixture: 'user-refresh-html-page', ends: false },
+  { form: 'invalid JSON', fixture: 'user-refresh-invalid-json', ends: false },
+  { form: 'no answer', abort: 'failed', ends: false },
+];
+
 // Texts of every antd notice shown on the page, kept after they vanish.
 const NOTICE_RECORDER = `
   window.__notices = [];
@@ -496,12 +548,16 @@ try {
   let held = [];
   // The walked screen's own working answers, over the common ones.
   let rowAnswers = {};
+  // When the page last asked the service anything.
+  let lastAsked = 0;
   await context.route(`${origin}/api/**`, async (route) => {
+    lastAsked = Date.now();
     const request = route.request();
     const { pathname } = new URL(request.url());
     let pick = rowAnswers[pathname] ?? WORKING[pathname];
     if (failing && pathname === failing.path) {
       failing.hit = true;
+      failing.times?.push(Date.now());
       if (failing.abort) {
         // The stand-in's log shows the request all the same.
         log.push({ path: pathname, method: request.method(), body: request.postData() ?? '', aborted: true });
@@ -516,8 +572,16 @@ try {
       pick = failing.fixture;
     }
     // The refresh is refused once the screen's request was turned away (the start's own refresh
-    // of the stored session is answered as usual).
-    if (failing?.refresh && failing.hit && pathname === '/api/v1/auth/user/refresh') pick = failing.refresh;
+    // of the stored session is answered as usual, unless the case gives its answer or holds it).
+    if (pathname === '/api/v1/auth/user/refresh') {
+      if (failing?.refresh && failing.hit) pick = failing.refresh;
+      else if (failing?.startRefresh) pick = failing.startRefresh;
+      else if (failing?.holdRefresh) {
+        log.push({ path: pathname, method: request.method(), held: true });
+        held.push((fixture) => route.continue({ headers: { ...request.headers(), 'x-fixture': fixture } }));
+        return;
+      }
+    }
     await route.continue({ headers: pick ? { ...request.headers(), 'x-fixture': pick } : request.headers() });
   });
 
@@ -579,6 +643,105 @@ try {
         }
       });
     }
+  }
+
+  // A page signed in as the sign-in leaves it, with the notice recorder; `problems` gathers its errors.
+  const signedInPage = async () => {
+    const page = await context.newPage();
+    const problems = [];
+    page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+    await storeSignIn(page, { token: SIGNED_IN_TOKEN, user: { name: 'Ada', preferred_username: 'Ada', user_id: 'u-42', team_id: 't-1' } });
+    await page.addInitScript(NOTICE_RECORDER);
+    return { page, problems };
+  };
+  const sessionStored = (page) => page.evaluate(() => !!localStorage.getItem('tsr_user_data') && !!localStorage.getItem('tsr_refresh_token'));
+
+  for (const row of REFUSED_SESSION_SCREENS) {
+    if (only && row.screen !== only) continue;
+    await test(`${row.screen} × 401${row.keepsSession ? '' : ', refresh refused'}: the screen stops asking`, async () => {
+      failing = { path: row.fails, fixture: 'failure-unauthorized', refresh: 'user-refresh-unauthorized', times: [] };
+      const { page, problems } = await signedInPage();
+      try {
+        const before = log.length;
+        await page.goto(`${origin}${row.start}`, { waitUntil: 'load' });
+        await row.act?.(page);
+        await until(() => failing.hit, `no request to ${row.fails}`);
+        // The session ends at the visitor's sign-in entry.
+        if (!row.keepsSession) {
+          await until(async () => !(await sessionStored(page)), 'a refused refresh kept the session').catch(reportSeen(page, 'signed-out'));
+          await page.getByRole('button', { name: 'Sign In' }).first().waitFor({ timeout: 30_000 }).catch(reportSeen(page, 'sign-in'));
+        }
+        const quiet = () => Date.now() - lastAsked >= QUIET_MS;
+        await until(quiet, `the page is still asking: ${failing.times.length} requests to ${row.fails}`, 60_000, 200);
+        // Every path the page asked since it was opened, with how often.
+        const perPath = {};
+        for (const entry of log.slice(before)) perPath[entry.path] = (perPath[entry.path] ?? 0) + 1;
+        const counts = Object.entries(perPath).sort(([, a], [, b]) => b - a);
+        console.log(`       ${counts.map(([path, n]) => `${path.replace('/api/v1/', '')} ${n}`).join(', ')}`);
+        for (const [path, n] of counts) assert(n <= MAX_ASKS, `${path} was asked ${n} times`);
+        assert((perPath['/api/v1/auth/user/refresh'] ?? 0) <= 2, `the session was refreshed ${perPath['/api/v1/auth/user/refresh']} times`);
+        if (row.keepsSession) assert(await sessionStored(page), 'the session is gone');
+        const text = (await page.locator('body').innerText()).trim();
+        assert(text.length > 40, `the page is blank: "${text}"`);
+        await shot(page, `refused-session-${row.screen}`.replace(/[^a-z0-9]+/gi, '-'));
+        assert(problems.length === 0, problems.join('\n'));
+      } finally {
+        failing = null;
+        await page.close();
+      }
+    });
+  }
+
+  for (const { form, fixture, abort, ends } of START_REFRESH_FORMS) {
+    if (only && only !== 'start refresh') continue;
+    await test(`start refresh answered ${form}: the session ${ends ? 'ends' : 'is kept'}`, async () => {
+      failing = abort ? { path: '/api/v1/auth/user/refresh', abort } : { startRefresh: fixture };
+      const { page, problems } = await signedInPage();
+      try {
+        await page.goto(`${origin}/app/library`, { waitUntil: 'load' });
+        if (ends) {
+          await page.getByText('Sign in to Create Your Own Library.').first().waitFor({ timeout: 30_000 }).catch(reportSeen(page, 'ended'));
+          assert(!(await sessionStored(page)), 'a refused refresh kept the session');
+        } else {
+          await page.getByText('Attention Is All You Need').first().waitFor({ timeout: 30_000 }).catch(reportSeen(page, 'kept'));
+          assert(await sessionStored(page), 'the stored session is gone');
+        }
+        assert(problems.length === 0, problems.join('\n'));
+      } finally {
+        failing = null;
+        await page.close();
+      }
+    });
+  }
+
+  if (!only || only === 'held start refresh') {
+    await test('a start whose refresh is not answered shows the frame at once, then the screen; the late refusal decides', async () => {
+      failing = { holdRefresh: true };
+      held = [];
+      const { page, problems } = await signedInPage();
+      try {
+        const started = Date.now();
+        await page.goto(`${origin}/app/library`, { waitUntil: 'commit' });
+        await page.locator('#boot-frame .boot-spinner').waitFor({ timeout: 30_000 });
+        const frameMs = Date.now() - started;
+        console.log(`       frame shown ${frameMs} ms after the navigation began`);
+        assert(frameMs < 10_000, `the frame took ${frameMs} ms`);
+        await until(() => held.length === 1, 'the start asked for no refresh');
+        // Past the start's bounded wait the library shows, signed in with the stored session.
+        await page.getByText('Attention Is All You Need').first().waitFor({ timeout: 30_000 }).catch(reportSeen(page, 'screen'));
+        assert(await sessionStored(page), 'the stored session is gone while its refresh is unanswered');
+        // The answer, when it comes, decides: a refusal ends the session.
+        failing = null;
+        for (const answer of held.splice(0)) await answer('user-refresh-unauthorized');
+        await page.getByText('Sign in to Create Your Own Library.').first().waitFor({ timeout: 30_000 }).catch(reportSeen(page, 'late refusal'));
+        assert(!(await sessionStored(page)), 'the late refusal kept the session');
+        assert(problems.length === 0, problems.join('\n'));
+      } finally {
+        failing = null;
+        for (const answer of held.splice(0)) await answer('user-refresh').catch(() => undefined);
+        await page.close();
+      }
+    });
   }
 } finally {
   await shutDown(context, server, userDataDir);

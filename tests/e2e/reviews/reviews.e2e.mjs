@@ -111,10 +111,23 @@ try {
       return { x, width, height };
     };
     const before = await box();
+    // The export notices on screen. An earlier export's closes on its own first, so that the notice
+    // waited for below can only be this export's.
+    const notices = page.locator('.ant-message-notice', { hasText: 'to your Downloads folder' });
+    await page.waitForFunction(
+      () => ![...document.querySelectorAll('.ant-message-notice')].some((n) => n.textContent.includes('to your Downloads folder')),
+      null,
+      { timeout: 30_000 },
+    );
     await exportAs('PDF');
-    await page.getByText(`Saved ${TITLE}-survey.pdf to your Downloads folder`).waitFor({ timeout: 30_000 });
+    await notices.filter({ hasText: `Saved ${TITLE}-survey.pdf to your Downloads folder` }).waitFor({ timeout: 30_000 });
+    assert((await notices.count()) <= 1, `export notices after one export: ${await notices.allTextContents()}`);
     await page.getByRole('menuitem', { name: 'MARKDOWN', exact: true }).waitFor({ state: 'hidden', timeout: 10_000 });
+    // The next export's notice takes the place of the one still shown (which may have closed by
+    // now on a slow machine: never two at once).
     await exportAs('MARKDOWN');
+    await notices.filter({ hasText: `Saved ${TITLE}-survey.md to your Downloads folder` }).waitFor({ timeout: 30_000 });
+    assert((await notices.count()) <= 1, `export notices after a second export: ${await notices.allTextContents()}`);
     await page.getByRole('menuitem', { name: 'MARKDOWN', exact: true }).waitFor({ state: 'hidden', timeout: 10_000 });
     const after = await box();
     assert(JSON.stringify(before) === JSON.stringify(after), `title box ${JSON.stringify(before)} -> ${JSON.stringify(after)}`);

@@ -106,6 +106,30 @@ try {
     assertEqual(leaked, [], 'console lines with a code or token');
   });
 
+  await test('a sign-in whose exchange is slow shows its progress; its end cleans the address', async () => {
+    await page.evaluate(() => localStorage.clear());
+    await page.goto(`${origin}/app/search`);
+    await screenShown('NewScholarSearch');
+    let release = null;
+    const exchange = /\/api\/v1\/auth\/user\/callback(\?|$)/;
+    await page.route(exchange, (route) => {
+      release = () => route.continue();
+    });
+    try {
+      await page.getByRole('button', { name: 'Sign In' }).click();
+      await until(() => release !== null, 'no exchange of the returned code', 30_000);
+      // Back from the provider, the code is being exchanged: the page says so.
+      await page.getByText('Signing you in...').waitFor({ timeout: 30_000 });
+      assert(await page.evaluate(() => location.search.includes('code=')), 'the code left the address before the exchange ended');
+      release();
+      await page.waitForFunction(() => localStorage.getItem('tsr_user_data') !== null, null, { timeout: 30_000 });
+      await page.waitForFunction(() => !/[?&](code|state)=/.test(location.search), null, { timeout: 30_000 });
+      await page.getByText('Signing you in...').waitFor({ state: 'detached', timeout: 30_000 });
+    } finally {
+      await page.unroute(exchange);
+    }
+  });
+
   await test('desktop: the automatic check offers the update, Confirm installs it; the menu event runs a manual check', async () => {
     const desktop = await context.newPage();
     await desktop.addInitScript(FAKE_BRIDGE);

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "main/desktop_marker.h"
+#include "main/log.h"
 #include "main/tabs/tab_layout.h"
+#include "main/tabs/tab_meta.h"
 #include "shell_test_util.h"
 
 namespace tessarka {
@@ -160,12 +162,10 @@ TEST(AppSetup, FatalStepsEndTheStartWithTheirText) {
         std::string operation, label;
         std::vector<std::string> views_left;  // web views in the window afterwards
     };
-    const std::vector<std::string> before_ext5 = {"tabbar", "app", "ext2", "ext3", "ext4"};
     const Case cases[] = {
-        {"app.app_data_dir", "", {}},         {"window.create", "main", {}},
-        {"window.inner_size", "main", {}},    {"window.scale_factor", "main", {}},
-        {"webview.add", "tabbar", {}},        {"webview.add", "app", {"tabbar"}},
-        {"webview.add", "ext5", before_ext5},
+        {"app.app_data_dir", "", {}},      {"window.create", "main", {}},
+        {"window.inner_size", "main", {}}, {"window.scale_factor", "main", {}},
+        {"webview.add", "tabbar", {}},     {"webview.add", "app", {"tabbar"}},
     };
     for (const auto& c : cases) {
         ShellApp s;
@@ -178,12 +178,59 @@ TEST(AppSetup, FatalStepsEndTheStartWithTheirText) {
             << c.operation << " " << c.label;
         EXPECT_TRUE(s.app->emitted().empty());
     }
-    // ext2..ext4 stay hidden and already belong to the tab state.
+}
+
+TEST(AppSetup, TabPoolComesWithTheFirstPageOfTheStripOrTheWorkspace) {
+    for (const std::string_view first_page : {"tabbar", "app"}) {
+        ShellApp s;
+        ASSERT_TRUE(s.start_before_first_page().ok());
+        // Set-up leaves the strip and the workspace, and an empty pool.
+        EXPECT_EQ(s.window().webview_labels(), (std::vector<std::string>{"tabbar", "app"}));
+        EXPECT_TRUE((*s.shell.tabs.lock())->pooled_tab_ids.empty());
+        EXPECT_EQ(s.call("open_tab", R"({"url":"/app/library"})"),
+                  (platform::Answer{false, "No available preallocated tabs on Windows"}));
+        // Finished loads and other views' loads bring nothing; the window is made smaller first.
+        s.app->simulate_window_event("main",
+                                     {.kind = platform::WindowEventKind::Resized, .size = {1000, 600}});
+        s.app->simulate_page_load(first_page, s.view(first_page).current_url(),
+                                  platform::PageLoadEvent::Finished);
+        EXPECT_EQ(s.window().webview_labels().size(), 2u) << first_page;
+
+        s.commit_first_page(first_page);
+        std::vector<std::string> labels = {"tabbar", "app"};
+        labels.insert(labels.end(), kPool.begin(), kPool.end());
+        EXPECT_EQ(s.window().webview_labels(), labels) << first_page;
+        for (const auto& label : kPool) {
+            EXPECT_EQ(s.view(label).current_url(),
+                      "tessarka-app://localhost/shell/blank.html?v=1700000000000");
+            EXPECT_EQ(s.view(label).bounds(), (LogicalRect{{0, 44}, {1000, 556}})) << label;
+            EXPECT_FALSE(s.view(label).visible()) << label;
+            ASSERT_EQ(s.view(label).init_scripts().size(), 1u);
+            EXPECT_EQ(s.view(label).init_scripts()[0], external_tab_init_script(label));
+        }
+        EXPECT_EQ((*s.shell.tabs.lock())->pooled_tab_ids, (std::vector<std::uint32_t>{2, 3, 4, 5, 6, 7}));
+        EXPECT_EQ(s.call("open_tab", R"({"url":"/app/library"})"), (platform::Answer{true, "7"}));
+
+        // The next page of either view makes no second pool.
+        s.commit_first_page("tabbar");
+        s.commit_first_page("app");
+        EXPECT_EQ(s.window().webview_labels().size(), 8u);
+    }
+}
+
+TEST(AppSetup, TabPoolThatCannotBeMadeEndsTheProgram) {
     ShellApp s;
     s.app->fail_next("webview.add", "no ext5", "ext5");
-    ASSERT_FALSE(s.start().ok());
+    ASSERT_TRUE(s.start().ok());
+    EXPECT_EQ(s.window().webview_labels(),
+              (std::vector<std::string>{"tabbar", "app", "ext2", "ext3", "ext4"}));
+    // ext2..ext4 stay hidden and already belong to the tab state.
     for (const char* label : {"ext2", "ext3", "ext4"}) EXPECT_FALSE(s.view(label).visible());
     EXPECT_EQ((*s.shell.tabs.lock())->pooled_tab_ids, (std::vector<std::uint32_t>{2, 3, 4}));
+    ASSERT_TRUE(s.app->pump_until([&] { return s.app->exited(); }));
+    EXPECT_EQ(s.app->exit_code(), 101);
+    const std::string log = testing::read_file(runtime_log().file().value_or(""));
+    EXPECT_NE(log.find("[setup] tab pool not created: no ext5"), std::string::npos) << log;
 }
 
 TEST(AppSetup, UnknownDataFolderIsFatal) {
@@ -226,8 +273,9 @@ TEST(AppSetup, PoisonedTabStateFailsAtTheFirstSnapshot) {
     const auto started = s.start();
     ASSERT_FALSE(started.ok());
     EXPECT_EQ(started.error(), "state poisoned");
-    EXPECT_EQ(s.window().webview_labels().size(), 8u) << "every view was still built";
-    EXPECT_FALSE(s.view("ext7").visible());
+    // The strip and the workspace were built; the pool waits for a page, which a failed start
+    // never shows.
+    EXPECT_EQ(s.window().webview_labels(), (std::vector<std::string>{"tabbar", "app"}));
     EXPECT_TRUE(s.app->emitted().empty());
 }
 

@@ -50,7 +50,19 @@ struct ShellApp {
         shell.detach();
     }
 
-    Status start() { return app->start(shell_setup_hook(shell), shell_run_event_handler(shell)); }
+    // The start as the engine makes it: the set-up hook, then the strip's first page commits,
+    // which brings the tab pool.
+    Status start() {
+        TSR_TRY(start_before_first_page());
+        commit_first_page("tabbar");
+        return Ok();
+    }
+    Status start_before_first_page() {
+        return app->start(shell_setup_hook(shell), shell_run_event_handler(shell));
+    }
+    void commit_first_page(std::string_view label) {
+        app->simulate_page_load(label, view(label).current_url(), platform::PageLoadEvent::Started);
+    }
 
     // A page call, awaited (task commands answer from a worker thread).
     platform::Answer call(platform::headless::SimulatedCall sim) {

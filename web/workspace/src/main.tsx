@@ -17,12 +17,27 @@ import { store } from './app/store';
 
 preparePage();
 
-// The first route's screen and the current language's texts arrive with the rest of the start-up,
-// so the first render shows the screen in its language rather than a loading spinner.
-void Promise.all([preloadRouteScreens(window.location.pathname), languageReady]).then(() =>
+// The document's first paint is its own frame (index.html), before any of this code ran. Its time
+// goes to the console (in the desktop, the runtime log), so a slow start can be told apart into the
+// frame and the service's answer.
+if (typeof PerformanceObserver === 'function' && PerformanceObserver.supportedEntryTypes?.includes('paint')) {
+  new PerformanceObserver((list, observer) => {
+    const paint = list.getEntries().find((entry) => entry.name === 'first-contentful-paint');
+    if (!paint) return;
+    observer.disconnect();
+    const began = Math.round(performance.timeOrigin);
+    console.log(`Start frame painted ${Math.round(paint.startTime)} ms after the navigation began (at ${began} ms since the epoch)`);
+  }).observe({ type: 'paint', buffered: true });
+}
+
+// The application mounts as soon as the current language's texts are there, so the identity start
+// runs while the first route's screen loads; the screen shows once both are done (the document's
+// own frame stands until then) rather than as a loading spinner.
+const firstScreen = preloadRouteScreens(window.location.pathname);
+void languageReady.then(() =>
   createRoot(document.getElementById('root')!).render(
     <PageProviders store={store}>
-      <AppWithRedirectCheck />
+      <AppWithRedirectCheck firstScreen={firstScreen} />
     </PageProviders>,
   ),
 );

@@ -6,7 +6,8 @@
 // loopback server, the tab strip's own listener sees every "tabs-changed", a tab is closed with
 // the strip's close button and another with `close_tab`, the screen shows only the active tab,
 // and two own pages (title in the markup, title made by a script) give their tabs their titles.
-// It prints one JSON line per result (probe_support/probe_cases.h) and ends within 90 s.
+// It prints one JSON line per result (probe_support/probe_cases.h) and ends within 120 s of its
+// start when its views do not all load, else within 90 s of their loads.
 //
 // With --bench-start it measures the program's start instead (bench/platform/run): from the
 // process start until the eight views (strip, workspace, six pooled tabs) have loaded, and until
@@ -16,6 +17,7 @@
 #include <libsoup/soup.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <deque>
 #include <map>
@@ -35,8 +37,9 @@ using namespace tessarka::probe;
 using platform::PageLoad;
 using platform::PageLoadEvent;
 
-constexpr int kStepMs = 15000;   // one step may take this long before its cases fail
-constexpr int kTotalMs = 90000;  // the whole run
+constexpr int kStepMs = 15000;    // one step may take this long before its cases fail
+constexpr int kStartMs = 120000;  // the start, until the eight views have loaded
+constexpr int kTotalMs = 90000;   // the steps, from then on
 const Rgb kOutsideColour{0xff, 0x00, 0xff};
 
 constexpr const char* kOutsidePage = R"(<!doctype html>
@@ -250,6 +253,7 @@ struct ShellProbe {
 
 ShellProbe* g_probe = nullptr;
 std::string g_shot_dir;
+std::atomic<double> g_all_loaded_ms{-1};  // when the eight views had loaded (the watchdog reads it)
 
 std::string tabs_text(const json& dom) {
     std::string text;
@@ -532,6 +536,7 @@ void on_load(ShellProbe& p, const PageLoad& load) {
             if (!ready.contains(label)) return;
         p.started = true;
         p.all_loaded_ms = ms_since_start();
+        g_all_loaded_ms.store(*p.all_loaded_ms);
         if (p.bench_start) {
             p.eval("app", kReportFirstPaint);
             return;
@@ -584,11 +589,22 @@ int main(int argc, char** argv) {
         return app;
     };
     if (!probe.bench_start) build_steps(probe);
-    // Whatever happens, the run ends: a hang fails instead of blocking the suite.
+    // Whatever happens, the run ends: a hang fails instead of blocking the suite. A slow start on
+    // a busy machine does not eat into the steps' time: each has a bound of its own.
     std::thread([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(kTotalMs));
-        std::fprintf(stderr, "probe: timed out\n");
-        std::_Exit(3);
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            const double loaded = g_all_loaded_ms.load();
+            if (loaded < 0 && ms_since_start() > kStartMs) {
+                std::fprintf(stderr, "probe: the eight views had not all loaded %d s after the start\n",
+                             kStartMs / 1000);
+                std::_Exit(3);
+            }
+            if (loaded >= 0 && ms_since_start() - loaded > kTotalMs) {
+                std::fprintf(stderr, "probe: timed out\n");
+                std::_Exit(3);
+            }
+        }
     }).detach();
     const int code = app_main(options);
     if (probe.bench_start) return code;

@@ -1,4 +1,5 @@
 import { render, screen, waitFor } from '@testing-library/react';
+import { http } from 'msw';
 import { Provider } from 'react-redux';
 import { MemoryRouter } from 'react-router-dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
@@ -6,13 +7,15 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import '../shell/testing/polyfills';
 import { createAppStore } from './store/createAppStore';
-import { useServiceFixtures } from '../test/service';
+import { fixtureByName } from '../../../../tests/fixtures/service/fixtures.mjs';
+import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../test/service';
 import { AppContent, AppWithRedirectCheck } from './App';
 import { resetAppInitializationForTests } from './hooks/useAppInitialization';
 import { decideRouteRedirect, resolveLegacyRouteRedirect } from './routeRedirect';
 import { AppRoute, filterSearchRoutesByAllowlist, librayRoutes, routes } from './routes';
 
-useServiceFixtures();
+const service = useServiceFixtures();
+const SIGNED_IN_TOKEN = (fixtureByName('user-refresh') as { body: { data: { id_token: string } } }).body.data.id_token;
 
 // The table is checked for which screen and layout each address reaches, so the screens themselves
 // stand in as named placeholders.
@@ -182,5 +185,30 @@ describe('root', () => {
     // Gone in the same commit as the screen, before any frame could show both.
     expect(document.getElementById('boot-frame')).toBeNull();
     expect([...document.documentElement.classList].filter((name) => name.startsWith('boot-'))).toEqual([]);
+  });
+
+  it('a stored session whose refresh is not answered keeps the frame up, then shows the screen signed in', async () => {
+    resetAppInitializationForTests();
+    window.history.replaceState(null, '', '/app/search');
+    document.body.insertAdjacentHTML('afterbegin', '<div id="boot-frame" aria-hidden="true"></div>');
+    StorageTTL.set(STORAGE_KEYS.USER_DATA, { token: SIGNED_IN_TOKEN, user_id: 'u-42', team_id: 't-1', name: 'Ada' });
+    StorageTTL.set(STORAGE_KEYS.REFRESH_TOKEN, 'rt-1', { expiresInMs: 86_400_000 });
+    let answer: (response: Response) => void = () => undefined;
+    service.server.use(http.post(`${SERVICE_BASE}/api/v1/auth/user/refresh`, () => new Promise<Response>((resolve) => (answer = resolve))));
+    const { store } = createAppStore();
+    render(
+      <Provider store={store}>
+        <AppWithRedirectCheck />
+      </Provider>,
+    );
+    // At once, before any answer: the document's frame, no screen.
+    expect(document.getElementById('boot-frame')).not.toBeNull();
+    expect(document.querySelector('[data-screen]')).toBeNull();
+    // After the start's bounded wait the screen shows, signed in with the stored session.
+    await waitFor(() => expect(document.querySelector('[data-screen="NewScholarSearch"]')).not.toBeNull());
+    expect(document.getElementById('boot-frame')).toBeNull();
+    expect(store.getState().user.user).toMatchObject({ user_id: 'u-42' });
+    expect(screen.queryByText('Sign In')).toBeNull();
+    answer(fixtureResponse(fixtureByName('user-refresh')));
   });
 });

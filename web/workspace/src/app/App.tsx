@@ -1,7 +1,7 @@
 // The application root: identity start, component-kit theme, router, the library's app-wide
 // dialogs, and the redirect check and analytics that run before it.
 import { App as AntApp, ConfigProvider } from 'antd';
-import { lazy, Suspense, useEffect, type ReactNode } from 'react';
+import { lazy, Suspense, useEffect, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { BrowserRouter, Navigate, useLocation } from 'react-router-dom';
 
@@ -79,12 +79,36 @@ export function AppContent() {
   );
 }
 
-export function App() {
+/** Whether `promise` has settled (fulfilled or not); true at once without one. */
+function useSettled(promise?: Promise<unknown>): boolean {
+  const [settled, setSettled] = useState(!promise);
+  useEffect(() => {
+    if (!promise) return;
+    let live = true;
+    const done = () => {
+      if (live) setSettled(true);
+    };
+    void promise.then(done, done);
+    return () => {
+      live = false;
+    };
+  }, [promise]);
+  return settled;
+}
+
+export interface AppProps {
+  /** The first route's screens loading: the routes wait for them, so the screen shows without its own spinner. */
+  firstScreen?: Promise<unknown>;
+}
+
+export function App({ firstScreen }: AppProps = {}) {
   const { i18n } = useTranslation();
   const { isInitialized } = useAppInitialization();
+  const screenLoaded = useSettled(firstScreen);
   useTokenRefreshTimer(isInitialized);
-  // Until the start has settled the identity, the document's own frame (index.html) stays shown.
-  if (!isInitialized) return null;
+  // Until the start has settled the identity and the first screen's code is there, the document's
+  // own frame (index.html: the layout, the sidebar or header, a spinner in the screen's place) stays.
+  if (!isInitialized || !screenLoaded) return null;
   const fontFamily = getOsFontFamily();
   // The kit's app context gives the screens their message, notification and dialog functions
   // (App.useApp); its own texts follow the page's language.
@@ -130,8 +154,8 @@ function useAnalyticsIdentity(): void {
   }, [userId, orgId]);
 }
 
-export function AppWithRedirectCheck() {
+export function AppWithRedirectCheck(props: AppProps = {}) {
   const { shouldRender } = useRouteRedirect();
   useAnalyticsIdentity();
-  return shouldRender ? <App /> : null;
+  return shouldRender ? <App {...props} /> : null;
 }

@@ -36,3 +36,24 @@ export function failOn(service: Service, method: Method, path: string, fixture: 
     ),
   );
 }
+
+/**
+ * The answers a session refresh can get, and whether each is the service refusing the session (the
+ * only answers that end it): the refusal statuses and the service's invalid-token answer end it;
+ * a timeout, a rate limit, a server fault, an answer that is not the service's JSON and no answer
+ * at all keep it.
+ */
+export const REFRESH_FORMS: ReadonlyArray<readonly [form: string, fixture: string | null, refused: boolean]> = [
+  ['400', 'user-refresh-bad-request', true],
+  ['401', 'user-refresh-unauthorized', true],
+  ['403', 'user-refresh-forbidden', true],
+  ['the invalid-token answer', 'user-refresh-invalid-token', true],
+  ['408', 'user-refresh-timeout', false],
+  ['429', 'user-refresh-rate-limited', false],
+  ['500', 'user-refresh-server-error', false],
+  ['502 HTML page', 'user-refresh-bad-gateway', false],
+  ['200 HTML page', 'user-refresh-html-page', false],
+  ['invalid JSON', 'user-refresh-invalid-json', false],
+  ['an envelope without success', 'user-refresh-unsuccessful', false],
+  ['no answer', null, false],
+];

@@ -9,7 +9,8 @@ import { installFakeBridge, removeDesktopGlobals } from '@tessarka/common/deskto
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../lib/eventBus';
 import { STORAGE_KEYS, StorageTTL, getCookie, setTokenCookie, setUserRegisteredLoginCookie } from '@tessarka/common/storage';
 import { createAppStore } from '../store/createAppStore';
-import { SERVICE_BASE, useServiceFixtures } from '../../test/service';
+import { REFRESH_FORMS, failOn } from '../../test/failureForms';
+import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../test/service';
 import { TOKEN_REFRESH_INTERVAL_MS, runAppInitialization, useTokenRefreshTimer } from './useAppInitialization';
 import { noticeFor, useNetworkErrorHandler } from '../../components/useNetworkErrorHandler';
 
@@ -36,9 +37,11 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
+// name, arrange, requests, user restored, visitor, session kept
+type StartCase = [string, Arrange, string[], boolean, boolean, boolean];
+
 describe('identity start', () => {
-  it.each([
-    // name, arrange, requests, user restored, visitor, session kept
+  it.each<StartCase>([
     ['empty storage', () => undefined, ['auth/visitor/new'], false, true, false],
     [
       'expired refresh token with a stored user',
@@ -63,50 +66,21 @@ describe('identity start', () => {
       false,
     ],
     ['a valid session', session, ['auth/user/refresh'], true, false, true],
-    [
-      'a refused refresh',
-      () => {
-        session();
-        service.answerWithFixture('user-refresh-unauthorized');
-      },
-      ['auth/user/refresh', 'auth/visitor/new'],
-      false,
-      true,
-      false,
-    ],
-    [
-      'a refresh answered 500',
-      () => {
-        session();
-        service.answerWithFixture('user-refresh-server-error');
-      },
-      ['auth/user/refresh'],
-      true,
-      false,
-      true,
-    ],
-    [
-      'a refresh answered by a 502 HTML page',
-      () => {
-        session();
-        service.answerWithFixture('user-refresh-bad-gateway');
-      },
-      ['auth/user/refresh'],
-      true,
-      false,
-      true,
-    ],
-    [
-      'a refresh without an answer',
-      () => {
-        session();
-        service.server.use(http.post(`${SERVICE_BASE}/api/v1/auth/user/refresh`, () => HttpResponse.error()));
-      },
-      [],
-      true,
-      false,
-      true,
-    ],
+    // Only a refusal ends the session at the start; every other answer, and none, keeps it.
+    ...REFRESH_FORMS.map(
+      ([form, fixture, refused]) =>
+        [
+          `a refresh answered with ${form}`,
+          () => {
+            session();
+            failOn(service, 'post', '/api/v1/auth/user/refresh', fixture);
+          },
+          refused ? ['auth/user/refresh', 'auth/visitor/new'] : ['auth/user/refresh'],
+          !refused,
+          refused,
+          !refused,
+        ] as StartCase,
+    ),
   ])('%s', async (_name, arrange, requests, restored, visitor, kept) => {
     arrange();
     const { store } = createAppStore();
@@ -123,6 +97,49 @@ describe('identity start', () => {
       expect(getCookie('token')).toBeTruthy();
       expect(getCookie('tsrc_user_registered_login')).toBe('true');
     }
+  });
+
+  // The refresh is held until the test answers it.
+  const holdRefresh = () => {
+    let answer: (fixture: string) => void = () => undefined;
+    service.server.use(
+      http.post(
+        `${SERVICE_BASE}/api/v1/auth/user/refresh`,
+        () => new Promise<Response>((resolve) => (answer = (fixture) => resolve(fixtureResponse(fixtureByName(fixture))))),
+      ),
+    );
+    return (fixture: string) => answer(fixture);
+  };
+  const fresh = () => (fixtureByName('user-refresh') as { body: { data: { id_token: string } } }).body.data.id_token;
+
+  it.each([
+    ['a new token renews the stored session', 'user-refresh', true],
+    ['a refusal ends it', 'user-refresh-unauthorized', false],
+    ['a rate limit keeps it', 'user-refresh-rate-limited', true],
+  ])('a refresh unanswered past the wait starts with the stored session; then %s', async (_name, fixture, kept) => {
+    session();
+    const answer = holdRefresh();
+    const answered = new Promise((resolve) => service.server.events.on('response:mocked', resolve));
+    const { store } = createAppStore();
+    await runAppInitialization(store.dispatch, 20);
+    expect(store.getState().user.user).toMatchObject({ user_id: 'u-42', token: user.token });
+    expect(console.log).toHaveBeenCalledWith('App initialization complete');
+    answer(fixture);
+    if (fixture === 'user-refresh') {
+      await waitFor(() => expect(store.getState().user.user).toMatchObject({ token: fresh() }));
+      expect(StorageTTL.get(STORAGE_KEYS.USER_DATA)).toMatchObject({ token: fresh() });
+    } else if (!kept) {
+      await waitFor(() => expect(store.getState().user.visitor).not.toBeNull());
+      expect(store.getState().user.user).toBeNull();
+      expect(StorageTTL.get(STORAGE_KEYS.REFRESH_TOKEN)).toBeNull();
+    } else {
+      // Once the answer has gone out, nothing may change.
+      await answered;
+      await flush();
+      expect(store.getState().user.user).toMatchObject({ user_id: 'u-42' });
+      expect(StorageTTL.get(STORAGE_KEYS.REFRESH_TOKEN)).toBe(user.refresh_token);
+    }
+    service.server.events.removeAllListeners();
   });
 
   it('a valid session takes the refreshed token into the restored user', async () => {

@@ -1,7 +1,9 @@
 // Settles the identity before the first screen: restores a registered session by one refresh,
 // else a visitor; in the desktop also opens the account database and waits for the Zotero probe.
-// A session ends only when the service refuses it: a refresh that gets no answer at all (offline
-// start, service down) keeps the stored user and tokens and restores the user from them.
+// A session ends only when the service refuses it: a refresh that is not refused (offline start,
+// service down, a rate limit) keeps the stored user and tokens and restores the user from them.
+// The start waits for the refresh a bounded time only: one still unanswered then counts as no
+// answer, and its answer, when it comes, decides as it would have at the start.
 import { useEffect, useRef, useState } from 'react';
 
 import { isDevToolsEnabled } from '@tessarka/common/env';
@@ -34,8 +36,53 @@ function restoreVisitor(dispatch: AppDispatch): void {
   void dispatch(thunks.user.restoreUserFromVisitor());
 }
 
+/** How long the start waits for the refresh of a stored session before it goes on without its answer. */
+export const START_REFRESH_WAIT_MS = 3_000;
+
+type RefreshResult = Awaited<ReturnType<ReturnType<typeof thunks.user.refreshToken>>>;
+
+/** The refresh's result, or null when it has not settled within `ms`. */
+function settledWithin(refresh: Promise<RefreshResult>, ms: number): Promise<RefreshResult | null> {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const late = new Promise<null>((resolve) => {
+    timer = setTimeout(() => resolve(null), ms);
+  });
+  return Promise.race([refresh, late]).finally(() => clearTimeout(timer));
+}
+
+/**
+ * What a refresh's answer makes of the stored session. `restored`: the user was already restored
+ * from the stored record while the answer was outstanding, so a new token only renews it.
+ */
+async function applyRefresh(dispatch: AppDispatch, result: RefreshResult, restored: boolean): Promise<void> {
+  if (thunks.user.refreshToken.fulfilled.match(result)) {
+    const answer = result.payload;
+    const record = readStoredUser();
+    if (!answer || !record) return;
+    if (!record.team_id) {
+      dispatch(resetLocalDbState());
+      dispatch(userActions.clearUser());
+    } else if (restored) {
+      // The stored record holds the new token (the persistence listener wrote it); the user follows.
+      await dispatch(thunks.user.restoreUserFromJWT());
+    } else {
+      await restoreStoredUser(dispatch);
+    }
+  } else if (!(result.payload as RefreshFailure | undefined)?.refused) {
+    // Not refused (no answer, a rate limit, a server fault): keep the session as stored; the
+    // refresh timer and the sidebar's watch ask again.
+    if (!restored) await restoreStoredUser(dispatch);
+  } else {
+    if (!isDevToolsEnabled()) {
+      dispatch(resetLocalDbState());
+      dispatch(userActions.clearUser());
+    }
+    restoreVisitor(dispatch);
+  }
+}
+
 /** The whole identity start; resolves when the first screen may show. */
-export async function runAppInitialization(dispatch: AppDispatch): Promise<void> {
+export async function runAppInitialization(dispatch: AppDispatch, refreshWaitMs = START_REFRESH_WAIT_MS): Promise<void> {
   const pending: Promise<unknown>[] = [];
   try {
     if (isDesktopRuntime()) pending.push(dispatch(thunks.localDb.probeZoteroAvailability()));
@@ -46,28 +93,18 @@ export async function runAppInitialization(dispatch: AppDispatch): Promise<void>
     if (!ttl) {
       restoreVisitor(dispatch);
     } else {
-      const result = await dispatch(thunks.user.refreshToken());
-      if (thunks.user.refreshToken.fulfilled.match(result)) {
-        const answer = result.payload;
-        const record = readStoredUser();
-        if (answer && record) {
-          if (!record.team_id) {
-            dispatch(resetLocalDbState());
-            dispatch(userActions.clearUser());
-          } else {
-            // The stored record already holds the new token (the persistence listener wrote it).
-            await restoreStoredUser(dispatch);
-          }
-        }
-      } else if ((result.payload as RefreshFailure | undefined)?.noAnswer) {
-        // Not reached the service: keep the session as stored; the refresh timer tries again.
-        await restoreStoredUser(dispatch);
+      const refresh = dispatch(thunks.user.refreshToken());
+      const result = await settledWithin(refresh, refreshWaitMs);
+      if (result) {
+        await applyRefresh(dispatch, result, false);
       } else {
-        if (!isDevToolsEnabled()) {
-          dispatch(resetLocalDbState());
-          dispatch(userActions.clearUser());
-        }
-        restoreVisitor(dispatch);
+        // Unanswered so far: the start goes on with the session as stored, and the answer, when it
+        // comes, renews or ends it.
+        console.log('Session refresh still unanswered, starting with the stored session');
+        await restoreStoredUser(dispatch);
+        void refresh.then((late) => applyRefresh(dispatch, late, true)).catch((error: unknown) => {
+          console.error('Error applying a late session refresh:', error);
+        });
       }
     }
   } catch (error) {

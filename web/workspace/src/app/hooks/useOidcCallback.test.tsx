@@ -12,7 +12,8 @@ import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import i18n from '../../i18n';
 import { createAppStore } from '../store/createAppStore';
 import { sessionService } from '../../api/services/sessions';
-import { SERVICE_BASE, useServiceFixtures } from '../../test/service';
+import { fixtureByName } from '../../../../../tests/fixtures/service/fixtures.mjs';
+import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../test/service';
 import { loginTypeOf, useOidcCallback } from './useOidcCallback';
 
 vi.mock('../../lib/analytics', () => ({ captureAnalyticsEvent: vi.fn() }));
@@ -122,6 +123,28 @@ describe('the returning code', () => {
     await waitFor(() => expect(where).toBe('/app/search?tab=2'));
     expect(await screen.findByText('Sign-in did not complete. Please sign in again.')).toBeTruthy();
     expect(captureAnalyticsEvent).toHaveBeenLastCalledWith('user_login_finished', { login_type: 'email', is_success: false });
+  });
+
+  it.each([
+    ['signs the user in', 'user-callback', '/app/search'],
+    ['is refused', 'user-callback-refused', '/app/search?tab=2'],
+  ])('while a held exchange runs the user is told it is signing in; when it %s the notice goes and the address is clean', async (_name, fixture, landing) => {
+    StorageTTL.set(STORAGE_KEYS.OIDC_STATE, PLAIN_STATE);
+    let answer: () => void = () => undefined;
+    service.server.use(
+      http.get(`${SERVICE_BASE}/api/v1/auth/user/callback`, async ({ request }) => {
+        service.requests.push({ method: 'GET', url: new URL(request.url), headers: {}, body: '' });
+        await new Promise<void>((resolve) => (answer = resolve));
+        return fixtureResponse(fixtureByName(fixture));
+      }),
+    );
+    mount(returning(PLAIN_STATE, '&tab=2'));
+    expect(await screen.findByText('Signing you in...')).toBeTruthy();
+    expect(exchanges()).toHaveLength(1);
+    expect(where).toContain('code=');
+    answer();
+    await waitFor(() => expect(where).toBe(landing));
+    await waitFor(() => expect(screen.queryByText('Signing you in...')).toBeNull());
   });
 
   it('a refused session creation leaves the page where it is, signed in', async () => {

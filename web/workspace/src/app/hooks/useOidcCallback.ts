@@ -37,11 +37,15 @@ function searchTextOf(state: string | null): string | undefined {
   }
 }
 
-/** One pass over a returning query; answers whether a code was exchanged successfully. */
+/**
+ * One pass over a returning query; answers whether a code was exchanged successfully. `onExchange`
+ * is called when an accepted code goes to the service (the rest of the pass is the sign-in's work).
+ */
 export async function handleOidcCallback(
   search: string,
   dispatch: AppDispatch,
   navigate: NavigateFunction,
+  onExchange: () => void = () => undefined,
 ): Promise<boolean> {
   const query = new URLSearchParams(search);
   const code = query.get('code');
@@ -59,6 +63,7 @@ export async function handleOidcCallback(
   const text = searchTextOf(state);
   const loginType = loginTypeOf(query);
 
+  onExchange();
   const result = await dispatch(
     thunks.user.userCallback({
       code,
@@ -113,10 +118,15 @@ export function withoutSignInReturn(search: string): string {
   return rest ? `?${rest}` : '';
 }
 
+/** The key of the notice that shows while a sign-in's code is exchanged. */
+export const SIGN_IN_PROGRESS_KEY = 'tsr-sign-in-progress';
+
 /**
- * Mounted by the layouts; handles at most one returning query per throttle window. A return that
- * did not sign the user in (the provider refused, the state did not match, the exchange failed)
- * leaves no code or state in the address and tells the user.
+ * Mounted by the layouts; handles at most one returning query per throttle window. While an
+ * accepted code is exchanged (and the account and the session it asked for are opened) a notice
+ * says the user is being signed in. A return that did not sign the user in (the provider refused,
+ * the state did not match, the exchange failed) leaves no code or state in the address and tells
+ * the user.
  */
 export function useOidcCallback(throttleMs = OIDC_CALLBACK_THROTTLE_MS): void {
   const location = useLocation();
@@ -130,11 +140,22 @@ export function useOidcCallback(throttleMs = OIDC_CALLBACK_THROTTLE_MS): void {
   if (!run.current) {
     run.current = throttle(
       (search: string) => {
-        void handleOidcCallback(search, latest.current.dispatch, latest.current.navigate).then((signedIn) => {
+        // The kit's message calls exist only under its app frame (the workspace root).
+        const progress = latest.current.message;
+        let shown = false;
+        const showProgress = () => {
+          shown = true;
+          void progress.open?.({ type: 'loading', content: latest.current.t('auth.signingIn'), duration: 0, key: SIGN_IN_PROGRESS_KEY });
+        };
+        const pass = handleOidcCallback(search, latest.current.dispatch, latest.current.navigate, showProgress);
+        const hideProgress = () => {
+          if (shown) progress.destroy?.(SIGN_IN_PROGRESS_KEY);
+        };
+        void pass.then(hideProgress, hideProgress);
+        void pass.then((signedIn) => {
           if (signedIn || !isSignInReturn(search)) return;
           const { navigate: go, pathname, message: notices, t: text } = latest.current;
           go({ pathname, search: withoutSignInReturn(search) }, { replace: true });
-          // The component kit's message calls exist only under its app frame (the workspace root).
           notices.warning?.(text('errors.signInNotCompleted'));
         });
       },

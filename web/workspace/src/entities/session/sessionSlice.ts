@@ -3,6 +3,8 @@ import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/tool
 
 import { searchService, sessionService } from '../../api/services';
 import { failureOf, type RejectFailure } from '../../lib/failure';
+import type { AppDispatch } from '../../store/hooks';
+import { withSessionRefresh } from '../user';
 
 type LoadStatus = 'idle' | 'loading' | 'success' | 'error';
 
@@ -65,11 +67,12 @@ export const createChat = createAsyncThunk<
   SessionRecord,
   LibraryFlag & { category?: string; title?: string; [member: string]: unknown },
   RejectFailure
->('session/createChat', async ({ isLibraryChat, ...body }, { rejectWithValue }) => {
+>('session/createChat', async ({ isLibraryChat, ...body }, { dispatch, rejectWithValue }) => {
   try {
-    return isLibraryChat
-      ? ((await sessionService.createChat(body)) as SessionRecord)
-      : ((await sessionService.createSearch(body)) as SessionRecord);
+    // A create the service turns away as unauthorized goes through one refresh of the session, as
+    // the screens' loads do: a new token sends it once more, and a refused refresh ends the session.
+    const create = () => (isLibraryChat ? sessionService.createChat(body) : sessionService.createSearch(body));
+    return (await withSessionRefresh(dispatch as AppDispatch, create)) as SessionRecord;
   } catch (error) {
     return rejectWithValue(failureOf(error, 'createSessionFailed'));
   }

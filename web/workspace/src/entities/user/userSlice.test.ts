@@ -2,8 +2,9 @@ import { http, HttpResponse } from 'msw';
 import { describe, expect, it, vi } from 'vitest';
 
 import { fixtureByName } from '../../../../../tests/fixtures/service/fixtures.mjs';
-import { STORAGE_KEYS, StorageTTL, getCookie } from '@tessarka/common/storage';
+import { STORAGE_KEYS, StorageTTL, getCookie, setTokenCookie } from '@tessarka/common/storage';
 import { createAppStore } from '../../app/store/createAppStore';
+import { REFRESH_FORMS, failOn } from '../../test/failureForms';
 import { SERVICE_BASE, useServiceFixtures } from '../../test/service';
 import { userActions, userSelectors, userThunks } from './userSlice';
 
@@ -52,11 +53,11 @@ describe('refreshToken', () => {
   it.each([
     ['no refresh token', () => StorageTTL.set(STORAGE_KEYS.USER_DATA, callbackAnswer), 'No refresh token found'],
     ['no user record', () => StorageTTL.set(STORAGE_KEYS.REFRESH_TOKEN, 'rt'), 'No user data found'],
-  ])('%s rejects with code 401 and sends nothing', async (_name, arrange, message) => {
+  ])('%s is a refusal with code 401 and sends nothing', async (_name, arrange, message) => {
     arrange();
     const { store } = createAppStore();
     const result = await store.dispatch(userThunks.refreshToken());
-    expect(result.payload).toEqual({ message, code: 401 });
+    expect(result.payload).toEqual({ message, code: 401, refused: true });
     expect(service.requests).toHaveLength(0);
   });
 
@@ -71,16 +72,71 @@ describe('refreshToken', () => {
     expect(store.getState().user.user).toBeNull();
   });
 
-  it.each([
-    ['a refusal', () => service.answerWithFixture('user-refresh-unauthorized'), false],
-    ['no answer at all', () => service.server.use(http.post(`${SERVICE_BASE}/api/v1/auth/user/refresh`, () => HttpResponse.error())), true],
-  ])('%s is told apart by noAnswer', async (_name, arrange, noAnswer) => {
+  it.each(REFRESH_FORMS)('a refresh answered with %s (%s) is a refusal of the session: %s', async (_form, fixture, refused) => {
     signedIn();
-    arrange();
+    failOn(service, 'post', '/api/v1/auth/user/refresh', fixture);
     const { store } = createAppStore();
     const result = await store.dispatch(userThunks.refreshToken());
     expect(result.type).toBe('user/refreshToken/rejected');
-    expect((result.payload as { noAnswer?: boolean }).noAnswer).toBe(noAnswer);
+    expect((result.payload as { refused: boolean }).refused).toBe(refused);
+  });
+});
+
+// What a screen whose call was turned away as unauthorized meets: one refresh decides.
+describe('confirmSession', () => {
+  const signedInStore = async () => {
+    signedIn();
+    setTokenCookie(String(callbackAnswer.token));
+    const { store } = createAppStore();
+    await store.dispatch(userThunks.restoreUserFromJWT());
+    return store;
+  };
+  const refreshesSent = () => service.requests.filter((r) => r.url.pathname === '/api/v1/auth/user/refresh').length;
+
+  it.each(REFRESH_FORMS)('a refresh answered with %s (%s) ends the session: %s', async (_form, fixture, refused) => {
+    const store = await signedInStore();
+    failOn(service, 'post', '/api/v1/auth/user/refresh', fixture);
+    const check = await store.dispatch(userThunks.confirmSession());
+    expect(check.payload).toBe(refused ? 'ended' : 'unreachable');
+    expect(store.getState().user.user !== null).toBe(!refused);
+    expect(StorageTTL.get(STORAGE_KEYS.USER_DATA) !== null).toBe(!refused);
+    expect(StorageTTL.get(STORAGE_KEYS.REFRESH_TOKEN) !== null).toBe(!refused);
+    expect(getCookie('token') !== undefined).toBe(!refused);
+    if (refused) await vi.waitFor(() => expect(store.getState().user.visitor).not.toBeNull());
+  });
+
+  it('a new token lets the call go again', async () => {
+    const store = await signedInStore();
+    const check = await store.dispatch(userThunks.confirmSession());
+    expect(check.payload).toBe('refreshed');
+    expect(refreshesSent()).toBe(1);
+  });
+
+  it('without a registered user nothing is refreshed and the visitor stays', async () => {
+    StorageTTL.set(STORAGE_KEYS.VISITOR, { visitor_id: 'v-1', api_key: 'k' });
+    const { store } = createAppStore();
+    await store.dispatch(userThunks.restoreUserFromVisitor());
+    const seen: string[] = [];
+    const unsubscribe = store.subscribe(() => seen.push(store.getState().user.visitor ? 'visitor' : 'nobody'));
+    const check = await store.dispatch(userThunks.confirmSession());
+    unsubscribe();
+    expect(check.payload).toBe('ended');
+    expect(service.requests).toHaveLength(0);
+    // The visitor never went away, so nothing that follows the sign-in loads again.
+    expect(seen).not.toContain('nobody');
+  });
+
+  it('screens turned away at once share one refresh; once ended, a further refusal sends and clears nothing', async () => {
+    const store = await signedInStore();
+    failOn(service, 'post', '/api/v1/auth/user/refresh', 'user-refresh-unauthorized', { once: false });
+    const checks = await Promise.all([0, 1, 2].map(() => store.dispatch(userThunks.confirmSession())));
+    expect(checks.map((c) => c.payload)).toEqual(['ended', 'ended', 'ended']);
+    expect(refreshesSent()).toBe(1);
+    await vi.waitFor(() => expect(store.getState().user.visitor).not.toBeNull());
+    const visitor = store.getState().user.visitor;
+    expect((await store.dispatch(userThunks.confirmSession())).payload).toBe('ended');
+    expect(refreshesSent()).toBe(1);
+    expect(store.getState().user.visitor).toBe(visitor);
   });
 });
 

@@ -28,11 +28,15 @@ export interface UserState {
 
 const initialState: UserState = { user: null, visitor: null, showProfile: false };
 
-/** Why a refresh was refused, or that it got no answer at all (the service was not reached). */
+/**
+ * Why a refresh failed. `refused`: the service turned the session away, which ends it. Any other
+ * failure (no answer at all, a timeout, a rate limit, a server fault, an answer that is not the
+ * service's JSON) says nothing about the session, which stays as stored until an answer decides.
+ */
 export interface RefreshFailure {
   message: string;
   code?: number;
-  noAnswer?: boolean;
+  refused: boolean;
 }
 
 const messageOf = (error: unknown, fallback = 'Request failed'): string => {
@@ -41,18 +45,21 @@ const messageOf = (error: unknown, fallback = 'Request failed'): string => {
   return typeof message === 'string' && message ? message : fallback;
 };
 
+/** The statuses with which the service refuses a session. */
+export const SESSION_REFUSAL_STATUSES: readonly number[] = [400, 401, 403];
+
+/** The service's own answer for a token it does not accept: a success envelope whose data says "unauthorized". */
+export const isInvalidTokenAnswer = (answer: unknown): boolean =>
+  !!answer && typeof answer === 'object' && (answer as { error?: unknown }).error === 'unauthorized';
+
 /**
- * Whether a failed call did not reach a service that could judge the session: a fetch that never
- * got a response (TypeError), a body that is not the service's JSON (an HTML page from a proxy,
- * a cut body: SyntaxError) or a server-side failure (5xx). Only other answers are refusals; an
- * abort is neither.
+ * Whether a failed refresh call was the service refusing the session: an answer with one of the
+ * refusal statuses. A fetch that got no response, a 408, a 429, a 5xx, an HTML page, a body that
+ * is not JSON or an envelope without success are not refusals; neither is an abort.
  */
-export const isNoAnswerError = (error: unknown): boolean => {
-  if (!error || typeof error !== 'object') return false;
-  const name = (error as { name?: unknown }).name;
-  if (name === 'TypeError' || name === 'SyntaxError') return true;
+export const isSessionRefusal = (error: unknown): boolean => {
   const status = statusOf(error);
-  return status !== undefined && status >= 500;
+  return status !== undefined && SESSION_REFUSAL_STATUSES.includes(status);
 };
 
 export const readStoredUser = (): UserRecord | null => StorageTTL.get<UserRecord>(STORAGE_KEYS.USER_DATA);
@@ -87,16 +94,18 @@ export const refreshToken = createAsyncThunk<
 >(
   'user/refreshToken',
   async (_arg, { rejectWithValue, fulfillWithValue }) => {
+    // With nothing to refresh with, the session cannot go on: that is a refusal.
     const stored = StorageTTL.get<string>(STORAGE_KEYS.REFRESH_TOKEN);
-    if (!stored) return rejectWithValue({ message: 'No refresh token found', code: 401 });
+    if (!stored) return rejectWithValue({ message: 'No refresh token found', code: 401, refused: true });
     const user = readStoredUser();
-    if (!user) return rejectWithValue({ message: 'No user data found', code: 401 });
+    if (!user) return rejectWithValue({ message: 'No user data found', code: 401, refused: true });
     let answer: { id_token?: string; avatar?: string } | null;
     try {
       answer = (await userService.refreshToken(stored, String(user.user_id ?? ''))) as typeof answer;
     } catch (error) {
-      return rejectWithValue({ message: messageOf(error), noAnswer: isNoAnswerError(error) });
+      return rejectWithValue({ message: messageOf(error), code: statusOf(error), refused: isSessionRefusal(error) });
     }
+    if (isInvalidTokenAnswer(answer)) return rejectWithValue({ message: 'unauthorized', code: 401, refused: true });
     // The new token goes into the stored record and the cookie (app/store/persistence.ts).
     return fulfillWithValue(answer ?? null, { user });
   },
@@ -235,20 +244,36 @@ export const userReducer = userSlice.reducer;
 
 export type SessionCheck = 'refreshed' | 'unreachable' | 'ended';
 
+// Screens turned away at the same moment share one check, so one refresh decides for all of them
+// and a refused one ends the session once.
+let sessionCheck: Promise<SessionCheck> | null = null;
+
 /**
  * What a screen does when the service turned a call away as unauthorized: the session goes
  * through one refresh first. A new token means the call may be made again ("refreshed"); a
- * refresh that got no answer keeps the session ("unreachable", the screen shows its failure);
+ * refresh that was not refused keeps the session ("unreachable", the screen shows its failure);
  * only a refused refresh ends the session and falls back to the visitor ("ended").
+ * Without a registered user there is nothing to refresh and nothing to end ("ended" too): the
+ * refusal is the call's own failure. Clearing a visitor there would restore it at once, and every
+ * list that follows the sign-in would ask again, be turned away again, and so on without end.
  */
-export const confirmSession = createAsyncThunk<SessionCheck, void>('user/confirmSession', async (_arg, { dispatch }) => {
-  const result = await dispatch(refreshToken());
-  if (refreshToken.fulfilled.match(result)) return result.payload ? 'refreshed' : 'unreachable';
-  if ((result.payload as RefreshFailure | undefined)?.noAnswer) return 'unreachable';
-  dispatch(userSlice.actions.clearUser());
-  void dispatch(restoreUserFromVisitor());
-  return 'ended';
-});
+export const confirmSession = createAsyncThunk<SessionCheck, void>(
+  'user/confirmSession',
+  async (_arg, { dispatch, getState }) => {
+    if (!(getState() as WithUser).user.user) return 'ended';
+    sessionCheck ??= (async (): Promise<SessionCheck> => {
+      const result = await dispatch(refreshToken());
+      if (refreshToken.fulfilled.match(result)) return result.payload ? 'refreshed' : 'unreachable';
+      if (!(result.payload as RefreshFailure | undefined)?.refused) return 'unreachable';
+      dispatch(userSlice.actions.clearUser());
+      void dispatch(restoreUserFromVisitor());
+      return 'ended';
+    })().finally(() => {
+      sessionCheck = null;
+    });
+    return sessionCheck;
+  },
+);
 
 /** Whether a failed call's message is the service's 401 error object. */
 export const isUnauthorizedFailure = (message: unknown): boolean => {

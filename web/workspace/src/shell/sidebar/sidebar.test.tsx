@@ -15,6 +15,7 @@ import { cleanPathOf } from './useCleanPath';
 import { HEARTBEAT_RETRY_MS, useHeartbeat } from './useHeartbeat';
 import { fixtureByName, restBody, type ServiceFixture } from '../../../../../tests/fixtures/service/fixtures.mjs';
 import { WebSideBar } from './WebSideBar';
+import { REFRESH_FORMS } from '../../test/failureForms';
 
 // A token with the given expiry (seconds since the epoch), or without `exp`.
 const jwt = (exp?: number) => `h.${btoa(JSON.stringify(exp === undefined ? { sub: 'u' } : { exp })).replace(/=+$/, '')}.s`;
@@ -212,13 +213,22 @@ describe('useHeartbeat', () => {
     expect(fetchMock.mock.calls.some(([url]) => String(url).endsWith('/auth/user/refresh'))).toBe(false);
   });
 
+  it('a visitor with nothing stored keeps its sign-in: the watch restores it without clearing it first', async () => {
+    StorageTTL.set(STORAGE_KEYS.VISITOR, { visitor_id: 'v-1', api_key: 'k' });
+    const visitor = { user: { user: null, visitor: { visitor_id: 'v-1', api_key: 'k' }, showProfile: false } };
+    const { actions, store } = renderShell(<Watch />, { state: visitor });
+    await settle();
+    expect(clears(actions)).toBe(0);
+    expect(actions).toContain('user/restoreFromVisitor/fulfilled');
+    expect(store.getState().user.visitor).toMatchObject({ visitor_id: 'v-1' });
+  });
+
   // An expired ID token is refreshed; only a refusal ends the session.
   it.each<[string, () => Promise<Response>, boolean]>([
     ['the service unreachable', () => Promise.reject(new TypeError('Failed to fetch')), true],
-    ['a 500 answer', () => Promise.resolve(answer('user-refresh-server-error')), true],
-    ['a 502 HTML page', () => Promise.resolve(answer('user-refresh-bad-gateway')), true],
-    ['a 200 HTML page', () => Promise.resolve(new Response('<!doctype html><p>portal</p>', { status: 200, headers: { 'Content-Type': 'text/html' } })), true],
-    ['a refused refresh (401)', () => Promise.resolve(answer('user-refresh-unauthorized')), false],
+    ...REFRESH_FORMS.filter(([, fixture]) => fixture !== null).map(
+      ([form, fixture, refused]) => [`a ${form} answer`, () => Promise.resolve(answer(fixture!)), !refused] as [string, () => Promise<Response>, boolean],
+    ),
   ])('expired token, refresh meets %s: session kept %s', async (_name, reply, kept) => {
     const stored = { token: jwt(now - 60), user_id: 'u-42', team_id: 't-1' };
     signedIn(stored, true);

@@ -1,16 +1,17 @@
 // The sign-in watch. A session ends only when the service refuses it: a stored registered session
 // whose token has expired is first refreshed; only a refused refresh (or no refresh token left to
-// try) falls back to the visitor account. A refresh that gets no answer (offline, service down)
-// keeps the stored session and is tried again later. The first check runs at mount; one timer
+// try) falls back to the visitor account. A refresh that is not refused (no answer, a timeout, a
+// rate limit, a server fault) keeps the stored session and is tried again later. The first check runs at mount; one timer
 // schedules the next. Once the session has ended the watch stops for the life of this mount.
 import { useCallback, useEffect, useRef } from 'react';
+import { useStore } from 'react-redux';
 
-import { refreshToken, restoreUserFromVisitor, userActions, type RefreshFailure } from '../../entities/user';
+import { refreshToken, restoreUserFromVisitor, userActions, type RefreshFailure, type WithUser } from '../../entities/user';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { useAppDispatch } from '../../store/hooks';
 import { isJwtExpired } from '../../utils/jwt';
 
-/** How long the watch waits before it asks the service again after a refresh got no answer. */
+/** How long the watch waits before it asks the service again after a refresh that did not decide. */
 export const HEARTBEAT_RETRY_MS = 30_000;
 
 function cookieToken(): string | undefined {
@@ -36,6 +37,7 @@ export function isSignInValid(now = Date.now()): boolean {
 
 export function useHeartbeat(intervalSeconds = 5) {
   const dispatch = useAppDispatch();
+  const store = useStore<WithUser>();
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const stopped = useRef(false);
   const refreshing = useRef(false);
@@ -59,7 +61,10 @@ export function useHeartbeat(intervalSeconds = 5) {
       }
       const endSession = () => {
         stopped.current = true;
-        dispatch(userActions.clearUser());
+        // A visitor with nothing registered stored has no session to end: clearing it only to
+        // restore it at once would flip the sign-in, and every list that follows it would load again.
+        const { user } = store.getState();
+        if (user.user !== null || user.visitor === null) dispatch(userActions.clearUser());
         void dispatch(restoreUserFromVisitor());
       };
       // Nothing stored: there is no session to keep, only the visitor to restore.
@@ -79,7 +84,7 @@ export function useHeartbeat(intervalSeconds = 5) {
           if (refreshToken.fulfilled.match(result)) {
             // An answer without a new token leaves the old one expired: wait before asking again.
             nextRefreshAt.current = isSignInValid() ? 0 : Date.now() + HEARTBEAT_RETRY_MS;
-          } else if ((result.payload as RefreshFailure | undefined)?.noAnswer) {
+          } else if (!(result.payload as RefreshFailure | undefined)?.refused) {
             nextRefreshAt.current = Date.now() + HEARTBEAT_RETRY_MS;
           } else {
             endSession();
@@ -93,7 +98,7 @@ export function useHeartbeat(intervalSeconds = 5) {
           schedule();
         });
     },
-    [dispatch, intervalSeconds],
+    [dispatch, intervalSeconds, store],
   );
 
   const startHeartbeat = useCallback(() => {

@@ -103,8 +103,9 @@ describe('the question page', () => {
   });
 
   // Every way the session create can fail: the recorded failure answers, a refusal of the service's
-  // own, a 401 whose refresh is refused, and a body cut off while it is read.
-  const CREATE_FAILURES: [string, () => void][] = [
+  // own, a 401 whose refresh is refused, and a body cut off while it is read. The refused refresh
+  // ends the session: asking again then meets the sign-in dialog.
+  const CREATE_FAILURES: [string, () => void, boolean?][] = [
     ['refused (422)', () => service.answerWithFixture('scholar-session-refused')],
     ...(Object.keys(FAILURE_FORMS) as FailureForm[]).map(
       (form): [string, () => void] => [form, () => failOn(service, 'post', CREATE_PATH, FAILURE_FORMS[form])],
@@ -115,13 +116,14 @@ describe('the question page', () => {
         failOn(service, 'post', CREATE_PATH, 'failure-unauthorized');
         failOn(service, 'post', '/api/v1/auth/user/refresh', 'user-refresh-unauthorized');
       },
+      true,
     ],
     ['a body cut off while it is read', () => answerCut(CREATE_PATH)],
   ];
 
   it.each(CREATE_FAILURES)(
     'a session create failing as %s keeps the question, says so, sends nothing, and Send works again',
-    async (_form, fail) => {
+    async (_form, fail, endsSession) => {
       vi.spyOn(console, 'error').mockImplementation(() => undefined);
       // Notices of earlier tests may still be on their way out: the one this failure shows is watched.
       const notice = vi.spyOn(message, 'error');
@@ -136,6 +138,20 @@ describe('the question page', () => {
       expect(screen.getByTestId('location').textContent).toBe('/app/scholar-qa');
       const send = screen.getByRole('button', { name: 'Send' }) as HTMLButtonElement;
       await waitFor(() => expect(send.disabled).toBe(false));
+
+      if (endsSession) {
+        // Signed out to the visitor: asking again asks for a registered account and sends nothing.
+        await waitFor(() => expect(store.getState().user.visitor).not.toBeNull());
+        expect(store.getState().user.user).toBeNull();
+        fireEvent.click(send);
+        const dialog = await screen.findByRole('dialog');
+        expect(dialog.textContent).toContain('Sign in to continue searching');
+        fireEvent.click(within(dialog).getByRole('button', { name: 'Cancel' }));
+        await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+        expect(creations()).toHaveLength(1);
+        expect(completions()).toHaveLength(0);
+        return;
+      }
 
       // Asking again at once (no five-second wait: nothing was sent) opens the session.
       service.answerWithFixture('scholar-session-new');

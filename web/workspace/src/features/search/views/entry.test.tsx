@@ -186,6 +186,35 @@ describe('"/app/search"', () => {
     expect(created()).toEqual([]);
   });
 
+  // A create the service turns away as unauthorized goes through one refresh of the session.
+  it.each([
+    ['a new token: the create goes once more and the session opens', 'user-refresh', true],
+    ['a refused refresh: the session ends and the sign-in dialog asks to sign in again', 'user-refresh-unauthorized', false],
+  ])('%s', async (_name, refresh, opens) => {
+    StorageTTL.set(STORAGE_KEYS.REFRESH_TOKEN, 'rt-1', { expiresInMs: 86_400_000 });
+    let creates = 0;
+    answerWith(service, 'search/session/new', () => (creates++ === 0 ? 'failure-unauthorized' : 'search-session-new'));
+    answerWith(service, 'auth/user/refresh', refresh);
+    const { box, store } = mount(<NewScholarSearch />);
+    store.dispatch(userActions.setUser({ user_id: 'u-42', token: 'old' }));
+    fireEvent.change(box, { target: { value: 'graph nets' } });
+    enter(box);
+    if (opens) {
+      await waitFor(() => expect(loads).toEqual([`/app/search/${S}?q=graph%20nets`]));
+      expect(created()).toHaveLength(2);
+    } else {
+      const dialog = await screen.findByRole('dialog');
+      expect(dialog.textContent).toContain('Sign in to continue searching');
+      expect(store.getState().user.user).toBeNull();
+      expect(created()).toHaveLength(1);
+      expect(loads).toEqual([]);
+      expect(screen.queryByText('Failed to create search session')).toBeNull();
+      expect((box as HTMLTextAreaElement).value).toBe('graph nets');
+    }
+    const refreshes = service.requests.filter((r) => r.url.pathname.endsWith('/auth/user/refresh'));
+    expect(refreshes).toHaveLength(1);
+  });
+
   it('signed out: starts sign-in and creates nothing', async () => {
     const start = vi.spyOn(signIn, 'signInLogto').mockImplementation(async () => undefined);
     const { box } = mount(<NewScholarSearch />, { signedIn: false });

@@ -1,7 +1,7 @@
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { saveAs } from 'file-saver';
 import { I18nextProvider } from 'react-i18next';
-import { describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import i18n from '../../../i18n';
 import { jsonToMermaid, simplifiedMermaidJson } from '../diagram';
@@ -11,6 +11,11 @@ import { surveyToMarkdown } from './exportMarkdown';
 import { buildWordHtml } from './exportWord';
 
 vi.mock('file-saver', () => ({ saveAs: vi.fn() }));
+
+afterEach(() => {
+  vi.unstubAllGlobals();
+  vi.restoreAllMocks();
+});
 
 const TREE = {
   title: 'GNN review',
@@ -94,6 +99,34 @@ describe('markdown export', () => {
     });
     expect(text).toContain('## 1. Introduction');
     for (const label of CONTROL_LABELS) expect(text).not.toContain(label);
+    root.remove();
+  });
+
+  it("a second export's notice takes the place of the first's while that one is still shown", async () => {
+    // The Word converter is a classic script the page loads on first use; here it hands back its
+    // input. jsdom draws no pictures: the diagram's image fails, and the Word copy keeps it as is.
+    (window as unknown as { htmlDocx?: unknown }).htmlDocx = { asBlob: (html: string) => new Blob([html]) };
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    vi.stubGlobal(
+      'Image',
+      class {
+        onerror: (() => void) | null = null;
+        set src(_value: string) {
+          queueMicrotask(() => this.onerror?.());
+        }
+      },
+    );
+    const root = page();
+    const exportAs = async (type: string) => {
+      fireEvent.mouseEnter(screen.getByRole('button', { name: 'Export' }));
+      fireEvent.click(await screen.findByRole('menuitem', { name: type }));
+    };
+    await exportAs('MARKDOWN');
+    await screen.findByText('Saved GNN review-survey.md to your Downloads folder');
+    await exportAs('WORD');
+    await screen.findByText('Saved GNN review-survey.docx to your Downloads folder');
+    expect(screen.queryByText('Saved GNN review-survey.md to your Downloads folder')).toBeNull();
+    expect(screen.getAllByText(/to your Downloads folder$/)).toHaveLength(1);
     root.remove();
   });
 });

@@ -8,6 +8,9 @@ import { Loading } from '../../../components/Loading';
 import { ExportFailure, ExportType, EXPORT_ITEM_LIST, SURVEY_CLASSES, exportFileName, type ExportTypeValue } from '../export/exportTypes';
 import { MENU_LANGUAGES } from '../surveyContent';
 
+// The key of the export's notice.
+const EXPORT_NOTICE = 'survey-export';
+
 export interface SurveyHeaderProps {
   title?: string;
   loadingText: string;
@@ -45,9 +48,10 @@ export function SurveyHeader({
     setExportType(key);
     const page = exportDomRef.current;
     const name = (title ?? '').trim();
-    // The file goes to the downloads folder without a dialog: say so, with its name.
+    // The file goes to the downloads folder without a dialog: say so, with its name. Every export
+    // has one notice, which takes the place of an earlier export's that is still shown.
     const saved = (extension: string) =>
-      void toast.success(t('survey.exportSaved', { name: exportFileName(name, extension) }));
+      void toast.success({ key: EXPORT_NOTICE, content: t('survey.exportSaved', { name: exportFileName(name, extension) }) });
     if (key === ExportType.MARKDOWN) {
       if (!page) return;
       const { exportMarkdown } = await import('../export/exportMarkdown');
@@ -71,7 +75,7 @@ export function SurveyHeader({
     } catch (error) {
       console.error(key === ExportType.PDF ? 'pdf export failed:' : 'word export failed:', error);
       const text = error instanceof ExportFailure ? t(`survey.${error.code}`) : error instanceof Error && error.message;
-      void toast.error(text || t('survey.exportFailedRetry'));
+      void toast.error({ key: EXPORT_NOTICE, content: text || t('survey.exportFailedRetry') });
     }
   };
 
