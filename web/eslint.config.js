@@ -17,12 +17,14 @@ const folders = (dir) =>
     .filter((e) => e.isDirectory())
     .map((e) => e.name);
 
-// The workspace's layers, from the top: app (routes, layouts, the store's set-up) and the shell (the
-// page chrome) over features (screens) over entities (shared models) over the ground. A feature or an
-// entity is reached from outside only through its index.ts.
+// The workspace's layers, from the top: app (routes, layouts and, in app/store, the store's
+// composition root: the reducers' map, the store's creation, persistence) and the shell (the page
+// chrome) over features (screens) over entities (shared models) over the ground (components, lib,
+// utils, api, i18n and store/, the typed hooks and stored keys, which know no slice). A feature or
+// an entity is reached from outside only through its index.ts.
 const FEATURES = folders(`${SRC}/features`);
 const ENTITIES = folders(`${SRC}/entities`);
-const GROUND = ['components', 'lib', 'utils', 'api', 'i18n'].map((d) => `./${SRC}/${d}`);
+const GROUND = ['components', 'lib', 'utils', 'api', 'i18n', 'store'].map((d) => `./${SRC}/${d}`);
 const at = (...parts) => `./${path.posix.join(SRC, ...parts)}`;
 
 const zones = [
@@ -36,7 +38,7 @@ const zones = [
     })),
   ),
   ...ENTITIES.map((e) => ({
-    target: [at('app'), at('shell'), at('features'), at('store'), ...GROUND, ...ENTITIES.filter((x) => x !== e).map((x) => at('entities', x))],
+    target: [at('app'), at('shell'), at('features'), ...GROUND, ...ENTITIES.filter((x) => x !== e).map((x) => at('entities', x))],
     from: at('entities', e),
     except: ['./index.ts'],
     message: `code outside entities/${e} imports it only through its index.ts`,
@@ -56,6 +58,19 @@ const zones = [
     target: GROUND.filter((d) => !d.endsWith('/components')),
     from: at('entities'),
     message: 'the ground never imports an entity (components may)',
+  },
+  // The store's root (app/store) imports every slice; the layers below type their state on the
+  // slices they read and reach the store only through the ground's store/ (hooks, stored keys).
+  {
+    target: [at('features'), at('entities'), at('shell'), ...GROUND],
+    from: at('app', 'store'),
+    message: 'below the app, code reaches the store through store/ (the typed hooks), never its root in app/store',
+  },
+  // The ground's store/ knows no slice: nothing there imports an entity or a feature.
+  {
+    target: at('store'),
+    from: [at('entities'), at('features'), at('app'), at('shell')],
+    message: 'store/ holds only what imports no slice',
   },
   // The shell reaches screens only through the app.
   { target: at('shell'), from: at('features'), message: 'the shell reaches a feature only through app/' },
@@ -104,7 +119,8 @@ export default tseslint.config(
       'react-hooks/rules-of-hooks': 'error',
       // useSessionLoad(load, deps) runs `load` when `deps` change: its callers' lists are checked too.
       'react-hooks/exhaustive-deps': ['error', { additionalHooks: '^useSessionLoad$' }],
-      'import-x/no-cycle': ['error', { ignoreExternal: true }],
+      // Cycles through type-only imports count too: a layer that needs a type from above is misplaced.
+      'import-x/no-cycle': ['error', { ignoreExternal: true, includeTypes: true }],
       'import-x/no-restricted-paths': ['error', { basePath: here, zones }],
     },
   },

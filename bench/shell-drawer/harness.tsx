@@ -10,7 +10,7 @@ import { MemoryRouter, Route, Routes } from 'react-router-dom';
 
 import i18n from '../../web/workspace/src/i18n';
 import { SideBarLayout } from '../../web/workspace/src/app/layouts/SideBarLayout';
-import { rootReducer } from '../../web/workspace/src/store/createAppStore';
+import { rootReducer } from '../../web/workspace/src/app/store/createAppStore';
 
 const store = configureStore({
   reducer: rootReducer,

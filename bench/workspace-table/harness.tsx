@@ -13,7 +13,7 @@ import i18n from '../../web/workspace/src/i18n';
 import { rebuildCellMap, collectBatch } from '../../web/workspace/src/features/search/searchTableModel';
 import { SearchTable, type PaperRow } from '../../web/workspace/src/features/search/views/SearchTable';
 import { passesVerifierFilter, sortVerifierContents1 } from '../../web/workspace/src/entities/chat';
-import { rootReducer } from '../../web/workspace/src/store/createAppStore';
+import { rootReducer } from '../../web/workspace/src/app/store/createAppStore';
 
 const count = Number(new URLSearchParams(window.location.search).get('rows') ?? '50');
 

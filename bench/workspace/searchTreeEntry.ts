@@ -5,7 +5,7 @@
 // has no browser storage.
 import { configureStore } from '../../web/node_modules/@reduxjs/toolkit';
 
-import { rootReducer } from '../../web/workspace/src/store/createAppStore';
+import { rootReducer } from '../../web/workspace/src/app/store/createAppStore';
 
 export const createAppStore = () => ({ store: configureStore({ reducer: rootReducer }) });
 export { chatActions } from '../../web/workspace/src/entities/chat';

@@ -1,6 +1,6 @@
 // Script evaluation order: the detached store, the language resources and the rendered store, the
 // page preparation, then the render into "root".
-import './store/detachedStore';
+import './app/store/detachedStore';
 import './i18n';
 import './index.css';
 
@@ -13,7 +13,7 @@ import { preparePage } from './boot';
 import { languageReady } from './i18n';
 import { userSelectors } from './entities/user';
 import { preloadLibraryContentArea } from './shell/sidebar/ContentArea';
-import { store } from './store';
+import { store } from './app/store';
 
 preparePage();
 

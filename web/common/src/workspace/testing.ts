@@ -3,5 +3,5 @@
 import '../../../workspace/src/shell/testing/polyfills';
 
 export { SERVICE_BASE, useServiceFixtures } from '../../../workspace/src/test/service';
-export { makeStore, registeredUser, type ShellState } from '../../../workspace/src/shell/testing/renderShell';
+export { makeStore, registeredUser, type ShellState } from '../../../workspace/src/test/renderShell';
 export { generateUrlHash, writeAvatarCache } from '../../../workspace/src/shell/profile/avatarCache';

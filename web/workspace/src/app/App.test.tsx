@@ -6,7 +6,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import '../shell/testing/polyfills';
-import { createAppStore } from '../store/createAppStore';
+import { createAppStore } from './store/createAppStore';
 import { fixtureByName } from '../../../../tests/fixtures/service/fixtures.mjs';
 import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../test/service';
 import { AppContent, AppWithRedirectCheck } from './App';

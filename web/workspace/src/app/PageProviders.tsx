@@ -6,7 +6,7 @@ import { Provider } from 'react-redux';
 
 import { DesktopUpdaterBridge } from '../features/update/DesktopUpdaterBridge';
 import i18n from '../i18n';
-import type { AppStore } from '../store/createAppStore';
+import type { AppStore } from './store/createAppStore';
 import { AnalyticsProvider } from './AnalyticsProvider';
 
 export function PageProviders({ store, children }: { store: AppStore; children: ReactNode }) {

@@ -4,7 +4,7 @@ import { afterEach, expect, it, vi } from 'vitest';
 
 import { userActions } from '../entities/user';
 import { getAnalyticsClient } from '../lib/analytics';
-import { createAppStore } from '../store/createAppStore';
+import { createAppStore } from './store/createAppStore';
 import { AppWithRedirectCheck } from './App';
 
 const client = { register: vi.fn(), identify: vi.fn(), capture: vi.fn() };

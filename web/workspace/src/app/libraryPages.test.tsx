@@ -12,7 +12,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import i18n from '../i18n';
-import { makeStore, registeredUser, setInnerWidth } from '../shell/testing/renderShell';
+import { makeStore, registeredUser, setInnerWidth } from '../test/renderShell';
 import { pickFixture } from '../test/pickFixture';
 import { useServiceFixtures } from '../test/service';
 import { AppContent } from './App';

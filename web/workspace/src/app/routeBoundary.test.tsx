@@ -6,7 +6,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { getEnvMode } from '@tessarka/common/env';
 import i18n from '../i18n';
 import { SideBarLayout } from './layouts/SideBarLayout';
-import { renderShell, setInnerWidth } from '../shell/testing/renderShell';
+import { renderShell, setInnerWidth } from '../test/renderShell';
 import { AppRoutes, type RouteEntry } from './routes';
 
 function Broken(): JSX.Element {

@@ -1,4 +1,4 @@
-// The stored keys that the persistence module (store/persistence.ts) writes without a store, and the
+// The stored keys that the persistence module (app/store/persistence.ts) writes without a store, and the
 // actions its listeners turn into writes of the rest. The sign-in steps, the language choice and the
 // avatar cache run where no store may exist (before the application root, in a cover rendered into
 // a root of its own, on the way to the provider's page), so they get plain named writes here; every

@@ -10,8 +10,10 @@ import { MemoryRouter, Route, Routes, useLocation } from 'react-router-dom';
 import i18n from '../i18n';
 import { configureStore } from '@reduxjs/toolkit';
 
-import { rootReducer } from '../store/createAppStore';
-import { connectPersistence, createPersistenceMiddleware, loadPersistedState } from '../store/persistence';
+import { rootReducer } from '../app/store/createAppStore';
+import { connectPersistence, createPersistenceMiddleware, loadPersistedState } from '../app/store/persistence';
+// The dialogs rendered outside the page's root (the project dialogs) run on the detached store, as in the program.
+import '../app/store/detachedStore';
 
 function Location() {
   const location = useLocation();

@@ -8,7 +8,7 @@ import { fixtureByName } from '../../../../../tests/fixtures/service/fixtures.mj
 import { installFakeBridge, removeDesktopGlobals } from '@tessarka/common/desktop/testing';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../lib/eventBus';
 import { STORAGE_KEYS, StorageTTL, getCookie, setTokenCookie, setUserRegisteredLoginCookie } from '@tessarka/common/storage';
-import { createAppStore } from '../../store/createAppStore';
+import { createAppStore } from '../store/createAppStore';
 import { REFRESH_FORMS, failOn } from '../../test/failureForms';
 import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../test/service';
 import { TOKEN_REFRESH_INTERVAL_MS, runAppInitialization, useTokenRefreshTimer } from './useAppInitialization';

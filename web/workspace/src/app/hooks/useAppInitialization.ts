@@ -12,9 +12,8 @@ import { resetLocalDbState } from '../../entities/localLibrary';
 import { quickSearchActions } from '../../entities/quickSearch';
 import { readStoredUser, userActions, type RefreshFailure } from '../../entities/user';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
-import type { AppDispatch } from '../../store/createAppStore';
-import { useAppDispatch } from '../../store/hooks';
-import { thunks } from '../../store/thunks';
+import { useAppDispatch, type AppDispatch } from '../../store/hooks';
+import { thunks } from '../store/thunks';
 
 async function openAccountDb(dispatch: AppDispatch, userId: unknown): Promise<void> {
   if (!isDesktopRuntime() || typeof userId !== 'string' || userId === '') return;

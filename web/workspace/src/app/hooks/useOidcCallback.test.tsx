@@ -10,7 +10,7 @@ import { installFakeBridge, removeDesktopGlobals } from '@tessarka/common/deskto
 import { captureAnalyticsEvent } from '../../lib/analytics';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import i18n from '../../i18n';
-import { createAppStore } from '../../store/createAppStore';
+import { createAppStore } from '../store/createAppStore';
 import { sessionService } from '../../api/services/sessions';
 import { fixtureByName } from '../../../../../tests/fixtures/service/fixtures.mjs';
 import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../test/service';

@@ -9,10 +9,9 @@ import { useLocation, useNavigate, type NavigateFunction } from 'react-router-do
 import { isDesktopRuntime } from '@tessarka/common/desktop';
 import { captureAnalyticsEvent } from '../../lib/analytics';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
-import type { AppDispatch } from '../../store/createAppStore';
 import { storedKeyActions } from '../../store/storedKeys';
-import { thunks } from '../../store/thunks';
-import { useAppDispatch } from '../../store/hooks';
+import { thunks } from '../store/thunks';
+import { useAppDispatch, type AppDispatch } from '../../store/hooks';
 import { throttle } from '../../utils/throttle';
 import { resetLocalDbState } from '../../entities/localLibrary';
 import { getLogtoAuthRedirectUri, readStoredVisitor } from '../../entities/user';

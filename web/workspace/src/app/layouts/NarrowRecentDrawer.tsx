@@ -16,6 +16,7 @@ import {
   fetchSessions,
   setChatSessionId,
   setSearchSessionId,
+  type WithSession,
 } from '../../entities/session';
 import { AuthButtons, useLoadStatus, userSelectors } from '../../entities/user';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
@@ -89,7 +90,7 @@ export function NarrowRecentDrawer({ open, onClose }: { open: boolean; onClose: 
   const width = useInnerWidth();
   const isLogin = useAppSelector(userSelectors.isLogin);
   const registered = useAppSelector(userSelectors.isRegisteredLogin);
-  const session = useAppSelector((state) => state.session);
+  const session = useAppSelector((state: WithSession) => state.session);
   const chatPage = isChatPath(pathname);
   const lang = i18n.language === 'zh' ? 'zh' : 'en';
 

@@ -16,6 +16,7 @@ import { isNarrowWidth } from '@tessarka/common/narrow';
 import { OPEN_NARROW_RECENT_EVENT } from '../../components/openRecentDrawer';
 import { usePageKeyScrolling } from './pageKeys';
 import './layouts.css';
+import type { WithFeeds } from '../../features/feeds/feedsSlice';
 
 // The narrow layout's drawer of recent sessions (with its virtual list) loads only in that layout.
 const NarrowRecentDrawer = lazy(() => import('./NarrowRecentDrawer').then((m) => ({ default: m.NarrowRecentDrawer })));
@@ -39,7 +40,7 @@ export function SideBarLayout() {
   const { pathname } = useLocationSync();
   const [narrow, setNarrow] = useState(() => isNarrowWidth(window.innerWidth));
   const [drawerOpen, setDrawerOpen] = useState(false);
-  const feedsFilters = useAppSelector((state) => state.feeds.filters);
+  const feedsFilters = useAppSelector((state: WithFeeds) => state.feeds.filters);
   const desktopBrand = getCurrentBrand() === DESKTOP_BRAND_ID;
   const frame = useRef<HTMLDivElement>(null);
   const outlet = useRef<HTMLDivElement>(null);

@@ -14,7 +14,7 @@ import i18n from '../../i18n';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { failOn } from '../../test/failureForms';
 import { useServiceFixtures } from '../../test/service';
-import { answerWith, registeredUser, renderShell, setInnerWidth } from '../../shell/testing/renderShell';
+import { answerWith, registeredUser, renderShell, setInnerWidth } from '../../test/renderShell';
 import { AUTH_OVERLAY_ID, AuthButtons, LoginLayout, removeAuthOverlay } from '../../entities/user';
 import { NarrowRecentDrawer, drawerWidthFor } from './NarrowRecentDrawer';
 import { resolveCreateNavigationTarget, type CreateNavigationFlags } from './resolveCreateNavigationTarget';

@@ -6,7 +6,7 @@ import { act, fireEvent, screen, waitFor, within } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { Route, Routes } from 'react-router-dom';
 
-import { answerWith, DEEP_SESSION } from '../../features/search/test/namedFixtures';
+import { answerWith, DEEP_SESSION } from '../../test/namedFixtures';
 import { SearchSessionPage } from '../../features/searchSession/views/SearchSessionPage';
 import { ScholarSearchPageNew } from '../../features/search/views/ScholarSearchPageNew';
 import { AUTH_OVERLAY_ID, removeAuthOverlay, restoreUserFromVisitor } from '../../entities/user';

@@ -1,9 +1,9 @@
 // Reading the event tree of the open search session.
 import { createSelector } from '@reduxjs/toolkit';
 
-import type { RootState } from '../../store/createAppStore';
 import { base62ToUuid, isUUID } from '../../utils/sessionId';
-import { sessionSelectors } from '../session';
+import { sessionSelectors, type SessionReads } from '../session';
+import type { WithChat } from './chatSlice';
 import {
   getFlatErrorAndVerification,
   getFlatOnlyVerification,
@@ -15,9 +15,12 @@ import {
   type TaskStatusValue,
 } from './eventTree';
 
+/** What the selectors read: the search sessions and which of them is open. */
+export type ChatReads = WithChat & SessionReads;
+
 const EMPTY_ROUNDS: SearchRound[] = [];
 
-function getCurrentSession(state: RootState): ChatSessionState | null {
+function getCurrentSession(state: ChatReads): ChatSessionState | null {
   try {
     const id = sessionSelectors.currentSessionId(state);
     if (id === null) return null;
@@ -30,33 +33,33 @@ function getCurrentSession(state: RootState): ChatSessionState | null {
   }
 }
 
-function getCurrentRound(state: RootState): SearchRound | null {
+function getCurrentRound(state: ChatReads): SearchRound | null {
   const session = getCurrentSession(state);
   return session?.rounds.find((round) => round.id === session.currentRoundId) ?? null;
 }
 
 const EMPTY_NODES: EventNode[] = [];
 
-const getCurrentRoundChildren = (state: RootState): EventNode[] =>
+const getCurrentRoundChildren = (state: ChatReads): EventNode[] =>
   getCurrentRound(state)?.rootNode.children ?? EMPTY_NODES;
 
-const getRootNode = (state: RootState): EventNode | null => getCurrentRound(state)?.rootNode ?? null;
+const getRootNode = (state: ChatReads): EventNode | null => getCurrentRound(state)?.rootNode ?? null;
 
 /** The current session's rounds on exactly `path`, else one shared empty list. */
 const getAllRounds =
   (path: string) =>
-  (state: RootState): SearchRound[] =>
+  (state: ChatReads): SearchRound[] =>
     state.route.location?.pathname === path ? (getCurrentSession(state)?.rounds ?? EMPTY_ROUNDS) : EMPTY_ROUNDS;
 
-function getCurrentMxAgentStart(state: RootState) {
+function getCurrentMxAgentStart(state: ChatReads) {
   const rounds = getCurrentSession(state)?.rounds ?? [];
   return rounds.length > 0 ? (rounds[rounds.length - 1].rootNode.start ?? null) : null;
 }
 
-const getTaskStatus = (state: RootState): TaskStatusValue => taskStatusOf(getCurrentRound(state));
+const getTaskStatus = (state: ChatReads): TaskStatusValue => taskStatusOf(getCurrentRound(state));
 
 /** A root start without a root end (a settled stream counts as ended). */
-function getTaskStart(state: RootState): boolean {
+function getTaskStart(state: ChatReads): boolean {
   const round = getCurrentRound(state);
   return !!round && !!round.rootNode.start && !round.rootNode.end && !round.settled;
 }
@@ -71,12 +74,12 @@ export function jobCountsOf(round: SearchRound | null | undefined): { total: num
   return counts;
 }
 
-const getJobCounts = (state: RootState): { total: number; completed: number } => jobCountsOf(getCurrentRound(state));
+const getJobCounts = (state: ChatReads): { total: number; completed: number } => jobCountsOf(getCurrentRound(state));
 
-const getNewSessionLoading = (id?: string) => (state: RootState) =>
+const getNewSessionLoading = (id?: string) => (state: ChatReads) =>
   id ? !!state.chat.newSessionLoading[id] : Object.keys(state.chat.newSessionLoading).length > 0;
 
-function findNodeHasEndByRunId(state: RootState, runId: string): EventNode | null {
+function findNodeHasEndByRunId(state: ChatReads, runId: string): EventNode | null {
   let found: EventNode | null = null;
   walkPreOrder(getCurrentRound(state)?.rootNode, (node) => {
     if (node.start?.run_id === runId && node.end) {
@@ -88,7 +91,7 @@ function findNodeHasEndByRunId(state: RootState, runId: string): EventNode | nul
   return found;
 }
 
-function errorMessage(state: RootState): EventNode[] | null | undefined {
+function errorMessage(state: ChatReads): EventNode[] | null | undefined {
   const round = getCurrentRound(state);
   if (!round) return null;
   if (!round.id.includes('stream')) return undefined;
@@ -99,7 +102,7 @@ function errorMessage(state: RootState): EventNode[] | null | undefined {
   return failed.length > 0 ? failed : null;
 }
 
-const selectCurrentSessionRounds = (state: RootState): SearchRound[] => getCurrentSession(state)?.rounds ?? EMPTY_ROUNDS;
+const selectCurrentSessionRounds = (state: ChatReads): SearchRound[] => getCurrentSession(state)?.rounds ?? EMPTY_ROUNDS;
 
 const withExecutorChildren = (rounds: SearchRound[], flatten: (node: EventNode) => EventNode[]) =>
   rounds.map((round) => ({
@@ -144,7 +147,7 @@ export const chatSelectors = {
   getNewSessionLoading,
   findNodeHasEndByRunId,
   errorMessage,
-  getVerifyCount: (state: RootState) => state.chat.verifyCount,
+  getVerifyCount: (state: ChatReads) => state.chat.verifyCount,
   getSearchVerificationRounds: () => selectSearchVerificationRounds,
   getSearchOnlyVerificationRounds: () => selectSearchOnlyVerificationRounds,
   hasVerificationRounds: () => selectHasVerificationRounds,

@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { installFakeBridge, removeDesktopGlobals } from '@tessarka/common/desktop/testing';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
-import { createAppStore } from '../../store/createAppStore';
+import { createAppStore } from '../../app/store/createAppStore';
 import { setLocation } from '../../features/route';
 import { sessionActions } from '../session';
 import { chatSelectors } from './chatSelectors';

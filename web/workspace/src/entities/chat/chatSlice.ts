@@ -55,6 +55,11 @@ export interface ChatState {
   sort: SortKey;
 }
 
+/** The store as this slice's readers see it: the slice under its key. */
+export interface WithChat {
+  chat: ChatState;
+}
+
 const initialState: ChatState = {
   chatSessions: {},
   searchMetadata: {},

@@ -52,6 +52,9 @@ export {
   selectPendingRuns,
 } from './pendingRuns';
 export type { PendingRuns, PendingRunsState } from './pendingRuns';
+export type { WithChat } from './chatSlice';
+export type { ChatReads } from './chatSelectors';
+export type { WithPendingRuns } from './pendingRuns';
 export {
   TaskStatus,
   findRoundHasEndByRunId,

@@ -4,7 +4,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { httpClient } from '../../api/httpClient';
 import { parseStreamLine } from '../../api/streamEvents';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
-import { createAppStore } from '../../store/createAppStore';
+import { createAppStore } from '../../app/store/createAppStore';
 import { SERVICE_BASE, useServiceFixtures } from '../../test/service';
 import { pendingRunsActions, selectIsSessionRunning, selectPendingRunId, selectPendingRuns } from './pendingRuns';
 

@@ -4,7 +4,7 @@
 // releases what it booked (an aborted stream keeps its booking: the run may still be going on).
 //
 // The book is kept by the page's store (this slice, read through the selectors below) and stored
-// under `tsr_session_todo` by store/persistence.ts, which applies the same steps to the stored copy.
+// under `tsr_session_todo` by app/store/persistence.ts, which applies the same steps to the stored copy.
 import { createSlice, type PayloadAction, type ThunkAction, type UnknownAction } from '@reduxjs/toolkit';
 
 import type { StreamNotice } from '../../api/eventStream';
@@ -88,7 +88,7 @@ export const pendingRunsSlice = createSlice({
 export const pendingRunsActions = pendingRunsSlice.actions;
 export const pendingRunsReducer = pendingRunsSlice.reducer;
 
-interface WithPendingRuns {
+export interface WithPendingRuns {
   pendingRuns: PendingRunsState;
 }
 
@@ -104,6 +104,6 @@ export const selectPendingRunId = (state: WithPendingRuns, session: string): str
 
 /** The book as it is now, for code that holds only `dispatch`. */
 export const pendingRunsNow =
-  (): ThunkAction<PendingRuns, WithPendingRuns, unknown, UnknownAction> =>
+  (): ThunkAction<PendingRuns, unknown, unknown, UnknownAction> =>
   (_dispatch, getState) =>
-    selectPendingRuns(getState());
+    selectPendingRuns(getState() as WithPendingRuns);

@@ -5,18 +5,17 @@
 import type { ThunkAction, UnknownAction } from '@reduxjs/toolkit';
 
 import { failure, type Failure } from '../../lib/failure';
-import type { RootState } from '../../store/createAppStore';
 import { withSessionRefresh } from '../user';
-import { chatActions, fetchChatHistory, type HistoryAnswer, type HistoryLoad } from './chatSlice';
+import { chatActions, fetchChatHistory, type HistoryAnswer, type HistoryLoad, type WithChat } from './chatSlice';
 import { processHistoryMessages } from './events';
-import { selectPendingRuns } from './pendingRuns';
+import { selectPendingRuns, type WithPendingRuns } from './pendingRuns';
 import type { HistoryItem } from './roundsSlice';
 
 const isFailure = (value: unknown): value is Failure =>
   !!value && typeof value === 'object' && typeof (value as { code?: unknown }).code === 'string';
 
 /** The history load of a session (by UUID), or null when none was started in this page. */
-export const selectHistoryLoad = (state: RootState, sessionId: string | null | undefined): HistoryLoad | null =>
+export const selectHistoryLoad = (state: WithChat, sessionId: string | null | undefined): HistoryLoad | null =>
   (sessionId && state.chat.historyLoads[sessionId]) || null;
 
 /**
@@ -26,9 +25,10 @@ export const selectHistoryLoad = (state: RootState, sessionId: string | null | u
  * leaves the load failed. Answers whether the history was loaded.
  */
 export const loadSearchHistory =
-  (sessionId: string): ThunkAction<Promise<boolean>, RootState, undefined, UnknownAction> =>
+  (sessionId: string): ThunkAction<Promise<boolean>, unknown, unknown, UnknownAction> =>
   async (dispatch, getState) => {
-    if (!sessionId || selectHistoryLoad(getState(), sessionId)?.status === 'loading') return false;
+    const state = () => getState() as WithChat & WithPendingRuns;
+    if (!sessionId || selectHistoryLoad(state(), sessionId)?.status === 'loading') return false;
     const settle = (load: HistoryLoad) => dispatch(chatActions.setHistoryLoad({ sessionId, load }));
     settle({ status: 'loading' });
     let answer: HistoryAnswer;
@@ -49,7 +49,7 @@ export const loadSearchHistory =
         chatActions.addHistoryMessages({
           messages,
           pagination: answer.pagination ?? { page: 1, page_size: 20, total, total_pages: 1 },
-          pendingRuns: selectPendingRuns(getState()),
+          pendingRuns: selectPendingRuns(state()),
         }),
       );
     }

@@ -292,7 +292,7 @@ export const collectionSlice = createSlice({
   },
 });
 
-interface WithCollection {
+export interface WithCollection {
   collection: CollectionState;
 }
 

@@ -21,6 +21,7 @@ export {
   tableQueryLoad,
 } from './collectionSlice';
 export type { CollectionNode, CollectionPagination, TableQuery } from './collectionSlice';
+export type { WithCollection } from './collectionSlice';
 export { useCollections } from './hooks/useCollections';
 export { bootstrapLibraryScope, loadLibraryScope } from './libraryScope';
 export {
@@ -44,6 +45,7 @@ export type {
   LocalItemRecord,
   ZoteroImportResult,
 } from './localDbSlice';
+export type { WithLocalDb } from './localDbSlice';
 export { getScopeLibraryId, isLocalEntityId } from './localRecords';
 export type { CollectionItem, CollectionItemDetail, CollectionItemsPage } from './localRecords';
 export {
@@ -62,3 +64,4 @@ export {
   trashSelectors,
 } from './trashSlice';
 export type { TrashState } from './trashSlice';
+export type { WithTrash } from './trashSlice';

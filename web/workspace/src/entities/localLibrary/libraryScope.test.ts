@@ -3,10 +3,10 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { fixtureByName } from '../../../../../tests/fixtures/service/fixtures.mjs';
 import { removeDesktopGlobals } from '@tessarka/common/desktop/testing';
-import { createAppStore } from '../../store/createAppStore';
+import { createAppStore } from '../../app/store/createAppStore';
 import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../test/service';
 import { bootstrapLibraryScope, loadLibraryScope, type LoadLibraryScopeOptions } from './libraryScope';
-import { installFakeLocalStore, localFile, localItem } from './testLocalStore';
+import { installFakeLocalStore, localFile, localItem } from '../../test/localStore';
 
 const service = useServiceFixtures();
 

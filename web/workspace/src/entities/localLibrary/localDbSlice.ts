@@ -355,7 +355,7 @@ export const localDbSlice = createSlice({
   },
 });
 
-interface WithLocalDb {
+export interface WithLocalDb {
   localDb: LocalDbState;
 }
 

@@ -6,7 +6,7 @@ import { removeDesktopGlobals } from '@tessarka/common/desktop/testing';
 import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../test/service';
 import { deleteItem, getItemDetail } from './collectionSlice';
 import { buildLocalImportUploadFile, ensureServerParentForUpload, resetServerParentCaches } from './localUpload';
-import { createSignedInStore, installFakeLocalStore, localFile, localItem } from './testLocalStore';
+import { createSignedInStore, installFakeLocalStore, localFile, localItem } from '../../test/localStore';
 
 const service = useServiceFixtures();
 

@@ -14,7 +14,7 @@ import {
   yearOf,
   zoteroDate,
 } from './localRecords';
-import { localFile, localItem } from './testLocalStore';
+import { localFile, localItem } from '../../test/localStore';
 
 describe('local records', () => {
   it.each([

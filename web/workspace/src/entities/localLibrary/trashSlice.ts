@@ -65,7 +65,7 @@ export const getTrashCollections = createAsyncThunk<CollectionItemsPage, Query, 
   },
 );
 
-interface WithTrash {
+export interface WithTrash {
   trash: TrashState;
 }
 
@@ -131,7 +131,7 @@ export const restoreLocalItems = createAsyncThunk<void, { accountId: string; ids
 export const trashSlice = createSlice({
   name: 'trash',
   initialState: createTrashInitialState,
-  // The ids are stored under tsr_local_trash after each change (store/persistence.ts).
+  // The ids are stored under tsr_local_trash after each change (app/store/persistence.ts).
   reducers: {
     addLocalDeleted: (state, action: PayloadAction<{ accountId: string; ids: string[] }>) => {
       const { accountId, ids } = action.payload;

@@ -2,12 +2,12 @@ import { http, HttpResponse } from 'msw';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { removeDesktopGlobals } from '@tessarka/common/desktop/testing';
-import { createAppStore } from '../../store/createAppStore';
+import { createAppStore } from '../../app/store/createAppStore';
 import { SERVICE_BASE, useServiceFixtures } from '../../test/service';
 import { bootstrapLibraryScope, loadLibraryScope, type LoadLibraryScopeOptions } from './libraryScope';
 import type { LocalItemRecord } from './localDbSlice';
 import type { CollectionItem } from './localRecords';
-import { installFakeLocalStore, localItem } from './testLocalStore';
+import { installFakeLocalStore, localItem } from '../../test/localStore';
 
 const service = useServiceFixtures();
 

@@ -5,7 +5,7 @@ import { Provider } from 'react-redux';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import i18n from '../../i18n';
-import { rootReducer } from '../../store/createAppStore';
+import { rootReducer } from '../../app/store/createAppStore';
 import { GlobalEventHandler, referenceAddress } from '../../features/search';
 import { markerNumbers } from './referenceMarkers';
 import { MarkdownRenderer } from './views/MarkdownRenderer';

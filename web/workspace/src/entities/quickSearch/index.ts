@@ -15,3 +15,4 @@ export {
 } from './quickSearchSlice';
 export { lastSearchActions } from './lastSearch';
 export type { QuickResult, QuickSearchRequest } from './quickSearchSlice';
+export type { WithQuickSearch } from './quickSearchSlice';

@@ -4,8 +4,7 @@ import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/tool
 
 import { quickSearchService, searchService } from '../../api/services';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
-import type { RootState } from '../../store/createAppStore';
-import { sessionSelectors } from '../session';
+import { sessionSelectors, type SessionReads } from '../session';
 
 export const VOTE_VALUES = { LIKE: 1, NEUTRAL: 0, DISLIKE: -1 } as const;
 export const LIBRARY_VALUES = { IN: 1 } as const;
@@ -52,6 +51,11 @@ export interface QuickSearchState {
   selectedSearchResults: unknown[];
   onboardingList: unknown[];
   quickExamplesList: unknown[];
+}
+
+/** The store as this slice's readers see it: the slice under its key. */
+export interface WithQuickSearch {
+  quickSearch: QuickSearchState;
 }
 
 export const createQuickSearchInitialState = (): QuickSearchState => ({
@@ -158,11 +162,11 @@ export const quickSearchSlice = createSlice({
   name: 'quickSearch',
   initialState: createQuickSearchInitialState,
   reducers: {
-    /** Stored as the chosen search kind (store/persistence.ts). */
+    /** Stored as the chosen search kind (app/store/persistence.ts). */
     setSearchCategory(state, action: PayloadAction<string>) {
       state.searchCategory = action.payload;
     },
-    /** "table" or else "list"; stored as the chosen layout (store/persistence.ts). */
+    /** "table" or else "list"; stored as the chosen layout (app/store/persistence.ts). */
     setSearchLayout: {
       reducer(state, action: PayloadAction<'table' | 'list'>) {
         state.searchLayout = action.payload;
@@ -191,16 +195,19 @@ export const quickSearchSlice = createSlice({
   },
 });
 
-const entryOf = (state: RootState): QuickSession | undefined => {
+/** What the selectors read: the quick-search sessions and which of them is open. */
+type QuickSearchReads = WithQuickSearch & SessionReads;
+
+const entryOf = (state: QuickSearchReads): QuickSession | undefined => {
   const id = sessionSelectors.currentSessionId(state);
   return id === null ? undefined : state.quickSearch.searchSession?.[id];
 };
 
 export const quickSearchSelectors = {
-  organicResults: (state: RootState) => entryOf(state)?.organicResults ?? null,
-  pagination: (state: RootState) => entryOf(state)?.page ?? DEFAULT_QUICK_PAGE,
-  onboardingList: (state: RootState) => state.quickSearch.onboardingList,
-  quickExamplesList: (state: RootState) => state.quickSearch.quickExamplesList,
+  organicResults: (state: QuickSearchReads) => entryOf(state)?.organicResults ?? null,
+  pagination: (state: QuickSearchReads) => entryOf(state)?.page ?? DEFAULT_QUICK_PAGE,
+  onboardingList: (state: QuickSearchReads) => state.quickSearch.onboardingList,
+  quickExamplesList: (state: QuickSearchReads) => state.quickSearch.quickExamplesList,
 };
 
 export const quickSearchActions = quickSearchSlice.actions;

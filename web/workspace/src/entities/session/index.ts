@@ -18,6 +18,8 @@ export {
   setSearchSessionId,
 } from './sessionSlice';
 export type { SessionRecord, SessionState } from './sessionSlice';
+export type { WithSession } from './sessionSlice';
+export type { SessionReads } from './sessionSelectors';
 export { SessionDialogs } from './views/SessionDialogs';
 export { SessionOperatePopover } from './views/SessionOperatePopover';
 export { displayTitle } from './views/sessionPaths';

@@ -1,7 +1,6 @@
 // Which session the current page shows, and what the lists know of it.
-import type { RootState } from '../../store/createAppStore';
 import { base62ToUuid, isUUID } from '../../utils/sessionId';
-import type { SessionRecord, SessionState } from './sessionSlice';
+import type { SessionRecord, SessionState, WithSession } from './sessionSlice';
 
 /** The current session id when no session is open. */
 export const ZERO_UUID = '00000000-0000-0000-0000-000000000000';
@@ -33,29 +32,38 @@ export function resolveSessionId(pathname: string | undefined, ids: SessionIds):
   return null;
 }
 
-const currentSessionId = (state: RootState): string | null =>
+/**
+ * What the selectors read: the session lists and ids, the current address (the route slice) and
+ * what the search sessions' histories said of their owner (the chat slice's metadata).
+ */
+export type SessionReads = WithSession & {
+  route: { location: { pathname?: string } };
+  chat: { searchMetadata: Record<string, Record<string, unknown>> };
+};
+
+const currentSessionId = (state: SessionReads): string | null =>
   resolveSessionId(state.route.location?.pathname, state.session);
 
 const findIn = (list: SessionRecord[] | null, id: string | null) =>
   id === null ? undefined : (list ?? []).find((record) => record.uuid === id);
 
-function currentSession(state: RootState): SessionRecord | null {
+function currentSession(state: SessionReads): SessionRecord | null {
   const id = toSessionUuid(currentSessionId(state));
   if (id === null) return null;
   return findIn(state.session.searchSessions, id) ?? findIn(state.session.chatSession, id) ?? null;
 }
 
-function searchText(state: RootState): string {
+function searchText(state: SessionReads): string {
   return findIn(state.session.searchSessions, state.session.search_session_id)?.title ?? '';
 }
 
-function sessionTitle(state: RootState): string | null | undefined {
+function sessionTitle(state: SessionReads): string | null | undefined {
   const id = currentSessionId(state);
   if (id === null) return null;
   return findIn(state.session.searchSessions, id)?.title;
 }
 
-function isOwner(state: RootState): boolean {
+function isOwner(state: SessionReads): boolean {
   const id = toSessionUuid(currentSessionId(state));
   if (id === null) return false;
   const list = state.session.searchSessions ?? [];
@@ -64,7 +72,7 @@ function isOwner(state: RootState): boolean {
   return metadata && 'is_owner' in metadata ? !!metadata.is_owner : false;
 }
 
-function sessionType(state: RootState): 'search' | 'quick_search' | null {
+function sessionType(state: SessionReads): 'search' | 'quick_search' | null {
   const id = toSessionUuid(currentSessionId(state));
   const list = state.session.searchSessions ?? [];
   const record = list.length > 0 ? findIn(list, id) : undefined;

@@ -6,9 +6,9 @@ import { Provider } from 'react-redux';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
-import { createAppStore } from '../../store/createAppStore';
+import { createAppStore } from '../../app/store/createAppStore';
 import { useServiceFixtures } from '../../test/service';
-import { answerWith, DEEP_SESSION as S } from '../../features/search/test/namedFixtures';
+import { answerWith, DEEP_SESSION as S } from '../../test/namedFixtures';
 import { setLocation } from '../../features/route';
 import { useShareSearchSession } from '../../features/shared';
 import { chatActions } from '../chat';

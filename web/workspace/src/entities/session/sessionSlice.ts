@@ -3,7 +3,7 @@ import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/tool
 
 import { searchService, sessionService } from '../../api/services';
 import { failureOf, type RejectFailure } from '../../lib/failure';
-import type { AppDispatch } from '../../store/createAppStore';
+import type { AppDispatch } from '../../store/hooks';
 import { withSessionRefresh } from '../user';
 
 type LoadStatus = 'idle' | 'loading' | 'success' | 'error';
@@ -26,6 +26,11 @@ export interface SessionState {
   chatStatus: LoadStatus;
   searchSessions: SessionRecord[] | null;
   searchStatus: LoadStatus;
+}
+
+/** The store as this slice's readers see it: the slice under its key. */
+export interface WithSession {
+  session: SessionState;
 }
 
 const initialState: SessionState = {

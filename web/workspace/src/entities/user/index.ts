@@ -25,6 +25,7 @@ export {
   userThunks,
 } from './userSlice';
 export type { RefreshFailure, UserRecord } from './userSlice';
+export type { WithUser } from './userSlice';
 export { AuthButtons } from './views/AuthButtons';
 export { AUTH_OVERLAY_ID, removeAuthOverlay, signInUnderCover } from './views/authOverlay';
 export { LoginLayout } from './views/LoginLayout';

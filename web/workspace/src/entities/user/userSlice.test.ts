@@ -3,7 +3,7 @@ import { describe, expect, it, vi } from 'vitest';
 
 import { fixtureByName } from '../../../../../tests/fixtures/service/fixtures.mjs';
 import { STORAGE_KEYS, StorageTTL, getCookie, setTokenCookie } from '@tessarka/common/storage';
-import { createAppStore } from '../../store/createAppStore';
+import { createAppStore } from '../../app/store/createAppStore';
 import { REFRESH_FORMS, failOn } from '../../test/failureForms';
 import { SERVICE_BASE, useServiceFixtures } from '../../test/service';
 import { userActions, userSelectors, userThunks } from './userSlice';

@@ -1,5 +1,5 @@
 // The signed-in user and the visitor, and the user thunks. Their stored records and the token
-// cookies are written by store/persistence.ts from these actions.
+// cookies are written by app/store/persistence.ts from these actions.
 // No log line here carries a token, a code or a refresh token.
 import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
@@ -106,7 +106,7 @@ export const refreshToken = createAsyncThunk<
       return rejectWithValue({ message: messageOf(error), code: statusOf(error), refused: isSessionRefusal(error) });
     }
     if (isInvalidTokenAnswer(answer)) return rejectWithValue({ message: 'unauthorized', code: 401, refused: true });
-    // The new token goes into the stored record and the cookie (store/persistence.ts).
+    // The new token goes into the stored record and the cookie (app/store/persistence.ts).
     return fulfillWithValue(answer ?? null, { user });
   },
 );
@@ -186,7 +186,7 @@ export function signedInUser(answer: UserRecord | null | undefined): UserRecord 
   return payload ? { ...payload, ...answer } : null;
 }
 
-// The stored records, the token and the sign-in cookies follow these actions (store/persistence.ts).
+// The stored records, the token and the sign-in cookies follow these actions (app/store/persistence.ts).
 export const userSlice = createSlice({
   name: 'user',
   initialState,
@@ -257,10 +257,10 @@ let sessionCheck: Promise<SessionCheck> | null = null;
  * refusal is the call's own failure. Clearing a visitor there would restore it at once, and every
  * list that follows the sign-in would ask again, be turned away again, and so on without end.
  */
-export const confirmSession = createAsyncThunk<SessionCheck, void, { state: { user: UserState } }>(
+export const confirmSession = createAsyncThunk<SessionCheck, void>(
   'user/confirmSession',
   async (_arg, { dispatch, getState }) => {
-    if (!getState().user.user) return 'ended';
+    if (!(getState() as WithUser).user.user) return 'ended';
     sessionCheck ??= (async (): Promise<SessionCheck> => {
       const result = await dispatch(refreshToken());
       if (refreshToken.fulfilled.match(result)) return result.payload ? 'refreshed' : 'unreachable';
@@ -299,7 +299,7 @@ export const userThunks = {
   uploadAvatar,
 };
 
-type WithUser = { user: UserState };
+export type WithUser = { user: UserState };
 
 const firstNonEmpty = (record: UserRecord | null, keys: string[]): string => {
   for (const key of keys) {

@@ -33,6 +33,11 @@ export interface AiFeedsState {
   isPresetTagsLoaded: boolean;
 }
 
+/** The store as this slice's readers see it: the slice under its key. */
+export interface WithAiFeeds {
+  aiFeeds: AiFeedsState;
+}
+
 const initialState: AiFeedsState = {
   originalSourceList: [],
   sourceList: {},

@@ -1,8 +1,7 @@
 // Reading the feeds slice, and the sidebar's grouping of the subscribed sources.
 import { createSelector } from '@reduxjs/toolkit';
 
-import type { RootState } from '../../store/createAppStore';
-import type { FeedSource } from './feedsSlice';
+import type { FeedSource, WithFeeds } from './feedsSlice';
 
 export interface SourceLeaf {
   id: FeedSource['id'];
@@ -52,18 +51,18 @@ export function groupSourceMapByChannel(sourceMap: unknown): Record<string, Sour
   return byChannel;
 }
 
-const selectFeeds = (state: RootState) => state.feeds;
+const selectFeeds = (state: WithFeeds) => state.feeds;
 
-export const calculateSourceMap = createSelector([(state: RootState) => state.feeds.sourceMap], (sourceMap) =>
+export const calculateSourceMap = createSelector([(state: WithFeeds) => state.feeds.sourceMap], (sourceMap) =>
   groupSourceMapByChannel(sourceMap),
 );
 
 export const feedsSelectors = {
-  selectCategoryTree: (state: RootState) => selectFeeds(state).categoryTree,
-  selectFeedsLoading: (state: RootState) => selectFeeds(state).loading,
-  selectSelectedSourceIds: (state: RootState) => selectFeeds(state).selectedSourceIds,
-  selectInterests: (state: RootState) => selectFeeds(state).interests,
-  sourceMap: (state: RootState) => selectFeeds(state).sourceMap,
-  filters: (state: RootState) => selectFeeds(state).filters,
+  selectCategoryTree: (state: WithFeeds) => selectFeeds(state).categoryTree,
+  selectFeedsLoading: (state: WithFeeds) => selectFeeds(state).loading,
+  selectSelectedSourceIds: (state: WithFeeds) => selectFeeds(state).selectedSourceIds,
+  selectInterests: (state: WithFeeds) => selectFeeds(state).interests,
+  sourceMap: (state: WithFeeds) => selectFeeds(state).sourceMap,
+  filters: (state: WithFeeds) => selectFeeds(state).filters,
   calculateSourceMap,
 };

@@ -36,6 +36,11 @@ export interface FeedsState {
   filters: FeedsFilters;
 }
 
+/** The store as this slice's readers see it: the slice under its key. */
+export interface WithFeeds {
+  feeds: FeedsState;
+}
+
 const initialState: FeedsState = {
   categoryTree: null,
   loading: false,

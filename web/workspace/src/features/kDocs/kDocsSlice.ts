@@ -10,6 +10,11 @@ export interface KDocsState {
   documentChunksError: Failure | null;
 }
 
+/** The store as this slice's readers see it: the slice under its key. */
+export interface WithKDocs {
+  kDocs: KDocsState;
+}
+
 const initialState: KDocsState = { documentChunks: null, documentChunksLoading: false, documentChunksError: null };
 
 export interface ChunkAnswer {

@@ -1,7 +1,7 @@
 // The application-wide "add to library" request: one paper or a batch, as the save buttons of
 // the search results, the reference dialog and the selection bar emit it, imported into one
 // collection. A paper with a PDF address is imported by that address, any other by its metadata.
-import type { AppDispatch } from '../../store';
+import type { AppDispatch } from '../../store/hooks';
 import { importPdfToCollection, importToCollection } from '../../entities/localLibrary';
 import { failure, type Failure } from '../../lib/failure';
 

@@ -5,7 +5,7 @@ import i18n from '../../i18n';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../lib/eventBus';
 import { pageFrame } from '../../test/pageFrame';
 import { useServiceFixtures } from '../../test/service';
-import { createSignedInStore } from '../../entities/localLibrary/testLocalStore';
+import { createSignedInStore } from '../../test/localStore';
 import { addToLibrary, readMoveLibsRequest } from './addToLibrary';
 import { getIndexCount } from './librarySlice';
 import { LIBRARY_TO_SURVEY_KEY, useLibraryToSurvey } from './hooks/useLibraryToSurvey';

@@ -20,6 +20,11 @@ export interface LibraryState {
   indexedCount: number | null;
 }
 
+/** The store as this slice's readers see it: the slice under its key. */
+export interface WithLibrary {
+  library: LibraryState;
+}
+
 const initialState: LibraryState = { libraries: null, comments: {}, inks: {}, notes: {}, indexedCount: null };
 
 const listOf = (answer: unknown): Rec[] => {

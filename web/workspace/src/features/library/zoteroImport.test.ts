@@ -2,7 +2,7 @@ import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 
 import { installFakeBridge, removeDesktopGlobals } from '@tessarka/common/desktop/testing';
 import { useServiceFixtures } from '../../test/service';
-import { createSignedInStore, installFakeLocalStore, localItem } from '../../entities/localLibrary/testLocalStore';
+import { createSignedInStore, installFakeLocalStore, localItem } from '../../test/localStore';
 import i18n from '../../i18n';
 import { runZoteroImport, zoteroImportMenuItem, zoteroImportResultText, zoteroImportTarget } from './zoteroImport';
 

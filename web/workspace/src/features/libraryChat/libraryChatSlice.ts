@@ -21,6 +21,11 @@ export interface LibraryChatState {
   modesX: { normal: Record<string, string>; noSession: Record<string, string> };
 }
 
+/** The store as this slice's readers see it: the slice under its key. */
+export interface WithLibraryChat {
+  libraryChat: LibraryChatState;
+}
+
 const initialState: LibraryChatState = { chatSessions: {}, modesX: { normal: {}, noSession: {} } };
 
 export const libraryChatSlice = createRoundsSlice('libraryChat', {
@@ -60,18 +65,15 @@ export const libraryChatSlice = createRoundsSlice('libraryChat', {
   },
 });
 
-interface WithLibraryChat {
-  libraryChat: LibraryChatState;
-  session: SessionState;
-  route: { location: { pathname?: string } };
-}
+/** What the selectors read: the slice, the session and the current address. */
+export type LibraryChatReads = WithLibraryChat & { session: SessionState; route: { location: { pathname?: string } } };
 
-const currentSession = (state: WithLibraryChat): AppendingSession | null => {
+const currentSession = (state: LibraryChatReads): AppendingSession | null => {
   const id = resolveSessionId(state.route.location?.pathname, state.session);
   return (id && state.libraryChat.chatSessions[id]) || null;
 };
 
-const currentRoundOf = (state: WithLibraryChat): AppendingRound | null => {
+const currentRoundOf = (state: LibraryChatReads): AppendingRound | null => {
   const session = currentSession(state);
   return (session && currentAppendingRound(session)) || null;
 };
@@ -83,24 +85,24 @@ function countNodes(node: AppendingNode, counts: { total: number; completed: num
 }
 
 export const libraryChatSelectors = {
-  getNormalMode: (state: WithLibraryChat) => {
+  getNormalMode: (state: LibraryChatReads) => {
     const id = resolveSessionId(state.route.location?.pathname, state.session);
     return id ? (state.libraryChat.modesX.normal[id] ?? '') : '';
   },
-  getNoSessionMode: (state: WithLibraryChat) => state.libraryChat.modesX.noSession['/app/chat'],
+  getNoSessionMode: (state: LibraryChatReads) => state.libraryChat.modesX.noSession['/app/chat'],
   getCurrentSession: currentSession,
   getCurrentRound: currentRoundOf,
-  getCurrentRoundChildren: (state: WithLibraryChat) => currentRoundOf(state)?.rootNode.children ?? [],
-  getRootNode: (state: WithLibraryChat) => currentRoundOf(state)?.rootNode ?? null,
-  getAllRounds: (prefix: string) => (state: WithLibraryChat) =>
+  getCurrentRoundChildren: (state: LibraryChatReads) => currentRoundOf(state)?.rootNode.children ?? [],
+  getRootNode: (state: LibraryChatReads) => currentRoundOf(state)?.rootNode ?? null,
+  getAllRounds: (prefix: string) => (state: LibraryChatReads) =>
     (state.route.location.pathname ?? '').startsWith(prefix) ? (currentSession(state)?.rounds ?? []) : [],
-  getJobCounts: (state: WithLibraryChat) => {
+  getJobCounts: (state: LibraryChatReads) => {
     const round = currentRoundOf(state);
     const counts = { total: 0, completed: 0 };
     if (round) countNodes(round.rootNode, counts);
     return { ...counts, current: counts.completed };
   },
-  getTaskStart: (state: WithLibraryChat) => {
+  getTaskStart: (state: LibraryChatReads) => {
     const root = currentRoundOf(state)?.rootNode;
     if (!root) return false;
     if (root.start && root.end) return false;

@@ -6,7 +6,7 @@ import { I18nextProvider } from 'react-i18next';
 import { Provider } from 'react-redux';
 
 import i18n from '../../i18n';
-import { detachedStore } from '../../store/detachedStore';
+import { detachedStore } from '../../store/detached';
 import type { ProjectRecord } from './projectsSlice';
 import { ChooseProjectModalContent } from './views/ChooseProjectModalContent';
 import { CreateProjectModalContent } from './views/CreateProjectModalContent';
@@ -43,7 +43,7 @@ function mountDetached(elementId: string, content: Content) {
   }
 
   root.render(
-    <Provider store={detachedStore}>
+    <Provider store={detachedStore()}>
       <I18nextProvider i18n={i18n}>
         <Host />
       </I18nextProvider>

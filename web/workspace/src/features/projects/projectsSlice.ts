@@ -3,7 +3,7 @@
 import { createAsyncThunk, createSlice } from '@reduxjs/toolkit';
 
 import { projectsService } from '../../api/services';
-import type { AppDispatch, RootState } from '../../store/createAppStore';
+import type { AppDispatch } from '../../store/hooks';
 import { withSessionRefresh } from '../../entities/user';
 
 export interface ProjectRecord {
@@ -18,6 +18,11 @@ export interface ProjectsState {
   status: 'idle' | 'loading' | 'succeeded' | 'failed';
   error: string | null;
   selectedProjectId: string | null;
+}
+
+/** The store as this slice's readers see it: the slice under its key. */
+export interface WithProjects {
+  projects: ProjectsState;
 }
 
 const initialState: ProjectsState = { projects: [], status: 'idle', error: null, selectedProjectId: null };
@@ -59,8 +64,8 @@ export const projectsSlice = createSlice({
 export const projectsReducer = projectsSlice.reducer;
 
 export const projectsSelectors = {
-  projects: (state: RootState) => state.projects.projects,
-  isLoading: (state: RootState) => state.projects.status === 'loading',
-  status: (state: RootState) => state.projects.status,
-  error: (state: RootState) => state.projects.error,
+  projects: (state: WithProjects) => state.projects.projects,
+  isLoading: (state: WithProjects) => state.projects.status === 'loading',
+  status: (state: WithProjects) => state.projects.status,
+  error: (state: WithProjects) => state.projects.error,
 };

@@ -15,6 +15,11 @@ export interface QuickReadState {
   error: Failure | null;
 }
 
+/** The store as this slice's readers see it: the slice under its key. */
+export interface WithQuickRead {
+  quickRead: QuickReadState;
+}
+
 const initialState: QuickReadState = { page: null, references: [], citedBy: [], loading: false, error: null };
 
 export const createQuickReadPage = serviceThunk<Rec, Rec>('quickRead/createQuickReadPage', 'openQuickReadFailed', (record) =>

@@ -7,12 +7,12 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../lib/eventBus';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
-import { createAppStore } from '../../store/createAppStore';
+import { createAppStore } from '../../app/store/createAppStore';
 import { FAILURE_FORMS, failOn, type FailureForm } from '../../test/failureForms';
 import { useServiceFixtures } from '../../test/service';
 import { uuidToBase62 } from '../../utils/sessionId';
 import { useLocationSync } from '../search';
-import { answerWith, QUICK_SESSION as Q } from '../search/test/namedFixtures';
+import { answerWith, QUICK_SESSION as Q } from '../../test/namedFixtures';
 import { fetchSessions, sessionActions } from '../../entities/session';
 import { safeHref } from './links';
 import {

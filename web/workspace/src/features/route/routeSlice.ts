@@ -13,6 +13,11 @@ export interface RouteState {
   location: RouteLocation;
 }
 
+/** The store as this slice's readers see it: the slice under its key. */
+export interface WithRoute {
+  route: RouteState;
+}
+
 const initialState: RouteState = { location: {} };
 
 export const routeSlice = createSlice({

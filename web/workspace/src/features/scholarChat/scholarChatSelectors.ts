@@ -3,57 +3,53 @@
 import { createSelector } from '@reduxjs/toolkit';
 
 import { firstMetaName, ScholarTaskName, type ScholarMessage } from './scholarMessages';
-import type { RoundDoneEvent, ScholarChatState } from './scholarChatSlice';
+import type { RoundDoneEvent, WithScholarChat } from './scholarChatSlice';
 import type { ScholarSession } from './scholarStorage';
-
-interface WithScholar {
-  scholarChat: ScholarChatState;
-}
 
 const EMPTY_LIST: ScholarMessage[] = [];
 const EMPTY_MAP: Record<string, never> = {};
 
-const slice = (state: WithScholar) => state.scholarChat;
+const slice = (state: WithScholarChat) => state.scholarChat;
 
 const currentRoundIdOf = (session: ScholarSession | undefined | null): string | null =>
   session?.currentRoundId ?? session?.roundOrder[session.roundOrder.length - 1] ?? null;
 
-const getCurrentSession = (state: WithScholar): ScholarSession | null => {
+const getCurrentSession = (state: WithScholarChat): ScholarSession | null => {
   const id = state.scholarChat.currentSessionId;
   return id ? (state.scholarChat.scholarSessions[id] ?? null) : null;
 };
 
-const getRoundMessages = (state: WithScholar, sessionId: string | null | undefined, roundId: string | null | undefined) =>
+const getRoundMessages = (state: WithScholarChat, sessionId: string | null | undefined, roundId: string | null | undefined) =>
   (sessionId && roundId ? state.scholarChat.scholarSessions[sessionId]?.rounds[roundId] : undefined) ?? null;
 
 const getRoundDone = (
-  state: WithScholar,
+  state: WithScholarChat,
   sessionId: string | null | undefined,
   roundId: string | null | undefined,
 ): RoundDoneEvent | null => (sessionId && roundId ? state.scholarChat.roundDoneEvents[sessionId]?.[roundId] : undefined) ?? null;
 
 export const scholarChatSelectors = {
-  getCurrentSessionId: (state: WithScholar) => slice(state).currentSessionId,
-  getCreatingSession: (state: WithScholar) => slice(state).creatingSession,
-  isRoundInterrupted: (state: WithScholar, sessionId: string | null | undefined, roundId: string | null | undefined) =>
+  getCurrentSessionId: (state: WithScholarChat) => slice(state).currentSessionId,
+  getCreatingSession: (state: WithScholarChat) => slice(state).creatingSession,
+  isRoundInterrupted: (state: WithScholarChat, sessionId: string | null | undefined, roundId: string | null | undefined) =>
     !!(sessionId && roundId && slice(state).interruptedRounds?.[sessionId]?.[roundId]),
-  getSessionTitleBySessionId: (state: WithScholar, sessionId: string | null | undefined) =>
+  getSessionTitleBySessionId: (state: WithScholarChat, sessionId: string | null | undefined) =>
     (sessionId ? slice(state).sessionTitles[sessionId] : undefined) ?? '',
-  getRoundTitlesBySessionId: (state: WithScholar, sessionId: string | null | undefined): Record<string, string> =>
+  getRoundTitlesBySessionId: (state: WithScholarChat, sessionId: string | null | undefined): Record<string, string> =>
     (sessionId ? slice(state).roundTitles[sessionId] : undefined) ?? EMPTY_MAP,
   getCurrentSession,
-  getSessionById: (state: WithScholar, sessionId: string | null | undefined) =>
+  getSessionById: (state: WithScholarChat, sessionId: string | null | undefined) =>
     (sessionId ? slice(state).scholarSessions[sessionId] : undefined) ?? null,
-  getCurrentRoundId: (state: WithScholar) => currentRoundIdOf(getCurrentSession(state)),
-  getCurrentRoundIdBySessionId: (state: WithScholar, sessionId: string | null | undefined) =>
+  getCurrentRoundId: (state: WithScholarChat) => currentRoundIdOf(getCurrentSession(state)),
+  getCurrentRoundIdBySessionId: (state: WithScholarChat, sessionId: string | null | undefined) =>
     currentRoundIdOf(sessionId ? slice(state).scholarSessions[sessionId] : null),
-  getCurrentRoundMessages: (state: WithScholar) => {
+  getCurrentRoundMessages: (state: WithScholarChat) => {
     const session = getCurrentSession(state);
     const roundId = currentRoundIdOf(session);
     return (roundId ? session?.rounds[roundId] : undefined) ?? null;
   },
   getRoundMessagesBySessionIdAndRoundId: getRoundMessages,
-  getAllRounds: (state: WithScholar) => getCurrentSession(state)?.rounds ?? EMPTY_MAP,
+  getAllRounds: (state: WithScholarChat) => getCurrentSession(state)?.rounds ?? EMPTY_MAP,
   getRoundDoneEventBySessionIdAndRoundId: getRoundDone,
 };
 
@@ -74,9 +70,9 @@ export function findLastIndexByMetaName(messages: readonly ScholarMessage[] | nu
 }
 
 interface RoundViews {
-  messages: (state: WithScholar) => ScholarMessage[];
-  statusMessages: (state: WithScholar) => ScholarMessage[];
-  latest: (state: WithScholar) => ScholarMessage | null;
+  messages: (state: WithScholarChat) => ScholarMessage[];
+  statusMessages: (state: WithScholarChat) => ScholarMessage[];
+  latest: (state: WithScholarChat) => ScholarMessage | null;
 }
 
 // The memoised views of the rounds in use; the least recently used go beyond this many, so a long
@@ -95,7 +91,7 @@ function roundViews(sessionId: string | null | undefined, roundId: string | null
     roundViewCache.delete(key);
     roundViewCache.set(key, views);
   } else {
-    const messages = (state: WithScholar) => getRoundMessages(state, sessionId, roundId) ?? EMPTY_LIST;
+    const messages = (state: WithScholarChat) => getRoundMessages(state, sessionId, roundId) ?? EMPTY_LIST;
     views = {
       messages,
       statusMessages: createSelector([messages], (list) => list.filter(isStatusMessage)),
@@ -107,48 +103,48 @@ function roundViews(sessionId: string | null | undefined, roundId: string | null
   return views;
 }
 
-const currentRoundKey = (state: WithScholar) => ({
+const currentRoundKey = (state: WithScholarChat) => ({
   sessionId: state.scholarChat.currentSessionId,
   roundId: currentRoundIdOf(getCurrentSession(state)),
 });
 
-const sessionRoundKey = (state: WithScholar, sessionId: string | null | undefined) => ({
+const sessionRoundKey = (state: WithScholarChat, sessionId: string | null | undefined) => ({
   sessionId,
   roundId: currentRoundIdOf(sessionId ? state.scholarChat.scholarSessions[sessionId] : null),
 });
 
 /** Round views by session and round, for the current round, and for a session's current round. */
 export const scholarSelectors = {
-  getRoundMessagesBySessionIdAndRoundId: (state: WithScholar, sessionId?: string | null, roundId?: string | null) =>
+  getRoundMessagesBySessionIdAndRoundId: (state: WithScholarChat, sessionId?: string | null, roundId?: string | null) =>
     roundViews(sessionId, roundId).messages(state),
-  getRoundStatusMessagesBySessionIdAndRoundId: (state: WithScholar, sessionId?: string | null, roundId?: string | null) =>
+  getRoundStatusMessagesBySessionIdAndRoundId: (state: WithScholarChat, sessionId?: string | null, roundId?: string | null) =>
     roundViews(sessionId, roundId).statusMessages(state),
-  getLatestInRoundBySessionIdAndRoundId: (state: WithScholar, sessionId?: string | null, roundId?: string | null) =>
+  getLatestInRoundBySessionIdAndRoundId: (state: WithScholarChat, sessionId?: string | null, roundId?: string | null) =>
     roundViews(sessionId, roundId).latest(state),
   getRoundDoneEventBySessionIdAndRoundId: getRoundDone,
   getAllRounds: scholarChatSelectors.getAllRounds,
 
-  getCurrentRoundMessages: (state: WithScholar) => {
+  getCurrentRoundMessages: (state: WithScholarChat) => {
     const { sessionId, roundId } = currentRoundKey(state);
     return roundViews(sessionId, roundId).messages(state);
   },
-  getCurrentRoundStatusMessages: (state: WithScholar) => {
+  getCurrentRoundStatusMessages: (state: WithScholarChat) => {
     const { sessionId, roundId } = currentRoundKey(state);
     return roundViews(sessionId, roundId).statusMessages(state);
   },
-  getCurrentLatestInRound: (state: WithScholar) => {
+  getCurrentLatestInRound: (state: WithScholarChat) => {
     const { sessionId, roundId } = currentRoundKey(state);
     return roundViews(sessionId, roundId).latest(state);
   },
-  getCurrentRoundMessagesBySessionId: (state: WithScholar, sessionId?: string | null) => {
+  getCurrentRoundMessagesBySessionId: (state: WithScholarChat, sessionId?: string | null) => {
     const key = sessionRoundKey(state, sessionId);
     return roundViews(key.sessionId, key.roundId).messages(state);
   },
-  getCurrentRoundStatusMessagesBySessionId: (state: WithScholar, sessionId?: string | null) => {
+  getCurrentRoundStatusMessagesBySessionId: (state: WithScholarChat, sessionId?: string | null) => {
     const key = sessionRoundKey(state, sessionId);
     return roundViews(key.sessionId, key.roundId).statusMessages(state);
   },
-  getCurrentLatestInRoundBySessionId: (state: WithScholar, sessionId?: string | null) => {
+  getCurrentLatestInRoundBySessionId: (state: WithScholarChat, sessionId?: string | null) => {
     const key = sessionRoundKey(state, sessionId);
     return roundViews(key.sessionId, key.roundId).latest(state);
   },

@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { doneRecordText } from '../../api/streamEvents';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
-import { createAppStore } from '../../store/createAppStore';
+import { createAppStore } from '../../app/store/createAppStore';
 import { ROUND_VIEW_CACHE_LIMIT, roundViewCacheSize, scholarChatSelectors, scholarSelectors } from './scholarChatSelectors';
 import { scholarChatActions, type ScholarChatState } from './scholarChatSlice';
 import { collectTaskContents } from '../../entities/chat';

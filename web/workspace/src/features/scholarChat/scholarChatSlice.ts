@@ -1,6 +1,6 @@
 // Scholar question answering: the sessions and their rounds as the answer stream and the history
 // fill them and the question of each round. The copy kept in browser storage seeds the sessions;
-// store/persistence.ts keeps it up to date.
+// app/store/persistence.ts keeps it up to date.
 import { type PayloadAction } from '@reduxjs/toolkit';
 
 import { createRoundsSlice, emptyTaskSession, taskTree, type HistoryItem } from '../../entities/chat';
@@ -25,6 +25,11 @@ export interface ScholarChatState {
   interruptedRounds: Record<string, Record<string, true>>;
   latestMessage: ScholarMessage | null;
   latestMessageTs: number;
+}
+
+/** The store as this slice's readers see it: the slice under its key. */
+export interface WithScholarChat {
+  scholarChat: ScholarChatState;
 }
 
 export const initialScholarChatState = (): ScholarChatState => ({

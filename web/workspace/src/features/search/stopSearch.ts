@@ -1,10 +1,10 @@
 // The stop button: asks the service to end the current round's run.
 import { httpClient } from '../../api/httpClient';
 import { chatService } from '../../api/services';
-import type { AppDispatch, RootState } from '../../store/createAppStore';
-import { chatActions, chatSelectors } from '../../entities/chat';
+import type { AppDispatch } from '../../store/hooks';
+import { chatActions, chatSelectors, type ChatReads } from '../../entities/chat';
 
-export function stopSearch(state: RootState): Promise<unknown> {
+export function stopSearch(state: ChatReads): Promise<unknown> {
   const runId = chatSelectors.getRootNode(state)?.runId ?? '';
   return chatService.breakStream(runId);
 }

@@ -16,6 +16,11 @@ export interface SharedState {
   shareType: string;
 }
 
+/** The store as this slice's readers see it: the slice under its key. */
+export interface WithShared {
+  shared: SharedState;
+}
+
 const initialState: SharedState = { shareResult: null, shareLoading: false, shareError: null, shareType: 'search' };
 
 export const searchSession = createAsyncThunk<unknown, { sessionId: string }, RejectFailure>(

@@ -11,6 +11,11 @@ export interface LibrarySurveyState {
   listStatus: 'idle' | 'loading' | 'success' | 'error';
 }
 
+/** The store as this slice's readers see it: the slice under its key. */
+export interface WithLibrarySurvey {
+  librarySurvey: LibrarySurveyState;
+}
+
 const initialState: LibrarySurveyState = { librarySurveySessions: [], librarySurveyStatus: 'loading', listStatus: 'idle' };
 
 /** Only the library's review list touches this slice, never the search lists. */

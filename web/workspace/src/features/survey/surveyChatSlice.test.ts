@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
-import { createAppStore } from '../../store/createAppStore';
+import { createAppStore } from '../../app/store/createAppStore';
 import { TaskStatus, selectPendingRuns, type SearchStreamEvent } from '../../entities/chat';
 import { setLocation } from '../route';
 import { fetchSessions } from '../../entities/session';

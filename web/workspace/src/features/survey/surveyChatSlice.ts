@@ -18,6 +18,11 @@ export interface SurveyChatState {
   currentSurveySessionId: string | null;
 }
 
+/** The store as this slice's readers see it: the slice under its key. */
+export interface WithSurveyChat {
+  surveyChat: SurveyChatState;
+}
+
 const initialState: SurveyChatState = { surveySessions: {}, currentSurveySessionId: null };
 
 function keepPublicCollection(session: SurveySession, record: SearchStreamEvent): void {

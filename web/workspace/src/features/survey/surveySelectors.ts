@@ -1,14 +1,17 @@
 // Reading the literature review state: the review session the page or panel shows, its current
 // round and the run's status, and the published review's cached entries.
-import type { RootState } from '../../store/createAppStore';
 import {
   isTerminatingEvent,
   type SearchRound,
   TaskStatus,
   type TaskStatusValue,
 } from '../../entities/chat';
-import { sessionSelectors } from '../../entities/session';
-import type { SurveySession } from './surveyChatSlice';
+import { sessionSelectors, type SessionReads } from '../../entities/session';
+import type { SurveySession, WithSurveyChat } from './surveyChatSlice';
+import type { WithSurvey } from './surveySlice';
+
+/** What the selectors read: the review sessions and reviews, and which session is open. */
+type SurveyReads = WithSurveyChat & WithSurvey & SessionReads;
 
 /** The review session id of a "/app/survey/<id>" or "/app/survey/<count>/<id>" path, else null. */
 export function surveySessionIdFromPath(pathname: string | null | undefined): string | null {
@@ -21,10 +24,10 @@ export function surveySessionIdFromPath(pathname: string | null | undefined): st
   return null;
 }
 
-const getSurveySessionIdFromRoute = (state: RootState): string | null =>
+const getSurveySessionIdFromRoute = (state: SurveyReads): string | null =>
   surveySessionIdFromPath(state.route.location?.pathname);
 
-function getCurrentSession(state: RootState): SurveySession | null {
+function getCurrentSession(state: SurveyReads): SurveySession | null {
   const sessions = state.surveyChat.surveySessions;
   const fromRoute = getSurveySessionIdFromRoute(state);
   if (fromRoute && sessions[fromRoute]) return sessions[fromRoute];
@@ -53,7 +56,7 @@ export function currentRoundOfSession(session: SurveySession | null | undefined)
   return rootEndIsMxAgent(last) || last.interrupted ? last : rounds[rounds.length - 2];
 }
 
-const getCurrentRound = (state: RootState): SearchRound | null => currentRoundOfSession(getCurrentSession(state));
+const getCurrentRound = (state: SurveyReads): SearchRound | null => currentRoundOfSession(getCurrentSession(state));
 
 export function taskStatusOfRound(round: SearchRound | null | undefined): TaskStatusValue {
   if (!round) return TaskStatus.NOT_STARTED;
@@ -67,20 +70,20 @@ export const surveyChatSelectors = {
   getSurveySessionIdFromRoute,
   getCurrentSession,
   getCurrentRound,
-  getCurrentSurveySessionId: (state: RootState) => state.surveyChat.currentSurveySessionId,
-  getTaskStatus: (state: RootState): TaskStatusValue => taskStatusOfRound(getCurrentRound(state)),
+  getCurrentSurveySessionId: (state: SurveyReads) => state.surveyChat.currentSurveySessionId,
+  getTaskStatus: (state: SurveyReads): TaskStatusValue => taskStatusOfRound(getCurrentRound(state)),
 };
 
-function currentSurveyId(state: RootState): string | null {
+function currentSurveyId(state: SurveyReads): string | null {
   return getSurveySessionIdFromRoute(state) ?? state.surveyChat.currentSurveySessionId;
 }
 
 export const surveySelectors = {
-  getSurvey: (state: RootState) => {
+  getSurvey: (state: SurveyReads) => {
     const id = currentSurveyId(state);
     return id ? state.survey.survey[id] : undefined;
   },
-  getSurveyMarkdown: (state: RootState) => {
+  getSurveyMarkdown: (state: SurveyReads) => {
     const id = currentSurveyId(state);
     return id ? state.survey.markdown[id] : undefined;
   },

@@ -9,6 +9,11 @@ export interface SurveyState {
   markdown: Record<string, unknown>;
 }
 
+/** The store as this slice's readers see it: the slice under its key. */
+export interface WithSurvey {
+  survey: SurveyState;
+}
+
 const initialState: SurveyState = { survey: {}, loading: false, error: null, surveyUuid: null, markdown: {} };
 
 export const surveySlice = createSlice({

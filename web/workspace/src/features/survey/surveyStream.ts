@@ -1,9 +1,9 @@
 // What the two review streams share: payload handling, the side a page is on, and analytics.
 import type { StreamEvent } from '../../api/streamEvents';
-import type { AppDispatch, RootState } from '../../store/createAppStore';
+import type { AppDispatch } from '../../store/hooks';
 import { chatSelectors } from '../../entities/chat';
 import { LIBRARY_TO_SURVEY_KEY } from '../../entities/session';
-import type { HistoryItem } from '../../entities/chat';
+import type { ChatReads, HistoryItem } from '../../entities/chat';
 import { captureEvent } from '../search';
 import { surveyChatActions } from './surveyChatSlice';
 
@@ -45,7 +45,7 @@ export function storedLibraryItemIds(): unknown[] | null {
   }
 }
 
-export function captureSurveyError(name: string, state: RootState): void {
+export function captureSurveyError(name: string, state: ChatReads): void {
   const failed = chatSelectors.errorMessage(state);
   if (Array.isArray(failed)) captureEvent(`${name}_error_msg`, { msg: failed });
 }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { createAppStore } from '../../store/createAppStore';
+import { createAppStore } from '../../app/store/createAppStore';
 import { chatActions, type SearchStreamEvent } from '../../entities/chat';
 import { setLocation } from '../route';
 import { sessionActions } from '../../entities/session';

@@ -1,9 +1,8 @@
 // The search plan of the task panel: as the service produced it and as the user edits it.
 import { createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
-import type { RootState } from '../../store/createAppStore';
 import { chatSelectors } from '../../entities/chat';
-import type { ChatSessionState, SearchRound } from '../../entities/chat';
+import type { ChatReads, ChatSessionState, SearchRound } from '../../entities/chat';
 import { sessionSelectors } from '../../entities/session';
 
 export interface SearchPlan {
@@ -32,6 +31,11 @@ export interface TasksState {
   isDirty: boolean;
   sessionCache: Record<string, { current: SearchPlan; isDirty: boolean }>;
   sessionUiCache: Record<string, SessionUi>;
+}
+
+/** The store as this slice's readers see it: the slice under its key. */
+export interface WithTasks {
+  tasks: TasksState;
 }
 
 const initialState: TasksState = {
@@ -87,7 +91,10 @@ export const tasksSlice = createSlice({
   },
 });
 
-function libraryChatRound(state: RootState): SearchRound | null {
+/** What the selectors read: the plan's own slice, the open search round and the library chat's sessions. */
+export type TasksReads = WithTasks & ChatReads & { libraryChat: { chatSessions: Record<string, unknown> } };
+
+function libraryChatRound(state: TasksReads): SearchRound | null {
   const id = sessionSelectors.currentSessionId(state);
   const sessions = (state.libraryChat?.chatSessions ?? {}) as Record<string, ChatSessionState>;
   const session = id === null ? undefined : sessions[id];
@@ -98,7 +105,7 @@ const asRecord = (value: unknown): Record<string, unknown> =>
   value && typeof value === 'object' ? (value as Record<string, unknown>) : {};
 
 /** The plan of the open round's search step, read from its end record. */
-function getCurrentTask(state: RootState, isLibraryChat = false): SearchPlan | null {
+function getCurrentTask(state: TasksReads, isLibraryChat = false): SearchPlan | null {
   const round = isLibraryChat ? libraryChatRound(state) : chatSelectors.getCurrentRound(state);
   if (!round) return null;
   const children = round.rootNode.children;
@@ -119,7 +126,7 @@ function getCurrentTask(state: RootState, isLibraryChat = false): SearchPlan | n
 
 const DEFAULT_UI = defaultSessionUi();
 
-const getSessionUi = (roundId?: string) => (state: RootState): SessionUi => {
+const getSessionUi = (roundId?: string) => (state: TasksReads): SessionUi => {
   const id = roundId ?? chatSelectors.getCurrentRound(state)?.id;
   return (id && state.tasks.sessionUiCache[id]) || DEFAULT_UI;
 };

@@ -11,7 +11,7 @@ import { EVENT_BUS_KEY, getGlobalEventBus } from '../../lib/eventBus';
 import { pickFixture } from '../../test/pickFixture';
 import { useServiceFixtures } from '../../test/service';
 import { resetServerParentCaches } from '../../entities/localLibrary';
-import { createSignedInStore, installFakeLocalStore, localItem } from '../../entities/localLibrary/testLocalStore';
+import { createSignedInStore, installFakeLocalStore, localItem } from '../../test/localStore';
 import { MyLibrary } from '../library';
 import { GlobalUploadIndicator, UPLOAD_SHELF_SPACE } from './GlobalUploadIndicator';
 import { UploadProvider, useUploads } from './UploadProvider';

@@ -8,7 +8,7 @@ import { fixtureResponse } from '../../test/service';
 import i18n from '../../i18n';
 import { StorageTTL } from '@tessarka/common/storage';
 import { fixtureByName } from '../../../../../tests/fixtures/service/fixtures.mjs';
-import { renderShell } from '../testing/renderShell';
+import { renderShell } from '../../test/renderShell';
 import { Footer } from './Footer';
 import { InstitutionPage } from './InstitutionPage';
 import {

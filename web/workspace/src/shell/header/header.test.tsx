@@ -8,7 +8,7 @@ import * as update from '../../features/update';
 import * as signIn from '../../entities/user/signIn';
 import i18n from '../../i18n';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
-import { registeredUser, renderShell, setInnerWidth } from '../testing/renderShell';
+import { registeredUser, renderShell, setInnerWidth } from '../../test/renderShell';
 import { Header } from './Header';
 import { tabItems, landingTabItems } from './headerTabs';
 import { LanguageSwitch } from './LanguageSwitch';

@@ -5,7 +5,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import i18n from '../../i18n';
 import { useServiceFixtures } from '../../test/service';
-import { answerWith, registeredUser, renderShell } from '../testing/renderShell';
+import { answerWith, registeredUser, renderShell } from '../../test/renderShell';
 import { mapRecordToItem, type NotificationRecord } from './mapRecordToItem';
 import { NotificationBell } from './NotificationBell';
 import { NotificationDrawer } from './NotificationDrawer';

@@ -9,7 +9,7 @@ import { useServiceFixtures } from '../../test/service';
 import { MyProfile } from './MyProfile';
 import { UserMenu } from '../header/UserMenu';
 import i18n from '../../i18n';
-import { answerWith, registeredUser, renderShell } from '../testing/renderShell';
+import { answerWith, registeredUser, renderShell } from '../../test/renderShell';
 import {
   AVATAR_CACHE_INDEX_KEY,
   cachedCopySize,

@@ -19,6 +19,7 @@ import {
   sessionActions,
   SessionOperatePopover,
   type SessionRecord,
+  type WithSession,
 } from '../../entities/session';
 import './sessionList.css';
 
@@ -79,7 +80,7 @@ function SessionList({ showHeader = true, compact = false }: SearchSessionProps)
   const navigate = useNavigate();
   const registered = useAppSelector(userSelectors.isRegisteredLogin);
   const signedIn = useAppSelector(userSelectors.isLogin);
-  const { searchSessions, searchStatus, search_session_id: openId } = useAppSelector((state) => state.session);
+  const { searchSessions, searchStatus, search_session_id: openId } = useAppSelector((state: WithSession) => state.session);
 
   // Loads again whenever the sign-in kind changes.
   const load = useCallback(

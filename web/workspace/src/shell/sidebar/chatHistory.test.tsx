@@ -8,7 +8,7 @@ import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { failOn } from '../../test/failureForms';
 import { SERVICE_BASE, useServiceFixtures } from '../../test/service';
 import { uuidToBase62 } from '../../utils/sessionId';
-import { answerWith, renderShell } from '../testing/renderShell';
+import { answerWith, renderShell } from '../../test/renderShell';
 import { type ChatHistoryState, useChatHistory } from './useChatHistory';
 
 const SESSION = '5f0c2a8e-3b1d-4c6e-9a7f-2d8b1e4c6a90';

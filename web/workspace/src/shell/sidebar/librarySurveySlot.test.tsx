@@ -8,7 +8,7 @@ import { afterEach, expect, it } from 'vitest';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { pickFixture } from '../../test/pickFixture';
 import { useServiceFixtures } from '../../test/service';
-import { registeredUser, renderShell } from '../testing/renderShell';
+import { registeredUser, renderShell } from '../../test/renderShell';
 import { WebSideBar } from './WebSideBar';
 
 const service = useServiceFixtures();

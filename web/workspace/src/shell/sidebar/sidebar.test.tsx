@@ -7,7 +7,7 @@ import { installFakeBridge, removeDesktopGlobals } from '@tessarka/common/deskto
 import i18n from '../../i18n';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../lib/eventBus';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
-import { registeredUser, renderShell, setInnerWidth } from '../testing/renderShell';
+import { registeredUser, renderShell, setInnerWidth } from '../../test/renderShell';
 import { shownHistorySlots, contentAreaKind } from './historySlots';
 import { LanguageSelect } from './LanguageSelect';
 import { MORE_KEY, sanitizeMenuItem, selectedMenuKey, type MenuEntry } from './menu';

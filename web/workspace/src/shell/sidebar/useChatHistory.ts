@@ -5,10 +5,9 @@ import { useEffect } from 'react';
 import { useStore } from 'react-redux';
 import { useLocation } from 'react-router-dom';
 
-import { loadSearchHistory, selectHistoryLoad, selectPendingRuns, type PendingRuns } from '../../entities/chat';
+import { loadSearchHistory, selectHistoryLoad, selectPendingRuns, type PendingRuns, type WithChat, type WithPendingRuns } from '../../entities/chat';
 import type { Failure } from '../../lib/failure';
 import { sessionSelectors } from '../../entities/session';
-import type { RootState } from '../../store/createAppStore';
 import { useAppDispatch, useAppSelector } from '../../store/hooks';
 import { base62ToUuid, isUUID } from '../../utils/sessionId';
 import { useEffectEvent } from '../../lib/useEffectEvent';
@@ -54,7 +53,7 @@ export interface ChatHistoryState {
  */
 export function useChatHistory(): ChatHistoryState {
   const dispatch = useAppDispatch();
-  const store = useStore<RootState>();
+  const store = useStore<WithPendingRuns>();
   const { pathname } = useLocation();
   const currentSessionId = useAppSelector(sessionSelectors.currentSessionId);
   const onChatPage = pathname.startsWith('/app/chat') || pathname.startsWith('/app/scholar-qa');
@@ -67,7 +66,7 @@ export function useChatHistory(): ChatHistoryState {
     if (id) void dispatch(loadSearchHistory(id));
   }, [currentSessionId, onChatPage, dispatch, sessionToLoad]);
 
-  const load = useAppSelector((state) => selectHistoryLoad(state, uuidOf(currentSessionId)));
+  const load = useAppSelector((state: WithChat) => selectHistoryLoad(state, uuidOf(currentSessionId)));
   return { loading: load?.status === 'loading', error: load?.status === 'failed' ? load.error : null };
 }
 

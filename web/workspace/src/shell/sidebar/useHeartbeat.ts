@@ -6,9 +6,8 @@
 import { useCallback, useEffect, useRef } from 'react';
 import { useStore } from 'react-redux';
 
-import { refreshToken, restoreUserFromVisitor, userActions, type RefreshFailure } from '../../entities/user';
+import { refreshToken, restoreUserFromVisitor, userActions, type RefreshFailure, type WithUser } from '../../entities/user';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
-import type { RootState } from '../../store/createAppStore';
 import { useAppDispatch } from '../../store/hooks';
 import { isJwtExpired } from '../../utils/jwt';
 
@@ -38,7 +37,7 @@ export function isSignInValid(now = Date.now()): boolean {
 
 export function useHeartbeat(intervalSeconds = 5) {
   const dispatch = useAppDispatch();
-  const store = useStore<RootState>();
+  const store = useStore<WithUser>();
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const stopped = useRef(false);
   const refreshing = useRef(false);

@@ -8,7 +8,7 @@ import { useLocation, useNavigate } from 'react-router-dom';
 import { EVENT_BUS_KEY } from '../../../lib/eventBus';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { checkIsAppChat } from '../../../utils/appPaths';
-import { deleteSession, sessionActions, type SessionRecord } from '../sessionSlice';
+import { deleteSession, sessionActions, type SessionRecord, type WithSession } from '../sessionSlice';
 import { toSessionUuid } from '../sessionSelectors';
 import { actsOnLibrarySessions, landingAfterDelete } from './sessionPaths';
 import { useBusDialog } from './useBusDialog';
@@ -24,7 +24,7 @@ export function DelSessionModal(props: ModalProps) {
   const dispatch = useAppDispatch();
   const navigate = useNavigate();
   const { pathname } = useLocation();
-  const session = useAppSelector((state) => state.session);
+  const session = useAppSelector((state: WithSession) => state.session);
   const [open, setOpen] = useState(false);
   const [uuid, setUuid] = useState('');
 

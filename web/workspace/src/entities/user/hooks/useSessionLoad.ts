@@ -5,8 +5,7 @@
 import { useCallback, useEffect, useRef, useState, type DependencyList } from 'react';
 
 import { statusOf } from '../../../api';
-import type { AppDispatch } from '../../../store/createAppStore';
-import { useAppDispatch } from '../../../store/hooks';
+import { useAppDispatch, type AppDispatch } from '../../../store/hooks';
 import { confirmSession, isUnauthorizedFailure } from '../userSlice';
 
 /** The text of a failure: an error's message, a thunk failure's service message, else the value. */

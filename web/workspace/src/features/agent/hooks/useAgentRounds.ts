@@ -2,12 +2,14 @@
 // "/app/chat" reads the library chat's rounds, every other path the search chat's.
 import { useLocation } from 'react-router-dom';
 
-import type { RootState } from '../../../store/createAppStore';
 import { useAppSelector } from '../../../store/hooks';
 import { chatSelectors } from '../../../entities/chat';
 import { checkIsAppChat } from '../../../utils/appPaths';
-import type { EventNode, SearchRound } from '../../../entities/chat';
-import { libraryChatSelectors } from '../../libraryChat';
+import type { ChatReads, EventNode, SearchRound } from '../../../entities/chat';
+import { libraryChatSelectors, type LibraryChatReads } from '../../libraryChat';
+
+/** What the step views read: the search chat's rounds and the library chat's. */
+type RoundsReads = ChatReads & LibraryChatReads;
 
 const EMPTY: EventNode[] = [];
 
@@ -15,10 +17,10 @@ export function useIsLibraryChat(): boolean {
   return checkIsAppChat(useLocation().pathname);
 }
 
-export const currentRoundOf = (isLibraryChat: boolean) => (state: RootState) =>
+export const currentRoundOf = (isLibraryChat: boolean) => (state: RoundsReads) =>
   (isLibraryChat ? libraryChatSelectors.getCurrentRound(state) : chatSelectors.getCurrentRound(state)) as SearchRound | null;
 
-export const currentChildrenOf = (isLibraryChat: boolean) => (state: RootState) =>
+export const currentChildrenOf = (isLibraryChat: boolean) => (state: RoundsReads) =>
   ((isLibraryChat ? libraryChatSelectors.getCurrentRoundChildren(state) : chatSelectors.getCurrentRoundChildren(state)) ??
     EMPTY) as EventNode[];
 

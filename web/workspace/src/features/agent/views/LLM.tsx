@@ -12,9 +12,10 @@ import {
   hasAgentEnd,
   isHumanRound,
   isStreamRound,
+  type ChatReads,
   type SearchRound,
 } from '../../../entities/chat';
-import { libraryChatSelectors } from '../../libraryChat';
+import { libraryChatSelectors, type LibraryChatReads } from '../../libraryChat';
 import { MarkdownRenderer } from '../../../entities/markdown';
 import {
   checkHasRag,
@@ -77,7 +78,7 @@ export interface LLMProps {
 export function LLM({ type, libraryEmpty = false }: LLMProps) {
   const { t } = useTranslation();
   const isLibraryChat = useIsLibraryChat();
-  const rounds = useAppSelector((state) =>
+  const rounds = useAppSelector((state: ChatReads & LibraryChatReads) =>
     isLibraryChat ? libraryChatSelectors.getAllRounds('/app/chat')(state) : chatSelectors.getAllRounds(type)(state),
   ) as SearchRound[] | undefined;
   const current = useAppSelector(currentRoundOf(isLibraryChat));

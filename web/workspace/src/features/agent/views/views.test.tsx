@@ -6,8 +6,8 @@ import { Provider } from 'react-redux';
 import { MemoryRouter } from 'react-router-dom';
 import { describe, expect, it } from 'vitest';
 
-import { rootReducer } from '../../../store/createAppStore';
-import { createPersistenceMiddleware } from '../../../store/persistence';
+import { rootReducer } from '../../../app/store/createAppStore';
+import { createPersistenceMiddleware } from '../../../app/store/persistence';
 import type { EventNode, SearchRound, SearchStreamEvent } from '../../../entities/chat';
 import { Agent } from './Agent';
 import { ChatStepBarType } from '../../taskAnalysis';

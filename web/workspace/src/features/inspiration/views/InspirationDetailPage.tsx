@@ -11,13 +11,14 @@ import { useInspirationWorkflow } from '../hooks/useInspirationWorkflow';
 import { Chatbox } from './Chatbox';
 import { AgentWorkspace } from './workspace/AgentWorkspace';
 import { Header } from './workspace/Header';
+import type { WithUser } from '../../../entities/user';
 
 export function InspirationDetailPage() {
   const { t } = useTranslation();
   const { id } = useParams();
   const location = useLocation();
   const navState = (location.state ?? {}) as { taskId?: string; title?: string };
-  const userId = useAppSelector((state) => state.user.user?.user_id);
+  const userId = useAppSelector((state: WithUser) => state.user.user?.user_id);
   const { workflow, loading, failure, retry, refresh } = useInspirationWorkflow(id);
   const announced = useRef<{ title?: string; status?: unknown }>({});
 

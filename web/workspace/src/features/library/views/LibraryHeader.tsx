@@ -16,6 +16,7 @@ import {
   loadLibraryScope,
   localDbSelectors,
   tableQueryLoad,
+  type WithLocalDb,
 } from '../../../entities/localLibrary';
 import { UploadWrapper } from '../../upload';
 import { useLibraryToSurvey } from '../hooks/useLibraryToSurvey';
@@ -54,7 +55,7 @@ export function LibraryHeader({
   const showImportZotero = useAppSelector(localDbSelectors.getShowImportZotero);
   const collections = useAppSelector(collectionSelectors.getCollections);
   const tableQuery = useAppSelector(collectionSelectors.getTableQuery);
-  const status = useAppSelector((state) => localDbSelectors.getBootstrapStatusForAccount(state, accountId));
+  const status = useAppSelector((state: WithLocalDb) => localDbSelectors.getBootstrapStatusForAccount(state, accountId));
   const [linkOpen, setLinkOpen] = useState(false);
   const [link, setLink] = useState('');
   const { toSurvey, loading: surveyLoading } = useLibraryToSurvey();

@@ -9,7 +9,7 @@ import { removeDesktopGlobals } from '@tessarka/common/desktop/testing';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { pageFrame } from '../../../test/pageFrame';
 import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../../test/service';
-import { createSignedInStore, installFakeLocalStore, localFile, localItem } from '../../../entities/localLibrary/testLocalStore';
+import { createSignedInStore, installFakeLocalStore, localFile, localItem } from '../../../test/localStore';
 import { collectionActions, getLocalBootstrapStatus, INITIAL_TABLE_QUERY } from '../../../entities/localLibrary';
 import { FILE_METADATA_OWNER_KEY, STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { OPEN_NARROW_RECENT_EVENT } from '../../../components/openRecentDrawer';

@@ -19,6 +19,7 @@ import {
   localDbSelectors,
   tableQueryLoad,
   useCollections,
+  type WithLocalDb,
 } from '../../../entities/localLibrary';
 import type { CollectionItem, TableQuery } from '../../../entities/localLibrary';
 import { confirmSession, LoginLayout, useAccountId } from '../../../entities/user';
@@ -70,7 +71,7 @@ function LibraryTable({ accountId }: { accountId: string }) {
   // The view the user chose (page, size, sort, search): kept in the store, so that coming back
   // from the reader shows it again.
   const tableQuery = useAppSelector(collectionSelectors.getTableQuery);
-  const status = useAppSelector((state) => localDbSelectors.getBootstrapStatusForAccount(state, accountId));
+  const status = useAppSelector((state: WithLocalDb) => localDbSelectors.getBootstrapStatusForAccount(state, accountId));
   const initialSyncCompleted = !!status?.initialSyncCompleted;
   const [selectedIds, setSelectedIds] = useState<string[]>([]);
   const [detailId, setDetailId] = useState<string | null>(null);

@@ -10,7 +10,7 @@ import { removeDesktopGlobals } from '@tessarka/common/desktop/testing';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { pageFrame } from '../../../test/pageFrame';
 import { useServiceFixtures } from '../../../test/service';
-import { createSignedInStore, installFakeLocalStore, localItem } from '../../../entities/localLibrary/testLocalStore';
+import { createSignedInStore, installFakeLocalStore, localItem } from '../../../test/localStore';
 import { getLocalBootstrapStatus, type LocalItemRecord } from '../../../entities/localLibrary';
 import { MyLibrary } from './MyLibrary';
 

@@ -8,11 +8,10 @@ import { useNavigate } from 'react-router-dom';
 import { chatService, httpClient } from '../../../api';
 import { CHAT_STREAM_BREAK_MODEL, NO_TEAM_ID } from '../../../api/services/sessions';
 import i18n from '../../../i18n';
-import type { RootState } from '../../../store';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { libraryQuestionMetadata } from '../../../entities/chat';
 import { openQuestionSession, sessionActions, setChatSessionId } from '../../../entities/session';
-import { libraryChatActions, libraryChatSelectors } from '../libraryChatSlice';
+import { libraryChatActions, libraryChatSelectors, type LibraryChatReads } from '../libraryChatSlice';
 
 /** The answer mode the library chat page chooses for its sessions. */
 export const LIBRARY_CHAT_MODE = 'knowledge';
@@ -21,7 +20,7 @@ export const LIBRARY_CHAT_ROUTE = '/app/chat';
 export function useLibraryChat(sessionId: string | null) {
   const dispatch = useAppDispatch();
   const navigate = useNavigate();
-  const store = useStore<RootState>();
+  const store = useStore<LibraryChatReads>();
   const { message } = AntApp.useApp();
   const taskStart = useAppSelector(libraryChatSelectors.getTaskStart);
   const [creating, setCreating] = useState(false);

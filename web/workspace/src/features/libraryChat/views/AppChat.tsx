@@ -15,7 +15,7 @@ import { setChatSessionId, toSessionUuid } from '../../../entities/session';
 import { useEffectEvent } from '../../../lib/useEffectEvent';
 import { preventZeroWidthCharacters } from '../../../utils/input';
 import { LIBRARY_CHAT_MODE, LIBRARY_CHAT_ROUTE, useLibraryChat } from '../hooks/useLibraryChat';
-import { libraryChatActions, type HistoryItem } from '../libraryChatSlice';
+import { libraryChatActions, type HistoryItem, type WithLibraryChat } from '../libraryChatSlice';
 import './AppChat.css';
 
 export const HISTORY_PAGE_SIZE = 20;
@@ -31,7 +31,7 @@ function LibraryChatPage() {
   const dispatch = useAppDispatch();
   const { uuid } = useParams();
   const sessionId = uuid ? toSessionUuid(uuid) : null;
-  const known = useAppSelector((state) => (sessionId ? !!state.libraryChat.chatSessions[sessionId] : false));
+  const known = useAppSelector((state: WithLibraryChat) => (sessionId ? !!state.libraryChat.chatSessions[sessionId] : false));
   const { send, stop, running } = useLibraryChat(sessionId);
   const [text, setText] = useState('');
   const loadedFor = useRef<string | null>(null);

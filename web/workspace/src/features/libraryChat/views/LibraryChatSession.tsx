@@ -11,7 +11,7 @@ import { LoadFailed } from '../../../components/LoadFailed';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { processSessionTitle } from '../../../utils/text';
-import { fetchSessions, setChatSessionId, type SessionRecord } from '../../../entities/session';
+import { fetchSessions, setChatSessionId, type SessionRecord, type WithSession } from '../../../entities/session';
 import { useLoadStatus, userSelectors } from '../../../entities/user';
 import '../views/AppChat.css';
 
@@ -22,8 +22,8 @@ export function LibraryChatSession() {
   const dispatch = useAppDispatch();
   const navigate = useNavigate();
   const registered = useAppSelector(userSelectors.isRegisteredLogin);
-  const sessions = useAppSelector((state) => state.session.chatSession);
-  const currentId = useAppSelector((state) => state.session.chat_session_id);
+  const sessions = useAppSelector((state: WithSession) => state.session.chatSession);
+  const currentId = useAppSelector((state: WithSession) => state.session.chat_session_id);
 
   const load = useCallback(
     () => dispatch(fetchSessions({ team_id: NO_TEAM_ID, category: LIBRARY_CHAT_CATEGORY, isLibraryChat: true })),

@@ -6,7 +6,7 @@ import { installFakeBridge, removeDesktopGlobals } from '@tessarka/common/deskto
 
 import { pageFrame } from '../../../test/pageFrame';
 import { useServiceFixtures } from '../../../test/service';
-import { createSignedInStore, installFakeLocalStore, localFile, localItem } from '../../../entities/localLibrary/testLocalStore';
+import { createSignedInStore, installFakeLocalStore, localFile, localItem } from '../../../test/localStore';
 import { PDF_STALL_MS } from '../stallWatch';
 import { FileViewer } from './FileViewer';
 

@@ -4,14 +4,13 @@ import { useStore } from 'react-redux';
 
 import { httpClient } from '../../../api/httpClient';
 import { CHAT_STREAM_BREAK_MODEL } from '../../../api/services/sessions';
-import type { RootState } from '../../../store/createAppStore';
 import { useAppDispatch } from '../../../store/hooks';
 import { scholarChatSelectors } from '../scholarChatSelectors';
-import { scholarChatActions } from '../scholarChatSlice';
+import { scholarChatActions, type WithScholarChat } from '../scholarChatSlice';
 
 export function useChatBreak() {
   const dispatch = useAppDispatch();
-  const store = useStore<RootState>();
+  const store = useStore<WithScholarChat>();
   const breakChat = useCallback(async () => {
     const state = store.getState();
     const roundId = scholarChatSelectors.getCurrentRoundId(state);

@@ -4,11 +4,10 @@ import { useStore } from 'react-redux';
 import { useLocation, useParams } from 'react-router-dom';
 
 import { chatService } from '../../../api/services';
-import type { RootState } from '../../../store/createAppStore';
 import { useAppDispatch } from '../../../store/hooks';
 import type { HistoryItem } from '../../../entities/chat';
-import { sessionActions, toSessionUuid } from '../../../entities/session';
-import { scholarChatActions } from '../scholarChatSlice';
+import { sessionActions, toSessionUuid, type WithSession } from '../../../entities/session';
+import { scholarChatActions, type WithScholarChat } from '../scholarChatSlice';
 
 interface HistoryAnswer {
   messages?: unknown;
@@ -28,7 +27,7 @@ export function normalizeHistoryMessages(messages: unknown): HistoryItem[][] | n
 
 export function useHistorySession() {
   const dispatch = useAppDispatch();
-  const store = useStore<RootState>();
+  const store = useStore<WithSession & WithScholarChat>();
   const { pathname } = useLocation();
   const { uuid } = useParams();
   const fetched = useRef(new Set<string>());

@@ -8,14 +8,14 @@ import { useNavigate } from 'react-router-dom';
 import { NO_TEAM_ID } from '../../../api/services/sessions';
 import i18n from '../../../i18n';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
-import type { RootState } from '../../../store/createAppStore';
 import { useAppDispatch } from '../../../store/hooks';
 import { libraryQuestionMetadata } from '../../../entities/chat';
-import { openQuestionSession, sessionActions, sessionSelectors } from '../../../entities/session';
+import { openQuestionSession, sessionActions, sessionSelectors, type SessionReads } from '../../../entities/session';
 import { scholarChatSelectors } from '../scholarChatSelectors';
-import { scholarChatActions } from '../scholarChatSlice';
+import { scholarChatActions, type WithScholarChat } from '../scholarChatSlice';
 import { useChatBreak } from './useChatBreak';
 import { useScholarSse } from './useScholarSse';
+import type { WithUser } from '../../../entities/user';
 
 export const SCHOLAR_QA_PATH = '/app/scholar-qa';
 
@@ -40,7 +40,7 @@ function scrollChatToBottom() {
 
 export function useScholarTyperLogic({ collapseSideBarOnClick = false }: ScholarTyperOptions = {}) {
   const dispatch = useAppDispatch();
-  const store = useStore<RootState>();
+  const store = useStore<WithUser & SessionReads & WithScholarChat>();
   const navigate = useNavigate();
   const [inputValue, setInputValue] = useState('');
   const [newSessionLoading, setNewSessionLoading] = useState(false);

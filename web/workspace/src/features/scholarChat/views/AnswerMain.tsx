@@ -11,7 +11,7 @@ import { useScholarQueryFromUrl } from '../hooks/useScholarQueryFromUrl';
 import { useScholarTyperLogic } from '../hooks/useScholarTyperLogic';
 import { isRoundLooping } from '../roundContent';
 import { scholarChatSelectors } from '../scholarChatSelectors';
-import { scholarChatActions } from '../scholarChatSlice';
+import { scholarChatActions, type WithScholarChat } from '../scholarChatSlice';
 import { ChatInput } from './ChatInput';
 import { QaOutputContent } from './QaOutputContent';
 
@@ -23,10 +23,10 @@ export function AnswerMain() {
   const session = useAppSelector(scholarChatSelectors.getCurrentSession);
   const sessionId = useAppSelector(scholarChatSelectors.getCurrentSessionId);
   const currentRoundId = useAppSelector(scholarChatSelectors.getCurrentRoundId);
-  const roundTitles = useAppSelector((state) => scholarChatSelectors.getRoundTitlesBySessionId(state, sessionId));
+  const roundTitles = useAppSelector((state: WithScholarChat) => scholarChatSelectors.getRoundTitlesBySessionId(state, sessionId));
   const requesting = useAppSelector(scholarChatSelectors.getCreatingSession);
-  const interrupted = useAppSelector((state) => (sessionId ? state.scholarChat.interruptedRounds[sessionId] : undefined));
-  const hasTitle = useAppSelector((state) => !!scholarChatSelectors.getSessionTitleBySessionId(state, uuid));
+  const interrupted = useAppSelector((state: WithScholarChat) => (sessionId ? state.scholarChat.interruptedRounds[sessionId] : undefined));
+  const hasTitle = useAppSelector((state: WithScholarChat) => !!scholarChatSelectors.getSessionTitleBySessionId(state, uuid));
   const { inputValue, setInputValue, handleSendMessage, handleButtonClick } = useScholarTyperLogic({ collapseSideBarOnClick: true });
   const { counts, loading, failed } = useIndexedCount(false);
   const columnRef = useRef<HTMLDivElement>(null);

@@ -11,6 +11,7 @@ import { isRoundStopped, isSensitiveRound, rejectReasonOf, roundAnswerOf, roundQ
 import { scholarChatSelectors } from '../scholarChatSelectors';
 import type { ScholarMessage } from '../scholarMessages';
 import { Thinking } from './Thinking';
+import type { WithScholarChat } from '../scholarChatSlice';
 
 export interface QaOutputContentProps {
   sessionId: string;
@@ -78,7 +79,7 @@ function Rejection({ reason }: { reason: 'no_doc' | 'no_answer' }) {
 
 export function QaOutputContent({ sessionId, roundId, title, messages: given, isCurrent = false, isLooping = false, className }: QaOutputContentProps) {
   const { t } = useTranslation();
-  const stored = useAppSelector((state) => scholarChatSelectors.getRoundMessagesBySessionIdAndRoundId(state, sessionId, roundId));
+  const stored = useAppSelector((state: WithScholarChat) => scholarChatSelectors.getRoundMessagesBySessionIdAndRoundId(state, sessionId, roundId));
   const requesting = useAppSelector(scholarChatSelectors.getCreatingSession);
   const messages = useMemo(() => stored ?? given ?? [], [stored, given]);
   const question = roundQuestionOf(messages, title);
@@ -86,7 +87,7 @@ export function QaOutputContent({ sessionId, roundId, title, messages: given, is
   const { tableData, isMultipleDocument } = useMultipleDocument(messages);
   const sensitive = isSensitiveRound(messages);
   const stopped = isRoundStopped(messages, requesting);
-  const interrupted = useAppSelector((state) => scholarChatSelectors.isRoundInterrupted(state, sessionId, roundId));
+  const interrupted = useAppSelector((state: WithScholarChat) => scholarChatSelectors.isRoundInterrupted(state, sessionId, roundId));
   const reason = rejectReasonOf(messages);
 
   let body: React.ReactNode;

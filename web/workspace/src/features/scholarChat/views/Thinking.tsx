@@ -8,6 +8,7 @@ import { useAppSelector } from '../../../store/hooks';
 import { isSensitiveRound, thinkingItemsOf, thinkingSpanOf } from '../roundContent';
 import { scholarChatSelectors, scholarSelectors } from '../scholarChatSelectors';
 import { firstMetaName, ScholarTaskName as T } from '../scholarMessages';
+import type { WithScholarChat } from '../scholarChatSlice';
 
 export interface ThinkingProps {
   sessionId: string;
@@ -16,11 +17,11 @@ export interface ThinkingProps {
 
 export function Thinking({ sessionId, roundId }: ThinkingProps) {
   const { t } = useTranslation();
-  const messages = useAppSelector((state) => scholarSelectors.getRoundMessagesBySessionIdAndRoundId(state, sessionId, roundId));
-  const latest = useAppSelector((state) => scholarSelectors.getLatestInRoundBySessionIdAndRoundId(state, sessionId, roundId));
-  const done = useAppSelector((state) => scholarChatSelectors.getRoundDoneEventBySessionIdAndRoundId(state, sessionId, roundId));
+  const messages = useAppSelector((state: WithScholarChat) => scholarSelectors.getRoundMessagesBySessionIdAndRoundId(state, sessionId, roundId));
+  const latest = useAppSelector((state: WithScholarChat) => scholarSelectors.getLatestInRoundBySessionIdAndRoundId(state, sessionId, roundId));
+  const done = useAppSelector((state: WithScholarChat) => scholarChatSelectors.getRoundDoneEventBySessionIdAndRoundId(state, sessionId, roundId));
   const requesting = useAppSelector(scholarChatSelectors.getCreatingSession);
-  const interrupted = useAppSelector((state) => scholarChatSelectors.isRoundInterrupted(state, sessionId, roundId));
+  const interrupted = useAppSelector((state: WithScholarChat) => scholarChatSelectors.isRoundInterrupted(state, sessionId, roundId));
   const [open, setOpen] = useState(false);
   const { start, end } = thinkingSpanOf(messages);
   const seenStart = useRef<number | undefined>(undefined);

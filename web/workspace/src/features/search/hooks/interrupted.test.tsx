@@ -12,7 +12,7 @@ import { chatSelectors } from '../../../entities/chat';
 import { setLocation } from '../../route';
 import { sessionActions } from '../../../entities/session';
 import { VerifierList } from '../../verifier';
-import { answerWith, DEEP_SESSION as S } from '../test/namedFixtures';
+import { answerWith, DEEP_SESSION as S } from '../../../test/namedFixtures';
 import { useSse } from './useSse';
 
 vi.mock('../analytics', () => ({ captureEvent: vi.fn() }));

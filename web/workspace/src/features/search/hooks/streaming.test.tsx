@@ -8,14 +8,14 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
-import { createAppStore } from '../../../store/createAppStore';
+import { createAppStore } from '../../../app/store/createAppStore';
 import { useAppDispatch } from '../../../store/hooks';
 import { useServiceFixtures } from '../../../test/service';
 import { chatSelectors, TaskStatus } from '../../../entities/chat';
 import { setLocation } from '../../route';
 import { sessionActions } from '../../../entities/session';
 import { captureEvent } from '../analytics';
-import { answerWith, DEEP_SESSION as S } from '../test/namedFixtures';
+import { answerWith, DEEP_SESSION as S } from '../../../test/namedFixtures';
 import { useSearchMessage } from './useSearchMessage';
 import { useSearchUrlHandler } from './useSearchUrlHandler';
 import { useSse } from './useSse';

@@ -3,8 +3,7 @@ import { useCallback, useRef } from 'react';
 import { useStore } from 'react-redux';
 
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
-import type { RootState } from '../../../store/createAppStore';
-import { chatSelectors } from '../../../entities/chat';
+import { chatSelectors, type ChatReads } from '../../../entities/chat';
 import { captureEvent } from '../analytics';
 
 const searchType = () => (StorageTTL.get<string>(STORAGE_KEYS.SEARCH_CATEGORY) === 'search' ? 'Deep' : 'Quick');
@@ -18,7 +17,7 @@ export interface SearchStartedRecord {
 }
 
 export function useSearchAnalytics() {
-  const store = useStore<RootState>();
+  const store = useStore<ChatReads>();
   const lastTerm = useRef<string | null>(null);
 
   const captureInputStarted = useCallback((isLoggedIn: boolean, pathname?: string) => {

@@ -3,12 +3,11 @@ import { useCallback, useRef } from 'react';
 import { useStore } from 'react-redux';
 import { useLocation, useParams } from 'react-router-dom';
 
-import type { RootState } from '../../../store/createAppStore';
 import { useAppDispatch } from '../../../store/hooks';
 import { CompletionAction, chatPagination } from '../../../utils/enums';
-import { chatActions, chatSelectors, selectIsSessionRunning, selectPendingRunId } from '../../../entities/chat';
+import { chatActions, chatSelectors, selectIsSessionRunning, selectPendingRunId, type WithPendingRuns, type ChatReads } from '../../../entities/chat';
 import { toSessionUuid } from '../../../entities/session';
-import { userSelectors } from '../../../entities/user';
+import { userSelectors, type WithUser } from '../../../entities/user';
 import { captureEvent } from '../analytics';
 import { reloadSessionHistory } from '../streamLines';
 import { useSse } from './useSse';
@@ -45,7 +44,7 @@ export function moreMetadata(start: { run_id?: string; metadata?: Record<string,
 
 export function useSearchMessage() {
   const dispatch = useAppDispatch();
-  const store = useStore<RootState>();
+  const store = useStore<WithUser & WithPendingRuns & ChatReads>();
   const { uuid: routeId } = useParams();
   const { sendRequest, isLoading, cancelRequest } = useSse();
   // The collection keys are read from the address as it is when the question goes out.

@@ -7,14 +7,13 @@ import { useTranslation } from 'react-i18next';
 import { useStore } from 'react-redux';
 
 import { showRegisteredLoginModal } from '../../../components/Modal';
-import type { RootState } from '../../../store/createAppStore';
 import { useAppDispatch } from '../../../store/hooks';
 import { createChat, type SessionRecord } from '../../../entities/session';
-import { userSelectors } from '../../../entities/user';
+import { userSelectors, type WithUser } from '../../../entities/user';
 
 export function useSearchSession() {
   const dispatch = useAppDispatch();
-  const store = useStore<RootState>();
+  const store = useStore<WithUser>();
   const { t } = useTranslation();
   const createNewSearchSession = useCallback(
     async (title: string, category: string): Promise<SessionRecord | null> => {

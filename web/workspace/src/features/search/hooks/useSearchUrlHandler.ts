@@ -5,7 +5,7 @@ import { useLocation, useNavigate, useParams, useSearchParams } from 'react-rout
 
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { chatSelectors } from '../../../entities/chat';
+import { chatSelectors, type ChatReads } from '../../../entities/chat';
 import { sessionActions, toSessionUuid } from '../../../entities/session';
 import { useOnboarding } from './useOnboarding';
 import { useSearchMessage } from './useSearchMessage';
@@ -20,7 +20,7 @@ export function useSearchUrlHandler() {
   const [searchParams, setSearchParams] = useSearchParams();
   const location = useLocation();
   const navigate = useNavigate();
-  const hasRound = useAppSelector((state) => chatSelectors.getCurrentRound(state) !== null);
+  const hasRound = useAppSelector((state: ChatReads) => chatSelectors.getCurrentRound(state) !== null);
   const { sendMessage, refreshSessionMessage } = useSearchMessage();
   const { sendRequest: startOnboarding } = useOnboarding();
   const { createNewSearchSession } = useSearchSession();

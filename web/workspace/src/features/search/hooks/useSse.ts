@@ -8,9 +8,8 @@ import { pendingRunIdOf } from '../../../api/streamEvents';
 import { chatService } from '../../../api/services';
 import i18n from '../../../i18n';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
-import type { RootState } from '../../../store/createAppStore';
 import { useAppDispatch } from '../../../store/hooks';
-import { chatActions, chatSelectors } from '../../../entities/chat';
+import { chatActions, chatSelectors, type ChatReads } from '../../../entities/chat';
 import { fetchSessions, SEARCH_LIST_CATEGORIES } from '../../../entities/session';
 import { captureEvent } from '../analytics';
 import { handleSearchEvent, isReadableSearchEvent, reloadSessionHistory } from '../streamLines';
@@ -52,7 +51,7 @@ const isAbort = (error: unknown) => !!error && typeof error === 'object' && (err
 
 export function useSse(options: SseOptions = {}) {
   const dispatch = useAppDispatch();
-  const store = useStore<RootState>();
+  const store = useStore<ChatReads>();
   const [error, setError] = useState<Error | null>(null);
   const [isLoading, setIsLoading] = useState(false);
   const controllerRef = useRef<AbortController | null>(null);

@@ -4,7 +4,7 @@ import { useEffect, useRef } from 'react';
 
 import { useAppSelector } from '../../../store/hooks';
 import { isHttpAddress } from '../../../utils/url';
-import { libraryChatSelectors } from '../../libraryChat';
+import { libraryChatSelectors, type LibraryChatReads } from '../../libraryChat';
 import { findCitationNodeById, findNodeId, referenceList, type RefRound, type ReferenceRecord } from '../../../entities/markdown';
 
 const OPEN_DEBOUNCE_MS = 300;
@@ -35,7 +35,7 @@ export function referenceOfClick(rounds: readonly RefRound[], target: Element): 
 }
 
 export function GlobalEventHandler() {
-  const rounds = useAppSelector((state) => libraryChatSelectors.getCurrentSession(state)?.rounds) as
+  const rounds = useAppSelector((state: LibraryChatReads) => libraryChatSelectors.getCurrentSession(state)?.rounds) as
     | RefRound[]
     | undefined;
   const timer = useRef<ReturnType<typeof setTimeout>>();

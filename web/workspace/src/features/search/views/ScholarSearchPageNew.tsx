@@ -13,7 +13,7 @@ import { throttle } from '../../../utils/throttle';
 import { whenTypingSettles } from '../../../utils/typing';
 import { chatSelectors } from '../../../entities/chat';
 import { isTextRefusedByModeration } from '../../common';
-import { lastSearchActions, quickSearchActions } from '../../../entities/quickSearch';
+import { lastSearchActions, quickSearchActions, type WithQuickSearch } from '../../../entities/quickSearch';
 import { userSelectors } from '../../../entities/user';
 import { defaultOnboardingId, type SearchExample } from '../examples';
 import { useNarrow } from '@tessarka/common/narrow';
@@ -43,7 +43,7 @@ export function ScholarSearchPageNew({ theme, onSearch, examples, quickExamples,
   const narrow = useNarrow();
   const signedIn = useAppSelector(userSelectors.isRegisteredLogin);
   const running = useAppSelector(chatSelectors.getTaskStart);
-  const category = useAppSelector((state) => state.quickSearch.searchCategory) ?? 'search';
+  const category = useAppSelector((state: WithQuickSearch) => state.quickSearch.searchCategory) ?? 'search';
   const { createNewSearchSession } = useSearchSession();
   const { captureInputStarted } = useSearchAnalytics();
   const [text, setText] = useState('');

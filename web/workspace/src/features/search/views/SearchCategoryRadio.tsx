@@ -8,8 +8,8 @@ import { useTranslation } from 'react-i18next';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { getRestorableSearchCategory } from '../../../utils/enums';
-import { chatSelectors, TaskStatus } from '../../../entities/chat';
-import { quickSearchActions } from '../../../entities/quickSearch';
+import { chatSelectors, TaskStatus, type ChatReads } from '../../../entities/chat';
+import { quickSearchActions, type WithQuickSearch } from '../../../entities/quickSearch';
 import { useNarrow } from '@tessarka/common/narrow';
 
 export interface SearchCategoryRadioProps {
@@ -32,8 +32,8 @@ export function TempSearchCategoryRadio({
   const { t, i18n } = useTranslation();
   const dispatch = useAppDispatch();
   const narrow = useNarrow();
-  const sliceCategory = useAppSelector((state) => state.quickSearch.searchCategory);
-  const running = useAppSelector((state) => chatSelectors.getTaskStatus(state) === TaskStatus.IN_PROGRESS);
+  const sliceCategory = useAppSelector((state: WithQuickSearch) => state.quickSearch.searchCategory);
+  const running = useAppSelector((state: ChatReads) => chatSelectors.getTaskStatus(state) === TaskStatus.IN_PROGRESS);
   const [value, setValue] = useState(storedChoice);
   const groupRef = useRef<HTMLDivElement>(null);
   const [bar, setBar] = useState<{ left: number; width: number } | null>(null);

@@ -7,7 +7,7 @@ import { useTranslation } from 'react-i18next';
 import { getSeoOssUrl } from '@tessarka/common/env';
 import { useEffectEvent } from '../../../lib/useEffectEvent';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { fetchOnboardingList, fetchQuickExamplesList } from '../../../entities/quickSearch';
+import { fetchOnboardingList, fetchQuickExamplesList, type WithQuickSearch } from '../../../entities/quickSearch';
 import { exampleLabel, examplePicture, exampleText, exampleWindow, roundRobinExamples, type SearchExample } from '../examples';
 import { useNarrow } from '@tessarka/common/narrow';
 
@@ -24,8 +24,8 @@ export function SearchFooterNew({ onExampleClick, className, examples, quickExam
   const { t, i18n } = useTranslation();
   const dispatch = useAppDispatch();
   const narrow = useNarrow();
-  const guided = useAppSelector((state) => state.quickSearch.onboardingList) as SearchExample[];
-  const quick = useAppSelector((state) => state.quickSearch.quickExamplesList) as SearchExample[];
+  const guided = useAppSelector((state: WithQuickSearch) => state.quickSearch.onboardingList) as SearchExample[];
+  const quick = useAppSelector((state: WithQuickSearch) => state.quickSearch.quickExamplesList) as SearchExample[];
   const [offset, setOffset] = useState(0);
   const [fading, setFading] = useState(false);
   const source = showQuick ? (quickExamples ?? quick) : (examples ?? guided);

@@ -7,13 +7,13 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
-import { createAppStore } from '../../../store/createAppStore';
+import { createAppStore } from '../../../app/store/createAppStore';
 import { useServiceFixtures } from '../../../test/service';
 import * as signIn from '../../../entities/user/signIn';
 import { exampleWindow, roundRobinExamples, type SearchExample } from '../examples';
 import { pageLoader } from '../navigation';
 import { TYPING_QUIET_MS, typingClock } from '../../../utils/typing';
-import { answerWith, DEEP_SESSION as S } from '../test/namedFixtures';
+import { answerWith, DEEP_SESSION as S } from '../../../test/namedFixtures';
 import { NewScholarSearch } from './NewScholarSearch';
 import { ScholarSearchInput } from './ScholarSearchInput';
 import { ScholarSearchPageNew } from './ScholarSearchPageNew';

@@ -8,9 +8,8 @@ import { useStore } from 'react-redux';
 
 import { httpClient } from '../../../api/httpClient';
 import { chatService } from '../../../api/services';
-import { chatSelectors } from '../../../entities/chat';
+import { chatSelectors, type ChatReads } from '../../../entities/chat';
 import { sessionSelectors } from '../../../entities/session';
-import type { RootState } from '../../../store/createAppStore';
 import { useAppDispatch } from '../../../store/hooks';
 import { throttle } from '../../../utils/throttle';
 import { captureEvent, closeStoppedStream } from '../../search';
@@ -20,7 +19,7 @@ export const STOP_THROTTLE_MS = 5000;
 export function useStopSearch() {
   const { t } = useTranslation();
   const dispatch = useAppDispatch();
-  const store = useStore<RootState>();
+  const store = useStore<ChatReads>();
   const [stoping, setStoping] = useState(false);
 
   const stop = useMemo(

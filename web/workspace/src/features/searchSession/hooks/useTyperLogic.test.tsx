@@ -6,10 +6,10 @@ import { Provider } from 'react-redux';
 import { MemoryRouter, Route, Routes, useLocation } from 'react-router-dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { createAppStore } from '../../../store/createAppStore';
+import { createAppStore } from '../../../app/store/createAppStore';
 import { useServiceFixtures } from '../../../test/service';
 import { NEW_SESSION_PLACEHOLDER_ID } from '../../../entities/chat';
-import { answerWith, DEEP_SESSION } from '../../search/test/namedFixtures';
+import { answerWith, DEEP_SESSION } from '../../../test/namedFixtures';
 import { signInLogto, userActions } from '../../../entities/user';
 import { useTyperLogic, type TyperOptions } from './useTyperLogic';
 

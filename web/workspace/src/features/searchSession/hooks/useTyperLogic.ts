@@ -4,17 +4,17 @@ import { useCallback, useEffect, useMemo, useRef, useState, type CompositionEven
 import { useStore } from 'react-redux';
 import { useLocation, useParams } from 'react-router-dom';
 
-import { chatActions, chatSelectors, NEW_SESSION_PLACEHOLDER_ID, shouldShowStopButton, TaskStatus } from '../../../entities/chat';
+import { chatActions, chatSelectors, NEW_SESSION_PLACEHOLDER_ID, shouldShowStopButton, TaskStatus, type WithChat } from '../../../entities/chat';
 import { sessionSelectors, toSessionUuid } from '../../../entities/session';
 import { userSelectors } from '../../../entities/user';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
-import type { RootState } from '../../../store/createAppStore';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { throttle } from '../../../utils/throttle';
 import { whenTypingSettles } from '../../../utils/typing';
 import { useSearchAnalytics, useSearchMessage } from '../../search';
 import { useStartSearch, type SendTrigger } from './useStartSearch';
 import { useStopSearch } from './useStopSearch';
+import type { WithQuickSearch } from '../../../entities/quickSearch';
 
 export { STOP_THROTTLE_MS } from './useStopSearch';
 export type { SendTrigger } from './useStartSearch';
@@ -51,7 +51,7 @@ function useCompositionGuard() {
 
 export function useTyperLogic({ collectionChip = null }: TyperOptions = {}) {
   const dispatch = useAppDispatch();
-  const store = useStore<RootState>();
+  const store = useStore<WithChat>();
   const { pathname } = useLocation();
   const { uuid: routeId, slug } = useParams();
   const { sendRequest } = useSearchMessage();
@@ -62,10 +62,10 @@ export function useTyperLogic({ collectionChip = null }: TyperOptions = {}) {
   const visitor = useAppSelector(userSelectors.isLogin) && !signedIn;
   const taskStatus = useAppSelector(chatSelectors.getTaskStatus);
   const round = useAppSelector(chatSelectors.getCurrentRound);
-  const pageCategory = useAppSelector((state) => state.quickSearch.searchCategory) ?? 'search';
+  const pageCategory = useAppSelector((state: WithQuickSearch) => state.quickSearch.searchCategory) ?? 'search';
   const pageSessionId = routeId ? toSessionUuid(routeId) : null;
   const newSessionLoading = useAppSelector(
-    (state) => !!state.chat.newSessionLoading[NEW_SESSION_PLACEHOLDER_ID] || (!!pageSessionId && !!state.chat.newSessionLoading[pageSessionId]),
+    (state: WithChat) => !!state.chat.newSessionLoading[NEW_SESSION_PLACEHOLDER_ID] || (!!pageSessionId && !!state.chat.newSessionLoading[pageSessionId]),
   );
 
   const [inputValue, setInputValue] = useState(searchText);
@@ -78,7 +78,7 @@ export function useTyperLogic({ collectionChip = null }: TyperOptions = {}) {
   const inputStarted = useRef(false);
 
   // A question of this page still waiting for the first line of its answer can be stopped too.
-  const awaitingAnswer = useAppSelector((state) => !!pageSessionId && !!state.chat.newSessionLoading[pageSessionId]);
+  const awaitingAnswer = useAppSelector((state: WithChat) => !!pageSessionId && !!state.chat.newSessionLoading[pageSessionId]);
   const showStopButton = shouldShowStopButton(taskStatus === TaskStatus.IN_PROGRESS, round) || (awaitingAnswer && pageCategory === 'search');
 
   // The latest values for the throttled callbacks, which are made once.

@@ -5,7 +5,7 @@ import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { beforeEach, describe, expect, it } from 'vitest';
 
 import { useServiceFixtures } from '../../../test/service';
-import { QUICK_SESSION } from '../../search/test/namedFixtures';
+import { QUICK_SESSION } from '../../../test/namedFixtures';
 import { openQuickSessionPage } from './sessionPageTest';
 
 const service = useServiceFixtures();

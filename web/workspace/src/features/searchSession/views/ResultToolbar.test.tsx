@@ -11,7 +11,9 @@ import { fixtureResponse, SERVICE_BASE, useServiceFixtures } from '../../../test
 import type { Cell, CellMap } from '../../search';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
-import { rootReducer } from '../../../store/createAppStore';
+import { rootReducer } from '../../../app/store/createAppStore';
+// The project dialogs open on the detached store, which the program makes at start-up.
+import '../../../app/store/detachedStore';
 import type { EventNode } from '../../../entities/chat';
 import { ResultToolbar } from './ResultToolbar';
 

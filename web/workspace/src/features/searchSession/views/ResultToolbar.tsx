@@ -8,7 +8,7 @@ import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import type { EventNode } from '../../../entities/chat';
 import type { CellMap } from '../../search';
 import { showChooseProjectModal } from '../../projects';
-import { quickSearchActions } from '../../../entities/quickSearch';
+import { quickSearchActions, type WithQuickSearch } from '../../../entities/quickSearch';
 import { signInLogto, userSelectors } from '../../../entities/user';
 
 type Metadata = Record<string, unknown> & { pdf_url?: unknown };
@@ -47,8 +47,8 @@ export function ResultToolbar({ rows, getColumns }: ResultToolbarProps) {
   const { t } = useTranslation();
   const dispatch = useAppDispatch();
   const signedIn = useAppSelector(userSelectors.isRegisteredLogin);
-  const layout = useAppSelector((state) => state.quickSearch.searchLayout);
-  const selected = useAppSelector((state) => state.quickSearch.selectedSearchResults) as string[];
+  const layout = useAppSelector((state: WithQuickSearch) => state.quickSearch.searchLayout);
+  const selected = useAppSelector((state: WithQuickSearch) => state.quickSearch.selectedSearchResults) as string[];
   const ids = rows.map((row) => row.runId);
   const chosen = rows.filter((row) => selected.includes(row.runId));
   const all = ids.length > 0 && chosen.length === ids.length;

@@ -11,10 +11,10 @@ import { SideBarLayout } from '../../../app/layouts/SideBarLayout';
 import { renderPage } from '../../../test/renderPage';
 import { quickSearchActions } from '../../../entities/quickSearch';
 import { SERVICE_BASE, useServiceFixtures } from '../../../test/service';
-import { answerWith, DEEP_SESSION } from '../../search/test/namedFixtures';
+import { answerWith, DEEP_SESSION } from '../../../test/namedFixtures';
 import { SearchSessionPage } from './SearchSessionPage';
 import { openSessionPage, SESSION_USER } from './sessionPageTest';
-import { setInnerWidth } from '../../../shell/testing/renderShell';
+import { setInnerWidth } from '../../../test/renderShell';
 
 const service = useServiceFixtures();
 const slow = { timeout: 15_000 };

@@ -19,9 +19,10 @@ import {
   selectHistoryLoad,
   shownVerifications,
   TaskStatus,
+  type WithChat,
 } from '../../../entities/chat';
 import { QuickMain } from '../../quickSearch';
-import { quickSearchActions } from '../../../entities/quickSearch';
+import { quickSearchActions, type WithQuickSearch } from '../../../entities/quickSearch';
 import {
   captureEvent,
   type CellMap,
@@ -42,9 +43,11 @@ import {
   sessionSelectors,
   setSearchSessionId,
   toSessionUuid,
+  type SessionReads,
+  type WithSession,
 } from '../../../entities/session';
 import { Graph, GraphCountVerifyModal, GraphGeneratingModal } from '../../survey';
-import { userSelectors } from '../../../entities/user';
+import { userSelectors, type WithUser } from '../../../entities/user';
 import { useEffectEvent } from '../../../lib/useEffectEvent';
 import { keepTypingFocus } from '../../../utils/typing';
 import { useNarrowInput } from '../hooks/useNarrowInput';
@@ -113,11 +116,11 @@ function useTableColumns(sessionId: string | null) {
  */
 function useHistoryState(sessionId: string | null) {
   const dispatch = useAppDispatch();
-  const load = useAppSelector((state) => selectHistoryLoad(state, sessionId));
-  const hasRounds = useAppSelector((state) => !!sessionId && (state.chat.chatSessions[sessionId]?.rounds.length ?? 0) > 0);
-  const awaiting = useAppSelector((state) => !!sessionId && !!state.chat.newSessionLoading[sessionId]);
-  const current = useAppSelector((state) => toSessionUuid(sessionSelectors.currentSessionId(state)));
-  const signedInAs = useAppSelector((state) => state.user.user ?? state.user.visitor);
+  const load = useAppSelector((state: WithChat) => selectHistoryLoad(state, sessionId));
+  const hasRounds = useAppSelector((state: WithChat) => !!sessionId && (state.chat.chatSessions[sessionId]?.rounds.length ?? 0) > 0);
+  const awaiting = useAppSelector((state: WithChat) => !!sessionId && !!state.chat.newSessionLoading[sessionId]);
+  const current = useAppSelector((state: SessionReads) => toSessionUuid(sessionSelectors.currentSessionId(state)));
+  const signedInAs = useAppSelector((state: WithUser) => state.user.user ?? state.user.visitor);
   const blank = !hasRounds && !awaiting;
   const retry = (id: string) => {
     // A sign-in that ended meanwhile unselected the session: the page shows its route's session.
@@ -129,7 +132,7 @@ function useHistoryState(sessionId: string | null) {
   // again (else its rounds would vanish and the page read as an empty session). Only a change of
   // the signed-in identity or of the load asks this, never a move away from the page; a load that
   // fails leaves the selection as the sign-out left it, so a failing reload cannot repeat itself.
-  const unselected = useAppSelector((state) => state.session.search_session_id === null);
+  const unselected = useAppSelector((state: WithSession) => state.session.search_session_id === null);
   const reselect = useEffectEvent(() => {
     if (sessionId && unselected && load?.status === 'loaded') dispatch(setSearchSessionId(sessionId));
   });
@@ -189,19 +192,19 @@ export function SearchSessionPage() {
   const sessionId = routeId ? toSessionUuid(routeId) : null;
   const sessionType = useAppSelector(sessionSelectors.sessionType);
   const searchText = useAppSelector(sessionSelectors.searchText);
-  const layout = useAppSelector((state) => state.quickSearch.searchLayout);
-  const selected = useAppSelector((state) => state.quickSearch.selectedSearchResults);
+  const layout = useAppSelector((state: WithQuickSearch) => state.quickSearch.searchLayout);
+  const selected = useAppSelector((state: WithQuickSearch) => state.quickSearch.selectedSearchResults);
   const rounds = useAppSelector(chatSelectors.getSearchOnlyVerificationRounds());
   const lastStart = useAppSelector(chatSelectors.getCurrentMxAgentStart);
-  const pageCategory = useAppSelector((state) => state.quickSearch.searchCategory) ?? 'search';
+  const pageCategory = useAppSelector((state: WithQuickSearch) => state.quickSearch.searchCategory) ?? 'search';
   const taskStatus = useAppSelector(chatSelectors.getTaskStatus);
   const typer = useTyperLogic({ collectionChip: chip });
   const survey = useSurveyLaunch(sessionId, typer.inputValue);
 
   const quick = sessionType === 'quick_search';
   const deep = !quick;
-  const sort = useAppSelector((state) => state.chat.sort);
-  const filters = useAppSelector((state) => state.chat.filters);
+  const sort = useAppSelector((state: WithChat) => state.chat.sort);
+  const filters = useAppSelector((state: WithChat) => state.chat.filters);
   // The papers the list shows (order and filter), so the table and the toolbar see the same ones.
   const shown = useMemo(() => shownVerifications(rounds, sort, filters).flat(), [rounds, sort, filters]);
   const rows = useMemo(() => shown.map((result) => result.node as unknown as EventNode), [shown]);

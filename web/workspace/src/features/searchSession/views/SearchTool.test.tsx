@@ -7,11 +7,11 @@ import { Provider } from 'react-redux';
 import { MemoryRouter } from 'react-router-dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { rootReducer } from '../../../store/createAppStore';
-import { createPersistenceMiddleware } from '../../../store/persistence';
+import { rootReducer } from '../../../app/store/createAppStore';
+import { createPersistenceMiddleware } from '../../../app/store/persistence';
 import { useServiceFixtures } from '../../../test/service';
 import type { SearchRound } from '../../../entities/chat';
-import { answerWith } from '../../search/test/namedFixtures';
+import { answerWith } from '../../../test/namedFixtures';
 import { signInLogto } from '../../../entities/user';
 import { MORE_MENU_GUIDE_STORAGE_KEY } from '../../../store/storedKeys';
 import { SearchTool } from './SearchTool';

@@ -24,12 +24,13 @@ import {
   shownVerifications,
   type SortKey,
   TaskStatus,
+  type WithChat,
 } from '../../../entities/chat';
 import { agentCriteriaTexts } from '../sessionResults';
 import { useSearchMessage } from '../../search';
 import { sessionSelectors } from '../../../entities/session';
 import { ShareLinkModal, useShareSearchSession } from '../../shared';
-import { tasksSelectors } from '../../tasks';
+import { tasksSelectors, type TasksReads } from '../../tasks';
 import { userSelectors } from '../../../entities/user';
 import { SearchFilter } from '../../verifier';
 import { ReportIssueModal } from './ReportIssueModal';
@@ -63,9 +64,9 @@ export function SearchTool() {
   const signedIn = useAppSelector(userSelectors.isRegisteredLogin);
   const taskStatus = useAppSelector(chatSelectors.getTaskStatus);
   const lastStart = useAppSelector(chatSelectors.getCurrentMxAgentStart);
-  const sort = useAppSelector((state) => state.chat.sort);
-  const filters = useAppSelector((state) => state.chat.filters);
-  const criteria = useAppSelector((state) => tasksSelectors.getCurrentTask(state)?.criteria);
+  const sort = useAppSelector((state: WithChat) => state.chat.sort);
+  const filters = useAppSelector((state: WithChat) => state.chat.filters);
+  const criteria = useAppSelector((state: TasksReads) => tasksSelectors.getCurrentTask(state)?.criteria);
   const { searchMore } = useSearchMessage();
   const { handleShareClick, shareLoading, shareResult } = useShareSearchSession();
 

@@ -13,7 +13,7 @@ import { quickSearchActions } from '../../../entities/quickSearch';
 import { userActions } from '../../../entities/user';
 import { FAILURE_FORMS, failOn } from '../../../test/failureForms';
 import { fixtureResponse, SERVICE_BASE, useServiceFixtures } from '../../../test/service';
-import { answerWith, DEEP_SESSION } from '../../search/test/namedFixtures';
+import { answerWith, DEEP_SESSION } from '../../../test/namedFixtures';
 import { openSessionPage, SESSION_USER, validToken } from './sessionPageTest';
 
 const service = useServiceFixtures();

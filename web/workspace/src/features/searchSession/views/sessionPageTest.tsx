@@ -11,7 +11,7 @@ import { renderPage } from '../../../test/renderPage';
 import type { useServiceFixtures } from '../../../test/service';
 import { quickSearchActions } from '../../../entities/quickSearch';
 import { MoveLibsHost } from '../../library';
-import { answerWith, DEEP_SESSION, QUICK_SESSION } from '../../search/test/namedFixtures';
+import { answerWith, DEEP_SESSION, QUICK_SESSION } from '../../../test/namedFixtures';
 import { SearchSessionPage } from './SearchSessionPage';
 
 export const SESSION_USER = { sub: 'u1', preferred_username: 'Ada', token: 'x' };

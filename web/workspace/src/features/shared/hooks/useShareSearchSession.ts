@@ -9,7 +9,7 @@ import { chatSelectors } from '../../../entities/chat';
 import { captureEvent } from '../../search';
 import { sessionSelectors, ZERO_UUID } from '../../../entities/session';
 import { signInLogto, userSelectors } from '../../../entities/user';
-import { searchSession } from '../sharedSlice';
+import { searchSession, type WithShared } from '../sharedSlice';
 
 export function useShareSearchSession() {
   const { t } = useTranslation();
@@ -17,7 +17,7 @@ export function useShareSearchSession() {
   const signedIn = useAppSelector(userSelectors.isRegisteredLogin);
   const sessionId = useAppSelector(sessionSelectors.currentSessionId);
   const rounds = useAppSelector(chatSelectors.getAllRounds('/search'));
-  const { shareLoading, shareResult, shareError } = useAppSelector((state) => state.shared);
+  const { shareLoading, shareResult, shareError } = useAppSelector((state: WithShared) => state.shared);
   const inFlight = useRef(false);
 
   const askToSignIn = useMemo(

@@ -6,7 +6,7 @@ import { useTranslation } from 'react-i18next';
 
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { shareLinkOf } from '../shareLink';
-import { sharedActions } from '../sharedSlice';
+import { sharedActions, type WithShared } from '../sharedSlice';
 
 export interface ShareLinkModalProps {
   open: boolean;
@@ -19,7 +19,7 @@ export const COPIED_FOR_MS = 1600;
 export function ShareLinkModal({ open, onClose, currentLang }: ShareLinkModalProps) {
   const { t } = useTranslation();
   const dispatch = useAppDispatch();
-  const { shareResult, shareLoading, shareType } = useAppSelector((state) => state.shared);
+  const { shareResult, shareLoading, shareType } = useAppSelector((state: WithShared) => state.shared);
   const link = shareLinkOf({ shareType, shareResult, currentLang });
   const field = useRef<InputRef>(null);
   const [copied, setCopied] = useState(false);

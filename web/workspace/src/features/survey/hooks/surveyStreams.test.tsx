@@ -3,7 +3,7 @@ import type { ReactNode } from 'react';
 import { Provider } from 'react-redux';
 import { describe, expect, it, vi } from 'vitest';
 
-import { createAppStore } from '../../../store/createAppStore';
+import { createAppStore } from '../../../app/store/createAppStore';
 import { pickFixture } from '../../../test/pickFixture';
 import { useServiceFixtures } from '../../../test/service';
 import { surveyChatActions } from '../surveyChatSlice';

@@ -5,10 +5,9 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
-import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import type { AppDispatch } from '../../../store/createAppStore';
-import { chatActions, chatSelectors, fetchChatHistory, pendingRunsNow, type HistoryItem } from '../../../entities/chat';
-import { createChat, fetchSessions, getSessionInfo } from '../../../entities/session';
+import { useAppDispatch, useAppSelector, type AppDispatch } from '../../../store/hooks';
+import { chatActions, chatSelectors, fetchChatHistory, pendingRunsNow, type HistoryItem, type ChatReads } from '../../../entities/chat';
+import { createChat, fetchSessions, getSessionInfo, type WithSession } from '../../../entities/session';
 import { generateAction, nextHidden, panelView, previewStep, shownTaxonomyTree } from '../graphLogic';
 import { surveyChatActions } from '../surveyChatSlice';
 import { runsOf, roundHasAgentError, surveyTextOfRound, taxonomyOfRound, type SurveyRun } from '../surveyContent';
@@ -120,7 +119,7 @@ interface PreviewContext {
 function usePreviewSteps(dispatch: AppDispatch, context: PreviewContext) {
   const { i18n } = useTranslation();
   const { searchSessionId, reviewSessionId, sessionInfo, previewRun, noRuns, verifiedCount } = context;
-  const searchRunId = useAppSelector((state) => chatSelectors.getCurrentRound(state)?.rootNode.runId ?? null);
+  const searchRunId = useAppSelector((state: ChatReads) => chatSelectors.getCurrentRound(state)?.rootNode.runId ?? null);
   const guards = useRef(freshGuards());
   const { sendRequest, isLoading: previewLoading } = useSseSurvey();
   const { sendHistoryRequest, isLoading: historyLoading } = useSseSurveyHistory();
@@ -207,7 +206,7 @@ function usePreviewSteps(dispatch: AppDispatch, context: PreviewContext) {
 export function useReviewPanel() {
   const { t, i18n } = useTranslation();
   const dispatch = useAppDispatch();
-  const searchSessionId = useAppSelector((state) => state.session.search_session_id);
+  const searchSessionId = useAppSelector((state: WithSession) => state.session.search_session_id);
   const verifiedCount = useAppSelector(chatSelectors.getVerifyCount);
   const searchStatus = useAppSelector(chatSelectors.getTaskStatus);
   const reviewSessionId = useAppSelector(surveyChatSelectors.getCurrentSurveySessionId);

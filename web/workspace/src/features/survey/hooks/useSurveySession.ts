@@ -10,7 +10,7 @@ import { useEffectEvent } from '../../../lib/useEffectEvent';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { isRoundInterrupted } from '../../../entities/chat';
 import { setLocation } from '../../route';
-import { fetchSessions, getSessionInfo, libraryHandOverActions, SEARCH_LIST_CATEGORIES, setSearchSessionId } from '../../../entities/session';
+import { fetchSessions, getSessionInfo, libraryHandOverActions, SEARCH_LIST_CATEGORIES, setSearchSessionId, type WithSession } from '../../../entities/session';
 import { sharedSlice } from '../../shared';
 import { withSessionRefresh } from '../../../entities/user';
 import {
@@ -123,7 +123,7 @@ export function useSurveySession() {
   const { uuid = '', perfectCount } = useParams();
   const library = location.pathname.includes('/app/library/survey');
   const side = surveyThunksFor(library);
-  const searchSessionId = useAppSelector((state) => state.session.search_session_id);
+  const searchSessionId = useAppSelector((state: WithSession) => state.session.search_session_id);
   const status = useAppSelector(surveyChatSelectors.getTaskStatus);
 
   const [lang, setLang] = useState(() => reviewLanguage(i18n.language));

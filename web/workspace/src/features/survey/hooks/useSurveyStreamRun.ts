@@ -5,9 +5,9 @@ import { useStore } from 'react-redux';
 
 import { httpClient } from '../../../api/httpClient';
 import type { StreamOutcome } from '../../../api/httpClient';
-import type { RootState } from '../../../store/createAppStore';
 import { surveyChatActions } from '../surveyChatSlice';
 import { captureSurveyError, isAbortFailure } from '../surveyStream';
+import type { ChatReads } from '../../../entities/chat';
 
 export interface SurveyStreamOptions {
   onStreamStart?: () => void;
@@ -35,7 +35,7 @@ export interface SurveyStreamCallbacks {
 }
 
 export function useSurveyStreamRun(options: SurveyStreamOptions) {
-  const store = useStore<RootState>();
+  const store = useStore<ChatReads>();
   const [isLoading, setIsLoading] = useState(false);
   const [error, setError] = useState<Error | null>(null);
   // The last stream closed without its done notice (failed, cut, or an answer with no events at all).

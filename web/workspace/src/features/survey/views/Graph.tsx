@@ -2,7 +2,7 @@
 import { useEffect, useRef } from 'react';
 
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import { sessionSelectors } from '../../../entities/session';
+import { sessionSelectors, type SessionReads, type WithSession } from '../../../entities/session';
 import { surveyChatActions } from '../surveyChatSlice';
 import { surveyActions } from '../surveySlice';
 import { GraphContent, type GraphProps } from './GraphContent';
@@ -11,9 +11,9 @@ export type { GraphProps };
 
 export function Graph(props: GraphProps) {
   const dispatch = useAppDispatch();
-  const uuid = useAppSelector((state) => state.session.search_session_id);
+  const uuid = useAppSelector((state: WithSession) => state.session.search_session_id);
   const surveyUuid = useAppSelector(
-    (state) => (sessionSelectors.currentSession(state) as { survey_uuid?: string } | null)?.survey_uuid,
+    (state: SessionReads) => (sessionSelectors.currentSession(state) as { survey_uuid?: string } | null)?.survey_uuid,
   );
   const seen = useRef<string | null | undefined>(undefined);
 

@@ -19,9 +19,11 @@ import {
   SessionOperatePopover,
   type SessionRecord,
   setSearchSessionId,
+  type WithSession,
 } from '../../../entities/session';
 import { confirmSession, isUnauthorizedFailure, userSelectors } from '../../../entities/user';
 import './survey.css';
+import type { WithLibrarySurvey } from '../librarySurveySlice';
 
 export interface LibrarySurveySessionProps {
   showHeader?: boolean;
@@ -48,8 +50,8 @@ function LibrarySurveyList({ showHeader = true, compact = false }: LibrarySurvey
   const dispatch = useAppDispatch();
   const navigate = useNavigate();
   const signedIn = useAppSelector(userSelectors.isRegisteredLogin);
-  const { librarySurveySessions, listStatus } = useAppSelector((state) => state.librarySurvey);
-  const selected = useAppSelector((state) => state.session.search_session_id);
+  const { librarySurveySessions, listStatus } = useAppSelector((state: WithLibrarySurvey) => state.librarySurvey);
+  const selected = useAppSelector((state: WithSession) => state.session.search_session_id);
 
   // A list the service turned away as unauthorized is asked for once more after a refresh of the
   // session; a refused refresh signs the user out (and the list goes with the signed-in state).

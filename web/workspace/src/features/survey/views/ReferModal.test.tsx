@@ -3,7 +3,7 @@ import { Provider } from 'react-redux';
 import { describe, expect, it, vi } from 'vitest';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
-import { createAppStore } from '../../../store/createAppStore';
+import { createAppStore } from '../../../app/store/createAppStore';
 import { useServiceFixtures } from '../../../test/service';
 import { ReferModal, looksLikeCitation } from './ReferModal';
 

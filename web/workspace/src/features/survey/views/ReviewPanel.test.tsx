@@ -8,7 +8,7 @@ import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { pickFixture } from '../../../test/pickFixture';
 import { useServiceFixtures } from '../../../test/service';
 import { chatActions } from '../../../entities/chat';
-import { DEEP_SESSION } from '../../search/test/namedFixtures';
+import { DEEP_SESSION } from '../../../test/namedFixtures';
 import { openSessionPage } from '../../searchSession/views/sessionPageTest';
 
 const service = useServiceFixtures();

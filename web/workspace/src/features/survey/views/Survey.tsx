@@ -11,7 +11,7 @@ import { NarrowNavigationButton } from '../../../components/NarrowNavigationButt
 import { ReferModal } from './ReferModal';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { TaskStatus } from '../../../entities/chat';
-import { sharedSlice, ShareLinkModal } from '../../shared';
+import { sharedSlice, ShareLinkModal, type WithShared } from '../../shared';
 import { userSelectors } from '../../../entities/user';
 import { useSurveySession } from '../hooks/useSurveySession';
 import { Menu } from './Menu';
@@ -46,7 +46,7 @@ function LibraryNarrowBar() {
 function SurveyPage() {
   const { t } = useTranslation();
   const dispatch = useAppDispatch();
-  const { shareLoading, shareResult } = useAppSelector((state) => state.shared);
+  const { shareLoading, shareResult } = useAppSelector((state: WithShared) => state.shared);
   const session = useSurveySession();
   const { lang, status, content, progress, interrupted, library } = session;
   const { outline, body, tree, records, taxonomy } = content;

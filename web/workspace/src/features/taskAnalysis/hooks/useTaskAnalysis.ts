@@ -6,7 +6,7 @@ import { useParams } from 'react-router-dom';
 import { useEffectEvent } from '../../../lib/useEffectEvent';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import type { EventNode, SearchRound } from '../../../entities/chat';
-import { emptyPlan, tasksActions, tasksSelectors, type SearchPlan } from '../../tasks';
+import { emptyPlan, tasksActions, tasksSelectors, type SearchPlan, type TasksReads, type WithTasks } from '../../tasks';
 import {
   addCriterion,
   criterionText,
@@ -34,8 +34,8 @@ function shownList(current: unknown, origin: unknown, derived: unknown[], dirty:
 export function useTaskAnalysis(fatherNodes: readonly EventNode[], currentRound: SearchRound | null, isLibraryChat = false) {
   const dispatch = useAppDispatch();
   const { uuid } = useParams();
-  const { origin, current, isDirty } = useAppSelector((state) => state.tasks);
-  const reading = useAppSelector((state) => tasksSelectors.getCurrentTask(state, isLibraryChat));
+  const { origin, current, isDirty } = useAppSelector((state: WithTasks) => state.tasks);
+  const reading = useAppSelector((state: TasksReads) => tasksSelectors.getCurrentTask(state, isLibraryChat));
   const roundId = currentRound?.id ?? null;
   const setFromRound = useRef<string | null>(null);
   const previousRound = useRef<string | null>(roundId);

@@ -4,8 +4,8 @@ import { useTranslation } from 'react-i18next';
 import { useLocation } from 'react-router-dom';
 
 import { useAppSelector } from '../../../store/hooks';
-import { chatSelectors } from '../../../entities/chat';
-import { libraryChatSelectors } from '../../libraryChat';
+import { chatSelectors, type ChatReads } from '../../../entities/chat';
+import { libraryChatSelectors, type LibraryChatReads } from '../../libraryChat';
 import { sessionSelectors } from '../../../entities/session';
 import { LibraryChatTaskAnalysis } from './LibraryChatTaskAnalysis';
 import { TaskAnalysis, type SelectedNode } from './TaskAnalysis';
@@ -16,8 +16,8 @@ export function ChatStep() {
   const { t } = useTranslation();
   const { pathname } = useLocation();
   const isLibraryChat = useIsLibraryChat();
-  const counts = useAppSelector(isLibraryChat ? libraryChatSelectors.getJobCounts : chatSelectors.getJobCounts);
-  const usage = useAppSelector((state) =>
+  const counts = useAppSelector<ChatReads & LibraryChatReads, { total: number; completed: number }>(isLibraryChat ? libraryChatSelectors.getJobCounts : chatSelectors.getJobCounts);
+  const usage = useAppSelector((state: ChatReads & LibraryChatReads) =>
     isLibraryChat ? libraryChatSelectors.getCurrentSession(state)?.tokenUsage : chatSelectors.getCurrentSession(state)?.tokenUsage,
   ) as { total_tokens?: unknown } | undefined;
   const tokens = Number(usage?.total_tokens ?? 0) || 0;

@@ -5,7 +5,7 @@ import { useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { useAppSelector } from '../../../store/hooks';
-import { tasksSelectors } from '../../tasks';
+import { tasksSelectors, type TasksReads } from '../../tasks';
 import {
   buildStepList,
   stepBarEntry,
@@ -29,7 +29,7 @@ export function ChatStepBarType({ className }: { className?: string }) {
   const { t } = useTranslation();
   const isLibraryChat = useIsLibraryChat();
   const round = useCurrentRound();
-  const criteria = useAppSelector((state) => tasksSelectors.getCurrentTask(state, isLibraryChat)?.criteria ?? NO_CRITERIA);
+  const criteria = useAppSelector((state: TasksReads) => tasksSelectors.getCurrentTask(state, isLibraryChat)?.criteria ?? NO_CRITERIA);
   const [open, setOpen] = useState(false);
   const [dialog, setDialog] = useState(false);
 

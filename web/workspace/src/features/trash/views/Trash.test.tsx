@@ -8,7 +8,7 @@ import { StorageTTL } from '@tessarka/common/storage';
 import i18n from '../../../i18n';
 import { pageFrame } from '../../../test/pageFrame';
 import { useServiceFixtures } from '../../../test/service';
-import { createSignedInStore, installFakeLocalStore, localItem } from '../../../entities/localLibrary/testLocalStore';
+import { createSignedInStore, installFakeLocalStore, localItem } from '../../../test/localStore';
 import { MyLibrary } from '../../library';
 import {
   getLocalBootstrapStatus,

@@ -8,7 +8,7 @@ import { useLocation } from 'react-router-dom';
 import { getMode } from '@tessarka/common/env';
 import { isDesktopRuntime } from '@tessarka/common/desktop';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
-import type { SearchStreamEvent, VerificationContent } from '../../../entities/chat';
+import type { SearchStreamEvent, VerificationContent, ChatReads } from '../../../entities/chat';
 import { chatSelectors, getVerifierInfo1, levelText, paperOf } from '../../../entities/chat';
 import { captureEvent, postDeepInteractionTrack } from '../../search';
 import { sessionSelectors } from '../../../entities/session';
@@ -31,7 +31,7 @@ export function VerifierItem({ item, startLoadTime, selected, onToggleSelect, hi
   const dispatch = useAppDispatch();
   const { pathname } = useLocation();
   const sessionId = useAppSelector(sessionSelectors.currentSessionId);
-  const roundCount = useAppSelector((state) => chatSelectors.getCurrentSession(state)?.rounds.length ?? 0);
+  const roundCount = useAppSelector((state: ChatReads) => chatSelectors.getCurrentSession(state)?.rounds.length ?? 0);
   const end = item.node.end as unknown as SearchStreamEvent;
   const paper = paperOf(item);
   const title = String(end?.data?.action ?? '');

@@ -22,12 +22,15 @@ import {
   TaskStatus,
   taskStatusOf,
   type VerificationContent,
+  type ChatReads,
+  type WithChat,
 } from '../../../entities/chat';
-import { quickSearchActions } from '../../../entities/quickSearch';
+import { quickSearchActions, type WithQuickSearch } from '../../../entities/quickSearch';
 import { Graph } from '../../survey';
 import { useNarrow } from '@tessarka/common/narrow';
 import { VerifierItem } from './VerifierItem';
 import './verifier.css';
+import type { WithSession } from '../../../entities/session';
 
 const roundKey = (round: SearchRound, index: number) => round.id || round.rootNode.runId || String(index);
 const roundEnded = (round: SearchRound) =>
@@ -42,18 +45,18 @@ export function VerifierList({ children }: { children?: ReactNode }) {
   const graphInRounds = useNarrow() && /^\/app\/search\/[^/]+/.test(pathname);
   const rounds = useAppSelector(selectSearchVerificationRounds);
   const current = useAppSelector(chatSelectors.getCurrentRound);
-  const sort = useAppSelector((state) => state.chat.sort);
-  const filters = useAppSelector((state) => state.chat.filters);
-  const selection = useAppSelector((state) => state.quickSearch.selectedSearchResults) as string[];
+  const sort = useAppSelector((state: WithChat) => state.chat.sort);
+  const filters = useAppSelector((state: WithChat) => state.chat.filters);
+  const selection = useAppSelector((state: WithQuickSearch) => state.quickSearch.selectedSearchResults) as string[];
   // The whole rounds (the list's rounds keep only their verification steps), for each block's counts.
-  const wholeRounds = useAppSelector((state) => chatSelectors.getCurrentSession(state)?.rounds);
-  const tokens = useAppSelector((state) => chatSelectors.getCurrentSession(state)?.tokenUsage);
+  const wholeRounds = useAppSelector((state: ChatReads) => chatSelectors.getCurrentSession(state)?.rounds);
+  const tokens = useAppSelector((state: ChatReads) => chatSelectors.getCurrentSession(state)?.tokenUsage);
   const mxStart = useAppSelector(chatSelectors.getCurrentMxAgentStart);
   const [startLoadTime] = useState(() => Date.now());
   const status = taskStatusOf(current);
   // A question sent and still waiting for the first line of its answer: no round of it yet.
-  const sessionId = useAppSelector((state) => state.session.search_session_id);
-  const awaiting = useAppSelector((state) => !!sessionId && !!state.chat.newSessionLoading[sessionId]);
+  const sessionId = useAppSelector((state: WithSession) => state.session.search_session_id);
+  const awaiting = useAppSelector((state: WithChat) => !!sessionId && !!state.chat.newSessionLoading[sessionId]);
   const waitingShown = awaiting && !shared && (status !== TaskStatus.IN_PROGRESS || !current);
 
   const lists = useMemo(() => shownVerifications(rounds, sort, filters), [rounds, sort, filters]);

@@ -5,10 +5,10 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { pageFrame } from '../../../test/pageFrame';
 import { useServiceFixtures } from '../../../test/service';
-import { createSignedInStore } from '../../../entities/localLibrary/testLocalStore';
+import { createSignedInStore } from '../../../test/localStore';
 import { MoveLibsHost } from '../../library';
 import { setLocation } from '../../route';
-import { answerWith } from '../../search/test/namedFixtures';
+import { answerWith } from '../../../test/namedFixtures';
 import { reloadSessionHistory } from '../../search';
 import { sessionActions } from '../../../entities/session';
 import { VerifierList } from './VerifierList';

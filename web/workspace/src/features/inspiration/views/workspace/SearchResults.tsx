@@ -6,7 +6,6 @@ import { useTranslation } from 'react-i18next';
 import { useStore } from 'react-redux';
 
 import { chatService } from '../../../../api/services';
-import type { RootState } from '../../../../store/createAppStore';
 import { useAppDispatch, useAppSelector } from '../../../../store/hooks';
 import {
   chatActions,
@@ -14,9 +13,10 @@ import {
   type SearchRound,
   selectSearchVerificationRounds,
   shownVerifications,
+  type WithChat,
 } from '../../../../entities/chat';
 import { reloadSessionHistory, useLocationSync } from '../../../search';
-import { setSearchSessionId } from '../../../../entities/session';
+import { setSearchSessionId, type WithSession } from '../../../../entities/session';
 import { VerifierItem } from '../../../verifier';
 import type { SearchArtifact } from '../../workspacePanels';
 
@@ -32,7 +32,7 @@ export function roundInProgress(round: SearchRound | undefined): boolean {
 export function SearchResults({ artifact }: { artifact: SearchArtifact }) {
   const { t } = useTranslation();
   const dispatch = useAppDispatch();
-  const store = useStore<RootState>();
+  const store = useStore<WithChat & WithSession>();
   const sessionUuid = artifact.session_uuid ?? '';
   const runId = artifact.run_id ?? '';
   const [loading, setLoading] = useState(true);
@@ -84,8 +84,8 @@ export function SearchResults({ artifact }: { artifact: SearchArtifact }) {
 
   const rounds = useAppSelector(selectSearchVerificationRounds);
   const current = useAppSelector(chatSelectors.getCurrentSession);
-  const sort = useAppSelector((state) => state.chat.sort);
-  const filters = useAppSelector((state) => state.chat.filters);
+  const sort = useAppSelector((state: WithChat) => state.chat.sort);
+  const filters = useAppSelector((state: WithChat) => state.chat.filters);
   const mxStart = useAppSelector(chatSelectors.getCurrentMxAgentStart);
   const lists = useMemo(() => shownVerifications(rounds, sort, filters), [rounds, sort, filters]);
   const total = lists.reduce((sum, list) => sum + list.length, 0);

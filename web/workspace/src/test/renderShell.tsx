@@ -8,11 +8,11 @@ import { I18nextProvider } from 'react-i18next';
 import { Provider } from 'react-redux';
 import { MemoryRouter, Route, Routes } from 'react-router-dom';
 
-import i18n from '../../i18n';
-import { rootReducer } from '../../store/createAppStore';
-import { connectPersistence, createPersistenceMiddleware, loadPersistedState } from '../../store/persistence';
-import { SERVICE_BASE, fixtureResponse, type RecordedRequest } from '../../test/service';
-import { fixtureByName } from '../../../../../tests/fixtures/service/fixtures.mjs';
+import i18n from '../i18n';
+import { rootReducer } from '../app/store/createAppStore';
+import { connectPersistence, createPersistenceMiddleware, loadPersistedState } from '../app/store/persistence';
+import { SERVICE_BASE, fixtureResponse, type RecordedRequest } from './service';
+import { fixtureByName } from '../../../../tests/fixtures/service/fixtures.mjs';
 
 export type ShellState = Partial<ReturnType<typeof rootReducer>>;
 

@@ -1,17 +1,17 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { removeDesktopGlobals, installFakeBridge } from '@tessarka/common/desktop/testing';
-import { checkModerationText, isTextRefusedByModeration, splitForModeration } from '../features/common/commonThunks';
+import { checkModerationText, isTextRefusedByModeration, splitForModeration } from '../../features/common/commonThunks';
 import {
   getLocalBootstrapStatus,
   initAccountDb,
   probeZoteroAvailability,
   resetLocalDbState,
   extractErrorMessage,
-} from '../entities/localLibrary';
-import { createQuickSearchInitialState } from '../entities/quickSearch';
-import { clearLocation, setLocation } from '../features/route/routeSlice';
-import { sessionActions } from '../entities/session';
+} from '../../entities/localLibrary';
+import { createQuickSearchInitialState } from '../../entities/quickSearch';
+import { clearLocation, setLocation } from '../../features/route/routeSlice';
+import { sessionActions } from '../../entities/session';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { createAppStore } from './createAppStore';
 import { reducers, store, thunks } from '.';

@@ -22,15 +22,15 @@
 // store/storedKeys.ts are listed there; that module is part of this one.
 import { createListenerMiddleware, type Middleware, type UnknownAction } from '@reduxjs/toolkit';
 
-import { observeStreams } from '../api/eventStream';
-import { applyStreamNotice, pendingRunsActions, type PendingRuns, type PendingRunsState } from '../entities/chat';
+import { observeStreams } from '../../api/eventStream';
+import { applyStreamNotice, pendingRunsActions, type PendingRuns, type PendingRunsState } from '../../entities/chat';
 import {
   LOCAL_TRASH_STORAGE_KEY,
   probeZoteroAvailability,
   trashActions,
   type TrashState,
-} from '../entities/localLibrary';
-import { lastSearchActions, quickSearchActions } from '../entities/quickSearch';
+} from '../../entities/localLibrary';
+import { lastSearchActions, quickSearchActions } from '../../entities/quickSearch';
 import {
   FILE_METADATA_OWNER_KEY,
   IDEA_PROGRESS_CACHE_KEY,
@@ -38,15 +38,15 @@ import {
   forgetLastSearch,
   readIdeaProgressCache,
   storedKeyActions,
-} from './storedKeys';
-import { LIBRARY_TO_SURVEY_KEY, libraryHandOverActions } from '../entities/session';
-import { historySessionId, scholarChatActions, type ScholarChatState } from '../features/scholarChat/scholarChatSlice';
+} from '../../store/storedKeys';
+import { LIBRARY_TO_SURVEY_KEY, libraryHandOverActions } from '../../entities/session';
+import { historySessionId, scholarChatActions, type ScholarChatState } from '../../features/scholarChat/scholarChatSlice';
 import {
   persistScholarMessageToStorage,
   removeStoredScholarSessions,
   storeScholarSession,
   tryHandleDoneForStorage,
-} from '../features/scholarChat/scholarStorage';
+} from '../../features/scholarChat/scholarStorage';
 import {
   NO_STORED_USER,
   createVisitor,
@@ -57,7 +57,7 @@ import {
   userActions,
   userCallback,
   type UserRecord,
-} from '../entities/user';
+} from '../../entities/user';
 import {
   STORAGE_KEYS,
   STORAGE_TIMEOUT_KEYS,

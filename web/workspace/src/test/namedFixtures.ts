@@ -1,8 +1,8 @@
 // Page tests pick a recorded answer by name for a path, as the stand-in does with its header.
 import { http } from 'msw';
 
-import { fixtureByName } from '../../../../../../tests/fixtures/service/fixtures.mjs';
-import { SERVICE_BASE, fixtureResponse, type useServiceFixtures } from '../../../test/service';
+import { fixtureByName } from '../../../../tests/fixtures/service/fixtures.mjs';
+import { SERVICE_BASE, fixtureResponse, type useServiceFixtures } from './service';
 
 type Service = ReturnType<typeof useServiceFixtures>;
 

@@ -1,9 +1,9 @@
 import type { UnknownAction } from '@reduxjs/toolkit';
 import { describe, expect, it } from 'vitest';
 
-import { LOCAL_TRASH_STORAGE_KEY, probeZoteroAvailability, trashActions } from '../entities/localLibrary';
-import { lastSearchActions, quickSearchActions } from '../entities/quickSearch';
-import { NO_STORED_USER, createVisitor, refreshToken, restoreUserFromJWT, userActions } from '../entities/user';
+import { LOCAL_TRASH_STORAGE_KEY, probeZoteroAvailability, trashActions } from '../../entities/localLibrary';
+import { lastSearchActions, quickSearchActions } from '../../entities/quickSearch';
+import { NO_STORED_USER, createVisitor, refreshToken, restoreUserFromJWT, userActions } from '../../entities/user';
 import { STORAGE_KEYS, StorageTTL, getCookie } from '@tessarka/common/storage';
 import { createAppStore } from './createAppStore';
 import {
@@ -18,7 +18,7 @@ import {
   storeSignInState,
   storedKeyActions,
   writeAvatarCache,
-} from './storedKeys';
+} from '../../store/storedKeys';
 
 const K = STORAGE_KEYS;
 const stored = (key: string) => StorageTTL.get(key);

@@ -2,8 +2,8 @@
 // each sends to the service and the state it leaves; and the registry the start-up code uses.
 import { afterEach, describe, expect, it } from 'vitest';
 
-import { useServiceFixtures } from '../test/service';
-import { getTrashCollections, getTrashItems } from '../entities/localLibrary';
+import { useServiceFixtures } from '../../test/service';
+import { getTrashCollections, getTrashItems } from '../../entities/localLibrary';
 import {
   batchUpdateStatus,
   deletePDFComment,
@@ -16,15 +16,15 @@ import {
   postPDFComment,
   postPDFInk,
   postPDFNote,
-} from '../features/library/librarySlice';
-import { getOssConfig, ossImport } from '../features/oss/ossThunks';
-import { fetchPdfContent } from '../features/pdf/pdfThunks';
+} from '../../features/library/librarySlice';
+import { getOssConfig, ossImport } from '../../features/oss/ossThunks';
+import { fetchPdfContent } from '../../features/pdf/pdfThunks';
 import {
   createQuickReadPage,
   fetchQuickReadPaperCitedBy,
   fetchQuickReadPaperReferences,
   getQuickReadPageInfo,
-} from '../features/quickRead/quickReadSlice';
+} from '../../features/quickRead/quickReadSlice';
 import { createAppStore } from './createAppStore';
 import { thunks } from '.';
 

@@ -7,9 +7,9 @@
 import { configureStore } from '@reduxjs/toolkit';
 
 import { installFakeBridge } from '@tessarka/common/desktop/testing';
-import { rootReducer } from '../../store/createAppStore';
-import { connectPersistence, createPersistenceMiddleware, loadPersistedState } from '../../store/persistence';
-import type { LocalFileRecord, LocalItemRecord, LocalLibraryRecord } from './localDbSlice';
+import { rootReducer } from '../app/store/createAppStore';
+import { connectPersistence, createPersistenceMiddleware, loadPersistedState } from '../app/store/persistence';
+import type { LocalFileRecord, LocalItemRecord, LocalLibraryRecord } from '../entities/localLibrary/localDbSlice';
 
 export function localItem(id: string, over: Partial<LocalItemRecord> = {}): LocalItemRecord {
   return {

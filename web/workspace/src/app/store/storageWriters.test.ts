@@ -5,7 +5,7 @@ import { readFileSync, readdirSync } from 'node:fs';
 import path from 'node:path';
 import { expect, test } from 'vitest';
 
-const SRC = path.resolve(__dirname, '..');
+const SRC = path.resolve(__dirname, '../..');
 const SOURCE = /\.tsx?$/;
 const TEST = /\.test\.tsx?$/;
 /** Test helpers: the test folders and the helper modules named for tests. */
@@ -15,7 +15,7 @@ const TEST_HELPER = /(?:^|\/)(?:test|testing)\/|(?:^|\/)test[A-Z][^/]*$|Test\.ts
  * The modules that write: the listener middleware, its named writes and actions, and the gathered
  * scholar sessions, which only the listeners call.
  */
-const WRITERS = ['store/persistence.ts', 'store/storedKeys.ts', 'features/scholarChat/scholarStorage.ts'];
+const WRITERS = ['app/store/persistence.ts', 'store/storedKeys.ts', 'features/scholarChat/scholarStorage.ts'];
 
 const WRITES = [
   /\b(?:localStorage|sessionStorage)\s*\.\s*(?:setItem|removeItem|clear)\b/,
