@@ -6,10 +6,8 @@ import type { Dispatch, ThunkDispatch, UnknownAction } from '@reduxjs/toolkit';
 
 import { isUnauthorizedFailure } from '../user';
 import {
-  getLocalItems,
   listLocalItems,
   upsertLocalItems,
-  type LocalItemsPage,
   type LocalListingPage,
 } from './localDbSlice';
 import {
@@ -20,10 +18,8 @@ import {
   type CollectionState,
 } from './collectionSlice';
 import {
-  buildCollectionItemFromLocal,
   buildLocalItemRecord,
   buildLocalLibraryRecord,
-  coalesceLocalItemsByServerId,
   getScopeLibraryId,
   mergeChildrenFromExistingPayload,
   normalizeItemsResponse,
@@ -50,38 +46,6 @@ export interface LoadLibraryScopeOptions {
   silent?: boolean;
   initialSyncCompleted?: boolean;
   onUnauthorized?: () => void;
-}
-
-export async function loadLocalLibraryScope({
-  dispatch,
-  accountId,
-  libraryId,
-  page,
-  pageSize,
-}: {
-  dispatch: AppDispatch;
-  accountId: string | null;
-  libraryId?: string | null;
-  page: number;
-  pageSize: number;
-}): Promise<CollectionItemsPage | null> {
-  const action = await dispatch(
-    getLocalItems({ accountId: accountId ?? '', libraryId: getScopeLibraryId(libraryId), page, pageSize }),
-  );
-  const answer = action.payload as LocalItemsPage | null | undefined;
-  if (!getLocalItems.fulfilled.match(action) || !answer || !Array.isArray(answer.items) || answer.items.length === 0) {
-    return null;
-  }
-  const { items, dedupedCount } = coalesceLocalItemsByServerId(answer.items);
-  const files = Array.isArray(answer.files) ? answer.files : [];
-  const total = Math.max(0, (Number(answer.total) || 0) - dedupedCount);
-  return normalizeItemsResponse({
-    items: items.map((record) => buildCollectionItemFromLocal(record, files)),
-    page,
-    page_size: pageSize,
-    total,
-    total_pages: Math.max(1, Math.ceil(total / pageSize)),
-  });
 }
 
 /** A page of the scope's listing from the local store, as the table shows it. */
