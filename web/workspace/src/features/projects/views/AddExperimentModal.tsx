@@ -32,9 +32,10 @@ export function AddExperimentModal({ open, projectId, existing, onClose, onAdded
   const { t } = useTranslation();
   const [selected, setSelected] = useState<string[]>([]);
   const [busy, setBusy] = useState(false);
-  // Each opening reads the list afresh; until it answers the dialog says it is loading, and a failed
-  // read says so with Retry (the empty text is only for a list that loaded empty).
-  const list = useSessionLoad(async () => listOf<WorkflowSummary>(await tavrixService.getWorkflowList(1, 100), 'data'), [open], open);
+  // Each opening reads the list afresh (the load runs whenever the dialog turns open); until it
+  // answers the dialog says it is loading, and a failed read says so with Retry (the empty text is
+  // only for a list that loaded empty).
+  const list = useSessionLoad(async () => listOf<WorkflowSummary>(await tavrixService.getWorkflowList(1, 100), 'data'), [], open);
   const workflows = list.data ?? NO_WORKFLOWS;
 
   useEffect(() => {

@@ -62,22 +62,19 @@ export function useHistorySession(): HistorySessionLoad {
   // Decided once for each session the page opens: rounds that arrive later (the history itself, a
   // live answer) do not start or stop a load.
   const needed = useMemo(() => !!sessionId && historyNeeded(store.getState(), sessionId), [sessionId, store]);
-  const target = useRef({ sessionId, uuid });
-  target.current = { sessionId, uuid };
+  const shown = useRef(sessionId);
+  shown.current = sessionId;
 
   const load = useSessionLoad(
     async () => {
-      const asked = target.current;
-      if (!asked.sessionId) return;
-      const answer = (await chatService.getChatHistory({ session_id: asked.sessionId, page: 1, page_size: 10000 }, true)) as HistoryAnswer | null;
+      if (!sessionId) return;
+      const answer = (await chatService.getChatHistory({ session_id: sessionId, page: 1, page_size: 10000 }, true)) as HistoryAnswer | null;
       // The answer of a session the page has left is not this page's.
-      if (target.current.sessionId !== asked.sessionId) return;
+      if (shown.current !== sessionId) return;
       const lists = normalizeHistoryMessages(answer?.messages);
-      if (lists) {
-        dispatch(scholarChatActions.addHistoryMessages({ messages: lists, uuid: asked.uuid ?? asked.sessionId, pagination: answer?.pagination }));
-      }
+      if (lists) dispatch(scholarChatActions.addHistoryMessages({ messages: lists, uuid: uuid ?? sessionId, pagination: answer?.pagination }));
     },
-    [sessionId],
+    [dispatch, sessionId, uuid],
     needed,
   );
   return { state: load.state, retry: load.retry };

@@ -49,7 +49,7 @@ export function useShareHistory(): ShareHistoryLoad {
         } as never),
       );
     },
-    [uuid],
+    [dispatch, uuid],
   );
   return { state: load.state, retry: load.retry };
 }
