@@ -113,3 +113,22 @@ export function loadFailureCases(service: Service, method: Method, path: string)
     },
   };
 }
+
+/**
+ * Holds the answers to `method path` (a service that has not answered yet): every request waits,
+ * recorded, until the returned function is called, and then gets the named fixture.
+ */
+export function holdAnswers(service: Service, method: Method, path: string, fixture: string): () => void {
+  let answer!: () => void;
+  const held = new Promise<void>((resolve) => {
+    answer = resolve;
+  });
+  service.server.use(
+    http[method](`${SERVICE_BASE}${path}`, async ({ request }) => {
+      service.requests.push({ method: request.method, url: new URL(request.url), headers: {}, body: await request.clone().text() });
+      await held;
+      return fixtureResponse(fixtureByName(fixture));
+    }),
+  );
+  return answer;
+}

@@ -1,15 +1,13 @@
 import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { message } from 'antd';
-import { http } from 'msw';
 import { vi } from 'vitest';
 
 import i18n from '../../../i18n';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
-import { fixtureByName } from '../../../../../../tests/fixtures/service/fixtures.mjs';
-import { failOn, loadFailureCases, storeRenewableSession } from '../../../test/failureForms';
+import { failOn, holdAnswers, loadFailureCases, storeRenewableSession } from '../../../test/failureForms';
 import { pickFixture } from '../../../test/pickFixture';
 import { renderPage } from '../../../test/renderPage';
-import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../../test/service';
+import { useServiceFixtures } from '../../../test/service';
 import { showCreateProjectModal } from '../projectModals';
 import { POLL_INTERVAL } from '../hooks/useExperimentStatuses';
 import { Experiments } from './Experiments';
@@ -168,17 +166,7 @@ describe('the add-experiment dialog', () => {
   }
 
   test('while the list loads: a spinner, not the empty text; then the workflows', async () => {
-    let answer!: () => void;
-    const held = new Promise<void>((resolve) => {
-      answer = resolve;
-    });
-    service.server.use(
-      http.get(`${SERVICE_BASE}${WORKFLOWS}`, async ({ request }) => {
-        service.requests.push({ method: 'GET', url: new URL(request.url), headers: {}, body: '' });
-        await held;
-        return fixtureResponse(fixtureByName('tavrix-workflows'));
-      }),
-    );
+    const answer = holdAnswers(service, 'get', WORKFLOWS, 'tavrix-workflows');
     const { dialog } = await openDialog();
     await waitFor(() => expect(asked()).toBe(1));
     expect(dialog.querySelector('[aria-busy="true"] .ant-spin-spinning')).not.toBeNull();

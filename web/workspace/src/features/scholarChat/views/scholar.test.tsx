@@ -4,7 +4,7 @@ import { http, HttpResponse } from 'msw';
 import { Route, Routes, useNavigate, type NavigateFunction } from 'react-router-dom';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { FAILURE_FORMS, failOn, loadFailureCases, storeRenewableSession, type FailureForm } from '../../../test/failureForms';
+import { FAILURE_FORMS, failOn, holdAnswers, loadFailureCases, storeRenewableSession, type FailureForm } from '../../../test/failureForms';
 import { renderPage } from '../../../test/renderPage';
 import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../../test/service';
 import { fixtureByName } from '../../../../../../tests/fixtures/service/fixtures.mjs';
@@ -269,6 +269,18 @@ const historyLoading = () => document.querySelector('.tsr-answer-rounds [aria-bu
 const sendButton = () => screen.getByRole('button', { name: 'Send' }) as HTMLButtonElement;
 const STORED_QUESTION = 'How do graph attention networks weigh neighbours?';
 
+/** The two scholar pages under their routes; `go` moves between them as the user would. */
+let go: NavigateFunction = () => undefined;
+function ScholarPages() {
+  go = useNavigate();
+  return (
+    <Routes>
+      <Route path="/app/scholar-qa" element={<ScholarQA />} />
+      <Route path="/app/scholar-qa/:uuid" element={<ScholarAnswer />} />
+    </Routes>
+  );
+}
+
 function openAnswerPage(history: string) {
   service.answerWithFixture(history);
   return renderPage(<ScholarAnswer />, { path: `/app/scholar-qa/${S}`, route: '/app/scholar-qa/:uuid', user: USER });
@@ -318,18 +330,8 @@ describe('the answer page', () => {
   });
 
   it('coming back to a session the page already holds asks for no history again', async () => {
-    let go: NavigateFunction = () => undefined;
-    function Pages() {
-      go = useNavigate();
-      return (
-        <Routes>
-          <Route path="/app/scholar-qa" element={<ScholarQA />} />
-          <Route path="/app/scholar-qa/:uuid" element={<ScholarAnswer />} />
-        </Routes>
-      );
-    }
     service.answerWithFixture('scholar-history-nested');
-    renderPage(<Pages />, { path: `/app/scholar-qa/${S}`, user: USER });
+    renderPage(<ScholarPages />, { path: `/app/scholar-qa/${S}`, user: USER });
     await screen.findAllByText('Open in PDF reader');
     const histories = () => service.requests.filter((r) => r.url.pathname.endsWith('/kb/chat/history'));
     expect(histories()).toHaveLength(1);
@@ -494,17 +496,7 @@ describe('the answer page of a stored session whose history is not in', () => {
   }
 
   it('while it loads: a skeleton, no rounds, Send held with the typed text kept; the answer shows the rounds and a question continues them', async () => {
-    let answer!: () => void;
-    const held = new Promise<void>((resolve) => {
-      answer = resolve;
-    });
-    service.server.use(
-      http.post(`${SERVICE_BASE}${HISTORY_PATH}`, async ({ request }) => {
-        service.requests.push({ method: 'POST', url: new URL(request.url), headers: {}, body: await request.clone().text() });
-        await held;
-        return fixtureResponse(fixtureByName('scholar-history-nested'));
-      }),
-    );
+    const answer = holdAnswers(service, 'post', HISTORY_PATH, 'scholar-history-nested');
     openStored();
     await waitFor(() => expect(historyLoading()).not.toBeNull());
     expect(historyFailed()).toBeNull();
@@ -553,17 +545,9 @@ describe('the answer page of a stored session whose history is not in', () => {
   });
 
   it('a session the question page just made asks for no stored history', async () => {
-    function Pages() {
-      return (
-        <Routes>
-          <Route path="/app/scholar-qa" element={<ScholarQA />} />
-          <Route path="/app/scholar-qa/:uuid" element={<ScholarAnswer />} />
-        </Routes>
-      );
-    }
     service.answerWithFixture('scholar-session-new');
     service.answerWithFixture('scholar-answer');
-    renderPage(<Pages />, { path: '/app/scholar-qa', user: USER });
+    renderPage(<ScholarPages />, { path: '/app/scholar-qa', user: USER });
     await screen.findByText('Hi, Ada. Ask anything based on your own library.');
     ask(STORED_QUESTION);
     await waitFor(() => expect(screen.getByTestId('location').textContent).toBe(`/app/scholar-qa/${S}`));

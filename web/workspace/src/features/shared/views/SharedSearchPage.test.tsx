@@ -1,12 +1,10 @@
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
-import { http } from 'msw';
 import { describe, expect, it, vi } from 'vitest';
 
 import { getItem, STORAGE_KEYS } from '@tessarka/common/storage';
-import { fixtureByName } from '../../../../../../tests/fixtures/service/fixtures.mjs';
-import { loadFailureCases, storeRenewableSession } from '../../../test/failureForms';
+import { holdAnswers, loadFailureCases, storeRenewableSession } from '../../../test/failureForms';
 import { renderPage } from '../../../test/renderPage';
-import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../../test/service';
+import { useServiceFixtures } from '../../../test/service';
 import * as signIn from '../../../entities/user/signIn';
 import { setLocation } from '../../route';
 import { SharedSearchPage } from './SharedSearchPage';
@@ -66,17 +64,7 @@ describe('SharedSearchPage', () => {
   });
 
   it('while the shared search loads: a skeleton in the run\'s place, no empty run; the answer shows its papers', async () => {
-    let answer!: () => void;
-    const held = new Promise<void>((resolve) => {
-      answer = resolve;
-    });
-    service.server.use(
-      http.get(`${SERVICE_BASE}${SHARED}`, async ({ request }) => {
-        service.requests.push({ method: 'GET', url: new URL(request.url), headers: {}, body: '' });
-        await held;
-        return fixtureResponse(fixtureByName('search-share-history'));
-      }),
-    );
+    const answer = holdAnswers(service, 'get', SHARED, 'search-share-history');
     mount();
     await waitFor(() => expect(asked()).toBe(1));
     await waitFor(() => expect(busy()).not.toBeNull());

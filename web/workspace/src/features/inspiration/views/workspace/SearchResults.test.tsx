@@ -1,13 +1,11 @@
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
-import { http } from 'msw';
 import { afterEach, vi } from 'vitest';
 
 import { chatService } from '../../../../api/services';
 
-import { fixtureByName } from '../../../../../../../tests/fixtures/service/fixtures.mjs';
-import { loadFailureCases, storeRenewableSession } from '../../../../test/failureForms';
+import { holdAnswers, loadFailureCases, storeRenewableSession } from '../../../../test/failureForms';
 import { renderPage } from '../../../../test/renderPage';
-import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../../../test/service';
+import { useServiceFixtures } from '../../../../test/service';
 import { SearchResults } from './SearchResults';
 
 const service = useServiceFixtures();
@@ -68,17 +66,7 @@ const failedState = () => document.querySelector<HTMLElement>('.tsr-search-resul
 const busy = () => document.querySelector('.tsr-search-results[aria-busy="true"]');
 
 test('while the history loads the panel says so, never "No data yet"; the answer shows the papers', async () => {
-  let answer!: () => void;
-  const held = new Promise<void>((resolve) => {
-    answer = resolve;
-  });
-  service.server.use(
-    http.post(`${SERVICE_BASE}${HISTORY}`, async ({ request }) => {
-      service.requests.push({ method: 'POST', url: new URL(request.url), headers: {}, body: await request.clone().text() });
-      await held;
-      return fixtureResponse(fixtureByName('search-history'));
-    }),
-  );
+  const answer = holdAnswers(service, 'post', HISTORY, 'search-history');
   show(ENDED_SESSION, 'root-1');
   await waitFor(() => expect(posts('/search/history')).toHaveLength(1));
   expect(busy()?.textContent).toBe('Loading...');
