@@ -112,6 +112,12 @@ describe('session lists', () => {
     answerWith(service, 'search/session/new', 'search-session-new-failed');
     const failed = await store.dispatch(createChat({ category: 'search', title: 't' }));
     expect(failed.payload).toEqual({ code: 'createSessionFailed', message: '{"code":500,"message":"create failed"}' });
+    // An answer without the new session's id is a failed create, with no words of its own.
+    answerWith(service, 'search/session/new', 'search-session-new-without-id');
+    const nameless = await store.dispatch(createChat({ category: 'search', title: 't' }));
+    expect(createChat.rejected.match(nameless)).toBe(true);
+    expect(nameless.payload).toEqual({ code: 'createSessionFailed' });
+    expect(store.getState().session.search_session_id).toBe(S);
   });
 
   it('the owner mark of a session opened from its history', () => {

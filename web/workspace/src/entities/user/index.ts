@@ -3,6 +3,7 @@
 export { useAccountId } from './hooks/useAccountId';
 export { useLoadStatus } from './hooks/useLoadStatus';
 export { useSessionLoad, withSessionRefresh } from './hooks/useSessionLoad';
+export type { LoadState, SessionLoad } from './hooks/useSessionLoad';
 export { getLogtoAuthRedirectUri, logoutLogto, signInLogto } from './signIn';
 export {
   NO_STORED_USER,

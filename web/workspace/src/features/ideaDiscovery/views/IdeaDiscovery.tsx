@@ -19,6 +19,7 @@ import { IdeaDiscoveryForm } from './IdeaDiscoveryForm';
 import { IdeaHistory, type IdeaHistoryEntry } from './IdeaHistory';
 import type { ReferenceFile } from './ReferenceUpload';
 import { failureText } from '../../../lib/failure';
+import { createdId } from '../../../utils/createdId';
 
 /** A refusal's own message when the service sent one, else the text as it came. */
 export function refusalText(text: unknown): string {
@@ -97,8 +98,12 @@ export function IdeaDiscovery() {
       void message.error(refusalText(action.payload ? failureText(t, action.payload) : action.error.message));
       return;
     }
-    const id = action.payload?.workflowId;
-    if (!id) return;
+    // An answer without the workflow's id made nothing to open: told as a failed create.
+    const id = createdId(action.payload?.workflowId);
+    if (!id) {
+      void message.error(t('failures.createWorkflowFailed'));
+      return;
+    }
     dispatch(storedKeyActions.ideaProgress({ id, entry: newProgressEntry(Date.now()) }));
     navigate(`${IDEA_ROUTE}/${encodeURIComponent(id)}`, { replace: true });
   };
