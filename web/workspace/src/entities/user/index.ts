@@ -29,3 +29,8 @@ export type { WithUser } from './userSlice';
 export { AuthButtons } from './views/AuthButtons';
 export { AUTH_OVERLAY_ID, removeAuthOverlay, signInUnderCover } from './views/authOverlay';
 export { LoginLayout } from './views/LoginLayout';
+export {
+  hideSignInProgress,
+  showSignInNotCompleted,
+  showSignInProgress,
+} from './views/signInNotices';

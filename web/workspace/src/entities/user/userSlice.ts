@@ -75,11 +75,12 @@ export interface CallbackArgs {
 
 export const userCallback = createAsyncThunk<UserRecord, CallbackArgs, Reject>(
   'user/userCallback',
-  async ({ code, redirect_uri, visitor_id }, { rejectWithValue }) => {
+  async ({ code, redirect_uri, visitor_id }, { rejectWithValue, signal }) => {
     const params: Record<string, string> = { code, redirect_uri };
     if (visitor_id) params.visitor_id = visitor_id;
     try {
-      return (await userService.callback(params)) as UserRecord;
+      // An abandoned exchange (cancelled, or past its wait) is aborted: its answer signs nobody in.
+      return (await userService.callback(params, signal)) as UserRecord;
     } catch (error) {
       return rejectWithValue(messageOf(error));
     }
