@@ -66,6 +66,18 @@ describe('identity start', () => {
       false,
     ],
     ['a valid session', session, ['auth/user/refresh'], true, false, true],
+    // A success without data renews nothing and refuses nothing: the stored session goes on.
+    [
+      'a refresh answered with success and no data',
+      () => {
+        session();
+        failOn(service, 'post', '/api/v1/auth/user/refresh', 'user-refresh-no-data');
+      },
+      ['auth/user/refresh'],
+      true,
+      false,
+      true,
+    ],
     // Only a refusal ends the session at the start; every other answer, and none, keeps it.
     ...REFRESH_FORMS.map(
       ([form, fixture, refused]) =>

@@ -58,7 +58,13 @@ async function applyRefresh(dispatch: AppDispatch, result: RefreshResult, restor
   if (thunks.user.refreshToken.fulfilled.match(result)) {
     const answer = result.payload;
     const record = readStoredUser();
-    if (!answer || !record) return;
+    if (!record) return;
+    if (!answer) {
+      // A success without data neither renews nor refuses the session: it stays as stored, as it
+      // does when the refresh gets no answer at all.
+      if (!restored) await restoreStoredUser(dispatch);
+      return;
+    }
     if (!record.team_id) {
       dispatch(resetLocalDbState());
       dispatch(userActions.clearUser());
