@@ -103,6 +103,9 @@ describe('identity start', () => {
     expect(paths()).toEqual(requests);
     expect(store.getState().user.user !== null).toBe(restored);
     expect(store.getState().user.visitor !== null).toBe(visitor);
+    // Only a refused session's end (a refresh, then the visitor) is recorded, to be told, with its account.
+    const refused = visitor && requests[0] === 'auth/user/refresh';
+    expect(store.getState().user.endedSession ?? null).toEqual(refused ? { accountId: 'u-42', announced: false } : null);
     if (kept) {
       expect(StorageTTL.get(STORAGE_KEYS.REFRESH_TOKEN)).toBe(user.refresh_token);
       expect(StorageTTL.get(STORAGE_KEYS.USER_DATA)).toMatchObject({ user_id: 'u-42' });
