@@ -37,6 +37,7 @@ const RAW_WORDS = /"code"|\{"|SSE|Failed to fetch|network error|timed out/;
 const PAST_STREAM_LIMIT_MS = 181_000;
 
 const PERMISSION = 'You do not have permission to access this resource.';
+const SESSION_ENDED = 'Your session has ended. Sign in again.';
 const USAGE_LIMIT = 'You have reached your usage limit. Please try again later.';
 
 // The failure forms: the fixture that answers the failing request, the workspace's notice for it
@@ -624,6 +625,7 @@ const START_REFRESH_FORMS = [
   { form: '408', fixture: 'user-refresh-timeout', ends: false },
   { form: '429', fixture: 'user-refresh-rate-limited', ends: false },
   { form: '500', fixture: 'user-refresh-server-error', ends: false },
+  { form: 'success without data', fixture: 'user-refresh-no-data', ends: false },
   { form: 'an HTML page (502)', fixture: 'user-refresh-bad-gateway', ends: false },
   { form: 'an HTML page (200)', fixture: 'user-refresh-html-page', ends: false },
   { form: 'invalid JSON', fixture: 'user-refresh-invalid-json', ends: false },
@@ -823,6 +825,8 @@ try {
     return { page, problems };
   };
   const sessionStored = (page) => page.evaluate(() => !!localStorage.getItem('tsr_user_data') && !!localStorage.getItem('tsr_refresh_token'));
+  // How often the page said that the session ended (once per ending, however many calls were refused).
+  const endNotices = (page) => page.evaluate((text) => window.__notices.filter((n) => n.includes(text)).length, SESSION_ENDED);
 
   for (const row of REFUSED_SESSION_SCREENS) {
     if (only && row.screen !== only) continue;
@@ -849,6 +853,8 @@ try {
         for (const [path, n] of counts) assert(n <= MAX_ASKS, `${path} was asked ${n} times`);
         assert((perPath['/api/v1/auth/user/refresh'] ?? 0) <= 2, `the session was refreshed ${perPath['/api/v1/auth/user/refresh']} times`);
         if (row.keepsSession) assert(await sessionStored(page), 'the session is gone');
+        const told = await endNotices(page);
+        assert(told === (row.keepsSession ? 0 : 1), `the end of the session was told ${told} times`);
         const text = (await page.locator('body').innerText()).trim();
         assert(text.length > 40, `the page is blank: "${text}"`);
         await shot(page, `refused-session-${row.screen}`.replace(/[^a-z0-9]+/gi, '-'));
@@ -870,10 +876,13 @@ try {
         if (ends) {
           await page.getByText('Sign in to Create Your Own Library.').first().waitFor({ timeout: 30_000 }).catch(reportSeen(page, 'ended'));
           assert(!(await sessionStored(page)), 'a refused refresh kept the session');
+          await until(async () => (await endNotices(page)) > 0, 'the end of the session was not told').catch(reportSeen(page, 'told'));
         } else {
           await page.getByText('Attention Is All You Need').first().waitFor({ timeout: 30_000 }).catch(reportSeen(page, 'kept'));
           assert(await sessionStored(page), 'the stored session is gone');
         }
+        const told = await endNotices(page);
+        assert(told === (ends ? 1 : 0), `the end of the session was told ${told} times`);
         assert(problems.length === 0, problems.join('\n'));
       } finally {
         failing = null;

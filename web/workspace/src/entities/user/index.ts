@@ -9,6 +9,7 @@ export {
   NO_STORED_USER,
   confirmSession,
   createVisitor,
+  endSession,
   isUnauthorizedFailure,
   readStoredUser,
   readStoredVisitor,
@@ -25,8 +26,15 @@ export {
   userSelectors,
   userThunks,
 } from './userSlice';
-export type { RefreshFailure, UserRecord } from './userSlice';
+export type { EndedSession, RefreshFailure, UserRecord } from './userSlice';
 export type { WithUser } from './userSlice';
 export { AuthButtons } from './views/AuthButtons';
 export { AUTH_OVERLAY_ID, removeAuthOverlay, signInUnderCover } from './views/authOverlay';
 export { LoginLayout } from './views/LoginLayout';
+export {
+  hideSignInProgress,
+  showSignInNotCompleted,
+  showSignInProgress,
+} from './views/signInNotices';
+// The notice that a session ended (mounted once, in the workspace's frame).
+export { useSessionEndNotice } from './hooks/useSessionEndNotice';

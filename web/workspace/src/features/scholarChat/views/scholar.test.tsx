@@ -7,7 +7,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { FAILURE_FORMS, failOn, holdAnswers, loadFailureCases, storeRenewableSession, type FailureForm } from '../../../test/failureForms';
 import { renderPage } from '../../../test/renderPage';
 import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../../test/service';
-import { fixtureByName } from '../../../../../../tests/fixtures/service/fixtures.mjs';
+import { fixtureByName, type ServiceFixture } from '../../../../../../tests/fixtures/service/fixtures.mjs';
 import { MAX_NESTING_DEPTH } from '../../../entities/markdown';
 import * as signIn from '../../../entities/user/signIn';
 import { restoreUserFromVisitor } from '../../../entities/user';
@@ -313,6 +313,51 @@ describe('the answer page', () => {
     for (const text of ['DEEP QUOTE', 'DEEP HTML', 'DEEP INLINE']) expect(answer.textContent).toContain(text);
     expect(deepestOf(answer, 'blockquote')).toBeGreaterThan(1);
     for (const tag of ['blockquote', 'div']) expect(deepestOf(answer, tag)).toBeLessThanOrEqual(MAX_NESTING_DEPTH);
+  });
+
+  // 3,000 quote levels with several blocks below the cut: each of their words stays a word of its
+  // own, down to the last one, in the answer as it streams in and as it is stored.
+  const SENTENCE = '**Multi-head** attention keeps training stable.';
+  const DEEP_QUOTE = '> '.repeat(3000);
+  const DEEP_ANSWER = `**Multi-head** attention.\n\n${['first paragraph', '', '- a list item', '', '# a heading', '', 'and the last word'].map((line) => DEEP_QUOTE + line).join('\n')}`;
+  const DEEP_WORDS = 'first paragraph a list item a heading and the last word';
+  /** A recorded answer whose last sentence is the deep answer. */
+  const withDeepAnswer = (name: string): ServiceFixture => {
+    const escaped = JSON.stringify(DEEP_ANSWER).slice(1, -1);
+    const fixture = fixtureByName(name);
+    // A stream's chunks hold their records as JSON text; a stored record holds the text itself.
+    if (fixture.kind === 'stream') {
+      const chunks = fixture.chunks.map((chunk) => (typeof chunk === 'string' ? chunk.replace(SENTENCE, escaped) : chunk));
+      return { ...fixture, chunks };
+    }
+    return JSON.parse(JSON.stringify(fixture).replace(SENTENCE, escaped)) as ServiceFixture;
+  };
+  const serve = (fixture: ServiceFixture) => service.server.use(http.post(`${SERVICE_BASE}${fixture.path}`, () => fixtureResponse(fixture)));
+
+  it.each<[string, () => Promise<void>]>([
+    [
+      'streamed',
+      async () => {
+        openAnswerPage('scholar-history-nested');
+        await screen.findAllByText('Open in PDF reader');
+        serve(withDeepAnswer('scholar-answer'));
+        ask('a follow-up');
+      },
+    ],
+    [
+      'stored',
+      async () => {
+        serve(withDeepAnswer('scholar-history-nested'));
+        renderPage(<ScholarAnswer />, { path: `/app/scholar-qa/${S}`, route: '/app/scholar-qa/:uuid', user: USER });
+      },
+    ],
+  ])('a %s answer nesting 3,000 quote levels keeps every word below the cut, the last one too', async (_name, open) => {
+    await open();
+    const deepAnswer = () =>
+      [...document.querySelectorAll('.tsr-qa-answer')].find((answer) => answer.querySelector('blockquote')) as HTMLElement | undefined;
+    await waitFor(() => expect(deepAnswer()).toBeTruthy(), { timeout: 30_000 });
+    await waitFor(() => expect(deepAnswer()!.textContent?.replace(/\s+/g, ' ')).toContain(DEEP_WORDS), { timeout: 30_000 });
+    expect(deepestOf(deepAnswer()!, 'blockquote')).toBeLessThanOrEqual(MAX_NESTING_DEPTH);
   });
 
   it('on an answer page with no rounds, a question whose session cannot be made goes back into the emptied box', async () => {
