@@ -56,6 +56,10 @@ describe('service markup on screen', () => {
       const links = [...container.querySelectorAll('a[href^="#user-content-fn"]')];
       expect(links.length).toBeGreaterThan(0);
       for (const link of links) expect(container.querySelector(link.getAttribute('href')!)).toBeTruthy();
+      // And a note's call still names the notes' heading that describes it.
+      const described = [...container.querySelectorAll('[aria-describedby]')];
+      expect(described.length).toBeGreaterThan(0);
+      for (const node of described) expect(document.getElementById(node.getAttribute('aria-describedby')!)).toBeTruthy();
     }
   });
 

@@ -84,6 +84,12 @@ function purifierFor(options: SanitizeOptions) {
     if (options.userContentIds) {
       const id = element.getAttribute('id');
       if (id !== null && id !== '' && !id.startsWith(USER_CONTENT_PREFIX)) element.setAttribute('id', USER_CONTENT_PREFIX + id);
+      // References to ids (a footnote call names the footnotes' heading) follow the prefix.
+      const described = element.getAttribute('aria-describedby');
+      if (described) {
+        const prefixed = described.split(/\s+/).filter(Boolean).map((ref) => (ref.startsWith(USER_CONTENT_PREFIX) ? ref : USER_CONTENT_PREFIX + ref));
+        element.setAttribute('aria-describedby', prefixed.join(' '));
+      }
     }
     if (element.tagName === 'INPUT') {
       // Task-list boxes only: anything else an input could be (text fields, buttons) is taken out.
