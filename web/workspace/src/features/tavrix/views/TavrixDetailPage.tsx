@@ -59,8 +59,8 @@ export function TavrixDetailPage() {
         <ExperimentPlanModal
           open
           workflow={null}
-          error={error}
-          onRetry={() => void hook.refreshStatus()}
+          error={t(error)}
+          onRetry={hook.retry}
           onBackToList={() => navigate('/app/tavrix')}
           onClose={() => navigate('/app/tavrix')}
         />

@@ -61,6 +61,8 @@ export const tavrix = {
     refreshRetry: 'Refresh and Retry',
     notFound: 'Workflow not found',
     notFoundDesc: 'The workflow you are looking for does not exist.',
+    loadWorkflowFailed: 'Failed to load workflow',
+    invalidType: 'Invalid workflow type',
   },
   plan: {
     title: 'Experiment Plan Confirmation',

@@ -61,6 +61,8 @@ export const tavrix = {
     refreshRetry: '刷新重试',
     notFound: '未找到工作流',
     notFoundDesc: '您要查找的工作流不存在。',
+    loadWorkflowFailed: '工作流加载失败',
+    invalidType: '工作流类型无效',
   },
   plan: {
     title: '实验方案确认',
