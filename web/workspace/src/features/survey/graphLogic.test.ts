@@ -62,6 +62,7 @@ describe('what the panel shows', () => {
 });
 
 const idle: PreviewInputs = {
+  infoLoading: false,
   streamLoading: false,
   searchSessionId: 's',
   bannerHidden: false,
@@ -87,6 +88,7 @@ describe('automatic preview', () => {
     ['no review sessions without a run id', { hasReviewSessions: false, searchRunId: null }, null],
     ['otherwise the history once', {}, 'history'],
     ['nothing while a stream loads', { streamLoading: true }, null],
+    ['nothing while the review session and its runs are being read', { infoLoading: true, previewRun: true }, null],
     ['nothing with the banner hidden', { bannerHidden: true }, null],
     ['nothing without a review session', { reviewSessionId: '' }, null],
   ])('%s', (_label, change, step) => {

@@ -59,6 +59,8 @@ export function panelView(p: PanelInputs): PanelView {
 }
 
 export interface PreviewInputs {
+  /** The panel's record and its review session's runs are being read: no step is known yet. */
+  infoLoading: boolean;
   streamLoading: boolean;
   searchSessionId: string | null | undefined;
   bannerHidden: boolean;
@@ -77,7 +79,7 @@ export interface PreviewInputs {
 export type PreviewStep = 'replay' | 'preview' | 'history' | null;
 
 export function previewStep(p: PreviewInputs): PreviewStep {
-  if (p.streamLoading || !p.searchSessionId || p.bannerHidden || p.busy || !p.reviewSessionId) return null;
+  if (p.infoLoading || p.streamLoading || !p.searchSessionId || p.bannerHidden || p.busy || !p.reviewSessionId) return null;
   if (p.hasReviewSessions && p.previewRun) return p.historyReplayRequested ? null : 'replay';
   if (p.hasReviewSessions && p.reviewSessionWithoutRuns) {
     return p.previewRequested || p.verifiedCount < 5 ? null : 'preview';

@@ -42,6 +42,9 @@ function useReviewSessionInfo(dispatch: AppDispatch, searchSessionId: string | n
   const [previewRun, setPreviewRun] = useState<SurveyRun | null>(null);
   const [noRuns, setNoRuns] = useState(false);
   const [failed, setFailed] = useState(false);
+  // While a load runs, the panel's step waits: the review session it sets comes from the store, and
+  // may be drawn before the preview run found with it.
+  const [loading, setLoading] = useState(false);
   const infoLoad = useRef({ running: false, startedAt: 0 });
 
   const createReviewSession = useCallback(async () => {
@@ -56,6 +59,7 @@ function useReviewSessionInfo(dispatch: AppDispatch, searchSessionId: string | n
       const now = Date.now();
       if (!key || infoLoad.current.running || now - infoLoad.current.startedAt < INFO_WAIT_MS) return;
       infoLoad.current = { running: true, startedAt: now };
+      setLoading(true);
       try {
         const info = ((await withSessionRefresh(dispatch, () => dispatch(getSessionInfo({ session_uuid: key })).unwrap())) ?? {}) as SessionInfo;
         setSessionInfo(info);
@@ -78,6 +82,7 @@ function useReviewSessionInfo(dispatch: AppDispatch, searchSessionId: string | n
         setFailed(true);
       } finally {
         infoLoad.current.running = false;
+        setLoading(false);
       }
     },
     [createReviewSession, dispatch, searchSessionId],
@@ -112,10 +117,11 @@ function useReviewSessionInfo(dispatch: AppDispatch, searchSessionId: string | n
     setFailed(false);
   }, []);
 
-  return { sessionInfo, previewRun, noRuns, failed, createReviewSession, reloadInfo, reset };
+  return { sessionInfo, previewRun, noRuns, failed, loading, createReviewSession, reloadInfo, reset };
 }
 
 interface PreviewContext {
+  loading: boolean;
   searchSessionId: string | null | undefined;
   reviewSessionId: string | null | undefined;
   sessionInfo: SessionInfo | null;
@@ -135,7 +141,7 @@ const hasRound = (state: WithSurveyChat, sessionId: string) => (state.surveyChat
  */
 function usePreviewSteps(dispatch: AppDispatch, context: PreviewContext) {
   const { i18n } = useTranslation();
-  const { searchSessionId, reviewSessionId, sessionInfo, previewRun, noRuns, verifiedCount } = context;
+  const { loading, searchSessionId, reviewSessionId, sessionInfo, previewRun, noRuns, verifiedCount } = context;
   const store = useStore<WithSurveyChat>();
   const searchRunId = useAppSelector((state: ChatReads) => chatSelectors.getCurrentRound(state)?.rootNode.runId ?? null);
   const guards = useRef(freshGuards());
@@ -153,6 +159,7 @@ function usePreviewSteps(dispatch: AppDispatch, context: PreviewContext) {
   useEffect(() => {
     const g = guards.current;
     const step = previewStep({
+      infoLoading: loading,
       streamLoading,
       searchSessionId,
       bannerHidden,
@@ -210,6 +217,7 @@ function usePreviewSteps(dispatch: AppDispatch, context: PreviewContext) {
     dispatch,
     hasReviewSessions,
     i18n.language,
+    loading,
     noRuns,
     previewRun,
     reviewSessionId,

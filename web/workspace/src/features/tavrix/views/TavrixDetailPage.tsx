@@ -51,7 +51,14 @@ export function TavrixDetailPage() {
     }
   }, [runTaskId, runStatus, subscribeToLogs, subscribeToTerminalLogs]);
 
-  if (loading && !workflow) return <Spin className="tsr-page-spin" />;
+  if (loading && !workflow) {
+    return (
+      <div className="tsr-tavrix-loading" aria-busy="true">
+        <Spin />
+        <span>{t('tavrix.detail.loading')}</span>
+      </div>
+    );
+  }
 
   if (error) {
     return (

@@ -56,6 +56,7 @@ export const tavrix = {
     pending: 'Pending',
   },
   detail: {
+    loading: 'Loading workflow...',
     loadFailed: 'Failed to load data',
     loadFailedDesc: 'Please refresh the page and try again',
     refreshRetry: 'Refresh and Retry',

@@ -56,6 +56,7 @@ export const tavrix = {
     pending: '待开始',
   },
   detail: {
+    loading: '正在加载工作流...',
     loadFailed: '数据加载失败',
     loadFailedDesc: '请刷新页面后重试',
     refreshRetry: '刷新重试',
