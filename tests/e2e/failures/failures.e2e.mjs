@@ -513,10 +513,11 @@ const SCREENS = [
         assert((await page.getByText(IDEA_WAITING).count()) === 0, 'a failed read shows the idea as being generated');
       }
       await assertAsksBounded(page);
-      if (form.refresh) {
-        const asked = caseAsks.filter((ask) => ask.path === this.fails).length;
-        assert(asked === 1, `the workflow was read ${asked} times after the session was refused`);
-      }
+      // After a failure the next read waits twice the 5 s pace, then twice that: two reads in the
+      // window (each of a renewed 401 asked twice), one once the session was refused.
+      const asked = caseAsks.filter((ask) => ask.path === this.fails).length;
+      const most = form.refresh ? 1 : form.renewed ? 4 : 2;
+      assert(asked <= most, `the workflow was read ${asked} times`);
     },
     async goOn(page, form) {
       if (form.refresh) {
@@ -543,10 +544,11 @@ const SCREENS = [
       await page.getByText('Failed to load data').first().waitFor({ timeout: 30_000 });
       if (form.refresh) await until(() => page.evaluate(() => !localStorage.getItem('tsr_user_data')), 'a refused refresh kept the session');
       await assertAsksBounded(page);
-      if (form.refresh) {
-        const asked = caseAsks.filter((ask) => ask.path === this.fails).length;
-        assert(asked === 1, `the workflow was read ${asked} times after the session was refused`);
-      }
+      // After a failure the next read waits twice the 10 s pace: two reads in the window (each of a
+      // renewed 401 asked twice), one once the session was refused.
+      const asked = caseAsks.filter((ask) => ask.path === this.fails).length;
+      const most = form.refresh ? 1 : form.renewed ? 4 : 2;
+      assert(asked <= most, `the workflow was read ${asked} times`);
     },
     async goOn(page, form) {
       await retryUntil(page.getByRole('dialog').getByRole('button', { name: 'Retry' }), page.getByRole('heading', { name: 'Transformer & BLEU' }).first());
