@@ -1,5 +1,5 @@
 import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
-import { http, HttpResponse } from 'msw';
+import { http } from 'msw';
 import { vi } from 'vitest';
 
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
@@ -7,7 +7,7 @@ import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { pickFixture } from '../../../test/pickFixture';
 import { renderPage } from '../../../test/renderPage';
 import { fixtureByName, restBody } from '../../../../../../tests/fixtures/service/fixtures.mjs';
-import { FAILURE_FORMS } from '../../../test/failureForms';
+import { FAILURE_FORMS, failOn } from '../../../test/failureForms';
 import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../../test/service';
 import { validToken } from '../../searchSession/views/sessionPageTest';
 import { DEFAULT_TASK_DURATION, PROGRESS_CACHE_KEY, readProgressCache } from '../ideaDiscovery';
@@ -136,17 +136,8 @@ describe('a finished idea whose workflow read fails', () => {
   const FAILED = 'The research idea could not be loaded';
   const WAITING = 'Searching literature and generating research ideas...';
   const refreshes = () => service.requests.filter((r) => r.url.pathname === '/api/v1/auth/user/refresh').length;
-  /** Answers the workflow's reads with `fixture` (null: no answer at all), keeping the page clock's time of each. */
-  const failReads = (fixture: string | null) => {
-    const times: number[] = [];
-    service.server.use(
-      http.get(`${SERVICE_BASE}${WORKFLOW}`, () => {
-        times.push(Date.now());
-        return fixture === null ? HttpResponse.error() : fixtureResponse(fixtureByName(fixture));
-      }),
-    );
-    return times;
-  };
+  /** Answers the workflow's reads with `fixture` (null: no answer at all); the times of the reads come back. */
+  const failReads = (fixture: string | null) => failOn(service, 'get', WORKFLOW, fixture, { once: false });
   const open = () => renderPage(<IdeaDiscovery />, { path: '/app/agents/idea-discovery/wf-idea-done', route: '/app/agents/idea-discovery/:workflowId', user: USER });
   const signedIn = () => {
     StorageTTL.set(STORAGE_KEYS.USER_DATA, { ...USER, token: validToken() });

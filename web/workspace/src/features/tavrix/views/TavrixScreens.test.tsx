@@ -1,13 +1,12 @@
 import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
-import { http, HttpResponse } from 'msw';
 import { vi } from 'vitest';
 
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { fixtureByName, restBody } from '../../../../../../tests/fixtures/service/fixtures.mjs';
 import { pickFixture } from '../../../test/pickFixture';
 import { renderPage } from '../../../test/renderPage';
-import { FAILURE_FORMS } from '../../../test/failureForms';
-import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../../test/service';
+import { FAILURE_FORMS, failOn } from '../../../test/failureForms';
+import { useServiceFixtures } from '../../../test/service';
 import { validToken } from '../../searchSession/views/sessionPageTest';
 import { TIME_DELAY } from '../hooks/useTavrixWorkflow';
 import { TavrixDetailPage } from './TavrixDetailPage';
@@ -328,17 +327,8 @@ describe('detail page, a workflow read that fails', () => {
   afterEach(() => vi.useRealTimers());
 
   const WORKFLOW = '/api/v1/paperbypass/workflows/wf-tx-plan';
-  /** Answers the workflow's reads with `fixture` (null: no answer at all), keeping the page clock's time of each. */
-  const failReads = (fixture: string | null) => {
-    const times: number[] = [];
-    service.server.use(
-      http.get(`${SERVICE_BASE}${WORKFLOW}`, () => {
-        times.push(Date.now());
-        return fixture === null ? HttpResponse.error() : fixtureResponse(fixtureByName(fixture));
-      }),
-    );
-    return times;
-  };
+  /** Answers the workflow's reads with `fixture` (null: no answer at all); the times of the reads come back. */
+  const failReads = (fixture: string | null) => failOn(service, 'get', WORKFLOW, fixture, { once: false });
 
   test.each(Object.entries(FAILURE_FORMS))('%s: told with Retry; read again later and later; Retry loads the workflow', async (_form, fixture) => {
     const times = failReads(fixture);
