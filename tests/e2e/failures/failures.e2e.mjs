@@ -29,6 +29,16 @@ const NOTIFICATION = 'Notice 9';
 const REVIEW = 'd7e8f9a0-1b2c-4d3e-8f4a-5b6c7d8e9f01';
 const REVIEW_TITLE = 'Graph neural networks for molecules';
 const REVIEW_STOPPED = 'The review stopped before it was finished. What arrived is shown; retry to continue.';
+// The review panel on the search session page: a finished search with two perfect papers whose
+// review session holds a stored preview.
+const PANEL_ANSWERS = {
+  '/api/v1/search/history': 'survey-search-history-two-perfect',
+  '/api/v1/search/sessions/info': 'survey-session-info-reviewed',
+  [`/api/v1/search/runs/${REVIEW}`]: 'survey-runs-taxonomy',
+};
+const PANEL_GENERATING = 'Generating a survey based on search results...';
+const PANEL_LOAD_FAILED = 'The survey preview could not be loaded';
+const IDEA_WAITING = 'This will take approximately 10-20 minutes, please be patient';
 // Words of a failure that are not the user's language: the service's raw error object and the
 // transport's own messages.
 const RAW_WORDS = /"code"|\{"|SSE|Failed to fetch|network error|timed out/;
@@ -72,6 +82,26 @@ async function assertBusy(page, { empty } = {}) {
   const failedShown = await page.getByRole('alert').filter({ hasText: /Failed to load|Error loading/ }).count();
   assert(failedShown === 0, 'a request still waiting for its answer is shown as failed');
   if (empty) assert((await page.getByText(empty).count()) === 0, `a list still loading reads "${empty}"`);
+}
+
+// The review panel's failure: its bar with the text and Retry, and no "Generating" beside it.
+async function panelFailed(page, text) {
+  await page.locator('.survey-graph-bar[role="alert"]').filter({ hasText: text }).waitFor({ timeout: 30_000 });
+  assert((await page.getByText(PANEL_GENERATING).count()) === 0, 'a failed panel reads "Generating a survey..."');
+}
+// A screen that reads again on its own may show what Retry would load before Retry is pressed: the
+// user presses Retry while it is offered, until `loaded` shows.
+async function retryUntil(retry, loaded) {
+  await until(async () => {
+    if (await loaded.isVisible()) return true;
+    if (await retry.isVisible()) await retry.click({ timeout: 2_000 }).catch(() => undefined);
+    return false;
+  }, 'Retry does not load the screen', 40_000, 250);
+}
+// Retry in the panel's failure bar shows the stored preview's title.
+async function panelRetry(page) {
+  await page.locator('.survey-graph-bar[role="alert"]').getByRole('button', { name: 'Retry' }).click();
+  await page.locator('.survey-graph-title').filter({ hasText: REVIEW_TITLE }).waitFor({ timeout: 40_000 });
 }
 
 // A list screen of the sidebar layout: a failed load shows "Failed to load" with Retry (never the
@@ -387,6 +417,8 @@ const SCREENS = [
       { form: 'empty stream', fixture: 'survey-run-empty', notice: null },
       { form: 'comments only', fixture: 'survey-run-comments-only', notice: null },
       { form: 'carriage-return line ends', fixture: 'survey-run-cr-only', notice: null },
+      // A whole run with its done record, but of another review session: nothing of this review.
+      { form: "another review's events", fixture: 'survey-preview-run', notice: null },
     ],
     busy: (page) => page.locator('.survey-mask .ant-spin-spinning').first().waitFor({ timeout: 30_000 }),
     async failed(page, form) {
@@ -411,6 +443,167 @@ const SCREENS = [
       await page.locator('.survey-interrupted').getByRole('button', { name: 'Retry' }).click();
       await page.getByRole('heading', { name: REVIEW_TITLE }).first().waitFor({ timeout: 40_000 });
       await page.locator('.reference-item').first().waitFor({ timeout: 40_000 });
+    },
+  },
+  // The review's stored runs: asked once when the review opens. A failure says so with Retry (never
+  // an analysis in progress) and is not asked again by itself; with no answer the page is loading,
+  // with no progress of an analysis not begun. A 401 goes through one refresh of the session.
+  {
+    screen: 'review: stored runs',
+    start: `/app/survey/9/${REVIEW}`,
+    fails: `/api/v1/search/runs/${REVIEW}`,
+    extraForms: MORE_FORMS,
+    countsAsks: true,
+    notices: true,
+    async act() {},
+    async busy(page) {
+      await page.locator('.survey-looking .ant-spin-spinning').waitFor({ timeout: 30_000 });
+      assert((await page.getByText(/Analyzing/).count()) === 0, 'a review whose runs are not known yet reads "Analyzing..."');
+    },
+    async failed(page, form) {
+      if (form.refresh) {
+        await until(() => page.evaluate(() => !localStorage.getItem('tsr_user_data')), 'a refused refresh kept the session');
+      } else {
+        await page.getByRole('alert').filter({ hasText: 'Failed to load' }).waitFor({ timeout: 30_000 });
+        assert((await page.getByText(/Analyzing/).count()) === 0, 'a review whose runs failed reads "Analyzing..."');
+      }
+      await assertAsksBounded(page);
+      if (!form.refresh) {
+        const asked = caseAsks.filter((ask) => ask.path === this.fails).length;
+        assert(asked === (form.renewed ? 2 : 1), `the runs were asked ${asked} times`);
+      }
+    },
+    async goOn(page, form) {
+      if (form.refresh) {
+        await page.getByRole('button', { name: 'Sign In' }).first().waitFor({ timeout: 30_000 });
+        return;
+      }
+      if (!form.hang) await page.getByRole('alert').filter({ hasText: 'Failed to load' }).getByRole('button', { name: 'Retry' }).click();
+      await page.getByRole('heading', { name: REVIEW_TITLE }).first().waitFor({ timeout: 40_000 });
+    },
+  },
+  // The review panel beside a finished search with two perfect papers, whose review session holds a
+  // stored preview: the preview's replay failing, cut or silent is told in the panel with Retry
+  // (never "Generating a survey..."), and Retry replays it.
+  {
+    screen: 'review panel: stored preview',
+    start: `/app/search/${DEEP}`,
+    fails: '/api/v1/search/survey/v2/refresh',
+    answers: PANEL_ANSWERS,
+    countsAsks: true,
+    notices: true,
+    stream: true,
+    // Replays that answer with nothing of this review, beside the forms every screen gets.
+    extraForms: [
+      { form: 'empty stream', fixture: 'survey-run-empty', notice: null },
+      { form: "another review's events", fixture: 'survey-preview-run', notice: null },
+    ],
+    async act(page) {
+      await page.getByText('Verify paper ver-3').first().waitFor({ timeout: 30_000 });
+    },
+    busy: (page) => page.locator('.survey-graph-bar').filter({ hasText: PANEL_GENERATING }).waitFor({ timeout: 30_000 }),
+    async failed(page, form) {
+      await panelFailed(page, PANEL_LOAD_FAILED);
+      await assertAsksBounded(page);
+      const asked = caseAsks.filter((ask) => ask.path === this.fails).length;
+      assert(asked === 1, `the preview was replayed ${asked} times`);
+    },
+    async goOn(page) {
+      await panelRetry(page);
+    },
+  },
+  // The same panel when its review session's runs cannot be read: told with Retry, not asked again
+  // by itself; a 401 goes through one refresh of the session.
+  {
+    screen: 'review panel: runs',
+    start: `/app/search/${DEEP}`,
+    fails: `/api/v1/search/runs/${REVIEW}`,
+    extraForms: MORE_FORMS,
+    answers: PANEL_ANSWERS,
+    countsAsks: true,
+    notices: true,
+    async act(page) {
+      await page.getByText('Verify paper ver-3').first().waitFor({ timeout: 30_000 });
+    },
+    busy: (page) => page.locator('.survey-graph-bar').filter({ hasText: PANEL_GENERATING }).waitFor({ timeout: 30_000 }),
+    async failed(page, form) {
+      if (form.refresh) await until(() => page.evaluate(() => !localStorage.getItem('tsr_user_data')), 'a refused refresh kept the session');
+      await panelFailed(page, PANEL_LOAD_FAILED);
+      await assertAsksBounded(page);
+      if (!form.refresh) {
+        const asked = caseAsks.filter((ask) => ask.path === this.fails).length;
+        assert(asked === (form.renewed ? 2 : 1), `the runs were asked ${asked} times`);
+      }
+    },
+    async goOn(page, form) {
+      if (!form.hang) await panelRetry(page);
+      else await page.locator('.survey-graph-title').filter({ hasText: REVIEW_TITLE }).waitFor({ timeout: 40_000 });
+      if (form.refresh) await page.getByRole('button', { name: 'Sign In' }).first().waitFor({ timeout: 30_000 });
+    },
+  },
+  // A finished idea whose workflow read fails: told with Retry, never as an idea being generated
+  // ("This will take approximately 10-20 minutes"); read again later and later, and no more once the
+  // session was refused. Retry shows the idea.
+  {
+    screen: 'idea page',
+    start: '/app/agents/idea-discovery/wf-idea-done',
+    fails: '/api/v1/paperbypass/workflows/wf-idea-done',
+    extraForms: MORE_FORMS,
+    countsAsks: true,
+    notices: true,
+    async act() {},
+    async busy(page) {
+      await page.locator('.tsr-idea-loading .ant-spin-spinning').waitFor({ timeout: 30_000 });
+      assert((await page.getByText(IDEA_WAITING).count()) === 0, 'an idea not read yet reads as being generated');
+    },
+    async failed(page, form) {
+      if (form.refresh) {
+        await page.getByText('Sign in to create your own research ideas').waitFor({ timeout: 30_000 });
+      } else {
+        await page.getByRole('alert').filter({ hasText: 'The research idea could not be loaded' }).waitFor({ timeout: 30_000 });
+        assert((await page.getByText(IDEA_WAITING).count()) === 0, 'a failed read shows the idea as being generated');
+      }
+      await assertAsksBounded(page);
+      // After a failure the next read waits twice the 5 s pace, then twice that: two reads in the
+      // window (each of a renewed 401 asked twice), one once the session was refused.
+      const asked = caseAsks.filter((ask) => ask.path === this.fails).length;
+      const most = form.refresh ? 1 : form.renewed ? 4 : 2;
+      assert(asked <= most, `the workflow was read ${asked} times`);
+    },
+    async goOn(page, form) {
+      if (form.refresh) {
+        await page.getByRole('button', { name: 'Sign In' }).first().waitFor({ timeout: 30_000 });
+        return;
+      }
+      // The back-off's own next read may come first and show the idea: Retry is pressed while offered.
+      await retryUntil(page.getByRole('alert').getByRole('button', { name: 'Retry' }), page.getByRole('button', { name: 'Implement and Verify' }));
+    },
+  },
+  // A running reproduction whose status read fails before its first answer: told with Retry; read
+  // again later and later (from twice its 10 s pace), no more once the session was refused.
+  {
+    screen: 'reproduction status poll',
+    start: '/app/tavrix/wf-tx-run',
+    fails: '/api/v1/paperbypass/workflows/wf-tx-run',
+    extraForms: MORE_FORMS,
+    countsAsks: true,
+    notices: true,
+    async act() {},
+    busy: (page) => assertBusy(page),
+    async failed(page, form) {
+      await page.getByRole('dialog').getByText('Failed to load workflow').waitFor({ timeout: 30_000 });
+      await page.getByText('Failed to load data').first().waitFor({ timeout: 30_000 });
+      if (form.refresh) await until(() => page.evaluate(() => !localStorage.getItem('tsr_user_data')), 'a refused refresh kept the session');
+      await assertAsksBounded(page);
+      // After a failure the next read waits twice the 10 s pace: two reads in the window (each of a
+      // renewed 401 asked twice), one once the session was refused.
+      const asked = caseAsks.filter((ask) => ask.path === this.fails).length;
+      const most = form.refresh ? 1 : form.renewed ? 4 : 2;
+      assert(asked <= most, `the workflow was read ${asked} times`);
+    },
+    async goOn(page, form) {
+      await retryUntil(page.getByRole('dialog').getByRole('button', { name: 'Retry' }), page.getByRole('heading', { name: 'Transformer & BLEU' }).first());
+      if (form.refresh) await page.getByRole('button', { name: 'Sign In' }).first().waitFor({ timeout: 30_000 });
     },
   },
   listScreen({
@@ -671,18 +864,26 @@ const sessionHistoryAsks = () =>
     }
   });
 const completionsAsked = () => log.slice(caseStart).filter((entry) => entry.path === '/api/v1/search/completions').length;
-// The service requests the page itself sent in the case being walked, by path, as the page's own
-// request events tell them (the stand-in's log also holds the browser's resends of a request whose
-// connection was closed, which the page sent once).
-let pageAsks = [];
+// What the page of the case being walked asked the service, as it asked it: one entry per request
+// the page itself sent, from its own request events (a connection closed before any answer is sent
+// again by the browser itself, and the stand-in sees those resends too; they are not the page's,
+// and neither are the requests of a page left open by an earlier case).
+let caseAsks = [];
 let storedAsksBeforeGoingOn = 0;
 function countPageAsks(page) {
-  pageAsks = [];
+  caseAsks = [];
   page.on('request', (request) => {
     const { pathname } = new URL(request.url());
-    if (pathname.startsWith('/api/')) pageAsks.push(pathname);
+    if (pathname.startsWith('/api/')) caseAsks.push({ path: pathname, at: Date.now() });
   });
 }
+const printAsks = (label) => {
+  const perPath = {};
+  for (const { path } of caseAsks) perPath[path] = (perPath[path] ?? 0) + 1;
+  const counts = Object.entries(perPath).sort(([, a], [, b]) => b - a);
+  console.log(`       ${label}${counts.map(([path, n]) => `${path.replace('/api/v1/', '')} ${n}`).join(', ')}`);
+  for (const [path, n] of counts) assert(n <= MAX_ASKS, `${path} was asked ${n} times`);
+};
 // How often the page asked `path` once that path has gone quiet (no new ask for QUIET_MS). Every
 // path the page asked is printed with its count, and none may have been asked more than MAX_ASKS
 // times.
@@ -691,7 +892,7 @@ async function asksOnceQuiet(path) {
   let since = Date.now();
   await until(
     () => {
-      const n = pageAsks.filter((asked) => asked === path).length;
+      const n = caseAsks.filter((asked) => asked.path === path).length;
       if (n !== seen) [seen, since] = [n, Date.now()];
       return Date.now() - since >= QUIET_MS;
     },
@@ -699,12 +900,20 @@ async function asksOnceQuiet(path) {
     60_000,
     200,
   );
-  const perPath = {};
-  for (const asked of pageAsks) perPath[asked] = (perPath[asked] ?? 0) + 1;
-  const counts = Object.entries(perPath).sort(([, a], [, b]) => b - a);
-  console.log(`       ${counts.map(([p, n]) => `${p.replace('/api/v1/', '')} ${n}`).join(', ')}`);
-  for (const [p, n] of counts) assert(n <= MAX_ASKS, `${p} was asked ${n} times`);
+  printAsks('');
   return seen;
+}
+// The bound on repeats: in ASK_WINDOW_MS of the page's clock no path is asked more than MAX_ASKS
+// times. The clock moves a second at a time, each step waiting until the page has been quiet a
+// moment, so a try that a failure schedules gets its turn. The counts are printed, per path.
+const ASK_WINDOW_MS = 20_000;
+async function assertAsksBounded(page) {
+  const lastAt = () => caseAsks.at(-1)?.at ?? 0;
+  for (let moved = 0; moved < ASK_WINDOW_MS; moved += 1_000) {
+    await page.clock.fastForward(1_000);
+    await until(() => Date.now() - lastAt() >= 250, 'the page never went quiet', 30_000, 50);
+  }
+  printAsks(`asks in ${ASK_WINDOW_MS / 1000} s: `);
 }
 const { server, url: origin, log } = await startStandIn(repo, { staticRoot: dist });
 const userDataDir = tempFolder('tsr-e2e-failures-');
@@ -774,8 +983,9 @@ try {
             localStorage.removeItem('tsr_sidebar_collapsed_custom');
           });
           await page.addInitScript(NOTICE_RECORDER);
-          // A case with no answer moves the page's clock past the stream client's idle limit.
-          if (form.hang) await page.clock.install();
+          // A case with no answer moves the page's clock past the stream client's idle limit; a
+          // screen that counts its asks moves it through the bound's window.
+          if (form.hang || row.countsAsks) await page.clock.install();
           const before = log.length;
           caseStart = before;
           countPageAsks(page);

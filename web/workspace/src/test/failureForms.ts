@@ -24,19 +24,25 @@ export type FailureForm = keyof typeof FAILURE_FORMS;
 type Service = Pick<ReturnType<typeof useServiceFixtures>, 'server' | 'requests'>;
 type Method = 'get' | 'post';
 
-/** Answers `method path` (below the service's base, e.g. "/api/v1/feed/rss") with a failure. */
+/**
+ * Answers `method path` (below the service's base, e.g. "/api/v1/feed/rss") with a failure; the
+ * array returned gets the clock's time of each request it answers.
+ */
 export function failOn(service: Service, method: Method, path: string, fixture: string | null, { once = true } = {}) {
+  const times: number[] = [];
   service.server.use(
     http[method](
       `${SERVICE_BASE}${path}`,
       async ({ request }) => {
         const url = new URL(request.url);
+        times.push(Date.now());
         service.requests.push({ method: request.method, url, headers: Object.fromEntries(request.headers.entries()), body: await request.clone().text() });
         return fixture === null ? HttpResponse.error() : fixtureResponse(fixtureByName(fixture));
       },
       { once },
     ),
   );
+  return times;
 }
 
 /**

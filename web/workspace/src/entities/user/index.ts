@@ -2,7 +2,7 @@
 // The only module that code outside this folder imports.
 export { useAccountId } from './hooks/useAccountId';
 export { useLoadStatus } from './hooks/useLoadStatus';
-export { useSessionLoad, withSessionRefresh } from './hooks/useSessionLoad';
+export { sessionRefused, useSessionLoad, withSessionRefresh } from './hooks/useSessionLoad';
 export type { LoadState, SessionLoad } from './hooks/useSessionLoad';
 export { getLogtoAuthRedirectUri, logoutLogto, signInLogto } from './signIn';
 export {

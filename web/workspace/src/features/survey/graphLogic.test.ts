@@ -33,6 +33,7 @@ describe('generate button', () => {
 const base: PanelInputs = {
   hidden: false,
   hasError: false,
+  failure: null,
   reviewStatus: TaskStatus.COMPLETED,
   searchStatus: TaskStatus.IN_PROGRESS,
   hasTree: true,
@@ -43,11 +44,14 @@ const base: PanelInputs = {
 };
 
 describe('what the panel shows', () => {
-  it.each([
+  it.each<[string, Partial<PanelInputs>, string]>([
     ['hidden', { hidden: true, hasError: true }, 'nothing'],
     ['an error', { hasError: true }, 'error'],
     ['a running review without a tree', { reviewStatus: TaskStatus.IN_PROGRESS, hasTree: false }, 'generating'],
     ['a finished search without a tree', { searchStatus: TaskStatus.COMPLETED, hasTree: false }, 'generating'],
+    ['a finished search whose preview failed', { searchStatus: TaskStatus.COMPLETED, hasTree: false, failure: 'preview' }, 'failed'],
+    ['a running review whose history failed', { reviewStatus: TaskStatus.IN_PROGRESS, hasTree: false, failure: 'history' }, 'failed'],
+    ['a failure beside a tree', { failure: 'replay' }, 'panel'],
     ['no verified papers', { verifiedCount: 0 }, 'nothing'],
     ['a hidden banner', { bannerHidden: true }, 'nothing'],
     ['no session information', { hasSessionInfo: false }, 'nothing'],
@@ -58,6 +62,7 @@ describe('what the panel shows', () => {
 });
 
 const idle: PreviewInputs = {
+  infoLoading: false,
   streamLoading: false,
   searchSessionId: 's',
   bannerHidden: false,
@@ -83,6 +88,7 @@ describe('automatic preview', () => {
     ['no review sessions without a run id', { hasReviewSessions: false, searchRunId: null }, null],
     ['otherwise the history once', {}, 'history'],
     ['nothing while a stream loads', { streamLoading: true }, null],
+    ['nothing while the review session and its runs are being read', { infoLoading: true, previewRun: true }, null],
     ['nothing with the banner hidden', { bannerHidden: true }, null],
     ['nothing without a review session', { reviewSessionId: '' }, null],
   ])('%s', (_label, change, step) => {

@@ -29,9 +29,13 @@ export function generateAction(status: TaskStatusValue, verifiedCount: number, h
   return 'none';
 }
 
+/** What of the panel's work failed: its session's record, a new preview, the stored preview's replay, the history. */
+export type PanelFailure = 'info' | 'preview' | 'replay' | 'history';
+
 export interface PanelInputs {
   hidden: boolean;
   hasError: boolean;
+  failure: PanelFailure | null;
   reviewStatus: TaskStatusValue;
   searchStatus: TaskStatusValue;
   hasTree: boolean;
@@ -41,18 +45,22 @@ export interface PanelInputs {
   bannerHidden: boolean;
 }
 
-export type PanelView = 'nothing' | 'error' | 'generating' | 'panel';
+export type PanelView = 'nothing' | 'error' | 'failed' | 'generating' | 'panel';
 
+/** What the panel shows: a failure with nothing to show in its place is told, never shown as generating. */
 export function panelView(p: PanelInputs): PanelView {
   if (p.hidden) return 'nothing';
   if (p.hasError) return 'error';
   const empty = !p.hasTree && !p.hasText;
+  if (empty && p.failure) return 'failed';
   if (empty && (p.reviewStatus === TaskStatus.IN_PROGRESS || p.searchStatus === TaskStatus.COMPLETED)) return 'generating';
   if (p.verifiedCount === 0 || !p.hasSessionInfo || p.bannerHidden || empty) return 'nothing';
   return 'panel';
 }
 
 export interface PreviewInputs {
+  /** The panel's record and its review session's runs are being read: no step is known yet. */
+  infoLoading: boolean;
   streamLoading: boolean;
   searchSessionId: string | null | undefined;
   bannerHidden: boolean;
@@ -71,7 +79,7 @@ export interface PreviewInputs {
 export type PreviewStep = 'replay' | 'preview' | 'history' | null;
 
 export function previewStep(p: PreviewInputs): PreviewStep {
-  if (p.streamLoading || !p.searchSessionId || p.bannerHidden || p.busy || !p.reviewSessionId) return null;
+  if (p.infoLoading || p.streamLoading || !p.searchSessionId || p.bannerHidden || p.busy || !p.reviewSessionId) return null;
   if (p.hasReviewSessions && p.previewRun) return p.historyReplayRequested ? null : 'replay';
   if (p.hasReviewSessions && p.reviewSessionWithoutRuns) {
     return p.previewRequested || p.verifiedCount < 5 ? null : 'preview';

@@ -6,7 +6,7 @@ import { useCallback, useEffect, useRef, useState, type DependencyList } from 'r
 
 import { statusOf } from '../../../api';
 import { useAppDispatch, type AppDispatch } from '../../../store/hooks';
-import { confirmSession, isUnauthorizedFailure } from '../userSlice';
+import { confirmSession, isUnauthorizedFailure, type WithUser } from '../userSlice';
 
 /** The text of a failure: an error's message, a thunk failure's service message, else the value. */
 const failureMessage = (error: unknown): unknown =>
@@ -27,6 +27,13 @@ export async function withSessionRefresh<T>(dispatch: AppDispatch, load: () => P
     throw error;
   }
 }
+
+/**
+ * Whether a call made through `withSessionRefresh` failed because there is no session left to ask
+ * with: the service refused the credentials and no registered user remains (its refresh was
+ * refused, or there was none to refresh). Asking again cannot help until somebody signs in.
+ */
+export const sessionRefused = (error: unknown, state: WithUser): boolean => isUnauthorizedError(error) && state.user.user === null;
 
 export type LoadState = 'loading' | 'loaded' | 'failed';
 

@@ -1,10 +1,15 @@
-import { act, fireEvent, screen, waitFor } from '@testing-library/react';
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { http } from 'msw';
 import { vi } from 'vitest';
+
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 
 import { pickFixture } from '../../../test/pickFixture';
 import { renderPage } from '../../../test/renderPage';
 import { fixtureByName, restBody } from '../../../../../../tests/fixtures/service/fixtures.mjs';
-import { SERVICE_BASE, useServiceFixtures } from '../../../test/service';
+import { FAILURE_FORMS, failOn } from '../../../test/failureForms';
+import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../../test/service';
+import { validToken } from '../../searchSession/views/sessionPageTest';
 import { DEFAULT_TASK_DURATION, PROGRESS_CACHE_KEY, readProgressCache } from '../ideaDiscovery';
 import { IdeaDiscovery } from './IdeaDiscovery';
 
@@ -126,5 +131,78 @@ describe('waiting', () => {
     fireEvent.click(await screen.findByRole('button', { name: 'Implement and Verify' }));
     expect(screen.getByTestId('location').textContent).toBe('/app/tavrix');
     expect(readProgressCache()['wf-idea-done']).toBeUndefined();
+  });
+});
+
+describe('a finished idea whose workflow read fails', () => {
+  beforeEach(() => vi.useFakeTimers({ shouldAdvanceTime: true }));
+  afterEach(() => vi.useRealTimers());
+
+  const WORKFLOW = '/api/v1/paperbypass/workflows/wf-idea-done';
+  const FAILED = 'The research idea could not be loaded';
+  const WAITING = 'Searching literature and generating research ideas...';
+  const refreshes = () => service.requests.filter((r) => r.url.pathname === '/api/v1/auth/user/refresh').length;
+  /** Answers the workflow's reads with `fixture` (null: no answer at all); the times of the reads come back. */
+  const failReads = (fixture: string | null) => failOn(service, 'get', WORKFLOW, fixture, { once: false });
+  const open = () => renderPage(<IdeaDiscovery />, { path: '/app/agents/idea-discovery/wf-idea-done', route: '/app/agents/idea-discovery/:workflowId', user: USER });
+  const signedIn = () => {
+    StorageTTL.set(STORAGE_KEYS.USER_DATA, { ...USER, token: validToken() });
+    StorageTTL.set(STORAGE_KEYS.REFRESH_TOKEN, 'rt-1', { expiresInMs: 86_400_000 });
+  };
+
+  test.each(Object.entries(FAILURE_FORMS))('%s: told with Retry, never as an idea being generated; read again later and later; Retry shows the idea', async (_form, fixture) => {
+    const times = failReads(fixture);
+    open();
+    const failed = await screen.findByRole('alert');
+    expect(failed.textContent).toContain(FAILED);
+    expect(screen.queryByText(WAITING)).toBeNull();
+    await act(() => vi.advanceTimersByTimeAsync(75_000));
+    // Each wait at least twice the one before, from twice the 5 s pace, up to a minute.
+    const waits = times.slice(1).map((at, i) => at - times[i]);
+    expect(waits.length).toBeGreaterThanOrEqual(3);
+    [10_000, 20_000, 40_000].forEach((least, i) => expect(waits[i]).toBeGreaterThanOrEqual(least));
+    expect(screen.getByRole('alert').textContent).toContain(FAILED);
+
+    pickFixture(service, 'idea-done');
+    fireEvent.click(within(screen.getByRole('alert')).getByRole('button', { name: 'Retry' }));
+    expect(await screen.findByRole('button', { name: 'Implement and Verify' })).toBeTruthy();
+    expect(screen.queryByRole('alert')).toBeNull();
+  });
+
+  test('a 401 goes through the refresh; a refused refresh ends the session and nothing is read again', async () => {
+    signedIn();
+    service.answerWithFixture('user-refresh-unauthorized');
+    const times = failReads('failure-unauthorized');
+    const view = open();
+    await waitFor(() => expect(view.store.getState().user.user).toBeNull());
+    await act(() => vi.advanceTimersByTimeAsync(120_000));
+    expect([times.length, refreshes()]).toEqual([1, 1]);
+    expect(screen.getByText('Sign in to create your own research ideas')).toBeTruthy();
+  });
+
+  test('a 401 that the renewed session gets again is told, and asked again later', async () => {
+    signedIn();
+    service.answerWithFixture('user-refresh');
+    const times = failReads('failure-unauthorized');
+    const view = open();
+    expect((await screen.findByRole('alert')).textContent).toContain(FAILED);
+    expect([times.length, refreshes()]).toEqual([2, 1]);
+    await act(() => vi.advanceTimersByTimeAsync(12_000));
+    expect(times.length).toBeLessThanOrEqual(4);
+    expect(view.store.getState().user.user).not.toBeNull();
+  });
+
+  test('while the first read has no answer the page is loading, not generating; the late answer shows the idea', async () => {
+    let answer: () => void = () => undefined;
+    service.server.use(
+      http.get(`${SERVICE_BASE}${WORKFLOW}`, () => new Promise<Response>((resolve) => {
+        answer = () => resolve(fixtureResponse(fixtureByName('idea-done')));
+      }), { once: true }),
+    );
+    open();
+    await waitFor(() => expect(document.querySelector('.tsr-idea-loading[aria-busy="true"] .ant-spin-spinning')).not.toBeNull());
+    expect(screen.queryByText(WAITING)).toBeNull();
+    answer();
+    expect(await screen.findByRole('button', { name: 'Implement and Verify' })).toBeTruthy();
   });
 });

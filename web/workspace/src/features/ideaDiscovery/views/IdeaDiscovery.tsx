@@ -1,11 +1,12 @@
 // "/app/agents/idea-discovery[/:workflowId]": describe a research problem, wait for the plan,
 // then hand it to the reproduction agent.
 import { ArrowLeftOutlined, LoadingOutlined } from '@ant-design/icons';
-import { Button, Progress, Tag, message } from 'antd';
+import { Button, Progress, Spin, Tag, message } from 'antd';
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate, useParams } from 'react-router-dom';
 
+import { LoadFailed } from '../../../components/LoadFailed';
 import { LoginLayout, signInLogto, userSelectors } from '../../../entities/user';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { storedKeyActions } from '../../../store/storedKeys';
@@ -138,7 +139,17 @@ export function IdeaDiscovery() {
     return (
       <main className="tsr-idea-discovery">
         {heading}
-        {followed.waiting && followed.progress < 100 && <WaitingCard progress={followed.progress} />}
+        {followed.failed ? (
+          <div className="tsr-idea-failed">
+            <LoadFailed text={t('ideaDiscovery.loadFailed')} onRetry={followed.retry} />
+          </div>
+        ) : followed.loading ? (
+          <div className="tsr-idea-loading" aria-busy="true">
+            <Spin />
+          </div>
+        ) : (
+          followed.waiting && followed.progress < 100 && <WaitingCard progress={followed.progress} />
+        )}
         {followed.progress >= 100 && followed.result && (
           <section className="tsr-idea-result">
             <MarkdownText text={plan} />

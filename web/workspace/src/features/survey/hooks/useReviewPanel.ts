@@ -3,13 +3,15 @@
 import { Modal } from 'antd';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
+import { useStore } from 'react-redux';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { useAppDispatch, useAppSelector, type AppDispatch } from '../../../store/hooks';
 import { chatActions, chatSelectors, fetchChatHistory, pendingRunsNow, type HistoryItem, type ChatReads } from '../../../entities/chat';
 import { createChat, fetchSessions, getSessionInfo, type WithSession } from '../../../entities/session';
-import { generateAction, nextHidden, panelView, previewStep, shownTaxonomyTree } from '../graphLogic';
-import { surveyChatActions } from '../surveyChatSlice';
+import { withSessionRefresh } from '../../../entities/user';
+import { generateAction, nextHidden, panelView, previewStep, shownTaxonomyTree, type PanelFailure } from '../graphLogic';
+import { surveyChatActions, type WithSurveyChat } from '../surveyChatSlice';
 import { runsOf, roundHasAgentError, surveyTextOfRound, taxonomyOfRound, type SurveyRun } from '../surveyContent';
 import { surveyChatSelectors, taskStatusOfRound } from '../surveySelectors';
 import { surveyActions } from '../surveySlice';
@@ -32,12 +34,17 @@ const freshGuards = () => ({ previewRequested: false, historyLoaded: false, hist
 /**
  * The search session's record and its latest review session: that session's preview run, or a new
  * review session when there is none. Loads at most once per INFO_WAIT_MS unless told to reload, and
- * again when another window finished a review.
+ * again when another window finished a review. A load that fails is held as failed (the panel says
+ * so and offers Retry) until a load gets through.
  */
 function useReviewSessionInfo(dispatch: AppDispatch, searchSessionId: string | null | undefined) {
   const [sessionInfo, setSessionInfo] = useState<SessionInfo | null>(null);
   const [previewRun, setPreviewRun] = useState<SurveyRun | null>(null);
   const [noRuns, setNoRuns] = useState(false);
+  const [failed, setFailed] = useState(false);
+  // While a load runs, the panel's step waits: the review session it sets comes from the store, and
+  // may be drawn before the preview run found with it.
+  const [loading, setLoading] = useState(false);
   const infoLoad = useRef({ running: false, startedAt: 0 });
 
   const createReviewSession = useCallback(async () => {
@@ -52,13 +59,16 @@ function useReviewSessionInfo(dispatch: AppDispatch, searchSessionId: string | n
       const now = Date.now();
       if (!key || infoLoad.current.running || now - infoLoad.current.startedAt < INFO_WAIT_MS) return;
       infoLoad.current = { running: true, startedAt: now };
+      setLoading(true);
       try {
-        const info = ((await dispatch(getSessionInfo({ session_uuid: key })).unwrap()) ?? {}) as SessionInfo;
+        const info = ((await withSessionRefresh(dispatch, () => dispatch(getSessionInfo({ session_uuid: key })).unwrap())) ?? {}) as SessionInfo;
         setSessionInfo(info);
         const ids = Array.isArray(info.survey_uuids) ? info.survey_uuids : [];
         if (ids.length > 0) {
           const last = ids[ids.length - 1];
-          const runs = runsOf(await dispatch(surveyThunks.getSessionRuns({ survey_session_uuid: last })).unwrap());
+          const runs = runsOf(
+            await withSessionRefresh(dispatch, () => dispatch(surveyThunks.getSessionRuns({ survey_session_uuid: last })).unwrap()),
+          );
           if (runs.length > 0) setPreviewRun([...runs].reverse().find((run) => run.taxonomy_only) ?? null);
           dispatch(surveyChatActions.setCurrentSurveySessionId(last));
           if (runs.length === 0) setNoRuns(true);
@@ -66,10 +76,13 @@ function useReviewSessionInfo(dispatch: AppDispatch, searchSessionId: string | n
           const uuid = await createReviewSession();
           if (uuid) dispatch(surveyChatActions.setCurrentSurveySessionId(uuid));
         }
+        setFailed(false);
       } catch {
-        // The panel stays as it was.
+        // What the panel showed stays; it says the load failed.
+        setFailed(true);
       } finally {
         infoLoad.current.running = false;
+        setLoading(false);
       }
     },
     [createReviewSession, dispatch, searchSessionId],
@@ -101,12 +114,14 @@ function useReviewSessionInfo(dispatch: AppDispatch, searchSessionId: string | n
     setSessionInfo(null);
     setPreviewRun(null);
     setNoRuns(false);
+    setFailed(false);
   }, []);
 
-  return { sessionInfo, previewRun, noRuns, createReviewSession, reloadInfo, reset };
+  return { sessionInfo, previewRun, noRuns, failed, loading, createReviewSession, reloadInfo, reset };
 }
 
 interface PreviewContext {
+  loading: boolean;
   searchSessionId: string | null | undefined;
   reviewSessionId: string | null | undefined;
   sessionInfo: SessionInfo | null;
@@ -115,21 +130,36 @@ interface PreviewContext {
   verifiedCount: number;
 }
 
-/** Runs the automatic preview step the panel's state calls for: replay the preview, ask for one, or load the history. */
+/** Whether the review session has a round in the review state. */
+const hasRound = (state: WithSurveyChat, sessionId: string) => (state.surveyChat.surveySessions[sessionId]?.rounds.length ?? 0) > 0;
+
+/**
+ * Runs the automatic preview step the panel's state calls for: replay the preview, ask for one, or
+ * load the history. A step that failed (its stream failed or ended with nothing of this review, or
+ * the history could not be loaded or held nothing) is told as the panel's failure; Retry runs that
+ * step once more.
+ */
 function usePreviewSteps(dispatch: AppDispatch, context: PreviewContext) {
   const { i18n } = useTranslation();
-  const { searchSessionId, reviewSessionId, sessionInfo, previewRun, noRuns, verifiedCount } = context;
+  const { loading, searchSessionId, reviewSessionId, sessionInfo, previewRun, noRuns, verifiedCount } = context;
+  const store = useStore<WithSurveyChat>();
   const searchRunId = useAppSelector((state: ChatReads) => chatSelectors.getCurrentRound(state)?.rootNode.runId ?? null);
   const guards = useRef(freshGuards());
-  const { sendRequest, isLoading: previewLoading } = useSseSurvey();
-  const { sendHistoryRequest, isLoading: historyLoading } = useSseSurveyHistory();
+  const preview = useSseSurvey();
+  const replay = useSseSurveyHistory();
+  const { sendRequest, isLoading: previewLoading } = preview;
+  const { sendHistoryRequest, isLoading: historyLoading } = replay;
   const streamLoading = previewLoading || historyLoading;
+  const [historyFailed, setHistoryFailed] = useState(false);
+  // Bumped by Retry, so the step whose guard it cleared runs again.
+  const [attempt, setAttempt] = useState(0);
   const bannerHidden = !!sessionInfo?.metadata?.hide_survey_banner;
   const hasReviewSessions = (sessionInfo?.survey_uuids ?? []).length > 0;
 
   useEffect(() => {
     const g = guards.current;
     const step = previewStep({
+      infoLoading: loading,
       streamLoading,
       searchSessionId,
       bannerHidden,
@@ -169,21 +199,25 @@ function usePreviewSteps(dispatch: AppDispatch, context: PreviewContext) {
       }).finally(done);
     } else {
       g.historyLoaded = true;
-      void dispatch(fetchChatHistory({ session_id: reviewSessionId, page: 1, page_size: 1000 }))
-        .unwrap()
+      void withSessionRefresh(dispatch, () => dispatch(fetchChatHistory({ session_id: reviewSessionId, page: 1, page_size: 1000 })).unwrap())
         .then((answer) => {
           const messages = answer?.messages;
-          if (!Array.isArray(messages)) return;
-          dispatch(surveyChatActions.addHistoryMessages({ messages: messages as HistoryItem[][], pendingRuns: dispatch(pendingRunsNow()) }));
+          if (Array.isArray(messages)) {
+            dispatch(surveyChatActions.addHistoryMessages({ messages: messages as HistoryItem[][], pendingRuns: dispatch(pendingRunsNow()) }));
+          }
+          // A history with nothing of the review leaves nothing to wait for.
+          setHistoryFailed(!hasRound(store.getState(), reviewSessionId));
         })
-        .catch(() => {})
+        .catch(() => setHistoryFailed(true))
         .finally(done);
     }
   }, [
+    attempt,
     bannerHidden,
     dispatch,
     hasReviewSessions,
     i18n.language,
+    loading,
     noRuns,
     previewRun,
     reviewSessionId,
@@ -192,15 +226,43 @@ function usePreviewSteps(dispatch: AppDispatch, context: PreviewContext) {
     sendHistoryRequest,
     sendRequest,
     sessionInfo,
+    store,
     streamLoading,
     verifiedCount,
   ]);
 
+  // The step that failed, if any: a new preview, the replay of the stored one, or the history.
+  const failure: PanelFailure | null =
+    preview.error || preview.stopped ? 'preview' : replay.error || replay.stopped ? 'replay' : historyFailed ? 'history' : null;
+
+  const { reset: resetPreview } = preview;
+  const { reset: resetReplay } = replay;
+  const retryStep = useCallback(
+    (step: PanelFailure) => {
+      const g = guards.current;
+      if (step === 'preview') {
+        resetPreview();
+        g.previewRequested = false;
+      } else if (step === 'replay') {
+        resetReplay();
+        g.historyReplayRequested = false;
+      } else if (step === 'history') {
+        setHistoryFailed(false);
+        g.historyLoaded = false;
+      }
+      setAttempt((value) => value + 1);
+    },
+    [resetPreview, resetReplay],
+  );
+
   const resetGuards = useCallback(() => {
     guards.current = freshGuards();
-  }, []);
+    resetPreview();
+    resetReplay();
+    setHistoryFailed(false);
+  }, [resetPreview, resetReplay]);
 
-  return { sendRequest, bannerHidden, resetGuards };
+  return { sendRequest, bannerHidden, resetGuards, failure, retryStep };
 }
 
 export function useReviewPanel() {
@@ -227,7 +289,14 @@ export function useReviewPanel() {
     setHidden((was) => nextHidden(was, closedByUser, verifiedCount));
   }, [closedByUser, verifiedCount]);
 
-  const { sendRequest, bannerHidden, resetGuards } = usePreviewSteps(dispatch, { ...info, searchSessionId, reviewSessionId, verifiedCount });
+  const { sendRequest, bannerHidden, resetGuards, failure: stepFailure, retryStep } = usePreviewSteps(dispatch, {
+    ...info,
+    searchSessionId,
+    reviewSessionId,
+    verifiedCount,
+  });
+  // What failed, the panel's own loads first: without them no step can run.
+  const failure: PanelFailure | null = info.failed ? 'info' : stepFailure;
 
   const taxonomy = useMemo(() => taxonomyOfRound(reviewRound), [reviewRound]);
   const reviewText = useMemo(() => surveyTextOfRound(reviewRound), [reviewRound]);
@@ -327,9 +396,16 @@ export function useReviewPanel() {
     void sendRequest({ posthogEventType: 'preview', taxonomy_only: true, survey_session_id: uuid, top_n: 5, lang: i18n.language });
   };
 
+  // Retry after a failure: the load or the step that failed, once more.
+  const retryFailed = () => {
+    if (failure === 'info') void reloadInfo();
+    else if (failure) retryStep(failure);
+  };
+
   const view = panelView({
     hidden,
     hasError,
+    failure,
     reviewStatus,
     searchStatus,
     hasTree: !!tree,
@@ -354,5 +430,7 @@ export function useReviewPanel() {
     generate,
     confirm,
     retry,
+    failure,
+    retryFailed,
   };
 }

@@ -61,8 +61,11 @@ interface Shown {
 }
 const NOTHING_SHOWN: Shown = { tree: [], papers: [] };
 
-/** Progress: 100 once the taxonomy or content is there, else a slow random climb below 100. */
-function useAnalysisProgress(taxonomy: unknown, hasContent: boolean, uuid: string, roundId: unknown) {
+/**
+ * Progress: 100 once the taxonomy or content is there, else a slow random climb below 100 while a
+ * stream of the review runs (nothing climbs for a review that nothing is writing).
+ */
+function useAnalysisProgress(taxonomy: unknown, hasContent: boolean, uuid: string, roundId: unknown, streaming: boolean) {
   const [progress, setProgress] = useState(0);
   useEffect(() => {
     if (taxonomy || hasContent) {
@@ -70,6 +73,7 @@ function useAnalysisProgress(taxonomy: unknown, hasContent: boolean, uuid: strin
       return undefined;
     }
     setProgress(0);
+    if (!streaming) return undefined;
     let timer: ReturnType<typeof setTimeout>;
     const tick = () => {
       timer = setTimeout(() => {
@@ -79,7 +83,7 @@ function useAnalysisProgress(taxonomy: unknown, hasContent: boolean, uuid: strin
     };
     tick();
     return () => clearTimeout(timer);
-  }, [uuid, roundId, taxonomy, hasContent]);
+  }, [uuid, roundId, taxonomy, hasContent, streaming]);
   return [progress, setProgress] as const;
 }
 
@@ -128,8 +132,9 @@ export function useSurveySession() {
 
   const [lang, setLang] = useState(() => reviewLanguage(i18n.language));
   const [hasContent, setHasContent] = useState(false);
-  // The review's runs could not be looked up: the page says so instead of analysing for ever.
-  const [runsFailed, setRunsFailed] = useState(false);
+  // The lookup of the review's runs: on its way (the page shows it is loading), failed (the page
+  // says so, with Retry, instead of analysing for ever) or answered.
+  const [runs, setRuns] = useState<'looking' | 'failed' | 'answered'>('looking');
   const [refer, setRefer] = useState<{ visible: boolean; paper: SurveyPaper | null }>({ visible: false, paper: null });
   const guards = useRef(freshGuards());
 
@@ -167,61 +172,68 @@ export function useSurveySession() {
     if (uuid) beginSession(uuid);
   }, [uuid, beginSession]);
 
-  const runsCheck = useCallback(
-    async (options: { lang?: string; useLatestRun?: boolean } = {}) => {
-      const g = guards.current;
-      if (!uuid || g.checkDone || g.checkRunning) return;
-      g.checkRunning = true;
-      try {
-        const answer = await withSessionRefresh(dispatch, () => dispatch(side.getSessionRuns({ survey_session_uuid: uuid })).unwrap()).catch(
-          () => null,
-        );
-        setRunsFailed(answer === null);
-        if (answer === null) return;
-        const plan = planRun(runsOf(answer), {
-          uuid,
-          library,
-          perfectCount,
-          language: options.lang ?? reviewLanguage(i18n.language),
-          useLatestRun: options.useLatestRun,
-          libraryItemIds: storedLibraryItemIds,
-        });
-        if (plan.kind === 'replay') {
-          if (!g.replayRequested) {
-            setLang(plan.lang);
-            g.replayRequested = true;
-            history
-              .sendHistoryRequest({ ...plan.request, posthogEventType: library ? 'libarayToSurveyHistory' : 'surveyHistory' })
-              .catch(() => {
-                g.replayRequested = false;
-              });
-            // The library's hand-over of chosen items is used up once the review has a run.
-            if (library) dispatch(libraryHandOverActions.usedUp());
-          }
-        } else {
-          setLang(plan.lang);
-          dispatch(surveyChatActions.clearSurveySession({ sessionId: uuid }));
-          if (!g.runRequested) {
-            g.runRequested = true;
-            survey.sendRequest({ ...plan.params, posthogEventType: library ? 'libarayToSurvey' : 'survey' }).catch(() => {
-              g.runRequested = false;
-            });
-          }
-        }
+  // The runs check runs once per review session (and again on Retry or a language change). It reads
+  // the page as it is when it runs, so a new render never asks again; a failed lookup counts as done
+  // until the user retries.
+  const runsCheck = useEffectEvent(async (options: { lang?: string; useLatestRun?: boolean } = {}) => {
+    const g = guards.current;
+    if (!uuid || g.checkDone || g.checkRunning) return;
+    g.checkRunning = true;
+    setRuns('looking');
+    try {
+      const answer = await withSessionRefresh(dispatch, () => dispatch(side.getSessionRuns({ survey_session_uuid: uuid })).unwrap()).catch(
+        () => null,
+      );
+      // The page started over meanwhile (another review session, Retry): this answer is not its own.
+      if (guards.current !== g) return;
+      if (answer === null) {
         g.checkDone = true;
-      } catch (error) {
-        g.checkDone = false;
-        console.error(error);
-      } finally {
-        g.checkRunning = false;
+        setRuns('failed');
+        return;
       }
-    },
-    [dispatch, history, i18n.language, library, perfectCount, side, survey, uuid],
-  );
+      setRuns('answered');
+      const plan = planRun(runsOf(answer), {
+        uuid,
+        library,
+        perfectCount,
+        language: options.lang ?? reviewLanguage(i18n.language),
+        useLatestRun: options.useLatestRun,
+        libraryItemIds: storedLibraryItemIds,
+      });
+      if (plan.kind === 'replay') {
+        if (!g.replayRequested) {
+          setLang(plan.lang);
+          g.replayRequested = true;
+          history
+            .sendHistoryRequest({ ...plan.request, posthogEventType: library ? 'libarayToSurveyHistory' : 'surveyHistory' })
+            .catch(() => {
+              g.replayRequested = false;
+            });
+          // The library's hand-over of chosen items is used up once the review has a run.
+          if (library) dispatch(libraryHandOverActions.usedUp());
+        }
+      } else {
+        setLang(plan.lang);
+        dispatch(surveyChatActions.clearSurveySession({ sessionId: uuid }));
+        if (!g.runRequested) {
+          g.runRequested = true;
+          survey.sendRequest({ ...plan.params, posthogEventType: library ? 'libarayToSurvey' : 'survey' }).catch(() => {
+            g.runRequested = false;
+          });
+        }
+      }
+      g.checkDone = true;
+    } catch (error) {
+      g.checkDone = false;
+      console.error(error);
+    } finally {
+      g.checkRunning = false;
+    }
+  });
 
   useEffect(() => {
-    void runsCheck();
-  }, [runsCheck]);
+    if (uuid) void runsCheck();
+  }, [uuid, runsCheck]);
 
   useEffect(() => {
     if (!taxonomy) return;
@@ -235,7 +247,8 @@ export function useSurveySession() {
     if (records.length > 0) setHasContent(true);
   }, [records.length]);
 
-  const [progress, setProgress] = useAnalysisProgress(taxonomy, hasContent, uuid, round?.id);
+  const streaming = survey.isLoading || history.isLoading;
+  const [progress, setProgress] = useAnalysisProgress(taxonomy, hasContent, uuid, round?.id, streaming);
 
   const streamError = survey.error ?? history.error;
   // A run that stopped before its end, a stream that failed before any of it arrived, or one that
@@ -300,7 +313,8 @@ export function useSurveySession() {
     content: { ...content, tree: shown.tree, papers: shown.papers, references },
     progress,
     interrupted,
-    runsFailed,
+    runsLooking: runs === 'looking',
+    runsFailed: runs === 'failed',
     sessionInfo,
     setSessionInfo,
     refer,

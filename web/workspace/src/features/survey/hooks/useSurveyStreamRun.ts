@@ -5,7 +5,7 @@ import { useStore } from 'react-redux';
 
 import { httpClient } from '../../../api/httpClient';
 import type { StreamOutcome } from '../../../api/httpClient';
-import { surveyChatActions } from '../surveyChatSlice';
+import { surveyChatActions, type WithSurveyChat } from '../surveyChatSlice';
 import { captureSurveyError, isAbortFailure } from '../surveyStream';
 import type { ChatReads } from '../../../entities/chat';
 
@@ -32,6 +32,13 @@ export interface SurveyStreamCallbacks {
   onStart: () => void;
   onEnd: () => void;
   onError: (failure: Error | null | undefined) => void;
+}
+
+/** Whether the review session's last round has its run's end (an end, an error or a cancel of its root). */
+function runFinished(state: unknown, sessionId: string): boolean {
+  const rounds = (state as WithSurveyChat).surveyChat.surveySessions[sessionId]?.rounds ?? [];
+  const root = rounds[rounds.length - 1]?.rootNode;
+  return !!root && !!(root.end || root.error || root.cancel);
 }
 
 export function useSurveyStreamRun(options: SurveyStreamOptions) {
@@ -78,10 +85,12 @@ export function useSurveyStreamRun(options: SurveyStreamOptions) {
             }
           },
         });
-        // Over without its done notice: nothing more will come, so the run no longer counts as
-        // loading, and a run that had not finished shows as stopped, also when nothing of it came
-        // (a page or text instead of a stream, an empty stream). Nothing is sent again.
-        if (outcome.outcome !== 'aborted' && !outcome.doneReceived) {
+        // Over without its done notice, or with it but without the end of a run of this review
+        // (the stream carried another session's events, or none): nothing more will come, so the
+        // run no longer counts as loading, and a run that had not finished shows as stopped, also
+        // when nothing of it came (a page or text instead of a stream, an empty stream). Nothing
+        // is sent again.
+        if (outcome.outcome !== 'aborted' && (!outcome.doneReceived || !runFinished(store.getState(), steps.sessionId))) {
           if (mine()) {
             setIsLoading(false);
             setStopped(true);

@@ -27,12 +27,15 @@ export function GraphContent({ hideClose, showAll, hideLine, miniSize }: GraphPr
   );
 
   if (view === 'nothing') return null;
-  if (view === 'error') {
+  if (view === 'error' || view === 'failed') {
+    // A run that failed (the agent's error, a new preview that failed) is a failed generation; the
+    // stored preview or the panel's own record that could not be read is a failed load.
+    const generation = view === 'error' || panel.failure === 'preview';
     return (
       <div className="survey-graph-bar survey-graph-error" role="alert">
         <ExclamationCircleFilled aria-hidden="true" />
-        <span>{t('survey.generateFailed')}</span>
-        <Button type="primary" size="small" onClick={() => void panel.retry()}>
+        <span>{t(generation ? 'survey.generateFailed' : 'survey.previewLoadFailed')}</span>
+        <Button type="primary" size="small" onClick={view === 'error' ? () => void panel.retry() : panel.retryFailed}>
           {t('survey.retry')}
         </Button>
         {closeIcon}

@@ -5,10 +5,11 @@ import { act, fireEvent, screen, waitFor, within } from '@testing-library/react'
 import { vi } from 'vitest';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
+import { failOn } from '../../../test/failureForms';
 import { pickFixture } from '../../../test/pickFixture';
 import { useServiceFixtures } from '../../../test/service';
 import { chatActions } from '../../../entities/chat';
-import { DEEP_SESSION } from '../../../test/namedFixtures';
+import { answerWith, DEEP_SESSION } from '../../../test/namedFixtures';
 import { openSessionPage } from '../../searchSession/views/sessionPageTest';
 
 const service = useServiceFixtures();
@@ -78,4 +79,107 @@ test('a new search in the session resets the panel', async () => {
   await waitFor(() => expect(screen.queryByText('Graph neural networks for molecules')).toBeNull());
   expect(view.store.getState().chat.verifyCount).toBe(0);
   expect(requestsTo('/search/sessions/banner')).toHaveLength(0);
+});
+
+// The panel beside a finished search when what it needs fails: its own record, the stored preview's
+// replay, a new preview, or the review session's history. Each failure is told with Retry, never as
+// a survey still generating, and Retry does that part once more.
+const GENERATING = 'Generating a survey based on search results...';
+const LOAD_FAILED = 'The survey preview could not be loaded';
+const GENERATION_FAILED = 'Survey generation failed';
+const PREVIEW_REVIEW = 'e8f9a0b1-2c3d-4e4f-9a5b-6c7d8e9f0a12';
+const RUN = '/api/v1/search/survey/v2';
+
+/** The review session's history fails as `fixture`; the search session's own history is answered. */
+const reviewHistory = (fixture: string) =>
+  answerWith(service, 'search/history', (body) => (body.session_id === DEEP_SESSION ? 'search-history' : fixture));
+
+const PANEL_FAILURES: [string, () => void, string, () => void][] = [
+  [
+    'its session record cannot be read',
+    () => failOn(service, 'post', '/api/v1/search/sessions/info', 'failure-server-error'),
+    LOAD_FAILED,
+    () => pickFixture(service, 'survey-session-info-reviewed'),
+  ],
+  [
+    "its review session's runs cannot be read",
+    () => {
+      pickFixture(service, 'survey-session-info-reviewed');
+      failOn(service, 'get', `/api/v1/search/runs/${NEW_REVIEW}`, 'failure-invalid-json');
+    },
+    LOAD_FAILED,
+    () => undefined,
+  ],
+  [
+    "the stored preview's replay fails",
+    () => {
+      pickFixture(service, 'survey-session-info-reviewed');
+      pickFixture(service, 'survey-runs-taxonomy');
+      failOn(service, 'post', `${RUN}/refresh`, 'failure-server-error');
+    },
+    LOAD_FAILED,
+    () => undefined,
+  ],
+  [
+    'a new preview fails',
+    () => {
+      pickFixture(service, 'survey-session-info-reviewed');
+      pickFixture(service, 'survey-runs-none');
+      failOn(service, 'post', RUN, 'failure-server-error');
+    },
+    GENERATION_FAILED,
+    () => pickFixture(service, 'survey-full-run'),
+  ],
+  [
+    'a new preview ends with nothing of its review',
+    () => {
+      pickFixture(service, 'survey-session-info-reviewed');
+      pickFixture(service, 'survey-runs-none');
+      pickFixture(service, 'survey-preview-run', { once: true });
+    },
+    GENERATION_FAILED,
+    () => pickFixture(service, 'survey-full-run'),
+  ],
+  [
+    "the review session's history fails",
+    () => {
+      pickFixture(service, 'survey-session-info');
+      pickFixture(service, 'survey-runs-full');
+      reviewHistory('failure-server-error');
+    },
+    LOAD_FAILED,
+    () => reviewHistory('survey-history-preview'),
+  ],
+  [
+    "the review session's history holds nothing",
+    () => {
+      pickFixture(service, 'survey-session-info');
+      pickFixture(service, 'survey-runs-full');
+      reviewHistory('search-history-empty');
+    },
+    LOAD_FAILED,
+    () => reviewHistory('survey-history-preview'),
+  ],
+];
+
+test.each(PANEL_FAILURES)('when %s the panel says so with Retry; Retry shows the preview', async (_case, arrange, text, recover) => {
+  vi.spyOn(console, 'error').mockImplementation(() => undefined);
+  pickFixture(service, 'survey-banner');
+  pickFixture(service, 'survey-session-new');
+  pickFixture(service, 'survey-replay');
+  arrange();
+  const view = openSessionPage(service);
+  await screen.findByText('Verify paper ver-1', { selector: 'a.tsr-table-title' }, slow);
+  act(() => {
+    view.store.dispatch(chatActions.setVerifyCount(5));
+  });
+  const failed = await screen.findByText(text, {}, slow);
+  const bar = failed.closest('[role="alert"]') as HTMLElement;
+  expect(screen.queryByText(GENERATING)).toBeNull();
+
+  recover();
+  fireEvent.click(within(bar).getByRole('button', { name: 'Retry' }));
+  await screen.findByText('Graph neural networks for molecules', {}, slow);
+  expect(screen.queryByText(text)).toBeNull();
+  expect(screen.queryByText(GENERATING)).toBeNull();
 });

@@ -1,15 +1,19 @@
-import { fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { message } from 'antd';
 import { saveAs } from 'file-saver';
 import { http, HttpResponse } from 'msw';
 import { afterEach, describe, expect, it, vi } from 'vitest';
+
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
+import { fixtureByName } from '../../../../../../tests/fixtures/service/fixtures.mjs';
 
 import { MAX_NESTING_DEPTH } from '../../../entities/markdown';
 import i18n from '../../../i18n';
 import { FAILURE_FORMS, failOn, type FailureForm } from '../../../test/failureForms';
 import { pickFixture } from '../../../test/pickFixture';
 import { renderPage } from '../../../test/renderPage';
-import { SERVICE_BASE, useServiceFixtures } from '../../../test/service';
+import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../../test/service';
+import { validToken } from '../../searchSession/views/sessionPageTest';
 import { Survey } from './Survey';
 
 // The diagram library needs a real layout; here it draws one node of the recorded taxonomy.
@@ -28,8 +32,11 @@ const R = 'd7e8f9a0-1b2c-4d3e-8f4a-5b6c7d8e9f01';
 const USER = { sub: 'u1', name: 'Ada' };
 const INTERRUPTED = 'The review stopped before it was finished. What arrived is shown; retry to continue.';
 const RUN_PATH = '/api/v1/search/survey/v2';
+const RUNS_PATH = `/api/v1/search/runs/${R}`;
 const service = useServiceFixtures();
 const runRequests = () => service.requests.filter((r) => r.url.pathname === RUN_PATH);
+const runsAsked = () => service.requests.filter((r) => r.url.pathname === RUNS_PATH).length;
+const refreshAsked = () => service.requests.filter((r) => r.url.pathname === '/api/v1/auth/user/refresh').length;
 
 afterEach(() => {
   vi.restoreAllMocks();
@@ -85,6 +92,58 @@ describe('review page', () => {
     expect(service.requests.filter((r) => r.url.pathname.endsWith('/search/survey/v2'))).toHaveLength(0);
     fireEvent.click(within(alert).getByRole('button', { name: /Retry/ }));
     await screen.findByRole('heading', { name: 'Graph neural networks for molecules' });
+  });
+
+  // The session's runs failing in each form: asked once (a 401 once more after the session was
+  // renewed), whatever the page draws meanwhile, and told with Retry.
+  const RUNS_FAILING: [string, string | null, number][] = [
+    ...Object.entries(FAILURE_FORMS).map(([form, fixture]): [string, string | null, number] => [form, fixture, 1]),
+    ['a body cut short', 'failure-cut-body', 1],
+    ['unauthorized (401), the session renewed and refused again', 'failure-unauthorized', 2],
+  ];
+
+  it.each(RUNS_FAILING)('runs failing as %s are not asked again by themselves; Retry loads the review', async (_form, fixture, asked) => {
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    try {
+      vi.spyOn(console, 'error').mockImplementation(() => undefined);
+      StorageTTL.set(STORAGE_KEYS.USER_DATA, { ...USER, user_id: 'u1', token: validToken() });
+      StorageTTL.set(STORAGE_KEYS.REFRESH_TOKEN, 'rt-1', { expiresInMs: 86_400_000 });
+      service.answerWithFixture('user-refresh');
+      pickFixture(service, 'survey-session-info');
+      failOn(service, 'get', RUNS_PATH, fixture, { once: false });
+      open(`/app/survey/9/${R}`, '/app/survey/:perfectCount/:uuid');
+      const alert = await screen.findByRole('alert');
+      expect(alert.textContent).toContain('Failed to load');
+      // Twenty seconds of the page's own clock: nothing asks again.
+      await act(() => vi.advanceTimersByTimeAsync(20_000));
+      expect(runsAsked()).toBe(asked);
+      expect(refreshAsked()).toBe(asked - 1);
+      expect(screen.queryByText(/Analyzing/)).toBeNull();
+
+      pickFixture(service, 'survey-runs-en-zh');
+      fireEvent.click(within(screen.getByRole('alert')).getByRole('button', { name: /Retry/ }));
+      await screen.findByRole('heading', { name: 'Graph neural networks for molecules' });
+      expect(runsAsked()).toBe(asked + 1);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it('while the runs have no answer the page is loading, with no analysis progress; the late answer shows the review', async () => {
+    pickFixture(service, 'survey-session-info');
+    let answer: () => void = () => undefined;
+    service.server.use(
+      http.get(`${SERVICE_BASE}${RUNS_PATH}`, () => new Promise<Response>((resolve) => {
+        answer = () => resolve(fixtureResponse(fixtureByName('survey-runs-en-zh')));
+      }), { once: true }),
+    );
+    const { container } = open(`/app/survey/9/${R}`, '/app/survey/:perfectCount/:uuid');
+    await waitFor(() => expect(container.querySelector('.survey-looking[aria-busy="true"] .ant-spin-spinning')).not.toBeNull());
+    expect(screen.queryByText(/Analyzing/)).toBeNull();
+    expect(screen.queryByRole('alert')).toBeNull();
+    answer();
+    await screen.findByRole('heading', { name: 'Graph neural networks for molecules' });
+    expect(container.querySelector('.survey-looking')).toBeNull();
   });
 
   it('replays a run and shows sections, diagram, references and outline', async () => {
@@ -325,6 +384,8 @@ describe('review page', () => {
     ['an empty stream', () => pickFixture(service, 'survey-run-empty', { once: true })],
     ['a stream of comments only', () => pickFixture(service, 'survey-run-comments-only', { once: true })],
     ['a stream whose lines end in carriage returns', () => pickFixture(service, 'survey-run-cr-only', { once: true })],
+    // A whole run, done record included, but of another review session: nothing of this review came.
+    ["a finished stream of another review's session", () => pickFixture(service, 'survey-preview-run', { once: true })],
   ];
 
   it.each(NO_EVENTS)('a run answered by %s stops with its message and Retry, not as a review still analysing', async (_form, answer) => {

@@ -81,7 +81,12 @@ function SurveyPage() {
         )}
         {showMask && session.runsFailed ? (
           <LoadFailed onRetry={session.retry} />
-        ) : showMask && interrupted ? null : showMask ? (
+        ) : showMask && interrupted ? null : showMask && session.runsLooking ? (
+          // Which run to show is not known yet: loading, with no progress of an analysis not begun.
+          <div className="survey-looking" aria-busy="true">
+            <Spin />
+          </div>
+        ) : showMask ? (
           <div className="survey-mask" role="status">
             <Spin />
             <span>

@@ -85,5 +85,6 @@ export function useTavrixWorkflow({ workflowId, onPlanReady, onGpuReady, onRunSt
     pauseTask,
     resumeExperiment,
     refreshStatus: fetchStatus,
+    retry: status.retry,
   };
 }

@@ -1,10 +1,13 @@
 // A reproduction workflow's record: polled every TIME_DELAY until its run ends, again after a start
-// or resume; the page's callbacks hear when the plan, the GPU and the run become ready.
+// or resume; the page's callbacks hear when the plan, the GPU and the run become ready. A failed
+// read is asked again later and later (the shared back-off), and no more once the session was refused.
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { useStore } from 'react-redux';
 
 import { tavrixService } from '../../../api/services';
+import { startPoll, type TryOutcome } from '../../../lib/backoff';
 import { useAppDispatch } from '../../../store/hooks';
-import { withSessionRefresh } from '../../../entities/user';
+import { sessionRefused, withSessionRefresh, type WithUser } from '../../../entities/user';
 import type { RunStatus, TavrixWorkflow } from '../tavrixLogic';
 
 export const TIME_DELAY = 10_000;
@@ -17,13 +20,24 @@ export interface StatusCallbacks {
   onRunStart?: () => void;
 }
 
+/** One read of the record: what it gave, and how the poll goes on from it. */
+interface StatusRead {
+  record: TavrixWorkflow | null;
+  outcome: TryOutcome;
+}
+
 export function useWorkflowStatus(workflowId: string | undefined, { onPlanReady, onGpuReady, onRunStart }: StatusCallbacks) {
   const dispatch = useAppDispatch();
+  const store = useStore<WithUser>();
   const [workflow, setWorkflow] = useState<TavrixWorkflow | null>(null);
   const [loading, setLoading] = useState(Boolean(workflowId));
+  // The i18n key of the load's failure, or null.
   const [error, setError] = useState<string | null>(null);
-  // Bumped by a start or resume: polling that stopped at an ended run begins again.
+  // Bumped by a start or resume, or by Retry: polling that stopped (an ended run, a refused
+  // session) begins again.
   const [pollRound, setPollRound] = useState(0);
+  // The loading state lasts until the next read of the poll has an outcome (at the start, after Retry).
+  const awaitingRead = useRef(true);
 
   const callbacks = useRef({ onPlanReady, onGpuReady, onRunStart });
   callbacks.current = { onPlanReady, onGpuReady, onRunStart };
@@ -33,16 +47,16 @@ export function useWorkflowStatus(workflowId: string | undefined, { onPlanReady,
   const idRef = useRef(workflowId);
   idRef.current = workflowId;
 
-  const fetchStatus = useCallback(async (): Promise<TavrixWorkflow | null> => {
+  const readStatus = useCallback(async (): Promise<StatusRead> => {
     const id = idRef.current;
-    if (!id) return null;
+    if (!id) return { record: null, outcome: 'stop' };
     try {
       const record = (await withSessionRefresh(dispatch, () => tavrixService.getWorkflowStatus(id))) as TavrixWorkflow;
-      if (!live.current || idRef.current !== id) return null;
+      if (!live.current || idRef.current !== id) return { record: null, outcome: 'stop' };
       if (record?.workflowType !== 'tavrix') {
-        setError('Invalid workflow type');
+        setError('tavrix.detail.invalidType');
         setWorkflow(null);
-        return null;
+        return { record: null, outcome: 'answered' };
       }
       loadedOnce.current = true;
       setError(null);
@@ -52,13 +66,15 @@ export function useWorkflowStatus(workflowId: string | undefined, { onPlanReady,
       if (record.gpuStatus === 'done' && before.gpuStatus !== 'done') callbacks.current.onGpuReady?.();
       if (record.runStatus === 'running' && before.runStatus !== 'running') callbacks.current.onRunStart?.();
       previous.current = { planStatus: record.planStatus, gpuStatus: record.gpuStatus, runStatus: record.runStatus };
-      return record;
-    } catch {
+      return { record, outcome: 'answered' };
+    } catch (failure) {
       // Only a failure before the first answer is shown; a later one waits for the next round.
-      if (live.current && !loadedOnce.current) setError('Failed to load workflow');
-      return null;
+      if (live.current && !loadedOnce.current) setError('tavrix.detail.loadWorkflowFailed');
+      return { record: null, outcome: sessionRefused(failure, store.getState()) ? 'stop' : 'failed' };
     }
-  }, [dispatch]);
+  }, [dispatch, store]);
+
+  const fetchStatus = useCallback(async () => (await readStatus()).record, [readStatus]);
 
   useEffect(() => {
     live.current = true;
@@ -69,6 +85,7 @@ export function useWorkflowStatus(workflowId: string | undefined, { onPlanReady,
 
   // A new workflow id starts from nothing.
   useEffect(() => {
+    awaitingRead.current = true;
     loadedOnce.current = false;
     previous.current = {};
     setWorkflow(null);
@@ -80,22 +97,23 @@ export function useWorkflowStatus(workflowId: string | undefined, { onPlanReady,
       setLoading(false);
       return;
     }
-    let stopped = false;
-    let timer: ReturnType<typeof setTimeout> | undefined;
-    const round = async (first: boolean) => {
-      const record = await fetchStatus();
-      if (stopped) return;
-      if (first) setLoading(false);
-      if (record && runEnded(record.runStatus)) return;
-      timer = setTimeout(() => void round(false), TIME_DELAY);
-    };
-    if (pollRound === 0) setLoading(true);
-    void round(pollRound === 0);
+    let active = true;
+    if (awaitingRead.current) setLoading(true);
+    const running = startPoll(async () => {
+      const { record, outcome } = await readStatus();
+      if (!active) return 'stop';
+      if (awaitingRead.current) {
+        awaitingRead.current = false;
+        setLoading(false);
+      }
+      if (outcome === 'answered' && record && runEnded(record.runStatus)) return 'stop';
+      return outcome;
+    }, TIME_DELAY);
     return () => {
-      stopped = true;
-      if (timer) clearTimeout(timer);
+      active = false;
+      running.stop();
     };
-  }, [workflowId, pollRound, fetchStatus]);
+  }, [workflowId, pollRound, readStatus]);
 
   return {
     workflow,
@@ -110,5 +128,12 @@ export function useWorkflowStatus(workflowId: string | undefined, { onPlanReady,
     }, []),
     runHasEnded: useCallback(() => runEnded(previous.current.runStatus as RunStatus | undefined), []),
     pollAgain: useCallback(() => setPollRound((value) => value + 1), []),
+    /** The user's Retry after a failed first read: loading again, and the poll starts over at its pace. */
+    retry: useCallback(() => {
+      awaitingRead.current = true;
+      setError(null);
+      setLoading(true);
+      setPollRound((value) => value + 1);
+    }, []),
   };
 }

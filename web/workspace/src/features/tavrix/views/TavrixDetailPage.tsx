@@ -51,7 +51,14 @@ export function TavrixDetailPage() {
     }
   }, [runTaskId, runStatus, subscribeToLogs, subscribeToTerminalLogs]);
 
-  if (loading && !workflow) return <Spin className="tsr-page-spin" />;
+  if (loading && !workflow) {
+    return (
+      <div className="tsr-tavrix-loading" aria-busy="true">
+        <Spin />
+        <span>{t('tavrix.detail.loading')}</span>
+      </div>
+    );
+  }
 
   if (error) {
     return (
@@ -59,8 +66,8 @@ export function TavrixDetailPage() {
         <ExperimentPlanModal
           open
           workflow={null}
-          error={error}
-          onRetry={() => void hook.refreshStatus()}
+          error={t(error)}
+          onRetry={hook.retry}
           onBackToList={() => navigate('/app/tavrix')}
           onClose={() => navigate('/app/tavrix')}
         />

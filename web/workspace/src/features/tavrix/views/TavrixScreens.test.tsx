@@ -1,10 +1,13 @@
 import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { vi } from 'vitest';
 
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { fixtureByName, restBody } from '../../../../../../tests/fixtures/service/fixtures.mjs';
 import { pickFixture } from '../../../test/pickFixture';
 import { renderPage } from '../../../test/renderPage';
+import { FAILURE_FORMS, failOn } from '../../../test/failureForms';
 import { useServiceFixtures } from '../../../test/service';
+import { validToken } from '../../searchSession/views/sessionPageTest';
 import { TIME_DELAY } from '../hooks/useTavrixWorkflow';
 import { TavrixDetailPage } from './TavrixDetailPage';
 import { TavrixPage } from './TavrixPage';
@@ -318,5 +321,46 @@ describe('detail page', () => {
     expect(screen.queryByText('other.py')).toBeNull();
     fireEvent.click(screen.getByText('paper.pdf'));
     expect(screen.getByText('2.0 KB')).toBeTruthy();
+  });
+});
+
+describe('detail page, a workflow read that fails', () => {
+  beforeEach(() => {
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    pickFixture(service, 'tavrix-directory');
+  });
+  afterEach(() => vi.useRealTimers());
+
+  const WORKFLOW = '/api/v1/paperbypass/workflows/wf-tx-plan';
+  /** Answers the workflow's reads with `fixture` (null: no answer at all); the times of the reads come back. */
+  const failReads = (fixture: string | null) => failOn(service, 'get', WORKFLOW, fixture, { once: false });
+
+  test.each(Object.entries(FAILURE_FORMS))('%s: told with Retry; read again later and later; Retry loads the workflow', async (_form, fixture) => {
+    const times = failReads(fixture);
+    detail('wf-tx-plan');
+    expect(await screen.findByText('Failed to load workflow')).toBeTruthy();
+    expect(screen.getByText('Failed to load data')).toBeTruthy();
+    await act(() => vi.advanceTimersByTimeAsync(130_000));
+    // Each wait at least twice the one before, from twice the 10 s pace, up to a minute.
+    const waits = times.slice(1).map((at, i) => at - times[i]);
+    expect(waits.length).toBeGreaterThanOrEqual(3);
+    [20_000, 40_000, 60_000].forEach((least, i) => expect(waits[i]).toBeGreaterThanOrEqual(least));
+
+    pickFixture(service, 'tavrix-plan-ready');
+    fireEvent.click(within(screen.getByRole('dialog')).getByRole('button', { name: 'Retry' }));
+    expect(await within(await screen.findByRole('dialog')).findByRole('button', { name: 'Confirm Plan' })).toBeTruthy();
+    expect(screen.queryByText('Failed to load data')).toBeNull();
+  });
+
+  test('a 401 whose refresh is refused ends the session, and the workflow is not read again', async () => {
+    StorageTTL.set(STORAGE_KEYS.USER_DATA, { ...USER, token: validToken() });
+    StorageTTL.set(STORAGE_KEYS.REFRESH_TOKEN, 'rt-1', { expiresInMs: 86_400_000 });
+    service.answerWithFixture('user-refresh-unauthorized');
+    const times = failReads('failure-unauthorized');
+    const view = detail('wf-tx-plan');
+    expect(await screen.findByText('Failed to load workflow')).toBeTruthy();
+    expect(view.store.getState().user.user).toBeNull();
+    await act(() => vi.advanceTimersByTimeAsync(120_000));
+    expect(times).toHaveLength(1);
   });
 });

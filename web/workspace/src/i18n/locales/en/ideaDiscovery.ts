@@ -71,5 +71,6 @@ export const ideaDiscovery = {
     title: 'Searching literature and generating research ideas...',
     desc: 'This will take approximately 10-20 minutes, please be patient',
   },
+  loadFailed: 'The research idea could not be loaded',
   implement: 'Implement and Verify',
 };

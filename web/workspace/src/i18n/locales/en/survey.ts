@@ -17,6 +17,7 @@ export const survey = {
   generate: 'Continue Generating',
   genrateBaseSearch: 'Generating a survey based on search results...',
   generateFailed: 'Survey generation failed',
+  previewLoadFailed: 'The survey preview could not be loaded',
   retry: 'Retry',
   interrupted: 'The review stopped before it was finished. What arrived is shown; retry to continue.',
   streamIdle: 'The review received nothing for too long and was stopped. Please try again.',

@@ -56,11 +56,14 @@ export const tavrix = {
     pending: 'Pending',
   },
   detail: {
+    loading: 'Loading workflow...',
     loadFailed: 'Failed to load data',
     loadFailedDesc: 'Please refresh the page and try again',
     refreshRetry: 'Refresh and Retry',
     notFound: 'Workflow not found',
     notFoundDesc: 'The workflow you are looking for does not exist.',
+    loadWorkflowFailed: 'Failed to load workflow',
+    invalidType: 'Invalid workflow type',
   },
   plan: {
     title: 'Experiment Plan Confirmation',

@@ -70,5 +70,6 @@ export const ideaDiscovery = {
     title: '正在检索文献并生成研究想法...',
     desc: '大约需要 10-20 分钟，请耐心等待',
   },
+  loadFailed: '研究想法加载失败',
   implement: '实施并验证',
 };

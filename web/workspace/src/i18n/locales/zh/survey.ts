@@ -17,6 +17,7 @@ export const survey = {
   generate: '继续生成',
   genrateBaseSearch: '正在基于搜索结果生成文献综述...',
   generateFailed: '文献综述生成失败',
+  previewLoadFailed: '文献综述预览加载失败',
   retry: '重试',
   interrupted: '文献综述在完成前已中断。以下为已收到的内容，可点击重试继续。',
   streamIdle: '文献综述长时间未收到内容，已停止。请重试。',

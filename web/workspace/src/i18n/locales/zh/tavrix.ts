@@ -56,11 +56,14 @@ export const tavrix = {
     pending: '待开始',
   },
   detail: {
+    loading: '正在加载工作流...',
     loadFailed: '数据加载失败',
     loadFailedDesc: '请刷新页面后重试',
     refreshRetry: '刷新重试',
     notFound: '未找到工作流',
     notFoundDesc: '您要查找的工作流不存在。',
+    loadWorkflowFailed: '工作流加载失败',
+    invalidType: '工作流类型无效',
   },
   plan: {
     title: '实验方案确认',
