@@ -2,7 +2,17 @@ import { describe, expect, it } from 'vitest';
 
 import { TaskStatus } from '../../entities/chat';
 import type { TreeNode } from './surveyContent';
-import { generateAction, nextHidden, panelView, previewStep, shownTaxonomyTree, type PanelInputs, type PreviewInputs } from './graphLogic';
+import {
+  generateAction,
+  nextHidden,
+  panelView,
+  previewExpected,
+  previewStep,
+  shownTaxonomyTree,
+  type ExpectedInputs,
+  type PanelInputs,
+  type PreviewInputs,
+} from './graphLogic';
 
 describe('panel show and hide', () => {
   it.each([
@@ -41,6 +51,7 @@ const base: PanelInputs = {
   verifiedCount: 6,
   hasSessionInfo: true,
   bannerHidden: false,
+  previewExpected: true,
 };
 
 describe('what the panel shows', () => {
@@ -49,6 +60,7 @@ describe('what the panel shows', () => {
     ['an error', { hasError: true }, 'error'],
     ['a running review without a tree', { reviewStatus: TaskStatus.IN_PROGRESS, hasTree: false }, 'generating'],
     ['a finished search without a tree', { searchStatus: TaskStatus.COMPLETED, hasTree: false }, 'generating'],
+    ['a finished search whose preview will never come', { searchStatus: TaskStatus.COMPLETED, hasTree: false, previewExpected: false }, 'nothing'],
     ['a finished search whose preview failed', { searchStatus: TaskStatus.COMPLETED, hasTree: false, failure: 'preview' }, 'failed'],
     ['a running review whose history failed', { reviewStatus: TaskStatus.IN_PROGRESS, hasTree: false, failure: 'history' }, 'failed'],
     ['a failure beside a tree', { failure: 'replay' }, 'panel'],
@@ -111,5 +123,29 @@ describe('the drawn taxonomy', () => {
 
   it.each([[null], [undefined], [[]], ['text']])('is nothing for %j', (tree) => {
     expect(shownTaxonomyTree(tree)).toBeNull();
+  });
+});
+
+describe('whether a preview can still come', () => {
+  const none: ExpectedInputs = {
+    loading: false,
+    hasSessionInfo: true,
+    bannerHidden: false,
+    hasReviewSessions: false,
+    previewRun: false,
+    reviewSessionWithoutRuns: false,
+    verifiedCount: 3,
+  };
+  it.each<[string, Partial<ExpectedInputs>, boolean]>([
+    ['too few verified papers and no review session', {}, false],
+    ['enough verified papers for a new preview', { verifiedCount: 5 }, true],
+    ['a stored preview to replay', { hasReviewSessions: true, previewRun: true }, true],
+    ['a review session whose history is read', { hasReviewSessions: true }, true],
+    ['a review session without runs and too few papers', { hasReviewSessions: true, reviewSessionWithoutRuns: true }, false],
+    ['a hidden banner', { bannerHidden: true, verifiedCount: 9 }, false],
+    ['the record not read yet', { hasSessionInfo: false, verifiedCount: 9 }, false],
+    ['a load or a stream under way', { loading: true }, true],
+  ])('%s', (_label, change, expected) => {
+    expect(previewExpected({ ...none, ...change })).toBe(expected);
   });
 });

@@ -43,6 +43,8 @@ export interface PanelInputs {
   verifiedCount: number;
   hasSessionInfo: boolean;
   bannerHidden: boolean;
+  /** A preview is on its way or will be asked for (previewExpected). */
+  previewExpected: boolean;
 }
 
 export type PanelView = 'nothing' | 'error' | 'failed' | 'generating' | 'panel';
@@ -53,7 +55,11 @@ export function panelView(p: PanelInputs): PanelView {
   if (p.hasError) return 'error';
   const empty = !p.hasTree && !p.hasText;
   if (empty && p.failure) return 'failed';
-  if (empty && (p.reviewStatus === TaskStatus.IN_PROGRESS || p.searchStatus === TaskStatus.COMPLETED)) return 'generating';
+  // A finished search shows the preview as generating only while one can still come: with too few
+  // verified papers no preview is ever asked for, and the bar would stand for ever.
+  if (empty && (p.reviewStatus === TaskStatus.IN_PROGRESS || (p.searchStatus === TaskStatus.COMPLETED && p.previewExpected))) {
+    return 'generating';
+  }
   if (p.verifiedCount === 0 || !p.hasSessionInfo || p.bannerHidden || empty) return 'nothing';
   return 'panel';
 }
@@ -77,6 +83,28 @@ export interface PreviewInputs {
 }
 
 export type PreviewStep = 'replay' | 'preview' | 'history' | null;
+
+export interface ExpectedInputs {
+  /** The panel's record or a preview stream is being read. */
+  loading: boolean;
+  hasSessionInfo: boolean;
+  bannerHidden: boolean;
+  hasReviewSessions: boolean;
+  previewRun: boolean;
+  reviewSessionWithoutRuns: boolean;
+  verifiedCount: number;
+}
+
+/**
+ * Whether a preview is on its way or one of the automatic steps will bring one: a stored preview to
+ * replay, a review session's history to read, or enough verified papers for a new preview.
+ */
+export function previewExpected(p: ExpectedInputs): boolean {
+  if (p.loading) return true;
+  if (!p.hasSessionInfo || p.bannerHidden) return false;
+  if (p.hasReviewSessions && (p.previewRun || !p.reviewSessionWithoutRuns)) return true;
+  return p.verifiedCount >= 5;
+}
 
 export function previewStep(p: PreviewInputs): PreviewStep {
   if (p.infoLoading || p.streamLoading || !p.searchSessionId || p.bannerHidden || p.busy || !p.reviewSessionId) return null;

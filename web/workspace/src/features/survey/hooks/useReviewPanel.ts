@@ -10,7 +10,7 @@ import { useAppDispatch, useAppSelector, type AppDispatch } from '../../../store
 import { chatActions, chatSelectors, fetchChatHistory, pendingRunsNow, type HistoryItem, type ChatReads } from '../../../entities/chat';
 import { createChat, fetchSessions, getSessionInfo, type WithSession } from '../../../entities/session';
 import { withSessionRefresh } from '../../../entities/user';
-import { generateAction, nextHidden, panelView, previewStep, shownTaxonomyTree, type PanelFailure } from '../graphLogic';
+import { generateAction, nextHidden, panelView, previewExpected, previewStep, shownTaxonomyTree, type PanelFailure } from '../graphLogic';
 import { surveyChatActions, type WithSurveyChat } from '../surveyChatSlice';
 import { runsOf, roundHasAgentError, surveyTextOfRound, taxonomyOfRound, type SurveyRun } from '../surveyContent';
 import { surveyChatSelectors, taskStatusOfRound } from '../surveySelectors';
@@ -262,7 +262,17 @@ function usePreviewSteps(dispatch: AppDispatch, context: PreviewContext) {
     setHistoryFailed(false);
   }, [resetPreview, resetReplay]);
 
-  return { sendRequest, bannerHidden, resetGuards, failure, retryStep };
+  const expected = previewExpected({
+    loading: loading || streamLoading,
+    hasSessionInfo: !!sessionInfo,
+    bannerHidden,
+    hasReviewSessions,
+    previewRun: !!previewRun,
+    reviewSessionWithoutRuns: noRuns,
+    verifiedCount,
+  });
+
+  return { sendRequest, bannerHidden, resetGuards, failure, retryStep, previewExpected: expected };
 }
 
 export function useReviewPanel() {
@@ -289,7 +299,7 @@ export function useReviewPanel() {
     setHidden((was) => nextHidden(was, closedByUser, verifiedCount));
   }, [closedByUser, verifiedCount]);
 
-  const { sendRequest, bannerHidden, resetGuards, failure: stepFailure, retryStep } = usePreviewSteps(dispatch, {
+  const { sendRequest, bannerHidden, resetGuards, failure: stepFailure, retryStep, previewExpected: expected } = usePreviewSteps(dispatch, {
     ...info,
     searchSessionId,
     reviewSessionId,
@@ -413,6 +423,7 @@ export function useReviewPanel() {
     verifiedCount,
     hasSessionInfo: !!sessionInfo,
     bannerHidden,
+    previewExpected: expected,
   });
 
   return {

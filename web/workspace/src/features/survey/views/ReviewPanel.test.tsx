@@ -11,6 +11,7 @@ import { useServiceFixtures } from '../../../test/service';
 import { chatActions } from '../../../entities/chat';
 import { answerWith, DEEP_SESSION } from '../../../test/namedFixtures';
 import { openSessionPage } from '../../searchSession/views/sessionPageTest';
+import { surveyChatSelectors } from '../surveySelectors';
 
 const service = useServiceFixtures();
 // The whole session page renders slowly in jsdom on a loaded machine.
@@ -182,4 +183,19 @@ test.each(PANEL_FAILURES)('when %s the panel says so with Retry; Retry shows the
   await screen.findByText('Graph neural networks for molecules', {}, slow);
   expect(screen.queryByText(text)).toBeNull();
   expect(screen.queryByText(GENERATING)).toBeNull();
+});
+
+test('a finished search with too few verified papers for a preview shows no survey as generating', async () => {
+  pickFixture(service, 'survey-session-info-empty');
+  pickFixture(service, 'survey-session-new');
+  pickFixture(service, 'survey-banner');
+  const view = openSessionPage(service);
+  await screen.findByText('Verify paper ver-1', { selector: 'a.tsr-table-title' }, slow);
+  act(() => {
+    view.store.dispatch(chatActions.setVerifyCount(3));
+  });
+  // The panel makes its review session; with three papers no preview is asked for.
+  await waitFor(() => expect(surveyChatSelectors.getCurrentSurveySessionId(view.store.getState())).toBe(NEW_REVIEW), slow);
+  expect(screen.queryByText(GENERATING)).toBeNull();
+  expect(requestsTo('/search/survey/v2')).toHaveLength(0);
 });
