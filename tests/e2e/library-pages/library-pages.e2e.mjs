@@ -3,7 +3,8 @@
 // paths, a chunk opens its item, a long PDF draws only the pages in view and redraws them on zoom,
 // a missing file shows its reason until Retry finds it, a page whose data cannot be fetched says so
 // in its place until its Retry draws it, a PDF with a font it does not embed keeps its Chinese
-// text, a signed-in user uploads two PDFs until the list reloads, the library scrolls to its last
+// text, a signed-in user uploads two PDFs until the list reloads (each said to be added) and a text
+// file named ".pdf" is refused before anything is sent, the library scrolls to its last
 // row and its pager by keys and wheel at any window size, and an upload that fails says the file
 // was not added, with Retry, on a shelf that never lies over the rows' actions.
 //
@@ -371,6 +372,13 @@ try {
     });
     const page = await context.newPage();
     await page.addInitScript(() => localStorage.setItem('tsr_lang', JSON.stringify({ value: 'en' })));
+    // The notices the page shows, each kept here whether or not it is still on the screen.
+    await page.addInitScript(() => {
+      window.__texts = [];
+      new MutationObserver((records) => {
+        for (const record of records) for (const node of record.addedNodes) window.__texts.push(node.textContent ?? '');
+      }).observe(document, { childList: true, subtree: true });
+    });
     await page.goto(`${origin}/app/library`, { waitUntil: 'load' });
     await page.getByText('Sign in to Create Your Own Library.').waitFor();
     await page.locator('.login-layout').getByRole('button', { name: 'Sign In', exact: true }).click();
@@ -387,6 +395,21 @@ try {
     assertEqual(requestsTo('PUT', /^\/api\/v1\/oss-put\/uploads\/u-42\//).length, 2, 'object-store puts');
     const attachments = requestsTo('POST', /^\/api\/v1\/kb\/items\/attachment$/).map((entry) => JSON.parse(entry.body).file_name);
     assertEqual(attachments, ['first.pdf', 'second.pdf'], 'attachment records');
+    // Each finished file said it was added.
+    const said = (text) => page.evaluate((wanted) => window.__texts.includes(wanted), text);
+    for (const name of ['first.pdf', 'second.pdf']) await until(() => said(`Added ${name}`), `no "Added ${name}"`);
+
+    // A text file that only its name calls a PDF is refused by name, and nothing of it is sent.
+    const notes = path.join(files, 'notes.pdf');
+    fs.writeFileSync(notes, 'These are my notes, not a PDF.\n');
+    const sentBefore = log.length;
+    await page.getByRole('button', { name: 'Add' }).click();
+    await page.locator('[data-testid="upload-input-header-add-file"]').setInputFiles([notes]);
+    await page.getByText('notes.pdf is not a PDF').waitFor({ timeout: 30_000 });
+    assertEqual(await page.locator('.tsr-upload-indicator').count(), 0, 'an uploads shelf for the refused file');
+    const sent = log.slice(sentBefore).filter((entry) => /^\/api\/v1\/(kb\/items|oss-put)/.test(entry.path));
+    assertEqual(sent.map((entry) => `${entry.method} ${entry.path}`), [], 'requests for the refused file');
+    await shot(page, 'library-upload-not-pdf-1280-en');
     await page.close();
     fs.rmSync(files, { recursive: true, force: true });
   });
