@@ -2,19 +2,7 @@
 // stand-in paper service (the pages' empty service address makes the service their own origin).
 import os from 'node:os';
 import path from 'node:path';
-import {
-  assert,
-  assertEqual,
-  launchPersistent,
-  screenshots,
-  shutDown,
-  signedInToken,
-  startStandIn,
-  storeSignIn,
-  suite,
-  suiteArgs,
-  tempFolder,
-} from '../lib/browser.mjs';
+import { assert, assertEqual, launchPersistent, screenshots, shutDown, signedInToken, startStandIn, storeSignIn, suite, suiteArgs, tempFolder } from '../lib/browser.mjs';
 
 const { repo } = suiteArgs(import.meta.url);
 
