@@ -395,15 +395,15 @@ try {
     assertEqual(requestsTo('PUT', /^\/api\/v1\/oss-put\/uploads\/u-42\//).length, 2, 'object-store puts');
     const attachments = requestsTo('POST', /^\/api\/v1\/kb\/items\/attachment$/).map((entry) => JSON.parse(entry.body).file_name);
     assertEqual(attachments, ['first.pdf', 'second.pdf'], 'attachment records');
-    // Each finished file said it was added.
-    const said = (text) => page.evaluate((wanted) => window.__texts.includes(wanted), text);
+    // Each finished file said it was added (two notices shown at once may arrive in one node).
+    const said = (text) => page.evaluate((wanted) => window.__texts.some((seen) => seen.includes(wanted)), text);
     for (const name of ['first.pdf', 'second.pdf']) await until(() => said(`Added ${name}`), `no "Added ${name}"`);
 
     // A text file that only its name calls a PDF is refused by name, and nothing of it is sent.
     const notes = path.join(files, 'notes.pdf');
     fs.writeFileSync(notes, 'These are my notes, not a PDF.\n');
     const sentBefore = log.length;
-    await page.getByRole('button', { name: 'Add' }).click();
+    // The Add menu's picker is still in the page from the first choice.
     await page.locator('[data-testid="upload-input-header-add-file"]').setInputFiles([notes]);
     await page.getByText('notes.pdf is not a PDF').waitFor({ timeout: 30_000 });
     assertEqual(await page.locator('.tsr-upload-indicator').count(), 0, 'an uploads shelf for the refused file');
