@@ -389,7 +389,9 @@ try {
 
     await page.getByRole('button', { name: 'Add' }).click();
     await page.locator('[data-testid="upload-input-header-add-file"]').setInputFiles(pdfs);
-    await page.getByRole('status', { name: 'Uploads' }).waitFor({ timeout: 40_000 });
+    // The shelf shows while the files go up, then goes; on a busy machine it may come and go
+    // between two looks at the screen, so its coming is read from what the page was given.
+    await until(() => page.evaluate(() => window.__texts.some((text) => text.startsWith('Uploads'))), 'the uploads shelf never showed', 40_000);
     await page.waitForFunction(() => !document.querySelector('.tsr-upload-indicator'), null, { timeout: 60_000 });
     await untilLogged(() => requestsTo('GET', /^\/api\/v1\/kb\/libraries\/items$/).length > listsBefore, 'the list reloaded');
     assertEqual(requestsTo('PUT', /^\/api\/v1\/oss-put\/uploads\/u-42\//).length, 2, 'object-store puts');

@@ -131,6 +131,8 @@ export function UploadProvider({ children, putObject }: { children: ReactNode; p
           enqueue(uid);
         }
       });
+      // A fault here must not stop the files chosen later from being taken.
+      intake.current = intake.current.catch((error: unknown) => console.error('[upload] not taken', error));
     },
     [enqueue, message, t],
   );
