@@ -388,10 +388,16 @@ try {
     const listsBefore = requestsTo('GET', /^\/api\/v1\/kb\/libraries\/items$/).length;
 
     await page.getByRole('button', { name: 'Add' }).click();
-    await page.locator('[data-testid="upload-input-header-add-file"]').setInputFiles(pdfs);
+    await page.getByRole('menuitem', { name: 'Upload PDF' }).waitFor({ timeout: 20_000 });
+    const picker = page.locator('[data-testid="upload-input-header-add-file"]');
+    await picker.setInputFiles(pdfs);
     // The shelf shows while the files go up, then goes; on a busy machine it may come and go
     // between two looks at the screen, so its coming is read from what the page was given.
-    await until(() => page.evaluate(() => window.__texts.some((text) => text.startsWith('Uploads'))), 'the uploads shelf never showed', 40_000);
+    const shelfShown = () => page.evaluate(() => window.__texts.some((text) => text.startsWith('Uploads')));
+    await until(shelfShown, 'the uploads shelf never showed', 40_000).catch(async (error) => {
+      const sent = log.filter((entry) => /^\/api\/v1\/(kb\/items|oss-put)/.test(entry.path)).map((entry) => `${entry.method} ${entry.path}`);
+      throw new Error(`${error.message}; the picker holds ${await picker.evaluate((input) => input.files?.length ?? 0)} files; sent: ${sent.join(', ') || 'nothing'}`);
+    });
     await page.waitForFunction(() => !document.querySelector('.tsr-upload-indicator'), null, { timeout: 60_000 });
     await untilLogged(() => requestsTo('GET', /^\/api\/v1\/kb\/libraries\/items$/).length > listsBefore, 'the list reloaded');
     assertEqual(requestsTo('PUT', /^\/api\/v1\/oss-put\/uploads\/u-42\//).length, 2, 'object-store puts');
