@@ -3,7 +3,8 @@
 // paths, a chunk opens its item, a long PDF draws only the pages in view and redraws them on zoom,
 // a missing file shows its reason until Retry finds it, a page whose data cannot be fetched says so
 // in its place until its Retry draws it, a PDF with a font it does not embed keeps its Chinese
-// text, a signed-in user uploads two PDFs until the list reloads, the library scrolls to its last
+// text, a signed-in user uploads two PDFs until the list reloads (each said to be added) and a text
+// file named ".pdf" is refused before anything is sent, the library scrolls to its last
 // row and its pager by keys and wheel at any window size, and an upload that fails says the file
 // was not added, with Retry, on a shelf that never lies over the rows' actions.
 //
@@ -371,6 +372,13 @@ try {
     });
     const page = await context.newPage();
     await page.addInitScript(() => localStorage.setItem('tsr_lang', JSON.stringify({ value: 'en' })));
+    // The notices the page shows, each kept here whether or not it is still on the screen.
+    await page.addInitScript(() => {
+      window.__texts = [];
+      new MutationObserver((records) => {
+        for (const record of records) for (const node of record.addedNodes) window.__texts.push(node.textContent ?? '');
+      }).observe(document, { childList: true, subtree: true });
+    });
     await page.goto(`${origin}/app/library`, { waitUntil: 'load' });
     await page.getByText('Sign in to Create Your Own Library.').waitFor();
     await page.locator('.login-layout').getByRole('button', { name: 'Sign In', exact: true }).click();
@@ -380,13 +388,36 @@ try {
     const listsBefore = requestsTo('GET', /^\/api\/v1\/kb\/libraries\/items$/).length;
 
     await page.getByRole('button', { name: 'Add' }).click();
-    await page.locator('[data-testid="upload-input-header-add-file"]').setInputFiles(pdfs);
-    await page.getByRole('status', { name: 'Uploads' }).waitFor({ timeout: 40_000 });
+    await page.getByRole('menuitem', { name: 'Upload PDF' }).waitFor({ timeout: 20_000 });
+    const picker = page.locator('[data-testid="upload-input-header-add-file"]');
+    await picker.setInputFiles(pdfs);
+    // The shelf shows while the files go up, then goes; on a busy machine it may come and go
+    // between two looks at the screen, so its coming is read from what the page was given.
+    const shelfShown = () => page.evaluate(() => window.__texts.some((text) => text.startsWith('Uploads')));
+    await until(shelfShown, 'the uploads shelf never showed', 40_000).catch(async (error) => {
+      const sent = log.filter((entry) => /^\/api\/v1\/(kb\/items|oss-put)/.test(entry.path)).map((entry) => `${entry.method} ${entry.path}`);
+      throw new Error(`${error.message}; the picker holds ${await picker.evaluate((input) => input.files?.length ?? 0)} files; sent: ${sent.join(', ') || 'nothing'}`);
+    });
     await page.waitForFunction(() => !document.querySelector('.tsr-upload-indicator'), null, { timeout: 60_000 });
     await untilLogged(() => requestsTo('GET', /^\/api\/v1\/kb\/libraries\/items$/).length > listsBefore, 'the list reloaded');
     assertEqual(requestsTo('PUT', /^\/api\/v1\/oss-put\/uploads\/u-42\//).length, 2, 'object-store puts');
     const attachments = requestsTo('POST', /^\/api\/v1\/kb\/items\/attachment$/).map((entry) => JSON.parse(entry.body).file_name);
     assertEqual(attachments, ['first.pdf', 'second.pdf'], 'attachment records');
+    // Each finished file said it was added (two notices shown at once may arrive in one node).
+    const said = (text) => page.evaluate((wanted) => window.__texts.some((seen) => seen.includes(wanted)), text);
+    for (const name of ['first.pdf', 'second.pdf']) await until(() => said(`Added ${name}`), `no "Added ${name}"`);
+
+    // A text file that only its name calls a PDF is refused by name, and nothing of it is sent.
+    const notes = path.join(files, 'notes.pdf');
+    fs.writeFileSync(notes, 'These are my notes, not a PDF.\n');
+    const sentBefore = log.length;
+    // The Add menu's picker is still in the page from the first choice.
+    await page.locator('[data-testid="upload-input-header-add-file"]').setInputFiles([notes]);
+    await page.getByText('notes.pdf is not a PDF').waitFor({ timeout: 30_000 });
+    assertEqual(await page.locator('.tsr-upload-indicator').count(), 0, 'an uploads shelf for the refused file');
+    const sent = log.slice(sentBefore).filter((entry) => /^\/api\/v1\/(kb\/items|oss-put)/.test(entry.path));
+    assertEqual(sent.map((entry) => `${entry.method} ${entry.path}`), [], 'requests for the refused file');
+    await shot(page, 'library-upload-not-pdf-1280-en');
     await page.close();
     fs.rmSync(files, { recursive: true, force: true });
   });

@@ -1,8 +1,10 @@
 // Search journeys in headless Chromium against the built workspace and the stand-in service:
 // a typed question on "/app/search" reaches its session page and runs to its end; a run with a cited
 // answer and two perfect papers offers its citations, the review launch, the share link and a
-// Re-Search of an edited task; a verified paper added to the library keeps its library mark; a
-// quick-search session lists, pages, likes and dislikes.
+// Re-Search of an edited task; a verified paper added to the library keeps its library mark;
+// filters that hide every paper say so until "Clear filters"; a run cut or stopped before its end
+// reads as interrupted, in the list and in the table; a quick-search session lists, pages, likes
+// and dislikes.
 //
 //   node search.e2e.mjs [repo] [--dist DIR] [--shots DIR]
 import { assert, assertEqual, launchPersistent, screenshots, shutDown, signedInToken, startStandIn, storeSignIn, suite, suiteArgs, tempFolder, until } from '../lib/browser.mjs';
@@ -62,10 +64,10 @@ try {
     await page.waitForURL(`**/app/search/${DEEP}**`, { timeout: 30_000 });
     await page.waitForSelector('[data-task-status="2"]', { timeout: 30_000 });
     assert(!page.url().includes('q='), `the question stays in the address: ${page.url()}`);
-    // The step bar sums up the ended run; its panel lists every step as done.
+    // The step bar says how the ended run went; its panel lists every step as done.
     const bar = page.locator('.tsr-step-bar-text');
     await bar.waitFor({ timeout: 40_000 });
-    assert((await bar.textContent()) === 'Searching & Validating: Verify paper ver-2', `step bar: ${await bar.textContent()}`);
+    assert((await bar.textContent()) === 'Search Completed', `step bar: ${await bar.textContent()}`);
     await page.getByRole('button', { name: 'Show steps' }).click();
     const steps = page.locator('.tsr-step-bar-list li');
     const statuses = await steps.evaluateAll((items) => items.map((li) => li.getAttribute('data-status')));
@@ -129,6 +131,33 @@ try {
     historyFixture = 'search-history';
     assert(problems.length === 0, problems.join('\n'));
     await page.close();
+  });
+
+  await test('filters that hide every paper say so, keep the status line, and "Clear filters" brings the papers back', async () => {
+    for (const layout of ['List', 'Table']) {
+      const { page, problems } = await openPage(`/app/search/${DEEP}`);
+      const paper = layout === 'List' ? page.locator('.tsr-verifier-item[data-run-id="ver-1"]') : page.locator('.tsr-search-table .tsr-table-title');
+      await page.waitForSelector('[data-task-status="2"]', { timeout: 30_000 });
+      await page.getByRole('button', { name: layout, exact: true }).click();
+      await paper.first().waitFor({ timeout: 30_000 });
+      await page.getByRole('button', { name: 'Filter' }).click();
+      await page.locator('.tsr-filter label', { hasText: 'Perfect' }).click();
+      await page.locator('.tsr-filter').getByRole('button', { name: 'Apply' }).click();
+      await page.getByText('No results match the filters').waitFor({ timeout: 20_000 });
+      assertEqual(await paper.count(), 0, `${layout}: papers shown through the filters`);
+      assertEqual(await page.getByText('no information directly related', { exact: false }).count(), 0, `${layout}: "nothing found"`);
+      const head = (await page.locator('.tsr-verifier-round__head').first().textContent()).trim();
+      assert(/^Search CompletedSearched 7Verfied 7Tokens \d+$/.test(head), `${layout}: status line ${head}`);
+      assertEqual(await page.locator('.tsr-search-tool .ant-badge .ant-scroll-number').getAttribute('title'), '0', `${layout}: filter badge`);
+      await shot(page, `session-filtered-out-${layout.toLowerCase()}`);
+      await page.getByRole('button', { name: 'Clear filters' }).click();
+      await paper.first().waitFor({ timeout: 20_000 });
+      assertEqual(await page.getByText('No results match the filters').count(), 0, `${layout}: the notice after clearing`);
+      // The layout is kept in the browser's storage: the later cases start from the list.
+      if (layout !== 'List') await page.getByRole('button', { name: 'List', exact: true }).click();
+      assert(problems.length === 0, problems.join('\n'));
+      await page.close();
+    }
   });
 
   await test('a cited run: citation icons, "AI Survey" with two perfect papers, the share link, Re-Search', async () => {
@@ -247,7 +276,9 @@ try {
       const status = page.locator('.tsr-verifier-round__interrupted');
       await status.waitFor({ timeout: 30_000 });
       assertEqual(await status.textContent(), ' Search interrupted', 'round status');
-      await page.getByText('The connection ended before the search finished.', { exact: false }).waitFor({ timeout: 20_000 });
+      assertEqual(await page.locator('.tsr-step-bar-text').textContent(), 'Search interrupted', 'headline');
+      const note = 'The connection ended before the search finished.';
+      await page.getByText(note, { exact: false }).waitFor({ timeout: 20_000 });
       assert((await page.getByText('Search Completed').count()) === 0, 'an interrupted run is not shown as completed');
       assert((await page.getByText('Searching...').count()) === 0, 'an interrupted run is not shown as searching');
       // What arrived stays: the paper verified before the cut.
@@ -258,12 +289,22 @@ try {
       await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
       assertEqual(asked().length, 1, 'questions sent after the cut');
       await shot(page, `session-interrupted-${fixture}`);
+      // The table says it as the list does, above the papers that arrived; "AI Survey" is as in the list.
+      const surveyInList = await page.getByRole('button', { name: 'AI Survey' }).isEnabled();
+      await page.getByRole('button', { name: 'Table', exact: true }).click();
+      const tableStatus = page.locator('.tsr-table-round-status');
+      await tableStatus.locator('.tsr-verifier-round__interrupted').waitFor({ timeout: 20_000 });
+      await tableStatus.getByText(note, { exact: false }).waitFor({ timeout: 20_000 });
+      await page.locator('.tsr-search-table .tsr-table-title', { hasText: 'Verify paper ver-1' }).waitFor({ timeout: 20_000 });
+      assertEqual(await page.getByRole('button', { name: 'AI Survey' }).isEnabled(), surveyInList, '"AI Survey" in Table view');
+      await shot(page, `session-interrupted-table-${fixture}`);
+      await page.getByRole('button', { name: 'List', exact: true }).click();
 
       completionFixture = 'search-deep-run';
       await box.fill('graph neural networks for molecules');
       await box.press('Enter');
       await until(() => asked().length === 2, 'the question asked again');
-      await page.getByText('Search Completed').waitFor({ timeout: 30_000 });
+      await page.locator('.tsr-verifier-round__head', { hasText: 'Search Completed' }).waitFor({ timeout: 30_000 });
       assert((await page.locator('.tsr-verifier-round__interrupted').count()) === 0, 'the new run replaced the interrupted state');
       assertEqual(asked().length, 2, 'questions sent in all');
       assert(problems.length === 0, problems.join('\n'));
@@ -288,7 +329,8 @@ try {
     await stop.waitFor({ timeout: 20_000 });
     await shot(page, 'session-running-stop-zh');
     await stop.click();
-    await page.getByText('搜索已中断').waitFor({ timeout: 30_000 });
+    await page.locator('.tsr-verifier-round__interrupted', { hasText: '搜索已中断' }).waitFor({ timeout: 30_000 });
+    assertEqual(await page.locator('.tsr-step-bar-text').textContent(), '搜索已中断', 'headline of the stopped run');
     assert((await page.getByText('搜索中...').count()) === 0, 'a stopped run is not shown as searching');
     const breaks = log.slice(before).filter((entry) => entry.path === '/api/v1/search/completion/break');
     assertEqual(breaks.length, 1, 'stop requests');

@@ -2,7 +2,7 @@
 // stand-in paper service (the pages' empty service address makes the service their own origin).
 import os from 'node:os';
 import path from 'node:path';
-import { assert, assertEqual, launchPersistent, screenshots, shutDown, startStandIn, suite, suiteArgs, tempFolder } from '../lib/browser.mjs';
+import { assert, assertEqual, launchPersistent, screenshots, shutDown, signedInToken, startStandIn, storeSignIn, suite, suiteArgs, tempFolder } from '../lib/browser.mjs';
 
 const { repo } = suiteArgs(import.meta.url);
 
@@ -110,6 +110,35 @@ try {
     await shot(page, 'tsr-site-paper-en', { fullPage: true });
     assertEqual(problems, [], 'problems');
     await page.close();
+  });
+
+  await test('a signed-in user\'s paper page names the user in its header and never offers Sign In', async () => {
+    const token = await signedInToken(repo);
+    for (const [lang, width] of [['en', 1280], ['zh', 700]]) {
+      const page = await context.newPage();
+      await page.setViewportSize({ width, height: 800 });
+      const problems = [];
+      page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+      await storeSignIn(page, { token, lang });
+      // Every text the document is given, from its first parsed node on, whether or not it stays.
+      await page.addInitScript(() => {
+        window.__texts = [];
+        new MutationObserver((records) => {
+          for (const record of records) for (const node of record.addedNodes) window.__texts.push(node.textContent ?? '');
+        }).observe(document, { childList: true, subtree: true });
+      });
+      await page.goto(`${origin}/${lang}/paper?vyd=12`, { waitUntil: 'load' });
+      const user = page.locator('.site-header').getByRole('button', { name: 'Ada' });
+      await user.waitFor({ timeout: 30_000 });
+      await page.getByRole('heading', { level: 1, name: 'Sparse Attention for Long-Document Retrieval' }).waitFor({ timeout: 30_000 });
+      // The name stands beside the avatar in a wide window; a narrow one has the avatar alone.
+      assertEqual(await user.locator('.site-user-name').isVisible(), width > 768, `${lang} ${width}: name shown`);
+      const offered = await page.evaluate(() => window.__texts.filter((text) => /Sign In|Sign Up|登录|注册/.test(text)));
+      assertEqual(offered, [], `${lang} ${width}: sign-in entries shown`);
+      await shot(page, `tsr-site-paper-signed-in-${lang}-${width}`);
+      assertEqual(problems, [], 'problems');
+      await page.close();
+    }
   });
 
   await test('the paper\'s "Cite" tool lists the citation formats; the citing count stands beside it', async () => {

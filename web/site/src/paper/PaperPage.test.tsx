@@ -134,6 +134,41 @@ describe('the paper page', () => {
   });
 });
 
+describe('the paper page of a signed-in user', () => {
+  // A stored sign-in as the workspace leaves it; the token's claims name the user.
+  const TOKEN = `e30.${btoa(JSON.stringify({ sub: 'u-42', name: 'Ada Reader' })).replace(/=+$/, '')}.sig`;
+  afterEach(() => window.localStorage.clear());
+
+  // Every text the page put into the document while it started, whether or not it stayed.
+  function watchTexts() {
+    const seen: string[] = [];
+    const observer = new MutationObserver((records) => {
+      for (const record of records) for (const node of record.addedNodes) seen.push(node.textContent ?? '');
+    });
+    observer.observe(document.body, { childList: true, subtree: true, characterData: true });
+    return { seen, stop: () => observer.disconnect() };
+  }
+
+  it('shows the user by name in the header, and never the sign-in entries', async () => {
+    window.localStorage.setItem('tsr_user_data', JSON.stringify({ value: { token: TOKEN, preferred_username: 'ada', email: 'ada@example.org' } }));
+    const texts = watchTexts();
+    const { container } = renderPaper('vyd=12');
+    expect(screen.queryByRole('button', { name: 'Sign In' })).toBeNull();
+    const user = await screen.findByRole('button', { name: 'ada' });
+    expect(user.textContent).toBe('ada');
+    expect(container.querySelector('.site-header .avatar-image')).not.toBeNull();
+    await screen.findByRole('heading', { level: 1, name: 'Sparse Attention for Long-Document Retrieval' });
+    texts.stop();
+    expect(texts.seen.filter((text) => /Sign In|Sign Up/.test(text))).toEqual([]);
+  });
+
+  it('a visitor gets the sign-in entries', async () => {
+    renderPaper('vyd=12');
+    expect(await screen.findByRole('button', { name: 'Sign In' })).toBeTruthy();
+    expect(document.querySelector('.site-avatar')).toBeNull();
+  });
+});
+
 describe('the PDF or source button', () => {
   const PDF = 'https://arxiv.org/pdf/2401.01234';
 

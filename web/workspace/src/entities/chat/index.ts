@@ -93,6 +93,7 @@ export {
   passesVerifierFilter,
   shortAuthors,
   shownVerifications,
+  verifiedCountsOf,
   sortVerifierContents1,
   yearText,
 } from './verifiedPapers';

@@ -181,6 +181,10 @@ export function shownVerifications(
   });
 }
 
+/** How many papers each round verified, whatever the filters: what the filters choose from. */
+export const verifiedCountsOf = (rounds: readonly unknown[]): number[] =>
+  shownVerifications(rounds, 'general', null).map((list) => list.length);
+
 /** The filter's counts over every verified result of every round, whatever the current filters. */
 export function filterCountsOf(rounds: readonly unknown[]): {
   perfect: number;

@@ -187,6 +187,28 @@ export function stepBarEntry(entries: readonly StepEntry[]): StepEntry | null {
   return entries[entries.length - 2] ?? entries[0];
 }
 
+/** The words for a round that is over: it ran to its end, or its stream stopped before it. */
+export interface OutcomeLabels {
+  completed: string;
+  interrupted: string;
+}
+
+/**
+ * What the bar's one line says: while the round runs, the step it is on (`stepBarEntry`); once it
+ * is over, how it ended, so a finished or stopped run never reads as work under way.
+ */
+export function stepBarHeadline(
+  round: SearchRound | null | undefined,
+  entries: readonly StepEntry[],
+  outcomes: OutcomeLabels,
+): StepEntry | null {
+  const step = stepBarEntry(entries);
+  if (!step || !round) return step;
+  if (isRoundInterrupted(round)) return { key: 'outcome', title: outcomes.interrupted, status: 'stopped' };
+  if (hasAgentEnd(round)) return { key: 'outcome', title: outcomes.completed, status: 'done' };
+  return step;
+}
+
 /** The one line of the bar: the title of `stepBarEntry`. */
 export function stepBarText(entries: readonly StepEntry[]): string {
   return stepBarEntry(entries)?.title ?? '';

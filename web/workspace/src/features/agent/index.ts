@@ -1,5 +1,5 @@
 // What other screens use of the agent feature: the only module they import from it.
-export { buildStepList, criterionText, stepBarEntry } from './agentTree';
+export { buildStepList, criterionText, stepBarHeadline } from './agentTree';
 export type { StepStatus } from './agentTree';
 export { currentChildrenOf, useCurrentRound, useIsLibraryChat } from './hooks/useAgentRounds';
 export { extractJsonFromMarkdown } from './stepContent';

@@ -1,7 +1,8 @@
 // The library's upload queue: files go up one after another; each shows its progress, and a
-// finished one tells the library screens (after a short pause) to reload. A file that was not added
-// stays in the queue, saying so, until the user retries it or closes the panel: nothing the user
-// chose goes missing without a word.
+// finished one says it was added and tells the library screens (after a short pause) to reload. A
+// file that was not added stays in the queue, saying so, until the user retries it or closes the
+// panel: nothing the user chose goes missing without a word. A file that is not a PDF (by its name,
+// or by its first bytes) is refused with its name before anything is sent.
 import { App as AntApp } from 'antd';
 import { createContext, useCallback, useContext, useMemo, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
@@ -9,7 +10,7 @@ import { useTranslation } from 'react-i18next';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../lib/eventBus';
 import { useAppDispatch } from '../../store/hooks';
 import { useAccountId } from '../../entities/user';
-import { refusalOf, uploadLibraryFile, UploadFailure, type PutObject, type UploadStep } from './uploadFile';
+import { beginsAsPdf, refusalOf, uploadLibraryFile, UploadFailure, type PutObject, type UploadStep } from './uploadFile';
 
 export interface QueuedUpload {
   uid: string;
@@ -60,6 +61,8 @@ export function UploadProvider({ children, putObject }: { children: ReactNode; p
   const [uploads, setUploads] = useState<QueuedUpload[]>([]);
   const [panelOpen, setPanelOpen] = useState(false);
   const chain = useRef<Promise<void>>(Promise.resolve());
+  // The chosen files are looked at in the order they were chosen, and queued in that order.
+  const intake = useRef<Promise<void>>(Promise.resolve());
   // What each queued file needs for another try.
   const requests = useRef(new Map<string, { file: File; options: UploadOptions }>());
   const account = useRef(accountId);
@@ -95,6 +98,7 @@ export function UploadProvider({ children, putObject }: { children: ReactNode; p
           requests.current.delete(uid);
           setUploads((list) => list.filter((entry) => entry.uid !== uid));
           options.onSuccess?.(file);
+          void message.success(t('upload.added', { name: file.name }));
           // The library hears the new attachment's id.
           const attachmentId = (created as { id?: unknown } | null)?.id ?? null;
           setTimeout(() => getGlobalEventBus().emit(EVENT_BUS_KEY.uploadAttachmentSuccess, attachmentId), UPLOAD_SUCCESS_DELAY_MS);
@@ -107,24 +111,28 @@ export function UploadProvider({ children, putObject }: { children: ReactNode; p
         }
       });
     },
-    [dispatch, putObject, update],
+    [dispatch, message, putObject, t, update],
   );
 
   const addFiles = useCallback(
     (files: File[], options: UploadOptions = {}) => {
-      for (const file of files) {
-        const refusal = refusalOf(file);
-        if (refusal) {
-          message.warning(t(refusal === 'type' ? 'upload.onlyPdf' : 'upload.tooLarge', { name: file.name }));
-          continue;
+      intake.current = intake.current.then(async () => {
+        for (const file of files) {
+          const refusal = refusalOf(file) ?? ((await beginsAsPdf(file)) ? null : 'type');
+          if (refusal) {
+            void message.warning(t(refusal === 'type' ? 'upload.onlyPdf' : 'upload.tooLarge', { name: file.name }));
+            continue;
+          }
+          nextUid += 1;
+          const uid = `upload-${nextUid}`;
+          requests.current.set(uid, { file, options });
+          setUploads((list) => [...list, { uid, name: file.name, percent: 0, status: 'waiting' }]);
+          setPanelOpen(true);
+          enqueue(uid);
         }
-        nextUid += 1;
-        const uid = `upload-${nextUid}`;
-        requests.current.set(uid, { file, options });
-        setUploads((list) => [...list, { uid, name: file.name, percent: 0, status: 'waiting' }]);
-        setPanelOpen(true);
-        enqueue(uid);
-      }
+      });
+      // A fault here must not stop the files chosen later from being taken.
+      intake.current = intake.current.catch((error: unknown) => console.error('[upload] not taken', error));
     },
     [enqueue, message, t],
   );

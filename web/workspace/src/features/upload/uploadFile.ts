@@ -68,6 +68,23 @@ export function refusalOf(file: File): 'type' | 'size' | null {
   return null;
 }
 
+const PDF_SIGNATURE = '%PDF-';
+
+/**
+ * Whether the file's bytes begin as a PDF's do. The picker filters by name only, so a text file
+ * named ".pdf" gets this far; it is refused before anything is sent. A file that cannot be read
+ * here is left to the upload, whose read step says so.
+ */
+export async function beginsAsPdf(file: Blob): Promise<boolean> {
+  let head: ArrayBuffer;
+  try {
+    head = await file.slice(0, PDF_SIGNATURE.length).arrayBuffer();
+  } catch {
+    return true;
+  }
+  return String.fromCharCode(...new Uint8Array(head)) === PDF_SIGNATURE;
+}
+
 export type PutObject = (
   credential: OssCredential,
   key: string,

@@ -15,7 +15,7 @@ import { createSignedInStore, installFakeLocalStore, localItem } from '../../tes
 import { MyLibrary } from '../library';
 import { GlobalUploadIndicator, UPLOAD_SHELF_SPACE } from './GlobalUploadIndicator';
 import { UploadProvider, useUploads } from './UploadProvider';
-import { refusalOf, uploadLibraryFile, type PutObject } from './uploadFile';
+import { beginsAsPdf, refusalOf, uploadLibraryFile, type PutObject } from './uploadFile';
 
 const service = useServiceFixtures();
 
@@ -35,7 +35,10 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-const pdf = (name: string, size = 8) => new File([new Uint8Array(size)], name, { type: 'application/pdf' });
+// A file whose bytes begin as a PDF's, `size` bytes long.
+const pdf = (name: string, size = 8) => new File([`%PDF-${'\n'.repeat(size - 5)}`], name, { type: 'application/pdf' });
+// A text file that only its name calls a PDF.
+const textNamedPdf = (name: string) => new File(['These are my notes, not a PDF.'], name, { type: 'application/pdf' });
 const calls = (path: string) => service.requests.filter((request) => request.url.pathname === path).map((request) => JSON.parse(request.body));
 
 // Rendering antd in jsdom is slow on a loaded machine.
@@ -49,6 +52,14 @@ describe('library uploads', () => {
   ])('%s of %i bytes: refused for %s', (name, size, refusal) => {
     const file = { name, size } as File;
     expect(refusalOf(file)).toBe(refusal);
+  });
+
+  it.each([
+    { name: 'a PDF', file: () => pdf('paper.pdf'), expected: true },
+    { name: 'a text file named .pdf', file: () => textNamedPdf('notes.pdf'), expected: false },
+    { name: 'a file shorter than the signature', file: () => new File(['%PD'], 'short.pdf'), expected: false },
+  ])('$name: begins as a PDF: $expected', async ({ file, expected }) => {
+    expect(await beginsAsPdf(file())).toBe(expected);
   });
 
   it('a local parent gets its service item before the credential and the attachment', async () => {
@@ -102,19 +113,9 @@ describe('library uploads', () => {
     expect(screen.queryByRole('status')).toBeNull();
   });
 
-  // The object store's client fails with its own text, which names the store's address.
-  const RAW = 'XHR error (req "error"), POST http://127.0.0.1:18331/uploads/u1/paper.pdf?uploads= -1 (connected: false)';
-
-  it('a failed upload says the file was not added, with Retry, and the panel closes', async () => {
-    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+  // The library page under the upload queue and its shelf, as the application root places them.
+  function openLibrary(put: PutObject) {
     const store = createSignedInStore();
-    const failing = new Set(['paper.pdf', 'other.pdf']);
-    const put = vi.fn<PutObject>(async (_credential, _key, file, progress) => {
-      if (failing.delete(file.name)) throw new Error(RAW);
-      progress(1);
-    });
-    const heard = vi.fn();
-    getGlobalEventBus().subscribe(EVENT_BUS_KEY.uploadAttachmentSuccess, heard);
     render(
       <Provider store={store}>
         <I18nextProvider i18n={i18n}>
@@ -131,10 +132,58 @@ describe('library uploads', () => {
         </I18nextProvider>
       </Provider>,
     );
-    // The library header's Add menu holds the picker.
-    fireEvent.click(await screen.findByRole('button', { name: /Add/ }, { timeout: 30_000 }));
+  }
+
+  async function choose(addLabel: RegExp, files: File[]) {
+    fireEvent.click(await screen.findByRole('button', { name: addLabel }, { timeout: 30_000 }));
     const picker = (await screen.findByTestId('upload-input-header-add-file', undefined, { timeout: 30_000 })) as HTMLInputElement;
-    fireEvent.change(picker, { target: { files: [pdf('paper.pdf')] } });
+    fireEvent.change(picker, { target: { files } });
+  }
+
+  const sent = () => service.requests.filter((request) => request.url.pathname.startsWith('/api/v1/kb/items'));
+
+  it.each([
+    ['en', /Add/, 'Added paper.pdf', 'notes.pdf is not a PDF'],
+    ['zh', /添加/, '已添加 paper.pdf', 'notes.pdf 不是 PDF 文件'],
+  ])('in %s: a finished upload says it was added, by name; a text file named .pdf is refused by name, sending nothing', async (lang, addLabel, added, refused) => {
+    await act(() => i18n.changeLanguage(lang));
+    try {
+      const put = vi.fn<PutObject>(async (_credential, _key, _file, progress) => progress(1));
+      const heard = vi.fn();
+      getGlobalEventBus().subscribe(EVENT_BUS_KEY.uploadAttachmentSuccess, heard);
+      openLibrary(put);
+      await choose(addLabel, [textNamedPdf('notes.pdf')]);
+      expect(await screen.findByText(refused, undefined, { timeout: 30_000 })).toBeTruthy();
+      expect(screen.queryByRole('status', { name: /Uploads|上传/ })).toBeNull();
+      expect(sent()).toEqual([]);
+      expect(put).not.toHaveBeenCalled();
+
+      await choose(addLabel, [pdf('paper.pdf')]);
+      expect(await screen.findByText(added, undefined, { timeout: 30_000 })).toBeTruthy();
+      expect(calls('/api/v1/kb/items/attachment').map((body) => body.file_name)).toEqual(['paper.pdf']);
+      expect(put.mock.calls.map(([, , file]) => file.name)).toEqual(['paper.pdf']);
+      await waitFor(() => expect(heard).toHaveBeenCalledOnce());
+    } finally {
+      await act(() => i18n.changeLanguage('en'));
+    }
+  });
+
+  // The object store's client fails with its own text, which names the store's address.
+  const RAW = 'XHR error (req "error"), POST http://127.0.0.1:18331/uploads/u1/paper.pdf?uploads= -1 (connected: false)';
+
+  it('a failed upload says the file was not added, with Retry, and the panel closes', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const failing = new Set(['paper.pdf', 'other.pdf']);
+    const put = vi.fn<PutObject>(async (_credential, _key, file, progress) => {
+      if (failing.delete(file.name)) throw new Error(RAW);
+      progress(1);
+    });
+    const heard = vi.fn();
+    getGlobalEventBus().subscribe(EVENT_BUS_KEY.uploadAttachmentSuccess, heard);
+    openLibrary(put);
+    // The library header's Add menu holds the picker.
+    await choose(/Add/, [pdf('paper.pdf')]);
+    const picker = screen.getByTestId('upload-input-header-add-file') as HTMLInputElement;
 
     const panel = await screen.findByRole('status', { name: 'Uploads' }, { timeout: 30_000 });
     await within(panel).findByText('paper.pdf was not added to your library.', undefined, { timeout: 30_000 });

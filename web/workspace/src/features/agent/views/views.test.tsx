@@ -77,11 +77,18 @@ describe('step bar', () => {
       ['Understanding Questions|done', 'Analysing Questions: graph molecules|running', 'Searching & Validating|pending'],
     ],
     [
-      'a finished round: the last step, marked done',
+      'a finished round: that the search completed, marked done',
       roundOf('r_stream', [planner, executor(true)], { end: rec('onAgentEnd', 'mx_agent', 'root') }),
-      'Searching & Validating: Paper v1',
+      'Search Completed',
       'Done',
       ['Understanding Questions|done', 'Analysing Questions: graph molecules|done', 'Searching & Validating: Paper v1|done'],
+    ],
+    [
+      'a round whose stream stopped before its end: that the search was interrupted, marked stopped',
+      { ...roundOf('r_stream', [planner, executor(false)]), settled: true, interrupted: true },
+      'Search interrupted',
+      'Stopped',
+      ['Understanding Questions|done', 'Analysing Questions: graph molecules|stopped', 'Searching & Validating|pending'],
     ],
   ])('%s; its named toggle lists every entry', (_name, round, text, status, items) => {
     mount(<ChatStepBarType />, [round]);

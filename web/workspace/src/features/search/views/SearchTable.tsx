@@ -2,7 +2,18 @@
 // extracted columns whose cells the service fills from each column's prompt. The same component
 // shows a project's papers in project mode.
 import { Button, Table } from 'antd';
-import { forwardRef, useCallback, useEffect, useImperativeHandle, useLayoutEffect, useMemo, useRef, useState, type MouseEvent as ReactMouseEvent } from 'react';
+import {
+  forwardRef,
+  useCallback,
+  useEffect,
+  useImperativeHandle,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type MouseEvent as ReactMouseEvent,
+  type ReactNode,
+} from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { STORAGE_KEYS } from '@tessarka/common/storage';
@@ -37,6 +48,8 @@ export interface SearchTableProps {
   /** The project table's callers name the mode and the hidden-list key explicitly. */
   mode?: 'project';
   hiddenColumnsKey?: HiddenColumnsKey;
+  /** What the body shows without rows, in place of the kit's "No data". */
+  empty?: ReactNode;
 }
 
 export interface SearchTableHandle {
@@ -63,6 +76,7 @@ export const SearchTable = forwardRef<SearchTableHandle, SearchTableProps>(funct
     isTaskInProgress,
     mode,
     hiddenColumnsKey,
+    empty,
   },
   ref,
 ) {
@@ -145,6 +159,7 @@ export const SearchTable = forwardRef<SearchTableHandle, SearchTableProps>(funct
         columns={tableColumnList}
         dataSource={visibleRows}
         scroll={{ x: scrollX, y: height ?? PLACEHOLDER_HEIGHT }}
+        locale={empty ? { emptyText: empty } : undefined}
       />
       {rows.length > visibleRows.length && (
         <Button

@@ -5,15 +5,12 @@ import { act, fireEvent, screen, waitFor, within } from '@testing-library/react'
 import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 
 import { http } from 'msw';
-import { Route, Routes } from 'react-router-dom';
-
-import { SideBarLayout } from '../../../app/layouts/SideBarLayout';
-import { renderPage } from '../../../test/renderPage';
+import i18n from '../../../i18n';
+import { chatActions } from '../../../entities/chat';
 import { quickSearchActions } from '../../../entities/quickSearch';
 import { SERVICE_BASE, useServiceFixtures } from '../../../test/service';
 import { answerWith, DEEP_SESSION } from '../../../test/namedFixtures';
-import { SearchSessionPage } from './SearchSessionPage';
-import { openSessionPage, SESSION_USER } from './sessionPageTest';
+import { askOnSessionPage, openSessionPage } from './sessionPageTest';
 import { setInnerWidth } from '../../../test/renderShell';
 
 const service = useServiceFixtures();
@@ -23,6 +20,10 @@ const requestsTo = (suffix: string) => service.requests.filter((r) => r.url.path
 const bodiesTo = (suffix: string) => requestsTo(suffix).map((r) => JSON.parse(r.body || 'null') as Record<string, unknown>);
 
 const openSession = (history = 'search-history') => openSessionPage(service, history);
+
+// The status of a round: the result list's block head, or the line above the table.
+const ROUND_HEAD = '.tsr-verifier-round__head';
+const ROUND_INTERRUPTED = '.tsr-verifier-round__interrupted';
 
 const tableRow = (title: string) => {
   const link = screen.getByText(title, { selector: 'a.tsr-table-title' });
@@ -220,21 +221,15 @@ describe('session page, a question still waiting for its answer', () => {
         return new Promise<never>(() => undefined);
       }),
     );
-    renderPage(
-      <Routes>
-        <Route element={<SideBarLayout />}>
-          <Route path="search/:uuid" element={<SearchSessionPage />} />
-        </Route>
-      </Routes>,
-      { path: `/app/search/${DEEP_SESSION}?q=${encodeURIComponent(question)}`, route: '/app/*', user: SESSION_USER },
-    );
+    askOnSessionPage(question);
     await waitFor(() => expect(requestsTo('/search/completions')).toHaveLength(1), slow);
     const waiting = await screen.findByText('Searching...', {}, slow);
     expect(waiting.closest('[aria-busy="true"]')).toBeTruthy();
     const stop = await screen.findByRole('button', { name: 'Stop' }, slow);
 
     fireEvent.click(stop);
-    expect(await screen.findByText('Search interrupted', {}, slow)).toBeTruthy();
+    expect(await screen.findByText('Search interrupted', { selector: ROUND_INTERRUPTED }, slow)).toBeTruthy();
+    expect(screen.getByTestId('step-bar-text').textContent).toBe('Search interrupted');
     expect(screen.getByText(question, { selector: '.tsr-verifier-round__question' })).toBeTruthy();
     expect(screen.queryByText('Searching...')).toBeNull();
     // The user stopped it: no connection was lost.
@@ -255,23 +250,107 @@ describe('session page, stopping a running search', () => {
     // The run starts, then the stream stays open sending nothing more.
     answerWith(service, 'search/completions', 'search-deep-run-stall');
     answerWith(service, 'search/completion/break', 'search-completion-break');
-    renderPage(
-      <Routes>
-        <Route element={<SideBarLayout />}>
-          <Route path="search/:uuid" element={<SearchSessionPage />} />
-        </Route>
-      </Routes>,
-      { path: `/app/search/${DEEP_SESSION}?q=${encodeURIComponent(question)}`, route: '/app/*', user: SESSION_USER },
-    );
+    askOnSessionPage(question);
     await waitFor(() => expect(document.querySelector('[data-task-status="1"]')).toBeTruthy(), slow);
     fireEvent.click(await screen.findByRole('button', { name: 'Stop' }, slow));
 
     expect(await screen.findByText('Search stopped successfully.', {}, slow)).toBeTruthy();
     expect(bodiesTo('/search/completion/break')).toEqual([{ chat_id: 'root-1' }]);
-    expect(await screen.findByText('Search interrupted', {}, slow)).toBeTruthy();
+    expect(await screen.findByText('Search interrupted', { selector: ROUND_INTERRUPTED }, slow)).toBeTruthy();
+    // The headline says how the run ended, not the step it was on.
+    expect(screen.getByTestId('step-bar-text').textContent).toBe('Search interrupted');
     expect(screen.queryByText(/The connection ended before the search finished/)).toBeNull();
     expect(screen.queryByText('Search Completed')).toBeNull();
     expect(await screen.findByRole('button', { name: 'Send' }, slow)).toBeTruthy();
     expect(requestsTo('/search/completions')).toHaveLength(1);
+  });
+});
+
+describe('session page, the headline of a run that is over', () => {
+  beforeEach(() => window.localStorage.clear());
+
+  it('a finished run reads "Search Completed", marked done; its steps stay listed', async () => {
+    openSession();
+    const headline = await screen.findByTestId('step-bar-text', {}, slow);
+    await waitFor(() => expect(headline.textContent).toBe('Search Completed'), slow);
+    expect(document.querySelector('.tsr-step-bar-status')?.getAttribute('aria-label')).toBe('Done');
+    fireEvent.click(screen.getByRole('button', { name: 'Show steps' }));
+    const steps = [...document.querySelectorAll('.tsr-step-bar-list li')].map((li) => li.textContent);
+    expect(steps).toContain('Searching & Validating: Verify paper ver-2');
+  });
+});
+
+describe('session page, an interrupted search', () => {
+  beforeEach(() => window.localStorage.clear());
+
+  it.each(['list', 'table'] as const)('in %s view: "Search interrupted" with its note and counts, what arrived, and the same "AI Survey"', async (layout) => {
+    answerWith(service, 'search/history', 'search-history-empty');
+    answerWith(service, 'search/sessions/list', 'search-sessions-list');
+    answerWith(service, 'search/exa/columns', 'search-exa-columns');
+    // The stream breaks off halfway: one paper verified, the run never ends.
+    answerWith(service, 'search/completions', 'search-deep-run-cut');
+    const view = askOnSessionPage('graph neural networks for molecules');
+    act(() => {
+      view.store.dispatch(quickSearchActions.setSearchLayout(layout));
+    });
+    const status = await screen.findByText('Search interrupted', { selector: ROUND_INTERRUPTED }, slow);
+    expect(status.closest(ROUND_HEAD)?.textContent).toMatch(/^ Search interruptedSearched 5Verfied 3Tokens 0$/);
+    expect(screen.getByText(/The connection ended before the search finished/)).toBeTruthy();
+    expect(screen.getByTestId('step-bar-text').textContent).toBe('Search interrupted');
+    expect(screen.queryByText('Search Completed')).toBeNull();
+    const paper = layout === 'table' ? 'a.tsr-table-title' : '.tsr-verifier-item__title';
+    expect(await screen.findByText('Verify paper ver-1', { selector: paper }, slow)).toBeTruthy();
+    // The paper that arrived is perfect: the review can be made from it, in either view.
+    expect(screen.getByRole('button', { name: 'AI Survey' })).toBeEnabled();
+  });
+});
+
+describe('session page, filters that hide every paper', () => {
+  beforeEach(() => window.localStorage.clear());
+
+  const PAPER = { list: '.tsr-verifier-item__title', table: 'a.tsr-table-title' };
+  const filterBadge = () => document.querySelector('.tsr-search-tool .ant-badge .ant-scroll-number')?.getAttribute('title');
+  const perfectOption = () => screen.getByText('Perfect', { selector: '.ant-checkbox-label, .ant-checkbox-wrapper span' }).closest('label') as HTMLElement;
+
+  it.each(['list', 'table'] as const)('in %s view say so with "Clear filters", keeping the status line and its counts', async (layout) => {
+    const view = openSession();
+    act(() => {
+      view.store.dispatch(quickSearchActions.setSearchLayout(layout));
+    });
+    await screen.findByText('Verify paper ver-1', { selector: PAPER[layout] }, slow);
+    expect(filterBadge()).toBe('1');
+    fireEvent.click(screen.getByRole('button', { name: 'Filter' }));
+    fireEvent.click(await screen.findByText('Perfect', { selector: '.ant-checkbox-label, .ant-checkbox-wrapper span' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Apply' }));
+
+    expect(await screen.findByText('No results match the filters')).toBeTruthy();
+    expect(screen.queryByText('Verify paper ver-1', { selector: PAPER[layout] })).toBeNull();
+    expect(screen.queryByText(/no information directly related to this question/)).toBeNull();
+    const head = document.querySelector(ROUND_HEAD);
+    expect(head?.textContent).toMatch(/^ Search CompletedSearched 7Verfied 7Tokens \d+$/);
+    expect(filterBadge()).toBe('0');
+
+    fireEvent.click(screen.getByRole('button', { name: 'Clear filters' }));
+    expect(await screen.findByText('Verify paper ver-1', { selector: PAPER[layout] })).toBeTruthy();
+    expect(screen.queryByText('No results match the filters')).toBeNull();
+    expect(filterBadge()).toBe('1');
+    // The filter shows every option chosen again.
+    fireEvent.click(screen.getByRole('button', { name: 'Filter' }));
+    await waitFor(() => expect(perfectOption().querySelector('input')?.checked).toBe(true));
+  });
+
+  it('in Chinese', async () => {
+    await act(() => i18n.changeLanguage('zh'));
+    try {
+      const view = openSession();
+      act(() => {
+        view.store.dispatch(chatActions.setFilters({ relevance: ['Partial'], criteria: [], years: [], options: { relevance: [], criteria: [], years: [] } }));
+      });
+      expect(await screen.findByText('没有符合筛选条件的结果', {}, slow)).toBeTruthy();
+      expect(screen.getByRole('button', { name: '清除筛选' })).toBeTruthy();
+      expect(screen.getByTestId('step-bar-text').textContent).toBe('搜索完成');
+    } finally {
+      await act(() => i18n.changeLanguage('en'));
+    }
   });
 });

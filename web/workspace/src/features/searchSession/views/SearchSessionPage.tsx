@@ -19,6 +19,7 @@ import {
   selectHistoryLoad,
   shownVerifications,
   TaskStatus,
+  verifiedCountsOf,
   type WithChat,
 } from '../../../entities/chat';
 import { QuickMain } from '../../quickSearch';
@@ -47,6 +48,7 @@ import {
   type WithSession,
 } from '../../../entities/session';
 import { Graph, GraphCountVerifyModal, GraphGeneratingModal } from '../../survey';
+import { FilteredOut } from '../../verifier';
 import { userSelectors, type WithUser } from '../../../entities/user';
 import { useEffectEvent } from '../../../lib/useEffectEvent';
 import { keepTypingFocus } from '../../../utils/typing';
@@ -59,6 +61,7 @@ import { FloatingShare } from './FloatingShare';
 import { PromotionCard } from './PromotionCard';
 import { ResultToolbar } from './ResultToolbar';
 import { SearchTool } from './SearchTool';
+import { TableRoundStatus } from './TableRoundStatus';
 
 /** The paper page of a table row, with the ids that find its verification again. */
 export function paperAddress(language: string, endEventId: unknown, rootRunId: unknown, rowRunId: unknown): string {
@@ -208,6 +211,9 @@ export function SearchSessionPage() {
   // The papers the list shows (order and filter), so the table and the toolbar see the same ones.
   const shown = useMemo(() => shownVerifications(rounds, sort, filters).flat(), [rounds, sort, filters]);
   const rows = useMemo(() => shown.map((result) => result.node as unknown as EventNode), [shown]);
+  const verifiedCounts = useMemo(() => verifiedCountsOf(rounds), [rounds]);
+  // Papers were verified and the filters hide every one: the table says so in place of its rows.
+  const filteredOut = shown.length === 0 && verifiedCounts.some((count) => count > 0);
   // The table reads each paper with its match level (its "Match Result" column and the verify count).
   const tableRows = useMemo<PaperRow[]>(
     () => shown.map((result) => ({ nodeId: String(result.nodeId), matchLevel: result.matchLevel, node: result.node as never })),
@@ -310,18 +316,22 @@ export function SearchSessionPage() {
           {quick ? (
             <QuickMain />
           ) : history.hidesResults ? null : layout === 'table' ? (
-            <SearchTable
-              ref={tableColumns.ref}
-              rows={tableRows}
-              sessionId={sessionId ?? ''}
-              selectedRows={selected as string[]}
-              setSelectedRows={setSelectedRows}
-              hasMore={tableRows.length > ROWS_PER_PAGE}
-              pending={running}
-              isTaskInProgress={running}
-              onSearchMore={() => void searchMore()}
-              onTitleClick={(row) => onTitleClick(row.nodeId)}
-            />
+            <>
+              <TableRoundStatus rounds={rounds} verifiedCounts={verifiedCounts} />
+              <SearchTable
+                ref={tableColumns.ref}
+                rows={tableRows}
+                sessionId={sessionId ?? ''}
+                selectedRows={selected as string[]}
+                setSelectedRows={setSelectedRows}
+                hasMore={tableRows.length > ROWS_PER_PAGE}
+                pending={running}
+                isTaskInProgress={running}
+                onSearchMore={() => void searchMore()}
+                onTitleClick={(row) => onTitleClick(row.nodeId)}
+                empty={filteredOut ? <FilteredOut /> : undefined}
+              />
+            </>
           ) : (
             <ChatMain type="/app/search" />
           )}

@@ -24,6 +24,7 @@ import {
   shownVerifications,
   type SortKey,
   TaskStatus,
+  verifiedCountsOf,
   type WithChat,
 } from '../../../entities/chat';
 import { agentCriteriaTexts } from '../sessionResults';
@@ -99,6 +100,8 @@ export function SearchTool() {
   );
 
   const filterCounts = useMemo(() => filterCountsOf(rounds), [rounds]);
+  // Once papers are verified the badge stays, and reads 0 when the filters hide them all.
+  const anyVerified = useMemo(() => verifiedCountsOf(rounds).some((count) => count > 0), [rounds]);
 
   const latest = useRef({ sessionId, rootId: lastStart?.run_id ?? '' });
   latest.current = { sessionId, rootId: lastStart?.run_id ?? '' };
@@ -162,7 +165,7 @@ export function SearchTool() {
         onApplyFilter={(selection) => dispatch(chatActions.setFilters(selection))}
       >
         {/* A count of papers, not an alert: neutral, so it does not read as "one filter is on". */}
-        <Badge count={passing} overflowCount={9999} size="small" color="#98a2b3">
+        <Badge count={passing} showZero={anyVerified} overflowCount={9999} size="small" color="#98a2b3">
           <Button type="text" aria-label={t('search.aria.filter')} icon={<FilterOutlined />} />
         </Badge>
       </SearchFilter>

@@ -36,6 +36,21 @@ export function openSessionPage(service: ReturnType<typeof useServiceFixtures>, 
 }
 
 /**
+ * The deep-search session's page opened with a question to ask (the `q` key), its history empty:
+ * the page sends the question and shows its run as the service streams it.
+ */
+export function askOnSessionPage(question: string) {
+  return renderPage(
+    <Routes>
+      <Route element={<SideBarLayout />}>
+        <Route path="search/:uuid" element={<SearchSessionPage />} />
+      </Route>
+    </Routes>,
+    { path: `/app/search/${DEEP_SESSION}?q=${encodeURIComponent(question)}`, route: '/app/*', user: SESSION_USER },
+  );
+}
+
+/**
  * The quick-search session's page, with the add-to-library dialog the application root mounts
  * beside every route; its results come from the recorded page `results`.
  */

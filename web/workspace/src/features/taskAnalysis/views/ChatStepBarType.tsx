@@ -8,7 +8,7 @@ import { useAppSelector } from '../../../store/hooks';
 import { tasksSelectors, type TasksReads } from '../../tasks';
 import {
   buildStepList,
-  stepBarEntry,
+  stepBarHeadline,
   type StepStatus,
   useCurrentRound,
   useIsLibraryChat,
@@ -44,7 +44,11 @@ export function ChatStepBarType({ className }: { className?: string }) {
   );
   // The store's rounds are immutable: a round with new steps is a new round.
   const entries = useMemo(() => buildStepList(round, criteria, labels), [round, criteria, labels]);
-  const shown = stepBarEntry(entries);
+  // The result list's own words for a run that is over, so the bar and the list say the same.
+  const shown = stepBarHeadline(round, entries, {
+    completed: t('chat.verificationCompleted'),
+    interrupted: t('chat.verificationInterrupted'),
+  });
   if (!shown) return null;
   const toggleLabel = t(open ? 'workflow.hideSteps' : 'workflow.showSteps');
 

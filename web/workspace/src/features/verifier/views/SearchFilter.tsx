@@ -1,9 +1,10 @@
 // The result filter popover: relevance, criteria and year, each with "Select All" and counts.
 import { Badge, Button, Checkbox, Popover } from 'antd';
-import { useEffect, useState, type ReactNode } from 'react';
+import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import type { SearchFilters } from '../../../entities/chat';
+import { useEffectEvent } from '../../../lib/useEffectEvent';
 import { levelText } from '../../../entities/chat';
 
 export const DEFAULT_YEAR_OPTIONS = ['2025'];
@@ -105,6 +106,19 @@ export function SearchFilter({ children, criteria = [], years, initialState, onA
   useEffect(() => {
     if (criteriaKey) setChosenCriteria(criteriaKey.split('\u0000'));
   }, [criteriaKey]);
+  // Filters changed outside the popover (cleared from the results, say): it shows them as they are.
+  const appliedKey = JSON.stringify([initialState?.relevance, initialState?.criteria, initialState?.years]);
+  const showApplied = useEffectEvent(() => {
+    setRelevance(listOr(initialState?.relevance, DEFAULT_RELEVANCE_OPTIONS));
+    setChosenCriteria(listOr(initialState?.criteria, criteria));
+    setChosenYears(listOr(initialState?.years, yearOptions));
+  });
+  const lastApplied = useRef(appliedKey);
+  useEffect(() => {
+    if (appliedKey === lastApplied.current) return;
+    lastApplied.current = appliedKey;
+    showApplied();
+  }, [appliedKey, showApplied]);
 
   const changeOpen = (next: boolean) => {
     setOpen(next);

@@ -100,6 +100,9 @@ export const search = {
       'The current process was forced to stop due to an unexpected interruption. Please initiate your question again to obtain the complete response',
     noResult:
       'Currently, no information directly related to this question has been found. We suggest you can change your question and try again',
+    // The round has verified papers, and the chosen filters hide every one of them.
+    noneMatchFilters: 'No results match the filters',
+    clearFilters: 'Clear filters',
   },
   // Search session page.
   createSessionFailed: 'Failed to create search session',

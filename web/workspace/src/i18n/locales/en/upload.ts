@@ -2,6 +2,7 @@
 export const upload = {
   title: 'Uploads',
   onlyPdf: '{{name}} is not a PDF',
+  added: 'Added {{name}}',
   tooLarge: '{{name}} is larger than 200 MB',
   notAdded: '{{name}} was not added to your library.',
   // What did not happen, by the step at which the upload stopped.

@@ -95,6 +95,9 @@ export const search = {
     levels: { perfect: '完全匹配', partial: '部分匹配' },
     forcedStop: '当前进程因意外中断被强制停止，请重新发起您的问题以获取完整回复',
     noResult: '目前未找到与该问题直接相关的信息，建议您更换问题后重试',
+    // 本轮有已验证的论文，但所选筛选条件把它们全部隐藏了。
+    noneMatchFilters: '没有符合筛选条件的结果',
+    clearFilters: '清除筛选',
   },
   // Search session page.
   createSessionFailed: '创建搜索会话失败',

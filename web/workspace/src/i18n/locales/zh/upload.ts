@@ -2,6 +2,7 @@
 export const upload = {
   title: '上传',
   onlyPdf: '{{name}} 不是 PDF 文件',
+  added: '已添加 {{name}}',
   tooLarge: '{{name}} 超过 200 MB',
   notAdded: '{{name}} 未添加到文献库。',
   // 上传停在哪一步、没有完成什么。
