@@ -10,7 +10,10 @@
 // answer keeps its screen loading (requests have no time limit of their own) and the screen shows
 // the answer when it comes; a stream with no answer stops at the idle limit and says so.
 //
-//   node failures.e2e.mjs [repo] [--dist DIR] [--shots DIR] [--only SCREEN]
+//   node failures.e2e.mjs [repo] [--dist DIR] [--shots DIR] [--only SCREEN] [--shard K/N]
+//
+// --shard K/N walks every Nth group of cases from the Kth (a group: a row of a table, or one of the
+// start's blocks), so that the suite runs as N suites side by side (tests/e2e/failures-*).
 //
 // A screen is one row of SCREENS: where it starts, which request fails, how it is made to send
 // that request, what it shows on failure and how the user goes on.
@@ -19,6 +22,14 @@ import { assert, launchPersistent, screenshots, shutDown, signedInToken, startSt
 const { option, repo, dist } = suiteArgs(import.meta.url);
 const shot = screenshots(option('--shots'));
 const only = option('--only');
+const [shardIndex, shardCount] = (option('--shard') ?? '1/1').split('/').map(Number);
+let groups = 0;
+// Whether this run walks the next group of cases, named `name`.
+function walks(name) {
+  const mine = groups % shardCount === shardIndex - 1;
+  groups += 1;
+  return mine && (!only || only === name);
+}
 const SIGNED_IN_TOKEN = await signedInToken(repo);
 
 const DEEP = '5f0c2a8e-3b1d-4c6e-9a7f-2d8b1e4c6a90';
@@ -846,7 +857,7 @@ const reportSeen = (page, step) => async (error) => {
   throw new Error(`${error.message}\n     address: ${page.url()}\n     seen: ${seen}\n     notices: ${notices.join(' | ')}`);
 };
 
-const { test, finish } = suite('failures');
+const { test, finish } = suite(shardIndex > 1 ? `failures-${shardIndex}` : 'failures');
 // Where the log of the case being walked starts, and how many search questions it had sent when
 // its failure showed.
 let caseStart = 0;
@@ -964,7 +975,7 @@ try {
   });
 
   for (const row of SCREENS) {
-    if (only && row.screen !== only) continue;
+    if (!walks(row.screen)) continue;
     for (const form of [...FORMS, ...(row.extraForms ?? [])]) {
       await test(`${row.screen} × ${form.form}`, async () => {
         failing = { path: row.fails, fixture: form.fixture, refresh: form.refresh, abort: form.abort, hang: form.hang };
@@ -1039,7 +1050,7 @@ try {
   const endNotices = (page) => page.evaluate((text) => window.__notices.filter((n) => n.includes(text)).length, SESSION_ENDED);
 
   for (const row of REFUSED_SESSION_SCREENS) {
-    if (only && row.screen !== only) continue;
+    if (!walks(row.screen)) continue;
     await test(`${row.screen} × 401${row.keepsSession ? '' : ', refresh refused'}: the screen stops asking`, async () => {
       failing = { path: row.fails, fixture: 'failure-unauthorized', refresh: 'user-refresh-unauthorized', times: [] };
       const { page, problems } = await signedInPage();
@@ -1076,8 +1087,9 @@ try {
     });
   }
 
+  const startRefresh = walks('start refresh');
   for (const { form, fixture, abort, ends } of START_REFRESH_FORMS) {
-    if (only && only !== 'start refresh') continue;
+    if (!startRefresh) continue;
     await test(`start refresh answered ${form}: the session ${ends ? 'ends' : 'is kept'}`, async () => {
       failing = abort ? { path: '/api/v1/auth/user/refresh', abort } : { startRefresh: fixture };
       const { page, problems } = await signedInPage();
@@ -1101,7 +1113,7 @@ try {
     });
   }
 
-  if (!only || only === 'held start refresh') {
+  if (walks('held start refresh')) {
     await test('a start whose refresh is not answered shows the frame at once, then the screen; the late refusal decides', async () => {
       failing = { holdRefresh: true };
       held = [];
