@@ -3,7 +3,7 @@
 //   whole command (opening and closing its connection included), beside the same two SELECTs on a
 //   connection that is already open, the count (its third statement) alone, and the command with
 //   the answer's JSON text. The baseline is the same command on the same library in a database
-//   without the page index (as an earlier build left it); the speed-up is the median of
+//   without the page index (the scope index of its own order); the speed-up is the median of
 //   back-to-back pairs of the two, so both meet the same load of the machine.
 //   list_local_items on the same library: a page of 100 in title order (page 2) and a keyword
 //   search (page 1, a new keyword each time, so that its count is never one kept from before),
@@ -12,7 +12,9 @@
 //   same page SELECT and the files of its items (and, for the search, the same count), each row's
 //   columns read as text. `ratio` is the median of back-to-back pairs (command over bare),
 //   `query_ratio` the same without the JSON text, `bare_us` the bare statements' median time and
-//   `json_us` the JSON text's.
+//   `json_us` the JSON text's. The listing's count and local-only test alone, on an open connection;
+//   and page 2 of the same library in each of the listing's orders, the whole command on its kept
+//   connection.
 //   store_managed_pdf of a 200 MB file beside `cp` is measured in bench/file_store.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -24,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/account_db.h"
@@ -51,18 +54,19 @@ tessarka::db::AppDataDir app() {
     return bench_root() / "data";
 }
 
-// The account whose database has the page index, and the one whose database lacks it.
+// The account whose database has the page index (the scope's own order), and the one whose database
+// lacks it.
 constexpr const char* kIndexed = "u1";
 constexpr const char* kUnindexed = "u0";
 
-// An account whose library "lib" holds 100,000 items with two file rows each, with texts of the
-// sizes an import produces, and update times in no particular order.
+// An account whose library "lib" holds 100,000 items (each a member of its scope) with two file rows
+// each, with texts of the sizes an import produces, and update times in no particular order.
 void build_library(const std::string& account, bool page_index) {
     auto status = tessarka::library::init_account_db(app(), account);
     if (!status.ok()) std::abort();
     auto conn = tessarka::db::open_account_db(app(), account);
     if (!conn.ok()) std::abort();
-    if (!page_index && !conn->execute_batch("DROP INDEX idx_items_account_library_page").ok()) std::abort();
+    if (!page_index && !conn->execute_batch("DROP INDEX idx_item_scopes_updated").ok()) std::abort();
     const std::string n = std::to_string(kItems);
     const std::string a = "'" + account + "'";
     auto r = conn->execute_batch(
@@ -105,6 +109,11 @@ void build_library(const std::string& account, bool page_index) {
         "'application/pdf', 1234567, lower(hex(randomblob(32))), 'available', 'copied', "
         "'2024-01-01 00:00:00', '2024-01-02 00:00:00' "
         "FROM items it, (SELECT 'primary_pdf' AS role UNION ALL SELECT 'attachment') r;"
+        "INSERT INTO item_scopes (account_id, scope_id, item_id, is_deleted, origin, title, title_key, "
+        "authors_json, year, created_at, updated_at) SELECT account_id, library_id, id, is_deleted, origin, "
+        "title, trim(title), authors_json, year, created_at, updated_at FROM items WHERE account_id = " +
+        a +
+        ";"
         "DROP TABLE seq;"
         "COMMIT;");
     if (!r.ok()) {
@@ -331,6 +340,55 @@ void BM_ListLocalItems_NewKeywordVsBare(benchmark::State& state) {
     run_listing_pairs(state, {}, true, 0);
 }
 
+// The listing's count of the library's entries and its local-only test, on an open connection:
+// what a listing's first page (or its first after a write) runs beside the page.
+void BM_ListLocalItems_CountOnOpenConnection(benchmark::State& state) {
+    ensure_library();
+    auto conn = tessarka::db::open_account_db(app(), kIndexed);
+    if (!conn.ok()) std::abort();
+    for (auto _ : state) {
+        auto total = tessarka::repositories::count_entries(*conn, kIndexed, "lib", std::nullopt);
+        auto local_only = tessarka::repositories::has_local_only_items(*conn, kIndexed, "lib");
+        if (!total.ok() || *total != kItems || !local_only.ok() || !*local_only) {
+            state.SkipWithError("unexpected count");
+            break;
+        }
+    }
+}
+
+// list_local_items page 2 (100 items) of the same library in each of the listing's orders, the
+// whole command on its kept connection (the label names the order).
+void BM_ListLocalItems_EachOrderPage2(benchmark::State& state) {
+    using tessarka::repositories::ListingKey;
+    static const std::pair<const char*, tessarka::repositories::ListingOrder> orders[] = {
+        {"newest update first", {ListingKey::Updated, false}},
+        {"title ascending", {ListingKey::Title, false}},
+        {"title descending", {ListingKey::Title, true}},
+        {"year ascending", {ListingKey::Year, false}},
+        {"year descending", {ListingKey::Year, true}},
+        {"added ascending", {ListingKey::Added, false}},
+        {"added descending", {ListingKey::Added, true}},
+    };
+    const auto& [label, order] = orders[state.range(0)];
+    ensure_library();
+    const auto dir = app();
+    tessarka::library::ListingConnections listing;
+    tessarka::library::ListingRequest request;
+    request.library_id = "lib";
+    request.offset = 100;
+    request.limit = 100;
+    request.order = order;
+    for (auto _ : state) {
+        auto page = listing.list(dir, kIndexed, request);
+        if (!page.ok() || page->items.size() != 100 || page->total != kItems) {
+            state.SkipWithError("unexpected page");
+            break;
+        }
+        benchmark::DoNotOptimize(page);
+    }
+    state.SetLabel(label);
+}
+
 }  // namespace
 
 BENCHMARK(BM_GetLocalItems_WholeCommand)
@@ -357,5 +415,15 @@ BENCHMARK(BM_GetLocalItems_WithJsonAnswer)
 
 BENCHMARK(BM_ListLocalItems_TitlePage2VsBare)->Unit(benchmark::kMicrosecond)->Iterations(51)->UseManualTime();
 BENCHMARK(BM_ListLocalItems_NewKeywordVsBare)->Unit(benchmark::kMicrosecond)->Iterations(21)->UseManualTime();
+
+BENCHMARK(BM_ListLocalItems_CountOnOpenConnection)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ListLocalItems_EachOrderPage2)
+    ->DenseRange(0, 6)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

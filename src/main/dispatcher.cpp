@@ -40,6 +40,12 @@ constexpr ArgSpec kDeleteArgs[] = {kAccountId, {"itemOrFileIds"sv, "string[]"sv}
 constexpr ArgSpec kUpsertLibrariesArgs[] = {kAccountId, {"records"sv, "LocalLibraryRecord[]"sv}};
 constexpr ArgSpec kUpsertItemsArgs[] = {
     kAccountId, {"records"sv, "LocalItemRecord[]"sv}, {"libraries"sv, "LocalLibraryRecord[]"sv, true}};
+constexpr ArgSpec kMirrorScopeArgs[] = {kAccountId,
+                                        {"libraryId"sv, "string"sv},
+                                        {"records"sv, "LocalItemRecord[]"sv},
+                                        {"libraries"sv, "LocalLibraryRecord[]"sv, true},
+                                        {"since"sv, "i64"sv, true},
+                                        {"complete"sv, "boolean"sv}};
 constexpr ArgSpec kCopyFileArgs[] = {kAccountId, {"sourcePath"sv, "string"sv}};
 constexpr ArgSpec kOpenPdfArgs[] = {kAccountId, {"itemId"sv, "string"sv}};
 constexpr ArgSpec kImportArgs[] = {kAccountId,
@@ -48,7 +54,7 @@ constexpr ArgSpec kImportArgs[] = {kAccountId,
                                    {"zoteroDbPath"sv, "string"sv, true}};
 
 // Ordered by name (bytewise), so that a name is found by binary search.
-constexpr std::array<CommandSpec, 28> kCommands{{
+constexpr std::array<CommandSpec, 29> kCommands{{
     {"check_for_update"sv, R::Task, bindings::check_for_update, {}, "UpdateInfo | null"sv},
     {"close_tab"sv, R::UiThread, bindings::close_tab, kTabId},
     {"close_window"sv, R::UiThread, bindings::close_window},
@@ -71,6 +77,7 @@ constexpr std::array<CommandSpec, 28> kCommands{{
     {"list_local_items"sv, R::UiThread, bindings::list_local_items, kListingArgs, "LocalListingPage"sv},
     {"mark_local_items_deleted"sv, R::UiThread, bindings::mark_local_items_deleted, kDeleteArgs},
     {"minimize_window"sv, R::UiThread, bindings::minimize_window},
+    {"mirror_local_scope"sv, R::UiThread, bindings::mirror_local_scope, kMirrorScopeArgs, "i64"sv},
     {"open_managed_pdf"sv, R::UiThread, bindings::open_managed_pdf, kOpenPdfArgs, "ManagedPdfLocation"sv},
     {"open_system_url"sv, R::UiThread, bindings::open_system_url, kUrl},
     {"open_tab"sv, R::UiThread, bindings::open_tab, kUrl, "u32"sv},

@@ -4,7 +4,7 @@
 //   1. A call from a page outside the own origin (the embedded files; in a development build also
 //      the loopback development server) is refused with "Command {name} not allowed by ACL",
 //      whatever its name, before the name is looked at.
-//   2. The name is matched exactly against the 28 commands (a binary search of the table ordered
+//   2. The name is matched exactly against the 29 commands (a binary search of the table ordered
 //      by name; nothing is allocated). Another name answers false: the bridge then
 //      answers "Command {name} not found".
 //   3. A UI-thread command is bound and run inside the call. A task command (check_for_update,
@@ -50,7 +50,7 @@ struct CommandSpec {
 // The command of that exact name, or nullptr.
 const CommandSpec* find_command(std::string_view name) noexcept;
 
-// The 28 commands.
+// The 29 commands.
 std::span<const CommandSpec> command_table() noexcept;
 
 // The dispatcher; answers whether the name is served (see above).

@@ -17,6 +17,9 @@ namespace tessarka::records {
 struct LocalItemRecord {
     std::string id;
     std::string account_id;
+    // The scope (My Library "__root__" or a collection) that the item was written under: a write
+    // makes the item a member of that scope and keeps it in the others, and the row keeps the scope
+    // of its latest write. Which scopes list an item are its member rows (repositories/scopes.h).
     std::string library_id;
     std::optional<std::string> server_id;
     std::optional<std::string> zotero_library_key;

@@ -17,9 +17,9 @@ Result<std::int64_t> count_items(sqlite::Connection& conn, std::string_view acco
 
 // The statement of `count_library_items`.
 inline constexpr std::string_view kLibraryItemCountSql =
-    "SELECT COUNT(*) FROM items WHERE account_id = ?1 AND library_id = ?2 AND is_deleted = 0";
+    "SELECT COUNT(*) FROM item_scopes WHERE account_id = ?1 AND scope_id = ?2 AND is_deleted = 0";
 
-// The items of one library of the account that are not marked deleted.
+// The items of the account that one scope lists (its member rows) and that are not marked deleted.
 Result<std::int64_t> count_library_items(sqlite::Connection& conn, std::string_view account_id,
                                          std::string_view library_id);
 

@@ -7,6 +7,7 @@
 
 #include "repositories/column_reads.h"
 #include "repositories/record_columns.h"
+#include "repositories/scopes.h"
 
 namespace tessarka::repositories {
 
@@ -17,6 +18,29 @@ const std::string kItemColumns = column_list(records::kItemFields);
 namespace {
 
 constexpr std::string_view kAccountMismatch = "item account_id does not match request accountId";
+
+// Makes the item a member of the scope of its library id, stamped: a new member row copies the
+// item's listed columns; an existing one only takes the stamp (its copies follow the item through
+// the schema's trigger).
+constexpr std::string_view kMembershipSql =
+    "INSERT INTO item_scopes (account_id, scope_id, item_id, written_seq, is_deleted, origin, title,\n"
+    "                         title_key, authors_json, year, created_at, updated_at)\n"
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, trim(?7), ?8, ?9, ?10, ?11)\n"
+    "ON CONFLICT (account_id, scope_id, item_id) DO UPDATE SET written_seq = excluded.written_seq";
+
+Status bind_membership(sqlite::Statement& stmt, const LocalItemRecord& r, std::int64_t stamp) {
+    TSR_TRY(stmt.bind_borrowed_text(1, r.account_id));
+    TSR_TRY(stmt.bind_borrowed_text(2, r.library_id));
+    TSR_TRY(stmt.bind_borrowed_text(3, r.id));
+    TSR_TRY(stmt.bind_int64(4, stamp));
+    TSR_TRY(stmt.bind_int64(5, r.is_deleted ? 1 : 0));
+    TSR_TRY(stmt.bind_borrowed_text(6, r.origin));
+    TSR_TRY(stmt.bind_borrowed_optional_text(7, r.title));
+    TSR_TRY(stmt.bind_borrowed_optional_text(8, r.authors_json));
+    TSR_TRY(stmt.bind_borrowed_optional_text(9, r.year));
+    TSR_TRY(stmt.bind_borrowed_optional_text(10, r.created_at));
+    return stmt.bind_borrowed_optional_text(11, r.updated_at);
+}
 
 std::string select_items(std::string_view rest) {
     return select_columns(kItemColumns, rest);
@@ -33,11 +57,15 @@ Result<std::vector<LocalItemRecord>> collect_item_rows(sqlite::Statement& stmt) 
 }
 
 std::string item_page_sql() {
+    // The page's item ids from the scope's member rows, in the order of their index, then the
+    // items' rows in the same order.
     return select_items(
         "FROM items\n"
-        "WHERE account_id = ?1 AND library_id = ?2 AND is_deleted = 0\n"
-        "ORDER BY updated_at DESC, created_at DESC, title ASC\n"
-        "LIMIT ?3 OFFSET ?4");
+        "WHERE id IN (SELECT item_id FROM item_scopes\n"
+        "  WHERE account_id = ?1 AND scope_id = ?2 AND is_deleted = 0\n"
+        "  ORDER BY updated_at DESC, created_at DESC, title ASC, item_id ASC\n"
+        "  LIMIT ?3 OFFSET ?4)\n"
+        "ORDER BY updated_at DESC, created_at DESC, title ASC, id ASC");
 }
 
 Result<std::vector<LocalItemRecord>> list_item_page(sqlite::Connection& conn, std::string_view account_id,
@@ -67,7 +95,15 @@ Status upsert_items(sqlite::Connection& conn, std::string_view account_id,
 
 Status write_items(sqlite::Connection& conn, std::string_view account_id,
                    const std::vector<LocalItemRecord>& records) {
-    // Two statements serve the whole call, prepared at the first record and reset after each: an
+    if (records.empty()) return Ok();
+    auto stamp = current_scope_stamp(conn);
+    TSR_TRY(stamp);
+    return write_items(conn, account_id, records, *stamp);
+}
+
+Status write_items(sqlite::Connection& conn, std::string_view account_id,
+                   const std::vector<LocalItemRecord>& records, std::int64_t stamp) {
+    // Three statements serve the whole call, prepared at the first record and reset after each: an
     // import writes many thousands of items, and preparing them costs several times more than
     // running them. They are finalised before the call returns, whatever the outcome.
     //
@@ -77,8 +113,10 @@ Status write_items(sqlite::Connection& conn, std::string_view account_id,
     // import) costs a plain insert: the upsert's DO UPDATE assigns the foreign-key column
     // library_id, which makes SQLite keep a statement journal for every row it runs on. The
     // upsert is prepared first, so that a database it cannot be prepared on answers its text.
+    // Then the item joins the scope of its library id.
     std::optional<sqlite::Statement> upsert;
     std::optional<sqlite::Statement> insert;
+    std::optional<sqlite::Statement> member;
     for (const auto& r : records) {
         // Checked before the record's statement, so a record of another account is never written.
         if (r.account_id != account_id) return Err(std::string(kAccountMismatch));
@@ -89,6 +127,9 @@ Status write_items(sqlite::Connection& conn, std::string_view account_id,
             auto plain = conn.prepare(insert_sql("items", records::kItemFields));
             TSR_TRY(plain);
             insert.emplace(std::move(plain).value());
+            auto membership = conn.prepare(kMembershipSql);
+            TSR_TRY(membership);
+            member.emplace(std::move(membership).value());
         }
         TSR_TRY(bind_record(*insert, r, records::kItemFields));
         auto inserted = insert->run();
@@ -97,13 +138,23 @@ Status write_items(sqlite::Connection& conn, std::string_view account_id,
         insert->reset();
         if (!id_taken) {
             TSR_TRY(inserted);
-            continue;
+        } else {
+            TSR_TRY(bind_record(*upsert, r, records::kItemFields));
+            TSR_TRY(upsert->run());
+            upsert->reset();
         }
-        TSR_TRY(bind_record(*upsert, r, records::kItemFields));
-        TSR_TRY(upsert->run());
-        upsert->reset();
+        TSR_TRY(bind_membership(*member, r, stamp));
+        TSR_TRY(member->run());
+        member->reset();
     }
     return Ok();
+}
+
+Result<std::vector<std::string>> deleted_item_ids(sqlite::Connection& conn, std::string_view account_id) {
+    auto stmt = conn.prepare("SELECT id FROM items WHERE account_id = ?1 AND is_deleted = 1 ORDER BY id");
+    TSR_TRY(stmt);
+    TSR_TRY(stmt->bind_text(1, account_id));
+    return collect_rows(*stmt, [](const sqlite::Statement& row) { return sqlite::read_text_column(row, 0); });
 }
 
 Result<std::optional<LocalItemRecord>> get_item(sqlite::Connection& conn, std::string_view account_id,

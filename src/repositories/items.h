@@ -26,8 +26,9 @@ Result<std::vector<records::LocalItemRecord>> collect_item_rows(sqlite::Statemen
 // The text of `list_item_page`'s statement (its query plan is checked by the tests).
 std::string item_page_sql();
 
-// One page of a library's live items, most recently updated first. Page 0 counts as page 1 and a
-// page size of 0 as 1; an offset beyond the signed 64-bit range is clamped (an empty page).
+// One page of the live items that a scope lists (its member rows), most recently updated first.
+// Page 0 counts as page 1 and a page size of 0 as 1; an offset beyond the signed 64-bit range is
+// clamped (an empty page).
 Result<std::vector<records::LocalItemRecord>> list_item_page(sqlite::Connection& conn,
                                                              std::string_view account_id,
                                                              std::string_view library_id, std::uint32_t page,
@@ -40,8 +41,18 @@ Status upsert_items(sqlite::Connection& conn, std::string_view account_id,
 
 // The same writes inside the caller's open transaction, which commits them or, after a failure,
 // rolls them back.
+//
+// An item is in every scope that a write named it under: each record also makes its item a member
+// of the scope of its `libraryId` (repositories/scopes.h) and takes it out of none. The item's
+// `library_id` column keeps the scope of its latest write. The member rows take the store's
+// current write stamp, or the one given.
 Status write_items(sqlite::Connection& conn, std::string_view account_id,
                    const std::vector<records::LocalItemRecord>& records);
+Status write_items(sqlite::Connection& conn, std::string_view account_id,
+                   const std::vector<records::LocalItemRecord>& records, std::int64_t stamp);
+
+// The ids of the account's items that are marked deleted (the user's Trash), in id order.
+Result<std::vector<std::string>> deleted_item_ids(sqlite::Connection& conn, std::string_view account_id);
 
 // The account's item with this id (deleted items included), or nothing.
 Result<std::optional<records::LocalItemRecord>> get_item(sqlite::Connection& conn,

@@ -12,15 +12,18 @@ namespace tessarka::repositories {
 
 namespace {
 
-// The library's entries: its live items, less the service copies that a live shadow in the same
-// library stands for. The copy test reads the listing's own index on (account, library, server
-// id, deleted, origin), so it costs one index probe for a service copy and nothing for other rows.
+// The scope's entries: its live member rows, less the service copies that a live shadow in the
+// same scope stands for. The copy test probes the items' index on (account, server id) for a
+// shadow and the shadow's own member row of the scope, so it costs two index probes for a service
+// copy and nothing for other rows (the origin is in every listing index).
 constexpr std::string_view kEntries =
-    "FROM items\n"
-    "WHERE account_id = ?1 AND library_id = ?2 AND is_deleted = 0\n"
-    "  AND NOT (origin = 'server' AND EXISTS (SELECT 1 FROM items AS shadow\n"
-    "    WHERE shadow.account_id = items.account_id AND shadow.library_id = items.library_id\n"
-    "      AND shadow.is_deleted = 0 AND shadow.server_id = items.id AND shadow.origin <> 'server'))\n";
+    "FROM item_scopes\n"
+    "WHERE account_id = ?1 AND scope_id = ?2 AND is_deleted = 0\n"
+    "  AND NOT (origin = 'server' AND EXISTS (SELECT 1 FROM items AS shadow, item_scopes AS held\n"
+    "    WHERE shadow.account_id = item_scopes.account_id AND shadow.server_id = item_scopes.item_id\n"
+    "      AND shadow.is_deleted = 0 AND shadow.origin <> 'server'\n"
+    "      AND held.account_id = item_scopes.account_id AND held.scope_id = item_scopes.scope_id\n"
+    "      AND held.item_id = shadow.id))\n";
 
 // The keyword over the title and over each author name of the stored JSON array (a name is a
 // text, or an object's `name`). Text that is not JSON names no author. With the prefilter, only
@@ -35,25 +38,29 @@ std::string keyword_condition(bool with_json_prefilter) {
     return sql;
 }
 
-// The order's terms. `unindexed` puts a unary plus before each term, which no index can give in
-// order: the matches of a keyword are then collected from the listing's text index (which holds
-// every column a match and its sort key need) and sorted, instead of walking an order's index and
-// reading every row it passes for the keyword.
-std::string order_terms(ListingOrder order, bool unindexed) {
+// The order's terms, over the member rows or over the items (`of_items`): the key, then the item
+// id in the key's direction. `unindexed` puts a unary plus before each term, which no index can
+// give in order: the matches of a keyword are then collected from the scope's member rows (which
+// hold every column a match and its sort key need) and sorted, instead of walking an order's index
+// and reading every row it passes for the keyword.
+std::string order_terms(ListingOrder order, bool unindexed, bool of_items = false) {
     const char* plus = unindexed ? "+" : "";
     const char* dir = order.descending ? "DESC" : "ASC";
+    const char* id = of_items ? "id" : "item_id";
     switch (order.key) {
         case ListingKey::Updated:
-            return fmt::format("{0}updated_at DESC, {0}created_at DESC, {0}title ASC, {0}rowid ASC", plus);
+            return fmt::format("{0}updated_at DESC, {0}created_at DESC, {0}title ASC, {0}{1} ASC", plus, id);
         case ListingKey::Title:
-            // Blanks around a title neither show nor count; letters compare without ASCII case.
-            return fmt::format("{0}trim(title) COLLATE NOCASE {1}, {0}rowid {1}", plus, dir);
+            // Blanks around a title neither show nor count; letters compare without ASCII case. A
+            // member row holds the title so (its title key).
+            return fmt::format("{0}{1} COLLATE NOCASE {2}, {0}{3} {2}", plus,
+                               of_items ? "trim(title)" : "title_key", dir, id);
         case ListingKey::Year:
-            return fmt::format("{0}year {1}, {0}rowid {1}", plus, dir);
+            return fmt::format("{0}year {1}, {0}{2} {1}", plus, dir, id);
         case ListingKey::Added:
-            return fmt::format("{0}created_at {1}, {0}rowid {1}", plus, dir);
+            return fmt::format("{0}created_at {1}, {0}{2} {1}", plus, dir, id);
     }
-    return "rowid";
+    return id;
 }
 
 // `text` for a LIKE pattern with ESCAPE '\': the escape character itself, % and _ escaped.
@@ -80,10 +87,12 @@ constexpr std::size_t kIdsPerStatement = 32000;
 
 }  // namespace
 
+// The scope's member rows first (CROSS JOIN keeps that order): the walk stops at the first item
+// only this machine knows.
 const std::string_view kListingHasLocalOnlySql =
-    "SELECT EXISTS (SELECT 1 FROM items\n"
-    "  WHERE account_id = ?1 AND library_id = ?2 AND is_deleted = 0 AND server_id IS NULL\n"
-    "    AND origin <> 'server')";
+    "SELECT EXISTS (SELECT 1 FROM item_scopes CROSS JOIN items\n"
+    "  WHERE item_scopes.account_id = ?1 AND item_scopes.scope_id = ?2 AND item_scopes.is_deleted = 0\n"
+    "    AND item_scopes.origin <> 'server' AND items.id = item_scopes.item_id AND items.server_id IS NULL)";
 
 std::optional<ListingKeyword> listing_keyword(std::string_view keyword) {
     if (keyword.empty()) return std::nullopt;
@@ -103,17 +112,15 @@ std::optional<ListingKeyword> listing_keyword(std::string_view keyword) {
 }
 
 std::string listing_page_sql(ListingOrder order, bool with_keyword, bool with_json_prefilter) {
-    if (!with_keyword) {
-        return select_columns(kItemColumns, kEntries) + "ORDER BY " + order_terms(order, false) +
-               "\nLIMIT ?3 OFFSET ?4";
-    }
-    // A keyword's page: the row ids of the page's matches, from the text index, then their rows.
-    std::string inner = "SELECT rowid ";
+    // The item ids of the page from the scope's member rows (from the order's index, or, for a
+    // keyword, its matches sorted), then the items' rows in the same order: the copies in the
+    // member rows are the items' own values.
+    std::string inner = "SELECT item_id ";
     inner += kEntries;
-    inner += keyword_condition(with_json_prefilter);
-    inner += "ORDER BY " + order_terms(order, true) + "\nLIMIT ?3 OFFSET ?4";
+    if (with_keyword) inner += keyword_condition(with_json_prefilter);
+    inner += "ORDER BY " + order_terms(order, with_keyword) + "\nLIMIT ?3 OFFSET ?4";
     return select_columns(
-        kItemColumns, "FROM items\nWHERE rowid IN (" + inner + ")\nORDER BY " + order_terms(order, false));
+        kItemColumns, "FROM items\nWHERE id IN (" + inner + ")\nORDER BY " + order_terms(order, false, true));
 }
 
 std::string listing_count_sql(bool with_keyword, bool with_json_prefilter) {
@@ -174,9 +181,10 @@ Result<std::vector<records::LocalItemRecord>> list_server_copies(sqlite::Connect
         for (std::size_t i = 0; i < n; ++i) placeholders += i == 0 ? "?" : ",?";
         auto stmt = conn.prepare(select_columns(kItemColumns,
                                                 "FROM items\n"
-                                                "WHERE account_id = ? AND library_id = ? AND is_deleted = 0\n"
-                                                "  AND origin = 'server' AND id IN (" +
-                                                    placeholders + ")\nORDER BY id"));
+                                                "WHERE id IN (SELECT item_id FROM item_scopes\n"
+                                                "  WHERE account_id = ? AND scope_id = ? AND is_deleted = 0\n"
+                                                "    AND origin = 'server' AND item_id IN (" +
+                                                    placeholders + "))\nORDER BY id"));
         TSR_TRY(stmt);
         TSR_TRY(stmt->bind_text(1, account_id));
         TSR_TRY(stmt->bind_text(2, library_id));

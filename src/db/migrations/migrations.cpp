@@ -115,18 +115,73 @@ CREATE TABLE IF NOT EXISTS zotero_import_jobs (
 );
 )sql";
 
+// Version 2: the scopes that list each item. A row of `item_scopes` says that the scope (My Library,
+// "__root__", or a collection, by its library id) lists the item; an item is in as many scopes as
+// list it, and writing one scope never takes an item out of another. Each row keeps a copy of the
+// item's columns that a scope's listing filters, orders and matches by (and `title_key`, the title
+// as the listing orders it: trimmed, compared without ASCII case), so that a scope's listing reads
+// its own rows in the order of its own indexes, from the indexes alone; the trigger keeps the
+// copies equal to the item's columns whenever one of them changes. `written_seq` tells when the row was last
+// written (the store's write stamp, in app_meta): a scope's whole listing, once read to its end, removes the
+// rows of that scope that were not written since it began. Every item of version 1 stays in the scope it had
+// (its library id). The listing's indexes on `items` of the earlier build go: the listing reads `item_scopes`
+// now.
+const std::string_view kSchemaV2 = R"sql(
+CREATE TABLE IF NOT EXISTS item_scopes (
+    account_id TEXT NOT NULL,
+    scope_id TEXT NOT NULL,
+    item_id TEXT NOT NULL,
+    written_seq INTEGER NOT NULL DEFAULT 0,
+    is_deleted INTEGER NOT NULL DEFAULT 0,
+    origin TEXT NOT NULL,
+    title TEXT,
+    title_key TEXT COLLATE NOCASE,
+    authors_json TEXT,
+    year TEXT,
+    created_at TEXT,
+    updated_at TEXT,
+    PRIMARY KEY (account_id, scope_id, item_id),
+    FOREIGN KEY (item_id) REFERENCES items(id)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS idx_item_scopes_item ON item_scopes(item_id);
+
+CREATE TRIGGER IF NOT EXISTS item_scopes_follow_item
+AFTER UPDATE OF account_id, is_deleted, origin, title, authors_json, year, created_at, updated_at ON items
+WHEN OLD.account_id IS NOT NEW.account_id OR OLD.is_deleted IS NOT NEW.is_deleted
+  OR OLD.origin IS NOT NEW.origin OR OLD.title IS NOT NEW.title OR OLD.authors_json IS NOT NEW.authors_json
+  OR OLD.year IS NOT NEW.year OR OLD.created_at IS NOT NEW.created_at OR OLD.updated_at IS NOT NEW.updated_at
+BEGIN
+    UPDATE item_scopes SET account_id = NEW.account_id, is_deleted = NEW.is_deleted, origin = NEW.origin,
+        title = NEW.title, title_key = trim(NEW.title), authors_json = NEW.authors_json, year = NEW.year,
+        created_at = NEW.created_at, updated_at = NEW.updated_at
+    WHERE item_id = NEW.id;
+END;
+
+INSERT INTO item_scopes (account_id, scope_id, item_id, written_seq, is_deleted, origin, title,
+                         title_key, authors_json, year, created_at, updated_at)
+    SELECT account_id, library_id, id, 0, is_deleted, origin, title, trim(title), authors_json, year,
+           created_at, updated_at
+    FROM items;
+
+DROP INDEX IF EXISTS idx_items_account_library_page;
+DROP INDEX IF EXISTS idx_items_listing_server;
+DROP INDEX IF EXISTS idx_items_listing_title;
+DROP INDEX IF EXISTS idx_items_listing_year;
+DROP INDEX IF EXISTS idx_items_listing_added;
+DROP INDEX IF EXISTS idx_items_listing_text;
+)sql";
+
 const std::string_view kSpeedIndexes = R"sql(
-CREATE INDEX IF NOT EXISTS idx_items_account_library_page
-    ON items(account_id, library_id, is_deleted, updated_at DESC, created_at DESC, title);
-CREATE INDEX IF NOT EXISTS idx_items_listing_server
-    ON items(account_id, library_id, server_id, is_deleted, origin);
-CREATE INDEX IF NOT EXISTS idx_items_listing_title
-    ON items(account_id, library_id, trim(title) COLLATE NOCASE) WHERE is_deleted = 0;
-CREATE INDEX IF NOT EXISTS idx_items_listing_year ON items(account_id, library_id, year) WHERE is_deleted = 0;
-CREATE INDEX IF NOT EXISTS idx_items_listing_added
-    ON items(account_id, library_id, created_at) WHERE is_deleted = 0;
-CREATE INDEX IF NOT EXISTS idx_items_listing_text
-    ON items(account_id, library_id, is_deleted, origin, id, title, authors_json, year, created_at, updated_at);
+CREATE INDEX IF NOT EXISTS idx_item_scopes_updated
+    ON item_scopes(account_id, scope_id, is_deleted, updated_at DESC, created_at DESC, title, item_id, origin);
+CREATE INDEX IF NOT EXISTS idx_item_scopes_title
+    ON item_scopes(account_id, scope_id, is_deleted, title_key, item_id, origin);
+CREATE INDEX IF NOT EXISTS idx_item_scopes_year ON item_scopes(account_id, scope_id, is_deleted, year, item_id, origin);
+CREATE INDEX IF NOT EXISTS idx_item_scopes_added
+    ON item_scopes(account_id, scope_id, is_deleted, created_at, item_id, origin);
+CREATE INDEX IF NOT EXISTS idx_item_scopes_mirror
+    ON item_scopes(account_id, scope_id, written_seq) WHERE origin = 'server';
+CREATE INDEX IF NOT EXISTS idx_items_deleted ON items(account_id, id) WHERE is_deleted = 1;
 )sql";
 
 namespace {
@@ -134,6 +189,7 @@ namespace {
 // The step of each version, or nothing when the version has none.
 std::optional<std::string_view> migration_step(std::int64_t version) {
     if (version == 1) return kSchemaV1;
+    if (version == 2) return kSchemaV2;
     return std::nullopt;
 }
 

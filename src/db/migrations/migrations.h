@@ -13,26 +13,29 @@
 namespace tessarka::db {
 
 // The newest schema version this program knows.
-inline constexpr std::int32_t kLatestSchemaVersion = 1;
+inline constexpr std::int32_t kLatestSchemaVersion = 2;
 
 // The script of schema version 1: six tables and nine indexes, each created only when absent.
 extern const std::string_view kSchemaV1;
 
+// The script of schema version 2: the table `item_scopes` (which scopes list each item, many to
+// many, with copies of the columns the listing reads), its index by item, the trigger that keeps
+// the copies current, every item of version 1 in the scope of its library id, and the earlier
+// build's listing indexes on `items` dropped.
+extern const std::string_view kSchemaV2;
+
 // Indexes that no schema version lists, kept only for speed. They leave the schema version alone,
-// so a database of an earlier build gets them at its next initialisation and an earlier build still
-// opens a database that has them.
-//   idx_items_account_library_page: the library page's filter and sort order, so that the page
-//   reads its rows in order and the library's count walks one index range (without it SQLite
-//   sorts the whole library on every page).
-//   idx_items_listing_server: the listing's test of a library's items by server id (then deleted
-//   mark and origin): whether a service copy has a live shadow, and whether any item is only on
-//   this machine.
-//   idx_items_listing_title, _year, _added: the listing's orders by the library table's sortable
-//   columns (live items only), read forwards or backwards, so that a sorted page reads its rows
-//   in order instead of sorting the library.
-//   idx_items_listing_text: every column that the listing's count and a keyword's matches read
-//   (the entry test, the title and the authors, the sort keys), so that counting and searching a
-//   library walks this index instead of the item rows with their stored texts.
+// so a database of an earlier build gets them at its next initialisation.
+//   idx_item_scopes_updated, _title, _year, _added: a scope's listing in each of its orders (the
+//   store's own, most recently updated first, and the library table's sortable columns), after
+//   the deleted mark, read forwards or backwards; each ends with the item id (the order's last key)
+//   and the origin (which the shadow rule reads), so that a page reads its ids in order from the
+//   index alone (a deep page skips index entries, not rows), and the scope's count walks one of
+//   them.
+//   idx_item_scopes_mirror: a scope's member rows of service items by their write stamp, so that
+//   the end of a scope's mirror finds the rows it did not write without walking the items only
+//   this machine knows.
+//   idx_items_deleted: the account's deleted items, which a Zotero import leaves in the Trash.
 extern const std::string_view kSpeedIndexes;
 
 // Creates the speed indexes that are missing, on a database at exactly the latest version (a newer

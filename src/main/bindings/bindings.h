@@ -1,11 +1,11 @@
-// The bindings of the 28 commands, one function each, grouped in one file per owner:
+// The bindings of the 29 commands, one function each, grouped in one file per owner:
 //   bindings/core_bindings.cpp     get_tabs, write_frontend_log, open_system_url,
 //                                  copy_image_to_clipboard, check_for_update,
 //                                  download_and_install_update, read_dropped_files
 //   bindings/tab_bindings.cpp      switch_tab, close_tab, open_tab
 //   bindings/window_bindings.cpp   start_window_drag, minimize_window, toggle_window_maximize,
 //                                  get_window_maximized, close_window
-//   bindings/library_bindings.cpp  the eleven local-library commands
+//   bindings/library_bindings.cpp  the twelve local-library commands
 //   bindings/zotero_bindings.cpp   import_zotero_sqlite, probe_zotero_availability
 // The dispatcher (dispatcher.cpp) holds the table that names them; the rules of a binding are in
 // call_args.h. Every binding answers its call exactly once.
@@ -52,6 +52,7 @@ void get_local_item_detail(Shell& shell, platform::CommandCall& call);
 void mark_local_items_deleted(Shell& shell, platform::CommandCall& call);
 void upsert_local_libraries(Shell& shell, platform::CommandCall& call);
 void upsert_local_items(Shell& shell, platform::CommandCall& call);
+void mirror_local_scope(Shell& shell, platform::CommandCall& call);
 void copy_file_to_managed_store(Shell& shell, platform::CommandCall& call);
 void open_managed_pdf(Shell& shell, platform::CommandCall& call);
 

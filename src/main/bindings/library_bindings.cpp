@@ -1,6 +1,7 @@
-// The eleven local-library commands: init_account_db, get_local_bootstrap_status,
+// The twelve local-library commands: init_account_db, get_local_bootstrap_status,
 // get_local_libraries, get_local_items, list_local_items, get_local_item_detail, mark_local_items_deleted,
-// upsert_local_libraries, upsert_local_items, copy_file_to_managed_store and open_managed_pdf.
+// upsert_local_libraries, upsert_local_items, mirror_local_scope, copy_file_to_managed_store and
+// open_managed_pdf.
 //
 // Each takes the application data folder from the application (never from the arguments body: a
 // key `app` there means nothing), binds its keyed arguments in order and stops at the first that
@@ -21,6 +22,7 @@
 #include "services/library/item_detail.h"
 #include "services/library/items_page.h"
 #include "services/library/listing.h"
+#include "services/library/scope_mirror.h"
 #include "services/library/soft_delete.h"
 #include "services/library/upserts.h"
 
@@ -125,6 +127,25 @@ void upsert_local_items(Shell& shell, platform::CommandCall& call) {
     answer(call,
            library::upsert_local_items(shell.app().app_data_dir(), *account_id, *records,
                                        libraries->value_or(std::vector<records::LocalLibraryRecord>{})));
+}
+
+void mirror_local_scope(Shell& shell, platform::CommandCall& call) {
+    CallArgs args(call);
+    TSR_BIND(account_id, "accountId", json::read_string);
+    TSR_BIND(library_id, "libraryId", json::read_string);
+    TSR_BIND(records, "records", records::read_item_records);
+    TSR_BIND_OPTIONAL(libraries, "libraries", records::read_library_records);
+    TSR_BIND_OPTIONAL(since, "since", json::read_i64);
+    TSR_BIND(complete, "complete", json::read_bool);
+    library::ScopeMirrorPart part;
+    part.library_id = std::move(*library_id);
+    part.records = std::move(*records);
+    part.libraries = libraries->value_or(std::vector<records::LocalLibraryRecord>{});
+    part.since = *since;
+    part.complete = *complete;
+    auto since_answer = library::mirror_local_scope(shell.app().app_data_dir(), *account_id, part);
+    if (!since_answer.ok()) return reject(call, std::move(since_answer).error());
+    resolve_json(call, std::to_string(*since_answer));
 }
 
 void copy_file_to_managed_store(Shell& shell, platform::CommandCall& call) {

@@ -1,5 +1,5 @@
-// The command body of get_local_items: one page of a library's live items from the account's local
-// database, the file rows of those items and the library's count of live items.
+// The command body of get_local_items: one page of the live items that a scope (a library id) lists,
+// from the account's local database, the file rows of those items and the scope's count of live items.
 #pragma once
 
 #include <cstdint>

@@ -19,7 +19,8 @@ Status upsert_local_libraries(const db::AppDataDir& app_data_dir, std::string_vi
                               const std::vector<records::LocalLibraryRecord>& records);
 
 // The same for items ("item account_id does not match request accountId"); an item whose library
-// has no row fails with "FOREIGN KEY constraint failed". The libraries given are written first, in
+// has no row fails with "FOREIGN KEY constraint failed". Each item joins the scope of its library
+// id and stays in every scope it was in. The libraries given are written first, in
 // the same transaction, so that a page of a library's items and the library's own row (which the
 // items refer to) are written together or not at all.
 Status upsert_local_items(const db::AppDataDir& app_data_dir, std::string_view account_id,

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -97,14 +98,15 @@ Result<ZoteroSource> read_zotero(sqlite::Connection& zotero, const std::filesyst
 // What the write leaves for the later stages.
 struct WrittenItems {
     std::int64_t imported = 0;
-    std::int64_t skipped = 0;  // items without a usable title, left out
+    std::int64_t skipped = 0;  // items without a usable title, and items in the Trash, left out
     std::int64_t failed = 0;
     std::size_t item_count = 0;
     std::vector<records::LocalFileRecord> files;  // the rows of the copies that were made
 };
 
-// Writes the target library and one item per titled Zotero item, copying each such item's PDF
-// into the managed store beside the write.
+// Writes the target library and one item per titled Zotero item that the user has not moved to
+// the Trash, copying each such item's PDF into the managed store beside the write. The items join
+// the target's scope and stay in the scopes they were in.
 //
 // The walk hands every PDF to a batch of the managed store, which copies them side by side. The
 // batch then brings them to disk with one flush and gives them their managed names while the items
@@ -122,6 +124,12 @@ Result<WrittenItems> write_items_with_copies(const db::AppDataDir& app_data_dir,
         if (!written) return stage_failed("upsert_local_library", written.error(), log);
     }
 
+    // The items the user moved to the Trash stay there: the import leaves them as they are and
+    // counts them with the items it skipped.
+    auto deleted = repositories::deleted_item_ids(account, account_id);
+    if (!deleted) return stage_failed("upsert_items", deleted.error(), log);
+    const std::unordered_set<std::string> in_trash(deleted->begin(), deleted->end());
+
     WrittenItems out;
     std::vector<records::LocalItemRecord> item_records;
     item_records.reserve(source.items.size());
@@ -138,6 +146,11 @@ Result<WrittenItems> write_items_with_copies(const db::AppDataDir& app_data_dir,
         const auto title = item.fields.find("title");
         if (title == item.fields.end() || trim_white_space(title->second).empty()) {
             walked.emplace_back(fmt::format("skip item_id={} key={} reason=empty_title", item_id, item.key));
+            ++out.skipped;
+            continue;
+        }
+        if (in_trash.contains(local_item_id(item))) {
+            walked.emplace_back(fmt::format("skip item_id={} key={} reason=deleted", item_id, item.key));
             ++out.skipped;
             continue;
         }

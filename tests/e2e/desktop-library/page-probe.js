@@ -13,6 +13,10 @@
 // that many rows ("page2"), opens the reader from the first row of it that has a read button,
 // goes back with the reader's Back button, and reports the library's view each time it changes
 // from then on ("returned").
+// With window.journeyScopes set (a collection's name), once My Library lists both imported and
+// service rows it reports them ("scopes-home"), opens that collection from the sidebar's folders,
+// reports its rows once they show in place of My Library's ("scopes-collection"), goes back by the folders' "My Library"
+// link, and reports the library's view each time it changes from then on ("scopes-back").
 // With window.journeyScroll set it reports how far the library page is scrolled ("scroll": the
 // pane's scroll offset, the rows (or a narrow window's entries), whether the last one and the pager
 // lie wholly in the window, and the width the pane's scrollbar takes).
@@ -124,6 +128,7 @@
       }
     }
     if (window.journeyPaging) paging(rows, titleHeader);
+    if (window.journeyScopes) visitScopes(rows);
     if (window.journeyPassage && !quoted && label && location.pathname.startsWith('/app/library/files/')) {
       quoted = true;
       const query = new URLSearchParams(location.search);
@@ -133,6 +138,37 @@
       window.dispatchEvent(new PopStateEvent('popstate'));
     }
   }, 250);
+
+  // The walk through the scopes: My Library, the collection, My Library again.
+  const scopes = { step: 'home', home: '', back: '' };
+  function visitScopes(rows) {
+    const loading = !!document.querySelector('.ant-table .ant-spin-spinning');
+    const textOf = (element) => (element.textContent ?? '').trim();
+    if (scopes.step === 'home' && location.pathname === '/app/library' && !loading
+      && rows.some((row) => row.endsWith('Zotero')) && rows.some((row) => row && !row.endsWith('Zotero'))) {
+      const folder = Array.from(document.querySelectorAll('.tsr-folder-row__name')).find((name) => textOf(name) === window.journeyScopes);
+      if (folder) {
+        scopes.step = 'collection';
+        scopes.home = JSON.stringify(rows);
+        report('scopes-home', rows);
+        folder.click();
+      }
+    } else if (scopes.step === 'collection' && location.pathname.startsWith('/app/library/') && !loading && rows.length
+      && JSON.stringify(rows) !== scopes.home) {
+      const home = Array.from(document.querySelectorAll('.tsr-root-folders__head a')).find((link) => textOf(link) === 'My Library');
+      if (home) {
+        scopes.step = 'back';
+        report('scopes-collection', rows);
+        home.click();
+      }
+    } else if (scopes.step === 'back' && location.pathname === '/app/library') {
+      const now = JSON.stringify({ loading, rows });
+      if (now !== scopes.back) {
+        scopes.back = now;
+        report('scopes-back', { loading, rows });
+      }
+    }
+  }
 
   // The paging walk: sort by Title, page 2, the reader and back. The view is the sort order of
   // the Title column, the pager's current page, whether the table shows its loading mark, and the

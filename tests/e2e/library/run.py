@@ -116,7 +116,7 @@ def scenario_bootstrap():
 
     db_path = os.path.join(app.data, "accounts", "u1", "db", "tessarka.db")
     want_init = ('{"ok":{"accountId":" u1 ","dbPath":' + json.dumps(db_path) + ',"filesDir":'
-                 + json.dumps(app.files_dir()) + ',"initialized":true,"schemaVersion":1}}')
+                 + json.dumps(app.files_dir()) + ',"initialized":true,"schemaVersion":2}}')
     check("init answers its status, keys in order", app.raw("init_account_db", {"accountId": " u1 ", "app": 5}),
           want_init)
     check("init created db, files and tmp",

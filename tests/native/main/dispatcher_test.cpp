@@ -31,9 +31,9 @@ struct Started : ShellApp {
     Started() { EXPECT_TRUE(start().ok()); }
 };
 
-TEST(CommandTable, TwentyEightNamesMatchedExactly) {
+TEST(CommandTable, TwentyNineNamesMatchedExactly) {
     const auto table = command_table();
-    ASSERT_EQ(table.size(), 28u);
+    ASSERT_EQ(table.size(), 29u);
     std::set<std::string_view> names;
     std::set<std::size_t> lengths;
     for (const auto& spec : table) {
@@ -46,7 +46,7 @@ TEST(CommandTable, TwentyEightNamesMatchedExactly) {
         name[0] = static_cast<char>(name[0] - 'a' + 'A');
         EXPECT_EQ(find_command(name), nullptr) << name;
     }
-    EXPECT_EQ(names.size(), 28u);
+    EXPECT_EQ(names.size(), 29u);
     EXPECT_EQ(lengths.size(), 17u);
     EXPECT_EQ(*lengths.begin(), 8u);
     EXPECT_EQ(*lengths.rbegin(), 27u);
@@ -166,12 +166,18 @@ TEST(Dispatcher, AnswersThroughTheBridge) {
 // command, with the arguments before it given, a missing required argument or a value of the wrong
 // type for any argument is refused with that argument's key, before any body runs.
 TEST(CommandTable, ArgumentsAreTheOnesTheBindingsRead) {
-    // A value each argument type accepts (an empty list binds as an empty list of anything).
+    // A value each argument type accepts (an empty list binds as an empty list of anything), and
+    // one it refuses with the text that starts its refusal.
     const auto sample = [](std::string_view type) -> std::string {
         if (type == "string") return R"("x")";
-        if (type == "u32") return "1";
+        if (type == "u32" || type == "i64") return "1";
+        if (type == "boolean") return "false";
         EXPECT_TRUE(type.ends_with("[]")) << type;
         return "[]";
+    };
+    const auto refused = [](std::string_view type) -> std::pair<std::string, std::string> {
+        if (type == "boolean") return {R"("x")", R"(invalid type: string "x")"};
+        return {"true", "invalid type: boolean `true`"};
     };
     Started s;
     for (const auto& spec : command_table()) {
@@ -181,9 +187,10 @@ TEST(CommandTable, ArgumentsAreTheOnesTheBindingsRead) {
             const std::string key(arg.key);
             const std::string prefix = "invalid args `" + key + "` for command `" + name + "`: ";
             const std::string open = "{" + given + (given.empty() ? "" : ",");
-            const Answer wrong_type = s.call(name, open + "\"" + key + "\":true}");
+            const auto [wrong, text] = refused(arg.type);
+            const Answer wrong_type = s.call(name, open + "\"" + key + "\":" + wrong + "}");
             EXPECT_FALSE(wrong_type.ok) << name << " " << key;
-            EXPECT_TRUE(wrong_type.value.starts_with(prefix + "invalid type: boolean `true`"))
+            EXPECT_TRUE(wrong_type.value.starts_with(prefix + text))
                 << name << " " << key << ": " << wrong_type.value;
             if (!arg.optional) {
                 EXPECT_EQ(s.call(name, "{" + given + "}"),

@@ -231,6 +231,7 @@ TEST(ItemRows, LookupAndPageFailOnABadRow) {
                                "VALUES ('") +
                        id + "', 'u1', 'lib', 'o', 's', 1, 0)");
     }
+    tessarka::testing::join_scopes(conn);
     exec(conn, "UPDATE items SET local_version = 'abc' WHERE id = 'b'");
     const std::string text = "Invalid column type Text at index: 14, name: local_version";
     EXPECT_EQ(repositories::get_item(conn, "u1", "b").error(), text);

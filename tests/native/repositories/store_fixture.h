@@ -27,7 +27,7 @@ inline sqlite::Connection open_db(const std::filesystem::path& file) {
     return std::move(conn).value();
 }
 
-// A migrated database: the schema of version 1 with every constraint.
+// A migrated database: the schema of the latest version with every constraint.
 inline sqlite::Connection open_migrated(const std::filesystem::path& file) {
     auto conn = open_db(file);
     auto r = db::run_migrations(conn);
@@ -35,10 +35,10 @@ inline sqlite::Connection open_migrated(const std::filesystem::path& file) {
     return conn;
 }
 
-// The tables of version 1 without NOT NULL and with foreign keys unchecked: the rows another writer
-// could have left behind.
+// The tables of the latest version without NOT NULL and with foreign keys unchecked: the rows
+// another writer could have left behind.
 inline sqlite::Connection open_lax(const std::filesystem::path& file) {
-    std::string schema(db::kSchemaV1);
+    std::string schema = std::string(db::kSchemaV1) + std::string(db::kSchemaV2);
     for (auto pos = schema.find(" NOT NULL"); pos != std::string::npos; pos = schema.find(" NOT NULL")) {
         schema.erase(pos, 9);
     }
@@ -46,6 +46,15 @@ inline sqlite::Connection open_lax(const std::filesystem::path& file) {
     exec(conn, schema);
     exec(conn, "PRAGMA foreign_keys = OFF");
     return conn;
+}
+
+// Makes each item written by hand a member of the scope of its library id, as a write does.
+inline void join_scopes(sqlite::Connection& conn) {
+    exec(conn,
+         "INSERT OR IGNORE INTO item_scopes (account_id, scope_id, item_id, is_deleted, origin, title, "
+         "title_key, authors_json, year, created_at, updated_at) SELECT account_id, library_id, id, "
+         "is_deleted, "
+         "origin, title, trim(title), authors_json, year, created_at, updated_at FROM items");
 }
 
 // The ids of the records, in order.

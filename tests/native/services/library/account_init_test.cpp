@@ -15,12 +15,14 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "records/answers.h"
 #include "repositories/counts.h"
 #include "repositories/items.h"
 #include "repositories/meta.h"
+#include "repositories/scopes.h"
 #include "services/file_store/managed_pdf_store.h"
 #include "services/file_store/stale_temp_files.h"
 #include "support/time.h"
@@ -160,11 +162,11 @@ TEST_F(AccountDbTest, InitialisationCreatesFoldersSchemaAndMetadata) {
     EXPECT_EQ(records::to_json(*status), "{\"accountId\":\" u1 \",\"dbPath\":\"" +
                                              (account / "db" / "tessarka.db").string() +
                                              "\",\"filesDir\":\"" + (account / "files").string() +
-                                             "\",\"initialized\":true,\"schemaVersion\":1}");
+                                             "\",\"initialized\":true,\"schemaVersion\":2}");
 
     auto conn = db::open_account_db(app, "u1");
     ASSERT_TRUE(conn.ok()) << conn.error();
-    EXPECT_EQ(meta(*conn, "db_schema_version"), "1");
+    EXPECT_EQ(meta(*conn, "db_schema_version"), "2");
     EXPECT_EQ(meta(*conn, "db_initialized_at"), "2023-11-14T22:13:20.250+00:00");
     EXPECT_EQ(
         count(*conn, "SELECT count(*) FROM app_meta WHERE updated_at = '2023-11-14T22:13:20.250+00:00'"), 2);
@@ -263,13 +265,13 @@ std::string index_names(sqlite::Connection& conn) {
     return sqlite::read_text_column(*stmt, 0).value_or("?");
 }
 
-// The nine indexes of the schema, the page index and the listing's five, in name order.
-constexpr const char* kSchemaAndPageIndexes =
-    "idx_item_files_account_item idx_item_files_account_sha256 idx_items_account_doi "
-    "idx_items_account_library idx_items_account_library_page idx_items_account_server "
-    "idx_items_account_zotero idx_items_listing_added idx_items_listing_server idx_items_listing_text "
-    "idx_items_listing_title idx_items_listing_year idx_libraries_account_id idx_libraries_account_server_id "
-    "idx_sync_queue_account_status";
+// The ten indexes of the schema and the six kept for speed, in name order.
+constexpr const char* kSchemaAndSpeedIndexes =
+    "idx_item_files_account_item idx_item_files_account_sha256 idx_item_scopes_added idx_item_scopes_item "
+    "idx_item_scopes_mirror idx_item_scopes_title idx_item_scopes_updated idx_item_scopes_year "
+    "idx_items_account_doi "
+    "idx_items_account_library idx_items_account_server idx_items_account_zotero idx_items_deleted "
+    "idx_libraries_account_id idx_libraries_account_server_id idx_sync_queue_account_status";
 
 // Every step of the query plan of `sql`, one "detail" per line.
 std::string query_plan(sqlite::Connection& conn, const std::string& sql) {
@@ -280,64 +282,77 @@ std::string query_plan(sqlite::Connection& conn, const std::string& sql) {
     return plan;
 }
 
-TEST_F(AccountDbTest, InitialisationAddsThePageIndexBesideTheSchema) {
+TEST_F(AccountDbTest, InitialisationAddsTheSpeedIndexesBesideTheSchema) {
     ASSERT_TRUE(init_account_db(app, "u1").ok());
     auto conn = db::open_account_db(app, "u1");
-    EXPECT_EQ(index_names(*conn), kSchemaAndPageIndexes);
-    EXPECT_EQ(*db::read_schema_version(*conn), 1);
+    EXPECT_EQ(index_names(*conn), kSchemaAndSpeedIndexes);
+    EXPECT_EQ(*db::read_schema_version(*conn), 2);
 
-    // A database of a build without the index (the index dropped) gets it at its next
+    // A database of a build without an index (the index dropped) gets it at its next
     // initialisation, rows kept and the version unchanged.
-    exec(*conn, "DROP INDEX idx_items_account_library_page");
+    exec(*conn, "DROP INDEX idx_item_scopes_updated");
     exec(*conn,
          "INSERT INTO libraries (id, account_id, name, origin, sync_status) VALUES ('l', 'u1', 'n', "
          "'local', 's')");
     auto status = init_account_db(app, "u1");
     ASSERT_TRUE(status.ok()) << status.error();
-    EXPECT_EQ(status->schema_version, 1);
-    EXPECT_EQ(index_names(*conn), kSchemaAndPageIndexes);
+    EXPECT_EQ(status->schema_version, 2);
+    EXPECT_EQ(index_names(*conn), kSchemaAndSpeedIndexes);
     EXPECT_EQ(count(*conn, "SELECT count(*) FROM libraries"), 1);
 }
 
-TEST_F(AccountDbTest, NewerSchemaGetsNoPageIndex) {
+TEST_F(AccountDbTest, NewerSchemaGetsNoSpeedIndex) {
     ASSERT_TRUE(init_account_db(app, "u1").ok());
     {
         auto conn = db::open_account_db(app, "u1");
-        exec(*conn, "DROP INDEX idx_items_account_library_page; PRAGMA user_version=2");
+        exec(*conn, "DROP INDEX idx_item_scopes_updated; PRAGMA user_version=3");
     }
     ASSERT_TRUE(init_account_db(app, "u1").ok());
     auto conn = db::open_account_db(app, "u1");
-    EXPECT_EQ(
-        count(*conn, "SELECT count(*) FROM sqlite_master WHERE name = 'idx_items_account_library_page'"), 0);
+    EXPECT_EQ(count(*conn, "SELECT count(*) FROM sqlite_master WHERE name = 'idx_item_scopes_updated'"), 0);
 }
 
-TEST_F(AccountDbTest, PageAndCountStatementsUseThePageIndexWithoutSorting) {
+TEST_F(AccountDbTest, PageCountAndPruneStatementsUseTheScopeIndexes) {
     ASSERT_TRUE(init_account_db(app, "u1").ok());
     auto conn = db::open_account_db(app, "u1");
-    // Rows in two libraries of two accounts, some deleted, so that the planner has a choice between
-    // the page index and the schema's (account_id, library_id) index; planned as a user's database
-    // is (no statistics) and again after ANALYZE.
+    // Rows in two libraries of two accounts, some deleted, some service items, each item in the
+    // scope of its library and some in the other one too, so that the planner has a choice between the scope
+    // index and the member rows' key; planned as a user's database is (no statistics) and again after
+    // ANALYZE.
     exec(*conn,
          "INSERT INTO libraries (id, account_id, name, origin, sync_status) VALUES ('a', 'u1', 'A', 'local', "
          "'s'), ('b', 'u1', 'B', 'local', 's');"
          "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < 2000) "
          "INSERT INTO items (id, account_id, library_id, title, origin, sync_status, is_deleted, created_at, "
          "updated_at) SELECT 'i' || i, CASE WHEN i % 7 = 0 THEN 'u2' ELSE 'u1' END, CASE WHEN i % 3 = 0 "
-         "THEN 'a' ELSE 'b' END, 't' || i, 'local', 's', i % 11 = 0, printf('2023-%04d', i), "
+         "THEN 'a' ELSE 'b' END, 't' || i, CASE WHEN i % 4 = 0 THEN 'server' ELSE 'local' END, 's', "
+         "i % 11 = 0, printf('2023-%04d', i), "
          "printf('2024-%04d', (i * 37) % 2000) FROM s");
-    const std::string uses_index =
-        "INDEX idx_items_account_library_page (account_id=? AND library_id=? AND is_deleted=?)";
+    tessarka::testing::join_scopes(*conn);
+    exec(*conn,
+         "INSERT INTO item_scopes (account_id, scope_id, item_id, is_deleted, origin, title, title_key, "
+         "created_at, updated_at) SELECT account_id, 'a', id, is_deleted, origin, title, trim(title), "
+         "created_at, updated_at FROM items WHERE library_id = 'b' AND rowid % 5 = 0");
+    // The page reads its ids in order from the scope index alone (only the page's own rows are
+    // sorted again, once they are read); the count walks the scope's live range of an index; the end
+    // of a mirror reads the scope's service rows written before its stamp.
     for (const char* stats : {"none", "ANALYZE"}) {
         if (std::string(stats) == "ANALYZE") exec(*conn, "ANALYZE");
-        const std::pair<const char*, std::string> statements[] = {
-            {"page", repositories::item_page_sql()},
-            {"count", std::string(repositories::kLibraryItemCountSql)},
+        const std::tuple<const char*, std::string, std::string> statements[] = {
+            {"page", repositories::item_page_sql(),
+             "SEARCH item_scopes USING COVERING INDEX idx_item_scopes_updated (account_id=? AND scope_id=? "
+             "AND "
+             "is_deleted=?)"},
+            {"count", std::string(repositories::kLibraryItemCountSql),
+             "SEARCH item_scopes USING COVERING INDEX idx_item_scopes_"},
+            {"the end of a mirror", std::string(repositories::kPruneScopeSql),
+             "SEARCH item_scopes USING INDEX idx_item_scopes_mirror (account_id=? AND scope_id=? AND "
+             "written_seq<?)"},
         };
-        for (const auto& [what, sql] : statements) {
+        for (const auto& [what, sql, uses] : statements) {
             const std::string plan = query_plan(*conn, sql);
             const std::string where = std::string(what) + ", statistics " + stats + ":\n" + plan;
-            EXPECT_NE(plan.find(uses_index), std::string::npos) << where;
-            EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << where;
+            EXPECT_NE(plan.find(uses), std::string::npos) << where;
             EXPECT_EQ(plan.find("SCAN"), std::string::npos) << where;
         }
     }

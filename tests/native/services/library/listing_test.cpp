@@ -26,7 +26,7 @@ using tessarka::testing::exec;
 using tessarka::testing::ids;
 using tessarka::testing::TempDir;
 
-// A library "lib" of account u1, its items inserted in this order (so their row ids follow it):
+// A library "lib" of account u1:
 //   id      title                       authors                         year  created     updated     origin
 //   server id a       beta                        Ada Lovelace                    2001  2020-01-03 2024-03-01
 //   zotero b       Alpha                       {name: Grace Hopper}            -     2020-01-01  2024-05-01
@@ -71,6 +71,7 @@ struct ListingTest : ::testing::Test {
         auto conn = db::open_account_db(app, "u1");
         ASSERT_TRUE(conn.ok()) << conn.error();
         exec(*conn, kRows);
+        tessarka::testing::join_scopes(*conn);
     }
 
     Result<records::LocalListingPage> page(ListingOrder order, std::string keyword = "",
@@ -114,15 +115,15 @@ TEST_F(ListingTest, EachOrderListsEveryEntryOnceAcrossPages) {
         Ids expected;
     };
     // Missing values come first; blanks around a title and ASCII case do not count; equal keys
-    // keep the rows' insertion order, reversed with the order.
+    // are ordered by item id, reversed with the order.
     const Case cases[] = {
         {{ListingKey::Updated, false}, {"b", "alpha2", "d", "s", "a", "e", "c", "f"}},
-        {{ListingKey::Title, false}, {"d", "e", "b", "alpha2", "a", "c", "f", "s"}},
-        {{ListingKey::Title, true}, {"s", "f", "c", "a", "alpha2", "b", "e", "d"}},
-        {{ListingKey::Year, false}, {"b", "f", "c", "a", "d", "s", "alpha2", "e"}},
-        {{ListingKey::Year, true}, {"e", "alpha2", "s", "d", "a", "c", "f", "b"}},
-        {{ListingKey::Added, false}, {"d", "b", "alpha2", "c", "a", "f", "e", "s"}},
-        {{ListingKey::Added, true}, {"s", "e", "f", "a", "c", "alpha2", "b", "d"}},
+        {{ListingKey::Title, false}, {"d", "e", "alpha2", "b", "a", "c", "f", "s"}},
+        {{ListingKey::Title, true}, {"s", "f", "c", "a", "b", "alpha2", "e", "d"}},
+        {{ListingKey::Year, false}, {"b", "f", "c", "a", "d", "alpha2", "s", "e"}},
+        {{ListingKey::Year, true}, {"e", "s", "alpha2", "d", "a", "c", "f", "b"}},
+        {{ListingKey::Added, false}, {"d", "alpha2", "b", "c", "a", "f", "e", "s"}},
+        {{ListingKey::Added, true}, {"s", "e", "f", "a", "c", "b", "alpha2", "d"}},
     };
     // With a keyword (read another way, see the statements), the matches keep the same order.
     const std::set<std::string> matched = [&] {
@@ -229,11 +230,12 @@ TEST_F(ListingTest, ACopyIsListedOnceItsShadowIsGoneAndTheCountFollowsEveryWrite
     exec(*conn, "UPDATE items SET is_deleted = 1 WHERE id = 's'");
     auto p = page({ListingKey::Title, false});
     ASSERT_TRUE(p.ok()) << p.error();
-    EXPECT_EQ(ids(p->items), (Ids{"d", "e", "b", "alpha2", "a", "srv-x", "c", "f"}));
+    EXPECT_EQ(ids(p->items), (Ids{"d", "e", "alpha2", "b", "a", "srv-x", "c", "f"}));
     EXPECT_EQ(p->total, 8);
     exec(*conn,
          "INSERT INTO items (id, account_id, library_id, title, origin, sync_status) VALUES ('n', 'u1', "
          "'lib', 'New', 'zotero', 's')");
+    tessarka::testing::join_scopes(*conn);
     EXPECT_EQ(page({}, "new")->total, 1);
     EXPECT_EQ(page({})->total, 9);
 }
@@ -274,13 +276,16 @@ TEST_F(ListingTest, OnlyMachineItemsAreToldApart) {
     EXPECT_TRUE(p->items.empty());
     EXPECT_EQ(p->total, 0);
     EXPECT_FALSE(p->has_local_only);
-    // A shadow is known to the service: a library of shadows and copies only is not local.
+    // A shadow is known to the service: a library of shadows and copies only is not local. The
+    // shadow and its copy, written under "other" too, are in both scopes.
     auto conn = db::open_account_db(app, "u1");
     exec(*conn, "UPDATE items SET library_id = 'other' WHERE id IN ('s', 'srv-x')");
+    tessarka::testing::join_scopes(*conn);
     p = page({}, "", 0, 100, "other");
     ASSERT_TRUE(p.ok()) << p.error();
     EXPECT_EQ(ids(p->items), (Ids{"i", "s"}));
     EXPECT_FALSE(p->has_local_only);
+    EXPECT_EQ(page({})->total, 8);
 }
 
 TEST_F(ListingTest, OneConnectionPerAccountFollowsTheFileAtItsPath) {
@@ -309,6 +314,7 @@ TEST_F(ListingTest, OneConnectionPerAccountFollowsTheFileAtItsPath) {
     {
         auto conn = db::open_account_db(app, "u1");
         exec(*conn, kRows);
+        tessarka::testing::join_scopes(*conn);
     }
     EXPECT_EQ(page({})->total, 8);
 }
@@ -343,22 +349,32 @@ TEST(ListingPlans, EachOrderReadsItsIndexInOrderWithAndWithoutAKeyword) {
          "5 = 0 THEN 'i' || i END, i % 11 = 0, printf('2023-%04d', i), printf('2024-%04d', (i * 37) % 3000) "
          "FROM "
          "s");
+    tessarka::testing::join_scopes(*conn);
     struct Case {
         ListingOrder order;
         std::string index;
     };
     const Case cases[] = {
-        {{ListingKey::Updated, false}, "idx_items_account_library_page"},
-        {{ListingKey::Title, false}, "idx_items_listing_title"},
-        {{ListingKey::Title, true}, "idx_items_listing_title"},
-        {{ListingKey::Year, false}, "idx_items_listing_year"},
-        {{ListingKey::Year, true}, "idx_items_listing_year"},
-        {{ListingKey::Added, false}, "idx_items_listing_added"},
-        {{ListingKey::Added, true}, "idx_items_listing_added"},
+        {{ListingKey::Updated, false}, "idx_item_scopes_updated"},
+        {{ListingKey::Title, false}, "idx_item_scopes_title"},
+        {{ListingKey::Title, true}, "idx_item_scopes_title"},
+        {{ListingKey::Year, false}, "idx_item_scopes_year"},
+        {{ListingKey::Year, true}, "idx_item_scopes_year"},
+        {{ListingKey::Added, false}, "idx_item_scopes_added"},
+        {{ListingKey::Added, true}, "idx_item_scopes_added"},
     };
-    const std::string copy_probe =
-        "SEARCH shadow USING COVERING INDEX idx_items_listing_server (account_id=? AND library_id=? AND "
-        "server_id=? AND is_deleted=?)";
+    // A service copy's test for a live shadow in the scope: two probes.
+    const std::string copy_probes[] = {
+        "SEARCH shadow USING INDEX idx_items_account_server (account_id=? AND server_id=?)",
+        "SEARCH held USING COVERING INDEX idx_item_scopes_item (item_id=? AND account_id=? AND scope_id=?)",
+    };
+    const std::string scope_range = "(account_id=? AND scope_id=?";
+    const std::string live_range = "(account_id=? AND scope_id=? AND is_deleted=?)";
+    const auto times = [](const std::string& plan, const std::string& step) {
+        std::size_t n = 0;
+        for (auto at = plan.find(step); at != std::string::npos; at = plan.find(step, at + 1)) ++n;
+        return n;
+    };
     for (const char* stats : {"none", "ANALYZE"}) {
         if (std::string(stats) == "ANALYZE") exec(*conn, "ANALYZE");
         for (const auto& c : cases) {
@@ -368,46 +384,55 @@ TEST(ListingPlans, EachOrderReadsItsIndexInOrderWithAndWithoutAKeyword) {
                 const std::string where = c.index + (keyword ? " with a keyword" : "") +
                                           (prefilter ? " and its JSON pattern" : "") + ", statistics " +
                                           stats + ":\n" + plan;
+                EXPECT_NE(plan.find("SEARCH item_scopes USING "), std::string::npos) << where;
+                EXPECT_NE(plan.find(scope_range), std::string::npos) << where;
                 if (keyword) {
-                    // The matches come from the text index, and only they are sorted.
-                    EXPECT_NE(
-                        plan.find("SEARCH items USING COVERING INDEX idx_items_listing_text (account_id=? "
-                                  "AND library_id=? AND is_deleted=?)"),
-                        std::string::npos)
-                        << where;
-                    EXPECT_NE(plan.find("SEARCH items USING INTEGER PRIMARY KEY (rowid=?)"),
-                              std::string::npos)
-                        << where;
+                    // The matches come from the scope's member rows (by their key, as a user's
+                    // database plans it), and only they are sorted.
+                    if (std::string(stats) == "none") {
+                        EXPECT_NE(plan.find("SEARCH item_scopes USING PRIMARY KEY " + scope_range + ")"),
+                                  std::string::npos)
+                            << where;
+                    }
+                    EXPECT_EQ(times(plan, "USE TEMP B-TREE FOR ORDER BY"), 2u) << where;
                 } else {
+                    // The page's ids are read in order from the order's index alone; only the page's
+                    // own rows are sorted again.
                     EXPECT_NE(
-                        plan.find("SEARCH items USING INDEX " + c.index + " (account_id=? AND library_id=?"),
+                        plan.find("SEARCH item_scopes USING COVERING INDEX " + c.index + " " + live_range),
                         std::string::npos)
                         << where;
-                    EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << where;
+                    EXPECT_EQ(times(plan, "USE TEMP B-TREE FOR ORDER BY"), 1u) << where;
                 }
-                EXPECT_NE(plan.find(copy_probe), std::string::npos) << where;
-                EXPECT_EQ(plan.find("SCAN items"), std::string::npos) << where;
+                EXPECT_NE(plan.find("SEARCH items USING INDEX sqlite_autoindex_items_1 (id=?)"),
+                          std::string::npos)
+                    << where;
+                for (const auto& probe : copy_probes) EXPECT_NE(plan.find(probe), std::string::npos) << where;
+                EXPECT_EQ(plan.find("SCAN item"), std::string::npos) << where;
             }
         }
-        // The counts walk the library's range of the text index; the local-only test is one probe.
-        const std::tuple<const char*, std::string, std::string> others[] = {
-            {"count", repositories::listing_count_sql(false, false),
-             "COVERING INDEX idx_items_listing_text (account_id=? AND library_id=? AND is_deleted=?)"},
-            {"count with a keyword", repositories::listing_count_sql(true, true),
-             "COVERING INDEX idx_items_listing_text (account_id=? AND library_id=? AND is_deleted=?)"},
-            {"local-only test", std::string(repositories::kListingHasLocalOnlySql),
-             "INDEX idx_items_listing_server (account_id=? AND library_id=? AND server_id=? AND "
-             "is_deleted=?)"},
+        // The counts walk the scope's live range of one order's index (a keyword's reads the member
+        // rows it passes); the local-only test walks it until the first item only this machine knows.
+        const std::tuple<const char*, std::string, bool> others[] = {
+            {"count", repositories::listing_count_sql(false, false), true},
+            {"count with a keyword", repositories::listing_count_sql(true, true), false},
+            {"local-only test", std::string(repositories::kListingHasLocalOnlySql), true},
         };
-        for (const auto& [what, sql, uses] : others) {
+        for (const auto& [what, sql, covered] : others) {
             const std::string plan = query_plan(*conn, sql);
             const std::string where = std::string(what) + ", statistics " + stats + ":\n" + plan;
-            EXPECT_NE(plan.find("SEARCH items USING"), std::string::npos) << where;
-            EXPECT_NE(plan.find(uses), std::string::npos) << where;
-            if (std::string(what) != "local-only test") {
-                EXPECT_NE(plan.find(copy_probe), std::string::npos) << where;
+            EXPECT_NE(plan.find("SEARCH item_scopes USING "), std::string::npos) << where;
+            EXPECT_NE(plan.find(scope_range), std::string::npos) << where;
+            if (covered) {
+                EXPECT_NE(plan.find("SEARCH item_scopes USING COVERING INDEX idx_item_scopes_"),
+                          std::string::npos)
+                    << where;
+                EXPECT_NE(plan.find(live_range), std::string::npos) << where;
             }
-            EXPECT_EQ(plan.find("SCAN items"), std::string::npos) << where;
+            if (std::string(what) != "local-only test") {
+                for (const auto& probe : copy_probes) EXPECT_NE(plan.find(probe), std::string::npos) << where;
+            }
+            EXPECT_EQ(plan.find("SCAN item"), std::string::npos) << where;
         }
     }
 }

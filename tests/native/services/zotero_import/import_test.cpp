@@ -18,6 +18,8 @@
 #include "repositories/libraries.h"
 #include "repositories/meta.h"
 #include "services/library/account_init.h"
+#include "services/library/soft_delete.h"
+#include "services/library/upserts.h"
 #include "services/zotero_import/import_records.h"
 #include "support/time.h"
 #include "tests/native/services/zotero_import/test_support.h"
@@ -580,7 +582,7 @@ TEST_F(ImportTest, ImportingTwiceWritesTheSameIds) {
     const auto store = store_listing();
 
     exec(
-        "UPDATE items SET server_id = 'srv', is_deleted = 1, local_version = 7;"
+        "UPDATE items SET server_id = 'srv', local_version = 7;"
         "UPDATE libraries SET server_id = 'srv', description = 'mirrored', created_at = 'then'");
     std::ofstream(tmp.path() / "zotero/storage/ATTACH11/first.pdf", std::ios::binary)
         << "%PDF-1.4\n% changed\n";
@@ -598,7 +600,6 @@ TEST_F(ImportTest, ImportingTwiceWritesTheSameIds) {
     auto item = repositories::get_item(conn, kAccount, "zotero:1:BBBB2222");
     ASSERT_TRUE(item.ok() && item->has_value());
     EXPECT_EQ((*item)->server_id, std::nullopt);
-    EXPECT_FALSE((*item)->is_deleted);
     EXPECT_EQ((*item)->local_version, 1);
     auto libraries = repositories::list_libraries(conn, kAccount);
     ASSERT_TRUE(libraries.ok() && libraries->size() == 1);
@@ -614,6 +615,55 @@ TEST_F(ImportTest, ImportingTwiceWritesTheSameIds) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM item_files WHERE updated_at = '2025-03-04T06:06:07.504+00:00'"), 5);
     EXPECT_EQ(store_listing().size(), store.size() + 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM zotero_import_jobs"), 2);
+}
+
+// What the user did between two imports stays: an item moved to the Trash is left there (and
+// counted with the skipped ones), an item moved there and restored is imported as usual.
+TEST_F(ImportTest, ASecondImportKeepsTheTrash) {
+    TempDir tmp;
+    fs::copy(case_db("main").parent_path(), tmp.path() / "zotero", fs::copy_options::recursive);
+    const std::string db = (tmp.path() / "zotero" / "zotero.sqlite").string();
+    LogLines log;
+    {
+        ScopedWallClock clock([] { return kStart; });
+        ASSERT_TRUE(run(db, log).ok());
+    }
+    const std::string trashed = "zotero:1:BBBB2222";
+    const std::string restored = "zotero:1:AAAA1111";
+    ASSERT_TRUE(library::mark_local_items_deleted(app(), kAccount, {trashed, restored}).ok());
+    {
+        auto conn = account_db();
+        auto item = repositories::get_item(conn, kAccount, restored);
+        ASSERT_TRUE(item.ok() && item->has_value());
+        LocalItemRecord back = **item;
+        back.is_deleted = false;
+        ASSERT_TRUE(library::upsert_local_items(app(), kAccount, {back}, {}).ok());
+    }
+    exec("UPDATE items SET title = 'Renamed here' WHERE id IN ('" + trashed + "', '" + restored + "')");
+
+    const WallTime later = kStart + std::chrono::hours(1);
+    ScopedWallClock clock([later] { return later; });
+    LogLines second_log;
+    auto second = run(db, second_log);
+    ASSERT_TRUE(second.ok()) << second.error();
+    EXPECT_EQ((std::array{second->imported_count, second->skipped_count, second->failed_count}),
+              (std::array<std::int64_t, 3>{5, 3, 1}));
+    const auto lines = second_log.lines();
+    EXPECT_EQ(
+        std::count(lines.begin(), lines.end(), "[zotero-import] skip item_id=2 key=BBBB2222 reason=deleted"),
+        1);
+
+    auto conn = account_db();
+    auto kept = repositories::get_item(conn, kAccount, trashed);
+    ASSERT_TRUE(kept.ok() && kept->has_value());
+    EXPECT_TRUE((*kept)->is_deleted);
+    EXPECT_EQ((*kept)->title, "Renamed here");
+    auto again = repositories::get_item(conn, kAccount, restored);
+    ASSERT_TRUE(again.ok() && again->has_value());
+    EXPECT_FALSE((*again)->is_deleted);
+    EXPECT_NE((*again)->title, "Renamed here");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM item_scopes WHERE item_id = '" + trashed + "' AND is_deleted = 1"),
+              1);
 }
 
 TEST(ZoteroImportRecords, YearOfAZoteroDate) {

@@ -54,6 +54,7 @@ export const DESKTOP_COMMANDS = {
   getLocalItemDetail: 'get_local_item_detail',
   upsertLocalLibraries: 'upsert_local_libraries',
   upsertLocalItems: 'upsert_local_items',
+  mirrorLocalScope: 'mirror_local_scope',
   markLocalItemsDeleted: 'mark_local_items_deleted',
   probeZoteroAvailability: 'probe_zotero_availability',
   importZoteroSqlite: 'import_zotero_sqlite',

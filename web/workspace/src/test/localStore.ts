@@ -1,14 +1,19 @@
 // A fake native local store behind the fake bridge, for the library tests: items and files by
-// account, the page query and the listing query by library id, upserts and soft deletes, and a
+// account, the scopes that list each item (an item is in every scope it was written under), the
+// page query and the listing query by scope, upserts, a scope's mirror and soft deletes, and a
 // record of every call. The listing answers as the native query does (its own tests hold it to
-// SQLite): a service copy whose live shadow is in the library is left out, missing values sort
-// first, titles compare trimmed and without ASCII case, equal keys keep the rows' order, and the
-// keyword is found without ASCII case in the title or an author's name.
+// SQLite): a service copy whose live shadow is in the scope is left out, missing values sort
+// first, titles compare trimmed and without ASCII case, equal keys are ordered by item id, and the
+// keyword is found without ASCII case in the title or an author's name. A mirror's last part takes
+// out of the scope the synced service copies that no part of it wrote, and marks deleted those
+// that are then in no scope.
 import { configureStore } from '@reduxjs/toolkit';
+import { vi } from 'vitest';
 
 import { installFakeBridge } from '@tessarka/common/desktop/testing';
 import { rootReducer } from '../app/store/createAppStore';
 import { connectPersistence, createPersistenceMiddleware, loadPersistedState } from '../app/store/persistence';
+import type { CollectionState } from '../entities/localLibrary/collectionSlice';
 import type { LocalFileRecord, LocalItemRecord, LocalLibraryRecord } from '../entities/localLibrary/localDbSlice';
 
 export function localItem(id: string, over: Partial<LocalItemRecord> = {}): LocalItemRecord {
@@ -82,16 +87,18 @@ const LISTING_KEYS: Record<string, (row: LocalItemRecord) => string | null> = {
   created_at: (row) => row.createdAt,
 };
 
+const compareIds = (a: string, b: string) => (a < b ? -1 : a > b ? 1 : 0);
+
 function listingOrder(sortBy: unknown, sortOrder: unknown) {
   const key = typeof sortBy === 'string' ? LISTING_KEYS[sortBy] : undefined;
   const direction = sortOrder === 'desc' ? -1 : 1;
-  return (a: { row: LocalItemRecord; at: number }, b: { row: LocalItemRecord; at: number }) => {
-    if (key) return direction * (compareValues(key(a.row), key(b.row)) || a.at - b.at);
+  return (a: LocalItemRecord, b: LocalItemRecord) => {
+    if (key) return direction * (compareValues(key(a), key(b)) || compareIds(a.id, b.id));
     return (
-      -compareValues(a.row.updatedAt, b.row.updatedAt) ||
-      -compareValues(a.row.createdAt, b.row.createdAt) ||
-      compareValues(a.row.title, b.row.title) ||
-      a.at - b.at
+      -compareValues(a.updatedAt, b.updatedAt) ||
+      -compareValues(a.createdAt, b.createdAt) ||
+      compareValues(a.title, b.title) ||
+      compareIds(a.id, b.id)
     );
   };
 }
@@ -115,9 +122,21 @@ export interface FakeLocalStore {
   holdFromRead: number;
   release: () => void;
   fail: Partial<Record<string, string>>;
+  /** The ids of the items that the scope lists (deleted ones included), in id order. */
+  members: (scopeId: string) => string[];
 }
 
 export function installFakeLocalStore(items: LocalItemRecord[] = [], files: LocalFileRecord[] = []): FakeLocalStore {
+  // Item id to its scopes, each with the stamp of its last write. An item that a test put in
+  // `items` itself is in the scope it names.
+  const scopes = new Map<string, Map<string, number>>();
+  let stamp = 0;
+  const scopesOf = (record: LocalItemRecord) => {
+    let held = scopes.get(record.id);
+    if (!held) scopes.set(record.id, (held = new Map([[record.libraryId, 0]])));
+    return held;
+  };
+  const join = (record: LocalItemRecord) => void scopesOf(record).set(record.libraryId, stamp);
   const store: FakeLocalStore = {
     items: [...items],
     files: [...files],
@@ -126,10 +145,29 @@ export function installFakeLocalStore(items: LocalItemRecord[] = [], files: Loca
     holdFromRead: Infinity,
     release: () => undefined,
     fail: {},
+    members: (scopeId) =>
+      store.items
+        .filter((row) => scopesOf(row).has(scopeId))
+        .map((row) => row.id)
+        .sort(compareIds),
   };
   const waiting: (() => void)[] = [];
   let reads = 0;
   store.release = () => waiting.splice(0).forEach((go) => go());
+  const inScope = (row: LocalItemRecord, scopeId: unknown) => scopesOf(row).has(String(scopeId));
+  const writeLibraries = (records: unknown) => {
+    for (const record of (records ?? []) as LocalLibraryRecord[]) {
+      store.libraries = [...store.libraries.filter((row) => row.id !== record.id), record];
+    }
+  };
+  const writeItems = (records: unknown) => {
+    for (const record of records as LocalItemRecord[]) {
+      const at = store.items.findIndex((row) => row.id === record.id);
+      if (at >= 0) store.items[at] = record;
+      else store.items.push(record);
+      join(record);
+    }
+  };
   installFakeBridge(async (name, args = {}) => {
     store.calls.push([name, args]);
     if (store.fail[name]) throw store.fail[name];
@@ -138,9 +176,9 @@ export function installFakeLocalStore(items: LocalItemRecord[] = [], files: Loca
       case 'get_local_items': {
         reads += 1;
         if (reads >= store.holdFromRead) await new Promise<void>((go) => waiting.push(go));
-        const rows = store.items.filter(
-          (item) => item.accountId === accountId && item.libraryId === args.libraryId && !item.isDeleted,
-        );
+        const rows = store.items
+          .filter((item) => item.accountId === accountId && inScope(item, args.libraryId) && !item.isDeleted)
+          .sort(listingOrder(undefined, undefined));
         const page = args.page as number;
         const size = args.pageSize as number;
         const pageRows = rows.slice((page - 1) * size, page * size);
@@ -150,43 +188,54 @@ export function installFakeLocalStore(items: LocalItemRecord[] = [], files: Loca
       case 'list_local_items': {
         reads += 1;
         if (reads >= store.holdFromRead) await new Promise<void>((go) => waiting.push(go));
-        const live = store.items
-          .map((row, at) => ({ row, at }))
-          .filter(({ row }) => row.accountId === accountId && row.libraryId === args.libraryId && !row.isDeleted);
-        const shadowed = new Set(live.filter(({ row }) => row.origin !== 'server' && row.serverId).map(({ row }) => row.serverId));
+        const live = store.items.filter((row) => row.accountId === accountId && inScope(row, args.libraryId) && !row.isDeleted);
+        const shadowed = new Set(live.filter((row) => row.origin !== 'server' && row.serverId).map((row) => row.serverId));
         const keyword = asciiLower(String(args.keyword ?? ''));
         const matches = (row: Row) =>
           !keyword || [row.title ?? '', ...authorNames(row.authorsJson)].some((text) => asciiLower(text).includes(keyword));
         const entries = live
-          .filter(({ row }) => !(row.origin === 'server' && shadowed.has(row.id)) && matches(row as Row))
+          .filter((row) => !(row.origin === 'server' && shadowed.has(row.id)) && matches(row as Row))
           .sort(listingOrder(args.sortBy, args.sortOrder));
         const offset = args.offset as number;
-        const pageRows = entries.slice(offset, offset + (args.limit as number)).map(({ row }) => row);
+        const pageRows = entries.slice(offset, offset + (args.limit as number));
         const ids = new Set(pageRows.map((row) => row.id));
         const copyIds = new Set(pageRows.filter((row) => row.origin !== 'server' && row.serverId).map((row) => row.serverId));
         return {
           items: pageRows,
-          serverCopies: live.map(({ row }) => row).filter((row) => row.origin === 'server' && copyIds.has(row.id)),
+          serverCopies: live.filter((row) => row.origin === 'server' && copyIds.has(row.id)),
           files: store.files.filter((file) => file.accountId === accountId && ids.has(file.itemId)),
           total: entries.length,
-          hasLocalOnly: live.some(({ row }) => row.origin !== 'server' && !row.serverId),
+          hasLocalOnly: live.some((row) => row.origin !== 'server' && !row.serverId),
         };
       }
       case 'upsert_local_libraries':
-        for (const record of args.records as LocalLibraryRecord[]) {
-          store.libraries = [...store.libraries.filter((row) => row.id !== record.id), record];
-        }
+        writeLibraries(args.records);
         return null;
       case 'upsert_local_items':
-        for (const record of (args.libraries ?? []) as LocalLibraryRecord[]) {
-          store.libraries = [...store.libraries.filter((row) => row.id !== record.id), record];
-        }
-        for (const record of args.records as LocalItemRecord[]) {
-          const at = store.items.findIndex((row) => row.id === record.id);
-          if (at >= 0) store.items[at] = record;
-          else store.items.push(record);
-        }
+        writeLibraries(args.libraries);
+        writeItems(args.records);
         return null;
+      case 'mirror_local_scope': {
+        const scopeId = String(args.libraryId);
+        const records = args.records as LocalItemRecord[];
+        if (records.some((record) => record.libraryId !== scopeId)) throw 'item library_id does not match mirrored libraryId';
+        let since = args.since as number | undefined;
+        if (since === undefined) since = ++stamp;
+        else if (since < 1 || since > stamp) throw `unknown mirror stamp ${since}`;
+        writeLibraries(args.libraries);
+        writeItems(records);
+        if (args.complete) {
+          for (const item of store.items) {
+            const held = scopesOf(item);
+            const written = held.get(scopeId);
+            if (written === undefined || written >= since) continue;
+            if (item.origin !== 'server' || item.syncStatus !== 'synced') continue;
+            held.delete(scopeId);
+            if (held.size === 0 && !item.isDeleted) Object.assign(item, { isDeleted: true, updatedAt: new Date().toISOString() });
+          }
+        }
+        return since;
+      }
       case 'mark_local_items_deleted':
         for (const item of store.items) if ((args.itemOrFileIds as string[]).includes(item.id)) item.isDeleted = true;
         return null;
@@ -227,4 +276,18 @@ export function createSignedInStore(userId: string | null = 'u1') {
   });
   connectPersistence(store.dispatch);
   return store;
+}
+
+/**
+ * Waits until no scope's mirror is running: a load that begins one answers before the mirror has
+ * read the service's other pages.
+ */
+export async function mirrorsSettled(store: { getState: () => unknown }): Promise<void> {
+  await vi.waitFor(
+    () => {
+      const { localScopes } = (store.getState() as { collection: CollectionState }).collection;
+      if (Object.values(localScopes).some((scope) => scope.mirror === 'running')) throw new Error('a mirror is running');
+    },
+    { timeout: 30_000 },
+  );
 }

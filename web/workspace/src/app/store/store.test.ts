@@ -61,6 +61,7 @@ describe('the store', () => {
       'listLocalItems',
       'upsertLocalLibraries',
       'upsertLocalItems',
+      'mirrorLocalScope',
       'importZoteroSqlite',
       'getLocalItemDetail',
       'markLocalItemsDeleted',

@@ -14,6 +14,7 @@ import {
   type CollectionItemDetail,
   type CollectionItemsPage,
 } from './localRecords';
+import type { ListingQuery } from './wholeListing';
 
 export interface CollectionPagination {
   page: number;
@@ -57,8 +58,11 @@ export const tableQueryLoad = (view: TableQuery) => ({
 export interface LocalScopeState {
   /** The store holds items of the scope that only this machine knows. */
   hasLocalOnly: boolean;
-  /** The service's total when its whole listing of the scope was last written to the store. */
-  mirroredTotal: number | null;
+  /**
+   * The scope's mirror of this start (scopeMirror.ts): its whole service listing being written to
+   * the store, or written; null before one began, or after one was cut.
+   */
+  mirror: 'running' | 'done' | null;
 }
 
 export const localScopeKey = (accountId: string, scopeKey: string) => `${accountId}\u0000${scopeKey}`;
@@ -71,6 +75,8 @@ export interface CollectionState {
   collectionPagination: CollectionPagination;
   activeScopeKey: string | null;
   activeRequestKey: string | null;
+  /** The view that the active load shows. */
+  activeQuery: ListingQuery | null;
   collections: CollectionNode[];
   refresh: boolean;
   canRefresh: boolean;
@@ -88,6 +94,7 @@ const initialState: CollectionState = {
   collectionPagination: { page: 1, page_size: 100, total: 0, total_pages: 0 },
   activeScopeKey: null,
   activeRequestKey: null,
+  activeQuery: null,
   collections: [],
   refresh: false,
   canRefresh: false,
@@ -244,9 +251,13 @@ export const collectionSlice = createSlice({
   name: 'collection',
   initialState,
   reducers: {
-    setActiveScopeContext: (state, action: PayloadAction<{ scopeKey: string | null; requestKey: string | null }>) => {
+    setActiveScopeContext: (
+      state,
+      action: PayloadAction<{ scopeKey: string | null; requestKey: string | null; query?: ListingQuery | null }>,
+    ) => {
       state.activeScopeKey = action.payload.scopeKey;
       state.activeRequestKey = action.payload.requestKey;
+      state.activeQuery = action.payload.query ?? null;
     },
     setTableLoading: (state, action: PayloadAction<boolean>) => {
       state.tableLoading = action.payload;
@@ -271,7 +282,7 @@ export const collectionSlice = createSlice({
     },
     setLocalScope: (state, action: PayloadAction<{ key: string } & Partial<LocalScopeState>>) => {
       const { key, ...learned } = action.payload;
-      state.localScopes[key] = { ...{ hasLocalOnly: false, mirroredTotal: null }, ...state.localScopes[key], ...learned };
+      state.localScopes[key] = { ...{ hasLocalOnly: false, mirror: null }, ...state.localScopes[key], ...learned };
     },
   },
   extraReducers: (builder) => {

@@ -6,7 +6,7 @@ import { removeDesktopGlobals } from '@tessarka/common/desktop/testing';
 import { createAppStore } from '../../app/store/createAppStore';
 import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../test/service';
 import { bootstrapLibraryScope, loadLibraryScope, type LoadLibraryScopeOptions } from './libraryScope';
-import { installFakeLocalStore, localFile, localItem } from '../../test/localStore';
+import { installFakeLocalStore, localFile, localItem, mirrorsSettled } from '../../test/localStore';
 
 const service = useServiceFixtures();
 
@@ -87,22 +87,26 @@ describe('loading a library scope', () => {
   });
 
   // The store holds a local-only item, only a service copy, or nothing; the service answers its
-  // recorded page (srv-1, srv-2) to every request.
+  // recorded page (srv-1, srv-2, one page) to every request. A load with the store behind it also
+  // has the scope's mirror run once (from the service's first page), which takes the service copy
+  // out: the service no longer lists it.
+  const MIRROR = 'mirror_local_scope';
+  const UPSERT = 'upsert_local_items';
   it.each([
-    ['the first page', 'local-only', {}, ['zotero:1:A', 'srv-2', 'srv-1'], 3, true, true],
-    ['page 2', 'local-only', { page: 2 }, [], 3, true, true],
-    ['a page size of 50', 'local-only', { pageSize: 50 }, ['zotero:1:A', 'srv-2', 'srv-1'], 3, true, true],
-    ['not local-first', 'local-only', { localFirst: false }, ['zotero:1:A', 'srv-2', 'srv-1'], 3, true, true],
-    ['a search no item answers', 'local-only', { searchParams: { keyword: 'x' } }, [], 0, false, true],
-    ['a search the imported item answers', 'local-only', { searchParams: { keyword: 'TITLE' } }, ['zotero:1:A'], 1, false, true],
-    ['a silent load', 'local-only', { silent: true }, ['srv-1', 'srv-2'], 2, true, false],
-    ['no initial sync', 'local-only', { initialSyncCompleted: false }, ['srv-1', 'srv-2'], 2, true, false],
-    ['the first page', 'service copy', {}, ['srv-2', 'srv-1', 'srv-9'], 3, true, true],
-    ['page 2', 'empty', { page: 2 }, ['srv-1', 'srv-2'], 2, false, true],
-    ['a search', 'service copy', { searchParams: { keyword: 'x' } }, ['srv-1', 'srv-2'], 2, false, true],
-  ] as [string, string, Partial<LoadLibraryScopeOptions>, string[], number, boolean, boolean][])(
+    ['the first page', 'local-only', {}, ['zotero:1:A', 'srv-2', 'srv-1'], 3, [MIRROR], true, ['1']],
+    ['page 2', 'local-only', { page: 2 }, [], 3, [UPSERT, MIRROR], true, ['2', '1']],
+    ['a page size of 50', 'local-only', { pageSize: 50 }, ['zotero:1:A', 'srv-2', 'srv-1'], 3, [MIRROR], true, ['1']],
+    ['not local-first', 'local-only', { localFirst: false }, ['zotero:1:A', 'srv-2', 'srv-1'], 3, [MIRROR], true, ['1']],
+    ['a search no item answers', 'local-only', { searchParams: { keyword: 'x' } }, [], 0, [MIRROR], true, ['1', '1']],
+    ['a search the imported item answers', 'local-only', { searchParams: { keyword: 'TITLE' } }, ['zotero:1:A'], 1, [MIRROR], true, ['1', '1']],
+    ['a silent load', 'local-only', { silent: true }, ['srv-1', 'srv-2'], 2, [UPSERT], false, ['1']],
+    ['no initial sync', 'local-only', { initialSyncCompleted: false }, ['srv-1', 'srv-2'], 2, [UPSERT], false, ['1']],
+    ['the first page', 'service copy', {}, ['srv-2', 'srv-1'], 2, [MIRROR], true, ['1']],
+    ['page 2', 'empty', { page: 2 }, ['srv-1', 'srv-2'], 2, [MIRROR], true, ['2', '1']],
+    ['a search', 'service copy', { searchParams: { keyword: 'x' } }, ['srv-1', 'srv-2'], 2, [MIRROR], true, ['1', '1']],
+  ] as [string, string, Partial<LoadLibraryScopeOptions>, string[], number, string[], boolean, string[]][])(
     '%s of a store holding %s',
-    async (_name, holding, over, shownIds, total, writes, readsLocal) => {
+    async (_name, holding, over, shownIds, total, writes, readsLocal, asked) => {
       const local = installFakeLocalStore(
         holding === 'local-only'
           ? [localItem('zotero:1:A')]
@@ -112,28 +116,31 @@ describe('loading a library scope', () => {
       );
       const { store } = createAppStore();
       const page = await store.dispatch(loadLibraryScope({ ...base, ...over }));
-      expect(page?.items.map((row) => row.id)).toEqual(shownIds);
-      expect(page?.total).toBe(total);
-      if (!over.silent) {
+      await mirrorsSettled(store);
+      // A silent load answers the page and shows nothing; another shows it (the mirror's last
+      // view included).
+      if (over.silent) {
+        expect(page?.items.map((row) => row.id)).toEqual(shownIds);
+        expect(page?.total).toBe(total);
+        expect(ids(store.getState())).toBeNull();
+      } else {
         expect(ids(store.getState())).toEqual(shownIds);
         expect(store.getState().collection.collectionPagination.total).toBe(total);
-      } else expect(ids(store.getState())).toBeNull();
+      }
       // The store is read for the initial import's scope only, a page at a time, and never by
       // the page query (which reads a whole library).
       const reads = local.calls.filter(([name]) => name === 'list_local_items');
       expect(reads.length > 0).toBe(readsLocal);
       for (const [, args] of reads) expect(args).toMatchObject({ offset: ((over.page ?? 1) - 1) * (over.pageSize ?? 100), limit: over.pageSize ?? 100 });
       expect(local.calls.some(([name]) => name === 'get_local_items')).toBe(false);
-      expect(local.calls.some(([name]) => name === 'upsert_local_items')).toBe(writes);
-      // The service is asked for the page; a scope listed locally also has the service's other
-      // pages read once, to hold all of them.
-      const asked = service.requests.map((request) => request.url.searchParams.get('page'));
-      expect(asked[0]).toBe(String(over.page ?? 1));
-      expect(asked.slice(1)).toEqual(over.page === 2 && holding === 'local-only' ? ['1'] : []);
+      expect([...new Set(local.calls.map(([name]) => name).filter((name) => name === UPSERT || name === MIRROR))]).toEqual(writes);
+      // The service is asked for the page, and the mirror for the service's own first page
+      // unless that was the page.
+      expect(service.requests.map((request) => request.url.searchParams.get('page'))).toEqual(asked);
     },
   );
 
-  it('a sort by title merges the imported items into the service rows by title', async () => {
+  it('a sort by title shows the store page at once, and the service rows join it by title once mirrored', async () => {
     installFakeLocalStore([
       localItem('zotero:1:A', { title: 'Computing Machinery and Intelligence' }),
       localItem('zotero:1:B', { title: 'Zettelkasten notes' }),
@@ -141,17 +148,21 @@ describe('loading a library scope', () => {
     ]);
     const { store } = createAppStore();
     const page = await store.dispatch(loadLibraryScope({ ...base, localFirst: false, sortBy: 'title', sortOrder: 'asc' }));
-    const query = service.lastRequest().url.searchParams;
+    const query = service.requests[0].url.searchParams;
     expect([query.get('sort_by'), query.get('sort_order'), query.get('page'), query.get('page_size')]).toEqual(['title', 'asc', '1', '100']);
-    expect(page?.items.map((row) => row.title)).toEqual([
-      'A service copy',
+    const titles = () => store.getState().collection.dataSource?.items.map((row) => row.title);
+    expect(page?.items.map((row) => row.title)).toEqual(['A service copy', 'Computing Machinery and Intelligence', 'Zettelkasten notes']);
+    // Behind it the scope's mirror reads the service's listing: its rows join the imported ones in
+    // title order, and the service copy that it no longer lists goes.
+    await mirrorsSettled(store);
+    expect(titles()).toEqual([
       'Attention Is All You Need',
       'Computing Machinery and Intelligence',
       'Deep Residual Learning',
       'Zettelkasten notes',
     ]);
-    expect(page?.items[2]).toMatchObject({ source_origin: 'local_import' });
-    expect(store.getState().collection.collectionPagination).toMatchObject({ page: 1, total: 5 });
+    expect(store.getState().collection.dataSource?.items[1]).toMatchObject({ source_origin: 'local_import' });
+    expect(store.getState().collection.collectionPagination).toMatchObject({ page: 1, total: 4 });
   });
 
   it('a local-only load never asks the service; with an empty store the table ends empty', async () => {

@@ -1,36 +1,33 @@
 // Loading a library view (the whole library or one collection): from the account's local store
 // first when it holds the initial import, then from the service, whose first page is written back.
 // A scope that holds items only this machine knows is listed from the local store throughout
-// (the rule of the union is in wholeListing.ts).
-import type { Dispatch, ThunkDispatch, UnknownAction } from '@reduxjs/toolkit';
-
+// (the rule of the union is in wholeListing.ts). Once per start each scope the user opens is
+// mirrored whole into the store in the background (scopeMirror.ts).
 import { isUnauthorizedFailure } from '../user';
+import { listLocalItems, upsertLocalItems, type LocalListingPage } from './localDbSlice';
+import { collectionActions, localScopeKey } from './collectionSlice';
 import {
-  listLocalItems,
-  upsertLocalItems,
-  type LocalListingPage,
-} from './localDbSlice';
-import {
-  collectionActions,
-  getCollectionItems,
-  getLibraryItems,
-  localScopeKey,
-  type CollectionState,
-} from './collectionSlice';
-import {
-  buildLocalItemRecord,
   buildLocalLibraryRecord,
   getScopeLibraryId,
   mergeChildrenFromExistingPayload,
   normalizeItemsResponse,
   type CollectionItemsPage,
 } from './localRecords';
+import {
+  askScopeService,
+  beginMirror,
+  collectionOf,
+  continueMirror,
+  isUnauthorized,
+  mirrorDue,
+  runMirror,
+  scopeRecords,
+  type AppDispatch,
+  type GetState,
+  type MirrorRest,
+  type ScopeMirror,
+} from './scopeMirror';
 import { localListingArgs, pageFromListing, type ListingQuery } from './wholeListing';
-
-type AppDispatch = ThunkDispatch<unknown, unknown, UnknownAction> & Dispatch;
-type GetState = () => unknown;
-
-const collectionOf = (getState: GetState) => (getState() as { collection: CollectionState }).collection;
 
 export interface LoadLibraryScopeOptions {
   accountId: string | null;
@@ -74,9 +71,9 @@ export async function loadLocalListing({
 }
 
 /**
- * Writes a service page of the scope (and, for a mirror of the whole listing, the further pages of
- * the same answer) to the local store: the scope's library row and the items, in one call and one
- * transaction (the row first: the items refer to it). Answers whether they were written.
+ * Writes a service page of the scope to the local store: the scope's library row and the items, in
+ * one call and one transaction (the row first: the items refer to it). Answers whether they were
+ * written.
  */
 export async function persistLibraryScopeToLocal({
   dispatch,
@@ -84,26 +81,19 @@ export async function persistLibraryScopeToLocal({
   libraryId,
   collectionName,
   payload,
-  furtherPages = [],
 }: {
   dispatch: AppDispatch;
   accountId: string | null;
   libraryId?: string | null;
   collectionName: string;
   payload: CollectionItemsPage;
-  furtherPages?: CollectionItemsPage[];
 }): Promise<boolean> {
   const scopeId = getScopeLibraryId(libraryId);
   const account = accountId ?? '';
-  const rows = [payload, ...furtherPages].flatMap((page) =>
-    normalizeItemsResponse(page).items.filter((row) => !(row.item_type === 'attachment' && row.parent_item_id)),
-  );
-  // An item the service moved between two pages while they were read is written once.
-  const byId = new Map(rows.map((row) => [String(row.id), row]));
   const written = await dispatch(
     upsertLocalItems({
       accountId: account,
-      records: [...byId.values()].map((row) => buildLocalItemRecord(row, account, scopeId)),
+      records: scopeRecords([payload], account, scopeId),
       libraries: [buildLocalLibraryRecord(account, scopeId, collectionName)],
     }),
   );
@@ -122,10 +112,6 @@ function showPage(dispatch: AppDispatch, page: CollectionItemsPage, pagination: 
   );
   dispatch(collectionActions.setTableLoading(false));
 }
-
-const isUnauthorized = (answer: unknown) =>
-  !!answer && typeof answer === 'object' && (answer as { error?: unknown }).error === 'unauthorized';
-
 
 export const loadLibraryScope =
   (options: LoadLibraryScopeOptions) =>
@@ -196,7 +182,7 @@ export const loadLibraryScope =
 
     if (!silent) {
       const shownScope = collectionOf(getState).activeScopeKey;
-      dispatch(collectionActions.setActiveScopeContext({ scopeKey, requestKey }));
+      dispatch(collectionActions.setActiveScopeContext({ scopeKey, requestKey, query }));
       dispatch(collectionActions.setTableLoading(true));
       dispatch(collectionActions.setTableFailed(false));
       // The rows on screen stay, marked as loading, until this load shows its page; only the rows
@@ -231,19 +217,12 @@ export const loadLibraryScope =
       }
     }
 
-    const askService = async (pageNumber: number) => {
-      const request: Record<string, unknown> = { ...(searchParams ?? {}), page: pageNumber, page_size: pageSize };
-      if (sortBy && sortOrder) {
-        request.sort_by = sortBy;
-        request.sort_order = sortOrder;
-      }
-      const action = libraryId
-        ? await dispatch(getCollectionItems({ collection_id: libraryId, ...request }))
-        : await dispatch(getLibraryItems(request));
-      const fulfilled = getCollectionItems.fulfilled.match(action) || getLibraryItems.fulfilled.match(action);
-      return { action, answer: action.payload as CollectionItemsPage | undefined, fulfilled };
-    };
-    const { action, answer, fulfilled } = await askService(page);
+    const request: Record<string, unknown> = { ...(searchParams ?? {}), page, page_size: pageSize };
+    if (sortBy && sortOrder) {
+      request.sort_by = sortBy;
+      request.sort_order = sortOrder;
+    }
+    const { action, answer, fulfilled } = await askScopeService(dispatch, libraryId, request);
 
     if (!silent && !isActive()) {
       logStale();
@@ -259,37 +238,65 @@ export const loadLibraryScope =
 
     if (fulfilled && answer && Array.isArray(answer.items)) {
       const next = mergeChildrenFromExistingPayload(normalizeItemsResponse(answer), previous);
-      // The first page without a search is written to the local store. A scope listed locally has
-      // every page without a search written, and the service's whole listing along with it
-      // whenever the service's total differs from the one last mirrored (or none was).
-      let mirrored = false;
+      const named = collectionOf(getState).collections.find((collection) => collection.id === libraryId);
+      const collectionName = named ? named.name : libraryId ? `Collection ${libraryId}` : 'My Library';
+      // The scope's mirror of this start (scopeMirror.ts), for a view that the store serves.
+      const mirror: ScopeMirror | null =
+        !silent && account
+          ? {
+              dispatch,
+              getState,
+              accountId: account,
+              libraryId,
+              scopeKey,
+              storeScope,
+              collectionName,
+              pageSize,
+              refresh: () => refreshFromStore(dispatch, getState, { accountId: account, libraryId, scopeKey, storeScope }),
+            }
+          : null;
+      // The first page without a search is written to the local store, and a scope listed locally
+      // has every page without a search written. A first page of the service's own order begins
+      // the scope's mirror when it has none yet: it is written as the mirror's first part.
+      let rest: MirrorRest | null = null;
+      let begun = false;
       if (!searchParams && (page === 1 || listsLocally === true)) {
-        const total = Number(answer.total) || 0;
-        const mirror = !silent && listsLocally === true && known?.mirroredTotal !== total;
-        const others = mirror ? await readOtherPages(askService, answer, page, isActive) : { pages: [], complete: true };
-        const named = collectionOf(getState).collections.find((collection) => collection.id === libraryId);
-        const collectionName = named ? named.name : libraryId ? `Collection ${libraryId}` : 'My Library';
-        const written = await persistLibraryScopeToLocal({
-          dispatch,
-          accountId,
-          libraryId,
-          collectionName,
-          payload: answer,
-          furtherPages: others.pages,
-        });
-        if (mirror && written && others.complete) {
-          mirrored = true;
-          dispatch(collectionActions.setLocalScope({ key: storeScope, mirroredTotal: total }));
+        if (mirror && page === 1 && !(sortBy && sortOrder) && mirrorDue(getState, storeScope)) {
+          rest = await beginMirror(mirror, answer);
+          begun = true;
+        } else {
+          await persistLibraryScopeToLocal({ dispatch, accountId, libraryId, collectionName, payload: answer });
         }
       }
+      const result = await showAnswer(next, begun);
+      // The rest of the mirror, or a whole one, in the background: the view does not wait for it.
+      // A mirror cut at its first part waits for the next load.
+      if (mirror && rest) void continueMirror(mirror, rest);
+      else if (mirror && !begun && mirrorDue(getState, storeScope)) void runMirror(mirror);
+      return result;
+    }
+
+    if (!silent) {
+      dispatch(collectionActions.setTableLoading(false));
+      // A failed call with nothing on screen is a failure, not an empty library; a local page
+      // already shown stays as it is.
+      if (!fulfilled && !shown && !collectionOf(getState).dataSource) dispatch(collectionActions.setTableFailed(true));
+    }
+    console.info('[library-scope] empty-result', { scopeKey, requestKey });
+    return undefined;
+
+    // The view after the service answered: the page shown from the store, read again when it may
+    // have changed, or the service's page.
+    async function showAnswer(next: CollectionItemsPage, mirrored: boolean): Promise<CollectionItemsPage | undefined> {
       if (silent) return next;
       // A newer load may have started while the page was written: its table is not ours to fill.
       if (!isActive()) {
         logStale();
         return undefined;
       }
-      // A page shown from the local store stands, unless it was the local-first page (shown again
-      // with what was just written) or the mirror brought items it may lack.
+      // A page shown from the local store stands (the scope's mirror shows it again once done),
+      // unless it was the local-first page or the mirror's first part was written: then it is read
+      // again.
       if (shown && !isLocalFirst && !mirrored) {
         dispatch(collectionActions.setTableLoading(false));
         return shown;
@@ -308,37 +315,25 @@ export const loadLibraryScope =
       showPage(dispatch, next);
       return next;
     }
-
-    if (!silent) {
-      dispatch(collectionActions.setTableLoading(false));
-      // A failed call with nothing on screen is a failure, not an empty library; a local page
-      // already shown stays as it is.
-      if (!fulfilled && !shown && !collectionOf(getState).dataSource) dispatch(collectionActions.setTableFailed(true));
-    }
-    console.info('[library-scope] empty-result', { scopeKey, requestKey });
-    return undefined;
   };
 
 /**
- * The service's other pages of the query that answered page `shown`; `complete` is false when one
- * failed or a newer load took the table meanwhile (what was read so far is answered).
+ * Once a scope's mirror is done: the view on screen, when it is of that scope and listed from the
+ * store, read again and shown (unless another load has taken the table meanwhile).
  */
-async function readOtherPages(
-  askService: (page: number) => Promise<{ answer: CollectionItemsPage | undefined; fulfilled: boolean }>,
-  answered: CollectionItemsPage,
-  shown: number,
-  isActive: () => boolean,
-): Promise<{ pages: CollectionItemsPage[]; complete: boolean }> {
-  const pages: CollectionItemsPage[] = [];
-  const last = Number(answered.total_pages) || 1;
-  for (let next = 1; next <= last; next += 1) {
-    if (next === shown) continue;
-    if (!isActive()) return { pages, complete: false };
-    const { answer, fulfilled } = await askService(next);
-    if (!fulfilled || !answer || !Array.isArray(answer.items) || isUnauthorized(answer)) return { pages, complete: false };
-    pages.push(answer);
-  }
-  return { pages, complete: true };
+async function refreshFromStore(
+  dispatch: AppDispatch,
+  getState: GetState,
+  { accountId, libraryId, scopeKey, storeScope }: { accountId: string; libraryId?: string | null; scopeKey: string; storeScope: string },
+): Promise<void> {
+  const before = collectionOf(getState);
+  const query = before.activeQuery;
+  if (before.activeScopeKey !== scopeKey || !query || before.tableLoading || !before.localScopes[storeScope]?.hasLocalOnly) return;
+  const read = await loadLocalListing({ dispatch, accountId, libraryId, query });
+  if (!read) return;
+  dispatch(collectionActions.setLocalScope({ key: storeScope, hasLocalOnly: read.hasLocalOnly }));
+  const now = collectionOf(getState);
+  if (read.hasLocalOnly && now.activeRequestKey === before.activeRequestKey && !now.tableLoading) showPage(dispatch, read.page);
 }
 
 export const bootstrapLibraryScope = (options: Omit<LoadLibraryScopeOptions, 'localFirst' | 'localOnly'>) =>

@@ -46,6 +46,14 @@ const THUNKS: [keyof typeof localDbThunks, unknown, string, unknown, boolean, st
   ['upsertLocalLibraries', { accountId: '', records: [] }, 'upsert_local_libraries', { accountId: '', records: [] }, false, 'writeLocalLibrariesFailed'],
   ['upsertLocalItems', { accountId: 'u1', records: [] }, 'upsert_local_items', { accountId: 'u1', records: [] }, false, 'writeLocalItemsFailed'],
   [
+    'mirrorLocalScope',
+    { accountId: 'u1', libraryId: 'col-1', records: [], since: 7, complete: true },
+    'mirror_local_scope',
+    { accountId: 'u1', libraryId: 'col-1', records: [], since: 7, complete: true },
+    true,
+    'writeLocalItemsFailed',
+  ],
+  [
     'importZoteroSqlite',
     { accountId: 'u1', targetLibraryId: '__root__', targetLibraryName: 'My Library' },
     'import_zotero_sqlite',

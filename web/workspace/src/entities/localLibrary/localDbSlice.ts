@@ -50,6 +50,10 @@ export interface LocalLibraryRecord {
 export interface LocalItemRecord {
   id: string;
   accountId: string;
+  /**
+   * The scope (My Library, `__root__`, or a collection) the item is written under: the write makes
+   * it a member of that scope and keeps it in the others; read back, the scope of its latest write.
+   */
   libraryId: string;
   serverId: string | null;
   zoteroLibraryKey: string | null;
@@ -285,6 +289,29 @@ export const upsertLocalItems = writeThunk<{ accountId: string; records: LocalIt
   'writeLocalItemsFailed',
 );
 
+export interface MirrorLocalScopeArgs {
+  accountId: string;
+  libraryId: string;
+  records: LocalItemRecord[];
+  libraries?: LocalLibraryRecord[];
+  /** The mirror's stamp, from its first part's answer; none for the first part. */
+  since?: number;
+  /** The last part: the service's listing of the scope has been read to its end. */
+  complete: boolean;
+}
+
+/**
+ * One part of a scope's mirror (its service listing written to the local store): answers the
+ * mirror's stamp, which each later part carries back. The part marked complete takes out of the
+ * scope the service items that no part of the mirror wrote (native side: mirror_local_scope).
+ */
+export const mirrorLocalScope = commandThunk<MirrorLocalScopeArgs, number>(
+  'localDb/mirrorLocalScope',
+  DESKTOP_COMMANDS.mirrorLocalScope,
+  'writeLocalItemsFailed',
+  (arg) => arg as unknown as Record<string, unknown>,
+);
+
 export interface ImportZoteroArgs {
   accountId: string;
   targetLibraryId: string;
@@ -407,6 +434,7 @@ export const localDbThunks = {
   listLocalItems,
   upsertLocalLibraries,
   upsertLocalItems,
+  mirrorLocalScope,
   importZoteroSqlite,
   getLocalItemDetail,
   markLocalItemsDeleted,

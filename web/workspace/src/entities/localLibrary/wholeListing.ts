@@ -11,12 +11,15 @@
 //   its order, its keyword and its total come from one query of the store (list_local_items),
 //   which sorts, matches, pages and counts every item of the scope at once; a shadow stands for
 //   its service copy, so no item is listed twice. Such a page shows at once, without waiting for
-//   the service. For the listing to hold the service's items, the store mirrors the service's
-//   listing of the scope: every page without a search that the service sends is written, and
-//   when the service's total differs from the one last mirrored (or none was), the service's
-//   other pages of the same query are read and written with it, and the page is read again.
-//   A search is matched by the store (title and author names) and its service answer is not
-//   shown: the store holds every item of the scope, the service's included.
+//   the service. For the listing to hold the service's items, every page without a search that
+//   the service sends is written, and once per start the scope's whole service listing is
+//   mirrored into the store behind the view (scopeMirror.ts), which also takes out of the scope
+//   what the service no longer lists there, and then shows the view on screen again. A search is matched by the store
+//   (title and author names) and its service answer is not shown: the store holds every item of
+//   the scope, the service's included.
+// - An item is in every scope that lists it (My Library and each collection): writing one scope's
+//   page never takes an item out of another, so each scope's listing and total hold all of its
+//   items, whichever scopes were opened before.
 //
 // So each item is on exactly one page, pages follow the key across both sources, and the total
 // counts both; no page reads more than its own rows over the bridge.

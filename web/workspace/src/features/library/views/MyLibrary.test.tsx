@@ -219,6 +219,18 @@ describe('the library view under the user', () => {
     await waitFor(() => expect(document.querySelector('.ant-spin-spinning')).toBeNull(), slow);
   });
 
+  it('a new sort on page 2 opens the first page of the new order', async () => {
+    const { local, user } = await openLibrary();
+    await user.click(screen.getByRole('listitem', { name: '2' }));
+    await waitFor(() => expect(rowTitles()[0]).toBe(paper(10)), slow);
+    await user.click(titleHeader());
+    await waitFor(() => expect(rowTitles()[0]).toBe('Attention Is All You Need'), slow);
+    expect(rowTitles()).toHaveLength(10);
+    expect(screen.getByRole('listitem', { name: '1' }).className).toContain('ant-pagination-item-active');
+    const lastRead = local.calls.filter(([name]) => name === 'list_local_items').at(-1)?.[1];
+    expect(lastRead).toMatchObject({ offset: 0, limit: 10, sortBy: 'title', sortOrder: 'asc' });
+  });
+
   it('the sort and the page chosen are there again after a visit to the reader', async () => {
     const { local, user } = await openLibrary();
     await user.click(titleHeader());

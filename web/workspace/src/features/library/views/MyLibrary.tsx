@@ -186,11 +186,14 @@ function LibraryTable({ accountId }: { accountId: string }) {
   // A search starts again at page 1 of 100.
   const onSearch = (keyword: string) => void load({ ...tableQuery, keyword, page: 1, pageSize: 100 }, false);
 
+  // A new sort opens its first page; the pager turns the page of the sort on screen.
   const onTableChange: TableProps<CollectionItem>['onChange'] = (next, _filters, sorter) => {
     const single = Array.isArray(sorter) ? sorter[0] : sorter;
     const sortOrder = single?.order === 'ascend' ? 'asc' : single?.order === 'descend' ? 'desc' : undefined;
     const sortBy = sortOrder ? String(single.field) : undefined;
-    void load({ ...tableQuery, sortBy, sortOrder, page: next.current ?? 1, pageSize: next.pageSize ?? 100 }, false);
+    const sorted = sortBy !== tableQuery.sortBy || sortOrder !== tableQuery.sortOrder;
+    const page = sorted ? 1 : (next.current ?? 1);
+    void load({ ...tableQuery, sortBy, sortOrder, page, pageSize: next.pageSize ?? 100 }, false);
   };
 
   const deleteRow = (row: CollectionItem) => {
