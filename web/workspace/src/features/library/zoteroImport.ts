@@ -16,7 +16,7 @@ import {
   ROOT_LIBRARY_SCOPE,
   type ZoteroImportResult,
 } from '../../entities/localLibrary';
-import { failureText } from '../../lib/failure';
+import type { Failure } from '../../lib/failure';
 import i18n from '../../i18n';
 
 type AppDispatch = ThunkDispatch<unknown, unknown, UnknownAction> & Dispatch;
@@ -66,6 +66,26 @@ export function afterNextPaint(): Promise<void> {
     // A page hidden meanwhile paints no frame: it is not waited for.
     document.addEventListener('visibilitychange', done);
   });
+}
+
+/**
+ * The native import's own answers for failures the user can act on (its texts stay as the command
+ * answers them), each with the text key that says it in the window's language.
+ */
+export const ZOTERO_NATIVE_TEXTS: Readonly<Record<string, string>> = {
+  'Zotero 数据库当前被占用，请先完全退出 Zotero 后再重试导入。': 'library.zoteroImport.databaseLocked',
+  '未找到 Zotero 数据库，请确认 Zotero 已安装，或后续使用手动路径导入。': 'library.zoteroImport.databaseNotFound',
+  'account database is not initialized': 'library.zoteroImport.accountDatabaseMissing',
+};
+
+/**
+ * What a failed import says: a known answer of the command in the window's language, any other
+ * text of the command as it came, else the code's text ("Zotero import failed").
+ */
+export function zoteroFailureText(failed: Failure | undefined): string {
+  const answer = failed?.message;
+  if (answer) return ZOTERO_NATIVE_TEXTS[answer] ? i18n.t(ZOTERO_NATIVE_TEXTS[answer]) : answer;
+  return failed ? i18n.t(`failures.${failed.code}`) : i18n.t('library.zoteroImport.failed');
 }
 
 export interface ImportMessages {
@@ -119,7 +139,7 @@ export async function runZoteroImport({
     return;
   }
   const failed = importZoteroSqlite.rejected.match(result) ? result.payload : undefined;
-  const content = failed ? failureText((key) => i18n.t(key), failed) : i18n.t('library.zoteroImport.failed');
+  const content = zoteroFailureText(failed);
   console.error('[zotero-import] failed', { accountId, targetLibraryId, targetLibraryName, result });
   message.error({ content, key: ZOTERO_IMPORT_MESSAGE_KEY });
 }

@@ -65,7 +65,11 @@ describe('useChatHistory', () => {
     [
       'failed: the rejection is the error',
       () => failOn(service, 'post', '/api/v1/search/history', 'failure-server-error'),
-      { loading: false, error: { code: 'chatHistoryFailed', message: '{"code":500,"message":"store unavailable"}' } },
+      // The service's own message and status, never its error object as JSON text.
+      {
+        loading: false,
+        error: { code: 'chatHistoryFailed', message: 'store unavailable', status: 500, serviceCode: 500, notice: expect.any(Number) },
+      },
     ],
   ])('answers {loading, error}: %s', async (_name, arrange, settled) => {
     answers = [];

@@ -18,7 +18,7 @@ import { useIdeaWorkflow } from '../hooks/useIdeaWorkflow';
 import { IdeaDiscoveryForm } from './IdeaDiscoveryForm';
 import { IdeaHistory, type IdeaHistoryEntry } from './IdeaHistory';
 import type { ReferenceFile } from './ReferenceUpload';
-import { failureText } from '../../../lib/failure';
+import { claimFailure, failureText } from '../../../lib/failure';
 
 /** A refusal's own message when the service sent one, else the text as it came. */
 export function refusalText(text: unknown): string {
@@ -94,7 +94,7 @@ export function IdeaDiscovery() {
     setCreating(false);
     if (!createWorkflow.fulfilled.match(action)) {
       // The form stays as it was, so the user can try again.
-      void message.error(refusalText(action.payload ? failureText(t, action.payload) : action.error.message));
+      void message.error(refusalText(action.payload ? failureText(t, claimFailure(action.payload)) : action.error.message));
       return;
     }
     const id = action.payload?.workflowId;

@@ -1,0 +1,44 @@
+// Runs in the workspace page of the journey's program (TESSARKA_E2E_APP_SCRIPT). It reports as
+// "[journey] ..." lines in the program's log: every notice the page shows ("notice"), and each
+// answer to the tracking call once the page has had two frames to act on it ("tracked": the status
+// and the action tracked). Once the quick-search results show, it presses the first result's
+// Like, as the user would, once.
+(() => {
+  const report = (what, value) => console.info(`[journey] ${what} ${JSON.stringify(value)}`);
+  const afterTwoFrames = () =>
+    new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve, 0))));
+
+  new MutationObserver((records) => {
+    for (const record of records)
+      for (const node of record.addedNodes) {
+        if (!(node instanceof Element)) continue;
+        const found = node.matches('.ant-message-notice') ? [node] : [...node.querySelectorAll('.ant-message-notice')];
+        for (const notice of found) report('notice', (notice.textContent ?? '').trim());
+      }
+  }).observe(document, { childList: true, subtree: true });
+
+  const pageFetch = window.fetch;
+  window.fetch = async (input, init) => {
+    const address = String(input instanceof Request ? input.url : input);
+    if (!address.includes('/api/v1/trace/track')) return pageFetch(input, init);
+    let action = '';
+    try {
+      action = JSON.parse(String(init?.body ?? '{}')).action_type ?? '';
+    } catch {
+      // not the page's JSON body: the action stays unnamed
+    }
+    const answer = await pageFetch(input, init);
+    void afterTwoFrames().then(() => report('tracked', { status: answer.status, action }));
+    return answer;
+  };
+
+  let liked = false;
+  const timer = setInterval(() => {
+    const like = document.querySelector('article button[aria-label="Like"]');
+    if (liked || !like) return;
+    liked = true;
+    clearInterval(timer);
+    like.click();
+    report('liked', like.closest('article')?.querySelector('a')?.textContent?.trim() ?? '');
+  }, 200);
+})();
