@@ -447,12 +447,14 @@ const SCREENS = [
   listScreen({ screen: 'projects', start: '/app/projects', fails: '/api/v1/kb/collections/roots', loaded: 'R&D + Safety', empty: 'No projects yet', places: 2 }),
   listScreen({ screen: 'agent history', start: '/app/agent', fails: '/api/v1/paperbypass/workflows', loaded: 'GPU reproduction of GAT', empty: 'No history yet' }),
   // The reader's failed state: its own title, the service's message only when it is a sentence,
-  // and Retry; the network notice names the cause. A 401 is not sent through the refresh here.
+  // and Retry. Its page, outside the workspace's layout, has no network notice: the failed state is
+  // the failure's one notice.
   {
     screen: 'reader: the item',
     start: '/app/library/files/srv-1',
     fails: '/api/v1/kb/items/srv-1',
     notices: true,
+    tells: null,
     async act() {},
     busy: (page) => assertBusy(page),
     async failed(page) {

@@ -5,9 +5,11 @@
 // background call (tracking) tells nothing at all. No notice and no screen shows the service's
 // error object, a parser's or the transport's words.
 import '../shell/testing/polyfills';
+import './store/detachedStore';
+import '../test/blobBytes';
 
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
-import { App as AntApp } from 'antd';
+import { App as AntApp, message } from 'antd';
 import { I18nextProvider } from 'react-i18next';
 import { Provider } from 'react-redux';
 import { MemoryRouter } from 'react-router-dom';
@@ -15,7 +17,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { httpClient } from '../api';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
-import { UploadProvider, useUploads } from '../features/upload/UploadProvider';
+import { UploadProvider } from '../features/upload/UploadProvider';
 import type { PutObject } from '../features/upload/uploadFile';
 import i18n from '../i18n';
 import { failOn } from '../test/failureForms';
@@ -32,6 +34,13 @@ const slow = { timeout: 45_000 };
 const service = useServiceFixtures();
 
 afterEach(async () => {
+  // The project dialog and the static notices live outside the page's root.
+  if (document.getElementById('create-project-modal')) {
+    fireEvent.click(within(screen.getByRole('dialog')).getByRole('button', { name: 'Cancel' }));
+    await waitFor(() => expect(document.getElementById('create-project-modal')).toBeNull(), slow);
+  }
+  act(() => message.destroy());
+  await waitFor(() => expect(notices()).toEqual([]), slow);
   localStorage.clear();
   vi.restoreAllMocks();
   await i18n.changeLanguage('en');
@@ -53,11 +62,6 @@ const RAW_WORDS = /"code"|\{"|JSON|Unexpected token|Failed to fetch|store unavai
 // Nothing gets past the object store in these cases: the credential is where they fail.
 const put = vi.fn<PutObject>(async () => undefined);
 
-function Picker() {
-  const { addFiles } = useUploads();
-  return <button type="button" onClick={() => addFiles([new File([new Uint8Array(8)], 'paper.pdf', { type: 'application/pdf' })])}>Pick paper.pdf</button>;
-}
-
 function renderApp(path: string) {
   StorageTTL.set(STORAGE_KEYS.USER_DATA, { token: 'x' });
   const store = makeStore(registeredUser({ user_id: 'u1', team_id: 't1' }));
@@ -68,7 +72,6 @@ function renderApp(path: string) {
           <MemoryRouter initialEntries={[path]}>
             <UploadProvider putObject={put}>
               <AppContent />
-              <Picker />
             </UploadProvider>
           </MemoryRouter>
         </AntApp>
@@ -90,8 +93,11 @@ interface Screen {
   act: () => Promise<unknown>;
   /** Waits until the screen shows the failure. */
   failed: () => Promise<unknown>;
-  /** The screen's own notice, which takes the place of the network notice. */
-  tells?: string;
+  /**
+   * The screen's own notice, which takes the place of the network notice; null when the screen's
+   * own state is all that tells the failure (the upload's shelf, the reader's page).
+   */
+  tells?: string | null;
 }
 
 const SCREENS: Record<string, Screen> = {
@@ -141,10 +147,20 @@ const SCREENS: Record<string, Screen> = {
     path: '/app/library',
     method: 'post',
     fails: '/api/v1/kb/items/oss-credential',
-    act: async () => fireEvent.click(await screen.findByRole('button', { name: 'Pick paper.pdf' }, slow)),
-    failed: () => screen.findByText(/paper\.pdf was not added to your library\. The server did not accept the upload\./, {}, slow),
+    async act() {
+      // The library header's Add menu holds the picker.
+      fireEvent.click(await screen.findByRole('button', { name: /Add/ }, slow));
+      const picker = await screen.findByTestId('upload-input-header-add-file', {}, slow);
+      fireEvent.change(picker, { target: { files: [new File([new Uint8Array(8)], 'paper.pdf', { type: 'application/pdf' })] } });
+    },
+    async failed() {
+      const panel = await screen.findByRole('status', { name: 'Uploads' }, slow);
+      await within(panel).findByText('paper.pdf was not added to your library.', {}, slow);
+      expect(within(panel).getByText('The server did not accept the upload.')).toBeTruthy();
+    },
+    tells: null,
   },
-  // The reader shows its failed state with Retry; the network notice names the cause.
+  // The reader's page, outside the workspace's layout, shows its failed state with Retry.
   reader: {
     path: '/app/library/files/srv-1',
     method: 'get',
@@ -154,19 +170,20 @@ const SCREENS: Record<string, Screen> = {
       await screen.findByText('The item could not be loaded', {}, slow);
       expect(screen.getByRole('button', { name: 'Retry' })).toBeTruthy();
     },
+    tells: null,
   },
 };
 
 const cases = Object.entries(SCREENS).flatMap(([name, row]) => (Object.keys(FORMS) as Form[]).map((form) => [name, form, row] as const));
 
 describe('one failure, one notice', () => {
-  it.each(cases)('%s, %s', async (name, form, row) => {
+  it.each(cases)('%s, %s', async (_name, form, row) => {
     failOn(service, row.method, row.fails, FORMS[form].fixture);
     renderApp(row.path);
     await row.act();
     await row.failed();
-    // The upload's shelf is its notice.
-    const expected = row.tells ? [row.tells] : name === 'upload' ? [] : FORMS[form].notice ? [FORMS[form].notice] : [];
+    const own = row.tells === undefined ? FORMS[form].notice : row.tells;
+    const expected = own ? [own] : [];
     if (expected.length) await waitFor(() => expect(notices()).toEqual(expected), slow);
     await nextTask();
     await nextTask();

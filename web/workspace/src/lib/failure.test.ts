@@ -38,16 +38,27 @@ describe('which service messages read as sentences for people', () => {
 describe('the failure a caught error gives', () => {
   it.each<[string, unknown, Record<string, unknown>]>([
     [
-      'a refusal of the service: its own message, status, code and notice, never the JSON text',
+      'a refusal of the service: the error\'s message, and the service\'s own message, status, code and notice',
       new RequestFailure('{"code":4031001,"message":"No permission for this team"}', {
         status: 403,
         serviceCode: 4031001,
         serviceMessage: 'No permission for this team',
         notice: 7,
       }),
-      { code: 'restoreFailed', message: 'No permission for this team', status: 403, serviceCode: 4031001, notice: 7 },
+      {
+        code: 'restoreFailed',
+        message: '{"code":4031001,"message":"No permission for this team"}',
+        serviceMessage: 'No permission for this team',
+        status: 403,
+        serviceCode: 4031001,
+        notice: 7,
+      },
     ],
-    ['a refusal without an error body', new RequestFailure('Request failed', { status: 502, notice: 8 }), { code: 'restoreFailed', status: 502, notice: 8 }],
+    [
+      'a refusal without an error body',
+      new RequestFailure('Request failed', { status: 502, notice: 8 }),
+      { code: 'restoreFailed', message: 'Request failed', status: 502, notice: 8 },
+    ],
     ['no answer at all: the transport\'s error', new TypeError('Failed to fetch'), { code: 'restoreFailed', message: 'Failed to fetch' }],
     ['a thrown value that is no error', 'boom', { code: 'restoreFailed' }],
   ])('%s', (_name, error, value) => {
@@ -62,6 +73,18 @@ describe('the text a view shows for a failure', () => {
     ['with the service\'s sentence', 'en', failure('restoreFailed', 'The trash is being emptied.'), 'Restore failed: The trash is being emptied.'],
     ['with the service\'s sentence, in Chinese', 'zh', failure('restoreFailed', '回收站正在清空'), '恢复失败：回收站正在清空'],
     ['never the service\'s error object', 'en', failure('restoreFailed', '{"code":500,"message":"probe 500 failure"}'), 'Restore failed'],
+    [
+      'the service\'s own message over the error\'s',
+      'en',
+      { code: 'restoreFailed', message: '{"code":409,"message":"The trash is being emptied."}', serviceMessage: 'The trash is being emptied.' },
+      'Restore failed: The trash is being emptied.',
+    ],
+    [
+      'a service message that is no sentence: nothing beside the text',
+      'en',
+      { code: 'restoreFailed', message: '{"code":500,"message":"store unavailable"}', serviceMessage: 'store unavailable' },
+      'Restore failed',
+    ],
     ['never the transport\'s words', 'zh', failure('restoreFailed', 'Failed to fetch'), '恢复失败'],
     ['no failure', 'en', null, ''],
   ])('%s', async (_name, language, value, text) => {

@@ -9,12 +9,15 @@ export type FailureCode = keyof typeof failures;
 
 /**
  * A thunk's rejection: the code, which the view shows in the window's language, and what the
- * service (or a native command) said about it. `message` is shown beside the code's text only when
- * it reads as a sentence for people (`plainDetail`).
+ * service (or a native command) said about it. `message` is the caught error's message as it came
+ * (for a refusal of the service its error object as JSON text, which callers may parse for its
+ * code); `serviceMessage` is the service's own message. The view shows the service's message (else
+ * `message`) beside the code's text only when it reads as a sentence for people (`plainDetail`).
  */
 export interface Failure {
   code: FailureCode;
   message?: string;
+  serviceMessage?: string;
   /** The HTTP status the service answered with, when it answered one. */
   status?: number;
   /** The service's own error code (an HTTP-like status or a code such as 4031001). */
@@ -47,15 +50,13 @@ const fieldsOf = (error: unknown): ServiceFailureFields =>
   error && typeof error === 'object' ? (error as ServiceFailureFields) : {};
 
 /**
- * The failure of a caught error. A failure of the request client gives the service's own message
- * (never the error object's JSON text), its status, code and notice; any other Error gives its
- * message, which the view shows only when it is a sentence.
+ * The failure of a caught error: its message, and from a failure of the request client the
+ * service's own message, the status, the service's code and the notice it raised.
  */
 export function failureOf(error: unknown, code: FailureCode): Failure {
   const { status, serviceCode, serviceMessage, notice } = fieldsOf(error);
-  const fromService = typeof serviceMessage === 'string' || typeof notice === 'number' || typeof status === 'number';
-  const message = fromService ? serviceMessage : error instanceof Error ? error.message : undefined;
-  const value = failure(code, message);
+  const value = failure(code, error instanceof Error ? error.message : undefined);
+  if (typeof serviceMessage === 'string' && serviceMessage && serviceMessage !== value.message) value.serviceMessage = serviceMessage;
   if (typeof status === 'number') value.status = status;
   if (typeof serviceCode === 'number' || typeof serviceCode === 'string') value.serviceCode = serviceCode;
   if (typeof notice === 'number') value.notice = notice;
@@ -68,7 +69,7 @@ const MACHINE_WORDS = [
   /^(failed to fetch|load failed|networkerror when|network error|request failed|sse\b)/i,
   /\bjson\b|unexpected (token|end)|is not valid|position \d+/i,
   /\b\w*(error|exception):/i,
-  /\b[A-Z][a-z]+(Error|Exception)\b/,
+  /\b[A-Z]\w*(Error|Exception)\b/,
   /aborted|timed out|econn|etimedout|enotfound/i,
 ];
 const REASON_PHRASES = new Set(
@@ -82,26 +83,38 @@ const REASON_PHRASES = new Set(
 const CASELESS_SCRIPT = /[\p{Script=Han}\p{Script=Hiragana}\p{Script=Katakana}\p{Script=Hangul}]/u;
 
 /**
- * The text when it reads as a sentence for people, else undefined. A sentence here is one line of
- * at most 300 characters that begins with a capital letter and holds at least two words (or is
- * written in a script without capitals, such as Chinese), carries no markup or JSON (no braces,
- * brackets, angle brackets or backticks, no address), and is neither an HTTP reason phrase nor
- * what a transport, a parser or the client says ("Failed to fetch", "Unexpected token ...",
- * "Request failed"). So "Collection name already exists" and "该文件已存在" are shown, while
- * `{"code":500}`, "store unavailable", "Bad Gateway" and "Failed to fetch" are not.
+ * Whether a text is words for machines, never shown to the user: empty, longer than one line of
+ * 300 characters, markup or JSON (braces, brackets, angle brackets, backticks), an address, an
+ * HTTP reason phrase, or what a transport, a parser or the client says ("Failed to fetch",
+ * "Unexpected token ...", "Request failed", "TypeError: ...").
+ */
+export function isMachineWords(text: string): boolean {
+  const line = text.trim();
+  if (!line || line.length > 300 || /[\r\n{}[\]<>`]|:\/\//.test(line)) return true;
+  if (REASON_PHRASES.has(line.replace(/[.!]$/, '').toLowerCase())) return true;
+  return MACHINE_WORDS.some((words) => words.test(line));
+}
+
+/**
+ * The text when it reads as a sentence for people, else undefined: words not for machines
+ * (`isMachineWords`) that begin with a capital letter and hold at least two words, or are written
+ * in a script without capitals (such as Chinese). So "Collection name already exists" and a
+ * Chinese sentence are shown, while `{"code":500}`, "store unavailable", "Bad Gateway" and
+ * "Failed to fetch" are not.
  */
 export function plainDetail(text: unknown): string | undefined {
-  if (typeof text !== 'string') return undefined;
+  if (typeof text !== 'string' || isMachineWords(text)) return undefined;
   const line = text.trim();
-  if (!line || line.length > 300 || /[\r\n{}[\]<>`]|:\/\//.test(line)) return undefined;
-  if (REASON_PHRASES.has(line.replace(/[.!]$/, '').toLowerCase())) return undefined;
-  if (MACHINE_WORDS.some((words) => words.test(line))) return undefined;
   if (CASELESS_SCRIPT.test(line)) return line;
   return /^\p{Lu}/u.test(line) && /\p{L}+\s+\p{L}/u.test(line) ? line : undefined;
 }
 
-/** The detail a view may show beside its own text: the failure's message when it is a sentence. */
-export const failureDetail = (value: Failure | null | undefined): string | undefined => plainDetail(value?.message);
+/**
+ * The detail a view may show beside its own text: the service's message (else the failure's own)
+ * when it is a sentence.
+ */
+export const failureDetail = (value: Failure | null | undefined): string | undefined =>
+  plainDetail(value?.serviceMessage ?? value?.message);
 
 type Translate = (key: string) => string;
 

@@ -69,22 +69,32 @@ export function afterNextPaint(): Promise<void> {
 }
 
 /**
- * The native import's own answers for failures the user can act on (its texts stay as the command
- * answers them), each with the text key that says it in the window's language.
+ * The native import's own answers for failures the user can act on, each with the text key that
+ * says it in the window's language. The command answers these in Chinese, word for word the Chinese
+ * texts of the keys, so the Chinese locale holds them; its one English answer is given here.
  */
-export const ZOTERO_NATIVE_TEXTS: Readonly<Record<string, string>> = {
-  'Zotero 数据库当前被占用，请先完全退出 Zotero 后再重试导入。': 'library.zoteroImport.databaseLocked',
-  '未找到 Zotero 数据库，请确认 Zotero 已安装，或后续使用手动路径导入。': 'library.zoteroImport.databaseNotFound',
+const ZOTERO_NATIVE_CHINESE_KEYS = ['library.zoteroImport.databaseLocked', 'library.zoteroImport.databaseNotFound'] as const;
+const ZOTERO_NATIVE_ENGLISH: Readonly<Record<string, string>> = {
   'account database is not initialized': 'library.zoteroImport.accountDatabaseMissing',
 };
+
+/** The text key of a known answer of the native import, if it is one (the Chinese texts load first). */
+export async function zoteroNativeTextKey(answer: string): Promise<string | undefined> {
+  await i18n.loadLanguages('zh');
+  const chinese = i18n.getFixedT('zh');
+  return ZOTERO_NATIVE_CHINESE_KEYS.find((key) => chinese(key) === answer) ?? ZOTERO_NATIVE_ENGLISH[answer];
+}
 
 /**
  * What a failed import says: a known answer of the command in the window's language, any other
  * text of the command as it came, else the code's text ("Zotero import failed").
  */
-export function zoteroFailureText(failed: Failure | undefined): string {
+export async function zoteroFailureText(failed: Failure | undefined): Promise<string> {
   const answer = failed?.message;
-  if (answer) return ZOTERO_NATIVE_TEXTS[answer] ? i18n.t(ZOTERO_NATIVE_TEXTS[answer]) : answer;
+  if (answer) {
+    const key = await zoteroNativeTextKey(answer);
+    return key ? i18n.t(key) : answer;
+  }
   return failed ? i18n.t(`failures.${failed.code}`) : i18n.t('library.zoteroImport.failed');
 }
 
@@ -139,7 +149,7 @@ export async function runZoteroImport({
     return;
   }
   const failed = importZoteroSqlite.rejected.match(result) ? result.payload : undefined;
-  const content = zoteroFailureText(failed);
+  const content = await zoteroFailureText(failed);
   console.error('[zotero-import] failed', { accountId, targetLibraryId, targetLibraryName, result });
   message.error({ content, key: ZOTERO_IMPORT_MESSAGE_KEY });
 }

@@ -6,7 +6,7 @@ import { resolveDesktopAttachmentUrl } from '@tessarka/common/desktop';
 import type { CollectionItemDetail } from '../../entities/localLibrary';
 import { scaleOptions } from '../../utils/enums';
 import { isHttpAddress } from '../../utils/httpAddress';
-import { plainDetail } from '../../lib/failure';
+import { isMachineWords } from '../../lib/failure';
 import type { FailureReason } from './loadFailure';
 
 /** What the reader shows instead of the PDF: a title, its reason, and whether Retry helps. */
@@ -109,12 +109,12 @@ export const canvasRatio = (wanted: number, width: number, height: number): numb
 
 /**
  * A failure's reason in the window's language, with the engine's own words when they add something:
- * a sentence, not the transport's words ("Failed to fetch", "Load failed"), which the reason says.
+ * not the transport's words ("Failed to fetch", "Load failed"), which the reason already says.
  */
 export function reasonTextOf(t: Translate, reason: FailureReason): string {
   const text = t(reason.key, reason.values);
-  const detail = plainDetail(reason.detail);
-  return detail ? `${text} (${detail})` : text;
+  const detail = reason.detail?.trim();
+  return detail && !isMachineWords(detail) ? `${text} (${detail})` : text;
 }
 
 /** The issues without those of one kind. */

@@ -65,10 +65,17 @@ describe('useChatHistory', () => {
     [
       'failed: the rejection is the error',
       () => failOn(service, 'post', '/api/v1/search/history', 'failure-server-error'),
-      // The service's own message and status, never its error object as JSON text.
+      // The error's message, and beside it the service's own message, status and code.
       {
         loading: false,
-        error: { code: 'chatHistoryFailed', message: 'store unavailable', status: 500, serviceCode: 500, notice: expect.any(Number) },
+        error: {
+          code: 'chatHistoryFailed',
+          message: '{"code":500,"message":"store unavailable"}',
+          serviceMessage: 'store unavailable',
+          status: 500,
+          serviceCode: 500,
+          notice: expect.any(Number),
+        },
       },
     ],
   ])('answers {loading, error}: %s', async (_name, arrange, settled) => {

@@ -48,7 +48,9 @@ test('a refused creation ends the waiting, shows the refusal and keeps the form'
   form();
   fill();
   fireEvent.click(screen.getByRole('button', { name: 'Generate Research Ideas' }));
-  expect(await screen.findByText('idea quota used up')).toBeTruthy();
+  // The window's text; the service's message is no sentence for people.
+  expect(await screen.findByText('Failed to create the workflow')).toBeTruthy();
+  expect(screen.queryByText(/idea quota used up/)).toBeNull();
   expect((screen.getByLabelText(/Research Title/) as HTMLInputElement).value).toBe('Robust RAG');
   expect(screen.queryByText('Searching literature and generating research ideas...')).toBeNull();
 });

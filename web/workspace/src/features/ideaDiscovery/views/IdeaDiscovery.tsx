@@ -20,18 +20,6 @@ import { IdeaHistory, type IdeaHistoryEntry } from './IdeaHistory';
 import type { ReferenceFile } from './ReferenceUpload';
 import { claimFailure, failureText } from '../../../lib/failure';
 
-/** A refusal's own message when the service sent one, else the text as it came. */
-export function refusalText(text: unknown): string {
-  const raw = String(text ?? '');
-  try {
-    const parsed = JSON.parse(raw) as { message?: unknown };
-    if (parsed && typeof parsed.message === 'string' && parsed.message) return parsed.message;
-  } catch {
-    // not JSON: shown as it is
-  }
-  return raw;
-}
-
 export const IDEA_ROUTE = '/app/agents/idea-discovery';
 
 export function IdeaDiscovery() {
@@ -94,7 +82,7 @@ export function IdeaDiscovery() {
     setCreating(false);
     if (!createWorkflow.fulfilled.match(action)) {
       // The form stays as it was, so the user can try again.
-      void message.error(refusalText(action.payload ? failureText(t, claimFailure(action.payload)) : action.error.message));
+      void message.error(action.payload ? failureText(t, claimFailure(action.payload)) : t('failures.createWorkflowFailed'));
       return;
     }
     const id = action.payload?.workflowId;
