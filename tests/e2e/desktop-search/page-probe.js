@@ -1,8 +1,8 @@
-// Runs in the workspace page of the journey's program (TESSARKA_E2E_APP_SCRIPT). It reports as
-// "[journey] ..." lines in the program's log: every notice the page shows ("notice"), and each
-// answer to the tracking call once the page has had two frames to act on it ("tracked": the status
-// and the action tracked). Once the quick-search results show, it presses the first result's
-// Like, as the user would, once.
+// Runs in the workspace page of the journey's program after each of its loads
+// (TESSARKA_E2E_PAGE_SCRIPT). It reports as "[journey] ..." lines in the program's log: that it
+// runs ("probe", with the page's path), every notice the page shows ("notice"), and each answer
+// to the tracking call once the page has had two frames to act on it ("tracked": the status and
+// the action tracked).
 (() => {
   const report = (what, value) => console.info(`[journey] ${what} ${JSON.stringify(value)}`);
   const afterTwoFrames = () =>
@@ -32,13 +32,5 @@
     return answer;
   };
 
-  let liked = false;
-  const timer = setInterval(() => {
-    const like = document.querySelector('article button[aria-label="Like"]');
-    if (liked || !like) return;
-    liked = true;
-    clearInterval(timer);
-    like.click();
-    report('liked', like.closest('article')?.querySelector('a')?.textContent?.trim() ?? '');
-  }, 200);
+  report('probe', location.pathname);
 })();

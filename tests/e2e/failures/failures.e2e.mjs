@@ -455,6 +455,7 @@ const SCREENS = [
     fails: '/api/v1/kb/items/srv-1',
     notices: true,
     tells: null,
+    waitsInFrame: true,
     async act() {},
     busy: (page) => assertBusy(page),
     async failed(page) {
@@ -603,7 +604,7 @@ async function deleteLibraryRow(page) {
   await page.locator('.ant-modal-confirm').getByRole('button', { name: 'Confirm' }).click();
 }
 // The first verified paper's like on the session page.
-const likeButton = (page) => page.locator('.tsr-verifier-item[data-run-id="ver-1"]').getByRole('button', { name: 'Like' });
+const likeButton = (page) => page.locator('.tsr-verifier-item[data-run-id="ver-1"]').getByRole('button', { name: 'Like', exact: true });
 // The tracking case's call, settled.
 let tracked = Promise.resolve();
 
@@ -833,7 +834,8 @@ try {
           }
           await assertOneNotice(page, row, form);
           const text = (await page.locator('body').innerText()).trim();
-          assert(text.length > 40, `the page is blank: "${text}"`);
+          // A reader still waiting shows its frame (Back, the zoom) round a spinner, few words.
+          if (!(form.hang && row.waitsInFrame)) assert(text.length > 40, `the page is blank: "${text}"`);
           await shot(page, `${row.screen}-${form.form}`.replace(/[^a-z0-9]+/gi, '-'));
           failing = null;
           // The held requests get their answers now: a screen still waiting shows them.
