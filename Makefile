@@ -63,7 +63,7 @@ format:
 format-check:
 	@scripts/format --check
 
-# tsc --noEmit over the four page packages, each with its own tsconfig.json (scripts/typecheck);
+# tsc --noEmit over the page packages and the page benchmarks' entries, each with its own tsconfig.json (scripts/typecheck);
 # its incremental state stays in $(BUILD)/typecheck.
 typecheck: deps
 	@TYPECHECK_STATE=$(BUILD)/typecheck scripts/typecheck

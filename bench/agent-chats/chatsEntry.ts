@@ -3,5 +3,5 @@
 // conversation's event conversion and merge.
 export { inspirationService, tavrixService } from '../../web/workspace/src/api/services/agents';
 export { advanceChat } from '../../web/workspace/src/features/tavrix/hooks/useTavrixChat';
-export { batchedAppender } from '../../web/workspace/src/features/tavrix/hooks/useTavrixWorkflow';
+export { batchedAppender } from '../../web/workspace/src/features/tavrix/hooks/useRunStreams';
 export { eventToMessages, mergeMessages } from '../../web/workspace/src/features/inspiration/chatMessages';

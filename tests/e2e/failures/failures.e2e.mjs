@@ -37,6 +37,7 @@ const RAW_WORDS = /"code"|\{"|SSE|Failed to fetch|network error|timed out/;
 const PAST_STREAM_LIMIT_MS = 181_000;
 
 const PERMISSION = 'You do not have permission to access this resource.';
+const SESSION_ENDED = 'Your session has ended. Sign in again.';
 const USAGE_LIMIT = 'You have reached your usage limit. Please try again later.';
 
 // The failure forms: the fixture that answers the failing request, the workspace's notice for it
@@ -108,6 +109,56 @@ const listScreen = ({ screen, start, fails, loaded, empty, places = 1, tells, ac
     await page.getByText(loaded).first().waitFor({ timeout: 30_000 });
   },
 });
+
+// A screen (or a part of one) that reads one stored thing and shows it: while it waits, a loading
+// sign and never the empty text; on failure "Failed to load" with Retry inside `region`, never the
+// empty text; Retry asks once and shows `loaded`. The failing path is asked once (a connection
+// closed before any answer may be sent again by the browser itself), nothing repeats on its own: the
+// case waits until the path has gone quiet and no path was asked more than MAX_ASKS times. A 401
+// goes through one refresh; a refused one ends the session (at the screen's sign-in prompt when
+// `endsAtSignIn`, else the screen keeps its failure and its Retry).
+const storedLoadScreen = ({ screen, start, fails, answers, notices, region, loaded, empty, endsAtSignIn = false, act = async () => {}, whileNotLoaded = async () => {}, afterLoaded = async () => {} }) => {
+  const failedIn = (page) => page.locator(region).getByRole('alert').filter({ hasText: 'Failed to load' });
+  return {
+    screen,
+    start,
+    fails,
+    answers,
+    notices,
+    extraForms: MORE_FORMS,
+    act,
+    async busy(page) {
+      await assertBusy(page, { empty });
+      await whileNotLoaded(page);
+    },
+    async failed(page, form) {
+      if (form.refresh) await until(() => page.evaluate(() => !localStorage.getItem('tsr_user_data')), 'a refused refresh kept the session');
+      if (form.refresh && endsAtSignIn) {
+        await page.getByRole('button', { name: 'Sign In' }).first().waitFor({ timeout: 30_000 });
+      } else {
+        await failedIn(page).first().waitFor({ timeout: 30_000 });
+        if (empty) assert((await page.getByText(empty).count()) === 0, `a failed load reads "${empty}"`);
+        await whileNotLoaded(page);
+      }
+      // Asked once; a 401 that the renewed session gets again is asked once more after the refresh.
+      const asked = await asksOnceQuiet(fails);
+      const expected = form.renewed ? 2 : 1;
+      assert(asked === expected, `${fails} was asked ${asked} times before the failure showed`);
+      storedAsksBeforeGoingOn = asked;
+    },
+    async goOn(page, form) {
+      if (form.refresh && endsAtSignIn) return;
+      if (!form.hang) await failedIn(page).first().getByRole('button', { name: 'Retry' }).click();
+      await page.locator(region).getByText(loaded).first().waitFor({ timeout: 30_000 });
+      assert((await failedIn(page).count()) === 0, 'the failure stays beside what loaded');
+      // Retry asked once; a held request was answered where it waited.
+      const asked = await asksOnceQuiet(fails);
+      const more = form.hang ? asked - 1 : asked - storedAsksBeforeGoingOn;
+      assert(more === (form.hang ? 0 : 1), `going on asked ${fails} ${more} more times`);
+      await afterLoaded(page, form);
+    },
+  };
+};
 
 // What each screen asks of the service when it works; `fails` names the path of the request that
 // gets the failure form.
@@ -593,6 +644,88 @@ const SCREENS = [
       await until(async () => (await likeButton(page).getAttribute('aria-pressed')) === 'false', 'the like was not taken back');
     },
   },
+  // A stored Q&A session opened by its address: a skeleton while its history loads, "Failed to
+  // load" with Retry in the conversation's place when it fails (never an empty conversation), and
+  // Send held meanwhile, so a question typed there cannot start a new session; after Retry the
+  // stored rounds show and a follow-up continues the stored session.
+  storedLoadScreen({
+    screen: 'Q&A stored session history',
+    start: `/app/scholar-qa/${QA_SESSION}`,
+    fails: '/api/v1/kb/chat/history',
+    answers: { '/api/v1/kb/chat/history': 'scholar-history-nested' },
+    notices: true,
+    region: '.tsr-answer-rounds',
+    loaded: QA_QUESTION,
+    async whileNotLoaded(page) {
+      const box = page.getByPlaceholder('Type your question...');
+      await box.fill('a follow-up');
+      assert(await page.getByRole('button', { name: 'Send' }).isDisabled(), 'Send takes a question before the stored conversation is in');
+      assert((await page.getByText(QA_QUESTION).count()) === 0, 'the stored question shows beside a history that is not in');
+    },
+    async afterLoaded(page, form) {
+      // A visitor (the refused refresh ended the session) is asked to sign in instead.
+      if (form.refresh) return;
+      const asked = () => log.slice(caseStart).filter((entry) => entry.path === '/api/v1/kb/chat/completions');
+      await page.getByPlaceholder('Type your question...').fill('a follow-up');
+      await page.getByRole('button', { name: 'Send' }).click();
+      await until(() => asked().length === 1, 'the follow-up was not sent');
+      const body = JSON.parse(asked()[0].body || '{}');
+      assert(body.session_id === QA_SESSION, `the follow-up went to session ${body.session_id}`);
+      const created = log.slice(caseStart).filter((entry) => entry.path === '/api/v1/kb/chat/session/new').length;
+      assert(created === 0, `${created} new sessions were made for a stored one`);
+    },
+  }),
+  // A shared search: a skeleton while it loads, "Failed to load" with Retry in the run's place when
+  // it fails (never "Searched 0" and three empty steps), its papers after Retry. The shared page's
+  // frame has no notice holder: its own failure text is what the user reads.
+  storedLoadScreen({
+    screen: 'shared search',
+    start: `/app/shared/${DEEP}`,
+    fails: `/api/v1/search/completion/shared/${DEEP}`,
+    notices: false,
+    region: '.tsr-shared-page',
+    loaded: 'Verify paper ver-1',
+    async whileNotLoaded(page) {
+      for (const text of ['Searched', 'Task Execution Details']) {
+        assert((await page.getByText(text).count()) === 0, `a shared search that is not in reads "${text}"`);
+      }
+    },
+  }),
+  // The agent workspace's search-results panel: Loading while its session's history is asked,
+  // "Failed to load" with Retry when it fails (never "No data yet"), its papers after Retry (the
+  // round the agent left running is resumed then).
+  storedLoadScreen({
+    screen: 'agent search results',
+    start: '/app/agent/wf-agent-search',
+    fails: '/api/v1/search/history',
+    answers: { '/api/v1/search/history': 'agent-search-history-running', '/api/v1/search/completions': 'agent-search-resume' },
+    notices: true,
+    region: '.tsr-agent-artifacts',
+    loaded: 'Graph Attention Networks',
+    empty: 'No data yet',
+    act: (page) => page.getByRole('tab', { name: 'Search Results', selected: true }).waitFor({ timeout: 30_000 }),
+  }),
+  // A project's "Add Experiment" dialog: a spinner while the user's workflows load, "Failed to
+  // load" with Retry when they fail (never "No experiments available to add"), the workflows after
+  // Retry. A refused session ends at the projects' sign-in prompt.
+  storedLoadScreen({
+    screen: 'project add-experiment dialog',
+    start: '/app/project/p1?t=R%26D%20%2B%20Safety&d=',
+    fails: '/api/v1/paperbypass/workflows',
+    // The tab's status round answers every experiment as done (its recorded failing one would
+    // add a notice of its own to every case).
+    answers: { '/api/v1/paperbypass/workflows': 'tavrix-workflows', '/api/v1/paperbypass/workflows/wf-flaky': 'workflow-done' },
+    notices: true,
+    region: '.ant-modal',
+    loaded: 'wf-other',
+    empty: 'No experiments available to add',
+    endsAtSignIn: true,
+    async act(page) {
+      await page.getByRole('tab', { name: 'Experiments' }).click({ timeout: 30_000 });
+      await page.getByText('Finished').first().waitFor({ timeout: 30_000 });
+      await page.getByRole('button', { name: 'Add Experiment' }).click();
+    },
+  }),
 ];
 
 // The library's service row the reader and the delete use.
@@ -670,6 +803,7 @@ const START_REFRESH_FORMS = [
   { form: '408', fixture: 'user-refresh-timeout', ends: false },
   { form: '429', fixture: 'user-refresh-rate-limited', ends: false },
   { form: '500', fixture: 'user-refresh-server-error', ends: false },
+  { form: 'success without data', fixture: 'user-refresh-no-data', ends: false },
   { form: 'an HTML page (502)', fixture: 'user-refresh-bad-gateway', ends: false },
   { form: 'an HTML page (200)', fixture: 'user-refresh-html-page', ends: false },
   { form: 'invalid JSON', fixture: 'user-refresh-invalid-json', ends: false },
@@ -748,6 +882,41 @@ const sessionHistoryAsks = () =>
     }
   });
 const completionsAsked = () => log.slice(caseStart).filter((entry) => entry.path === '/api/v1/search/completions').length;
+// The service requests the page itself sent in the case being walked, by path, as the page's own
+// request events tell them (the stand-in's log also holds the browser's resends of a request whose
+// connection was closed, which the page sent once).
+let pageAsks = [];
+let storedAsksBeforeGoingOn = 0;
+function countPageAsks(page) {
+  pageAsks = [];
+  page.on('request', (request) => {
+    const { pathname } = new URL(request.url());
+    if (pathname.startsWith('/api/')) pageAsks.push(pathname);
+  });
+}
+// How often the page asked `path` once that path has gone quiet (no new ask for QUIET_MS). Every
+// path the page asked is printed with its count, and none may have been asked more than MAX_ASKS
+// times.
+async function asksOnceQuiet(path) {
+  let seen = -1;
+  let since = Date.now();
+  await until(
+    () => {
+      const n = pageAsks.filter((asked) => asked === path).length;
+      if (n !== seen) [seen, since] = [n, Date.now()];
+      return Date.now() - since >= QUIET_MS;
+    },
+    `${path} is still being asked`,
+    60_000,
+    200,
+  );
+  const perPath = {};
+  for (const asked of pageAsks) perPath[asked] = (perPath[asked] ?? 0) + 1;
+  const counts = Object.entries(perPath).sort(([, a], [, b]) => b - a);
+  console.log(`       ${counts.map(([p, n]) => `${p.replace('/api/v1/', '')} ${n}`).join(', ')}`);
+  for (const [p, n] of counts) assert(n <= MAX_ASKS, `${p} was asked ${n} times`);
+  return seen;
+}
 const { server, url: origin, log } = await startStandIn(repo, { staticRoot: dist });
 const userDataDir = tempFolder('tsr-e2e-failures-');
 let context;
@@ -820,6 +989,7 @@ try {
           if (form.hang) await page.clock.install();
           const before = log.length;
           caseStart = before;
+          countPageAsks(page);
           await page.goto(`${origin}${row.start}`, { waitUntil: 'load' });
           await row.act(page);
           await until(() => log.slice(before).some((entry) => entry.path === row.fails), `no request to ${row.fails}`);
@@ -860,6 +1030,8 @@ try {
     return { page, problems };
   };
   const sessionStored = (page) => page.evaluate(() => !!localStorage.getItem('tsr_user_data') && !!localStorage.getItem('tsr_refresh_token'));
+  // How often the page said that the session ended (once per ending, however many calls were refused).
+  const endNotices = (page) => page.evaluate((text) => window.__notices.filter((n) => n.includes(text)).length, SESSION_ENDED);
 
   for (const row of REFUSED_SESSION_SCREENS) {
     if (only && row.screen !== only) continue;
@@ -886,6 +1058,8 @@ try {
         for (const [path, n] of counts) assert(n <= MAX_ASKS, `${path} was asked ${n} times`);
         assert((perPath['/api/v1/auth/user/refresh'] ?? 0) <= 2, `the session was refreshed ${perPath['/api/v1/auth/user/refresh']} times`);
         if (row.keepsSession) assert(await sessionStored(page), 'the session is gone');
+        const told = await endNotices(page);
+        assert(told === (row.keepsSession ? 0 : 1), `the end of the session was told ${told} times`);
         const text = (await page.locator('body').innerText()).trim();
         assert(text.length > 40, `the page is blank: "${text}"`);
         await shot(page, `refused-session-${row.screen}`.replace(/[^a-z0-9]+/gi, '-'));
@@ -907,10 +1081,13 @@ try {
         if (ends) {
           await page.getByText('Sign in to Create Your Own Library.').first().waitFor({ timeout: 30_000 }).catch(reportSeen(page, 'ended'));
           assert(!(await sessionStored(page)), 'a refused refresh kept the session');
+          await until(async () => (await endNotices(page)) > 0, 'the end of the session was not told').catch(reportSeen(page, 'told'));
         } else {
           await page.getByText('Attention Is All You Need').first().waitFor({ timeout: 30_000 }).catch(reportSeen(page, 'kept'));
           assert(await sessionStored(page), 'the stored session is gone');
         }
+        const told = await endNotices(page);
+        assert(told === (ends ? 1 : 0), `the end of the session was told ${told} times`);
         assert(problems.length === 0, problems.join('\n'));
       } finally {
         failing = null;

@@ -17,6 +17,8 @@
 //   suite(name, { indent, stackLines })  { test, results, crashed(error, label), finish() }
 //   assert(condition, message), assertEqual(actual, expected, what)
 //   until(check, message, timeoutMs, everyMs)  polls a condition (the stand-in's request log, say)
+//   settled(locator, timeoutMs)  waits until a control is drawn and still (a dialog's or menu's
+//                                opening has ended); clickSettled(locator, options) then clicks it
 //   RECORDING_BRIDGE             an init script faking the native page API, recording each command
 //
 // A case prints "ok   <name>" or "FAIL <name>" with its error below; finish() prints
@@ -176,4 +178,29 @@ export async function until(check, message, timeoutMs = 30_000, everyMs = 50) {
     if (Date.now() > end) throw new Error(message);
     await new Promise((resolve) => setTimeout(resolve, everyMs));
   }
+}
+
+// Whether an element is drawn and still: shown, neither it nor a box around it transparent, and no
+// animation or transition running on it or on a box around it (endless ones, like a spinner's,
+// aside). Runs in the page.
+function drawnAndStill(element) {
+  if (!element.checkVisibility({ opacityProperty: true, visibilityProperty: true })) return false;
+  return !document
+    .getAnimations()
+    .some((a) => a.playState === 'running' && a.effect?.getComputedTiming().iterations !== Infinity && a.effect.target?.contains(element));
+}
+
+// Waits until the control `locator` finds is drawn and still. A dialog or menu that opens is laid
+// out at its place but transparent for a few frames before its zoom begins, and Playwright takes a
+// transparent control that stands still for one ready to click; a click pressed in those frames and
+// released after the zoom began (a busy machine leaves frames between the two) is released
+// elsewhere, and the control never gets it.
+export async function settled(locator, timeoutMs = 30_000) {
+  await locator.waitFor({ timeout: timeoutMs });
+  await until(() => locator.evaluate(drawnAndStill, undefined, { timeout: timeoutMs }), `${locator} is still moving or transparent`, timeoutMs, 20);
+}
+
+export async function clickSettled(locator, options) {
+  await settled(locator);
+  await locator.click(options);
 }

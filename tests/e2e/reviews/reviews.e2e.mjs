@@ -57,6 +57,29 @@ try {
     await shot(page, 'review', { fullPage: true });
   });
 
+  await test('hovering a node of the mind map shows its full title as text; leaving it hides it', async () => {
+    const node = page.locator('[id="mermaid-container"] svg g.node', { hasText: 'Benchmarks' }).first();
+    await node.hover();
+    const tipShown = (shown) =>
+      page.waitForFunction(
+        (wanted) => {
+          const tip = document.querySelector('.mermaidTooltip');
+          const opacity = tip ? Number(getComputedStyle(tip).opacity) : 0;
+          return wanted ? opacity > 0.5 : opacity < 0.1;
+        },
+        shown,
+        { timeout: 30_000 },
+      );
+    await tipShown(true);
+    const tip = await page.locator('.mermaidTooltip').evaluate((element) => ({ text: element.textContent, elements: element.children.length }));
+    // The title's markup is shown as the text it is, not made into elements.
+    assert(tip.text === '3 Benchmarks <b>&</b> data', `tooltip text: ${JSON.stringify(tip.text)}`);
+    assert(tip.elements === 0, `the tooltip holds ${tip.elements} elements`);
+    await shot(page, 'mind-map-tooltip');
+    await page.mouse.move(1, 1);
+    await tipShown(false);
+  });
+
   async function exportAs(type) {
     await page.locator('.survey-header-export').hover();
     const waiting = page.waitForEvent('download', { timeout: 60_000 });
@@ -173,10 +196,9 @@ try {
       assert(formulas >= 1, 'the readable formula is not drawn as math');
       const links = await map.locator('a[href], [href^="javascript"], [xlink\\:href^="javascript"]').count();
       assert(links === 0, `the diagram holds ${links} links`);
-      // A click on the node whose title carries the link command runs nothing. (The click is sent
-      // without moving the pointer there: hovering a node makes the diagram library's tooltip code
-      // throw on its own, whatever the title.)
-      await map.locator('svg g.node').last().dispatchEvent('click');
+      // A click on the node whose title carries the link command runs nothing (the pointer goes
+      // there, so its tooltip shows too).
+      await map.locator('svg g.node').last().click();
       assert(!(await mapPage.evaluate(() => window.__xssRan)), 'a title ran script');
       await shot(mapPage, 'review-math-titles', { fullPage: true });
       assert(errors.length === 0, errors.join('\n'));

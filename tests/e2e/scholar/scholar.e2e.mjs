@@ -4,9 +4,12 @@
 // (a popup in a browser, a tab through the desktop bridge).
 //
 //   node scholar.e2e.mjs [repo] [--dist DIR] [--shots DIR] [--port N]
+import path from 'node:path';
+
 import { assert, launchPersistent, RECORDING_BRIDGE as FAKE_BRIDGE, screenshots, shutDown, signedInToken, startStandIn, storeSignIn, suite, suiteArgs, tempFolder } from '../lib/browser.mjs';
 
 const { option, repo, dist } = suiteArgs(import.meta.url);
+const { fixtureByName } = await import(path.join(repo, 'tests/fixtures/service/fixtures.mjs'));
 const shot = screenshots(option('--shots'));
 const SIGNED_IN_TOKEN = await signedInToken(repo);
 
@@ -19,8 +22,14 @@ const userDataDir = tempFolder('tsr-e2e-scholar-');
 let context;
 try {
   context = await launchPersistent(repo, userDataDir, { viewport: { width: 1280, height: 800 } });
+  // When set, the answer's stream carries markup whose id and name would name the page's globals.
+  let hostileAnswer = null;
   await context.route(`${origin}/api/**`, async (route) => {
     const request = route.request();
+    if (hostileAnswer && new URL(request.url()).pathname === '/api/v1/kb/chat/completions') {
+      await route.fulfill({ status: 200, headers: { 'content-type': 'text/event-stream' }, body: hostileAnswer });
+      return;
+    }
     const pick = {
       '/api/v1/kb/chat/completions': 'scholar-answer',
       '/api/v1/kb/chat/session/new': 'scholar-session-new',
@@ -112,6 +121,31 @@ try {
     assert(url.pathname + url.search === expectedReader(`/app/scholar-qa/${SESSION}`), `tab address: ${calls[0].args.url}`);
     assert(problems.length === 0, problems.join('\n'));
     await page.close();
+  });
+
+  await test('markup in an answer keeps no id or name: it cannot stand in for the page API', async () => {
+    const markup = ' <a id="__TESSARKA__" href="#x">a</a> <img name="isTessarkaDesktop" src="https://e.org/a.png"> <span id="chat-main">s</span>';
+    const sentence = '**Multi-head** attention keeps training stable.';
+    hostileAnswer = fixtureByName('scholar-answer')
+      .chunks.map((chunk) => chunk.replace(sentence, JSON.stringify(sentence + markup).slice(1, -1)))
+      .join('');
+    const { page, problems } = await openPage('/app/scholar-qa');
+    try {
+      await askAndAnswer(page);
+      await page.locator('.tsr-qa-answer a', { hasText: /^a$/ }).waitFor({ timeout: 30_000 });
+      const seen = await page.evaluate(() => ({
+        api: typeof window.__TESSARKA__,
+        desktop: typeof window.isTessarkaDesktop,
+        main: document.getElementById('chat-main')?.closest('.tsr-qa-answer') ? 'the answer' : 'the page',
+        kept: [...document.querySelectorAll('.tsr-qa-answer [id], .tsr-qa-answer [name]')].map((e) => e.outerHTML),
+      }));
+      assert(seen.api === 'undefined' && seen.desktop === 'undefined', `the answer named the page's globals: ${JSON.stringify(seen)}`);
+      assert(seen.main === 'the page' && seen.kept.length === 0, `the answer kept ids or names: ${JSON.stringify(seen)}`);
+      assert(problems.length === 0, problems.join('\n'));
+    } finally {
+      hostileAnswer = null;
+      await page.close();
+    }
   });
 
   await test('the question page in Chinese', async () => {

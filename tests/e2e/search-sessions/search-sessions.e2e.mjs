@@ -2,7 +2,7 @@
 // service: rename, delete and clear-all in the sidebar, and a shared link read signed out.
 //
 //   node search-sessions.e2e.mjs [repo] [--port N] [--shots DIR]
-import { assert, blockOutside, launch, screenshots, shutDown, signedInToken, startStandIn, storeSignIn, suite, suiteArgs, until } from '../lib/browser.mjs';
+import { assert, blockOutside, clickSettled, launch, screenshots, settled, shutDown, signedInToken, startStandIn, storeSignIn, suite, suiteArgs, until } from '../lib/browser.mjs';
 
 const { option, repo, dist } = suiteArgs(import.meta.url);
 const shot = screenshots(option('--shots'));
@@ -45,28 +45,31 @@ try {
     await row(page, QUICK).waitFor({ timeout: 30_000 });
     await shot(page, 'sessions-list');
 
+    // The row menu and the dialogs zoom open: each is clicked once its opening has ended.
     await row(page, QUICK).getByRole('button', { name: 'Session actions' }).click();
-    await page.getByRole('menuitem', { name: /Rename/ }).click();
+    await clickSettled(page.getByRole('menuitem', { name: /Rename/ }));
     const rename = page.getByRole('dialog', { name: 'Rename This Search' });
     await rename.getByRole('textbox').fill('Circuits, renamed');
-    await rename.getByRole('button', { name: 'Confirm' }).click();
+    await clickSettled(rename.getByRole('button', { name: 'Confirm' }));
     await row(page, QUICK).getByText('Circuits, renamed').waitFor({ timeout: 40_000 });
     assert(JSON.stringify(logged('/search/sessions/rename')) === JSON.stringify([{ session_id: QUICK, name: 'Circuits, renamed' }]), 'rename request');
 
     await row(page, DEEP).getByRole('button', { name: 'Session actions' }).click();
-    await page.getByRole('menuitem', { name: /Delete/ }).click();
+    await clickSettled(page.getByRole('menuitem', { name: /Delete/ }));
     const remove = page.getByRole('dialog', { name: 'Confirm Deleting this Search' });
     await remove.getByText('After deletion, the search records cannot be restored').waitFor();
+    await settled(remove);
     await shot(page, 'sessions-delete');
     listFixture = 'search-sessions-list-after-delete';
-    await remove.getByRole('button', { name: 'Confirm' }).click();
-    await page.waitForURL(`${origin}/app/search`, { timeout: 40_000 });
+    await clickSettled(remove.getByRole('button', { name: 'Confirm' }));
+    // A route change inside the page, not a new document.
+    await page.waitForURL(`${origin}/app/search`, { waitUntil: 'commit', timeout: 40_000 });
     await until(async () => (await row(page, DEEP).count()) === 0, 'the deleted session leaves the list');
     assert(JSON.stringify(logged('/search/sessions/delete')) === JSON.stringify([{ session_id: DEEP }]), 'delete request');
 
     await page.getByRole('button', { name: 'Clear All', exact: true }).click();
     const clear = page.getByRole('dialog', { name: 'Are you sure you want to clear all history?' });
-    await clear.getByRole('button', { name: 'Confirm' }).click();
+    await clickSettled(clear.getByRole('button', { name: 'Confirm' }));
     // A reload of the list after the delete may still be on its way: the one that counts follows
     // the clear-all request.
     await until(async () => {

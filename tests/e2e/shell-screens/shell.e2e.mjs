@@ -2,7 +2,7 @@
 // Screenshots go to $SHELL_SCREENSHOTS (default: a temporary folder) for a look in both languages.
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { assert, launchPersistent, screenshots, shutDown, startStandIn, storeSignIn, suite, suiteArgs, tempFolder, until } from '../lib/browser.mjs';
+import { assert, clickSettled, launchPersistent, screenshots, settled, shutDown, startStandIn, storeSignIn, suite, suiteArgs, tempFolder, until } from '../lib/browser.mjs';
 
 const { repo } = suiteArgs(import.meta.url);
 
@@ -102,7 +102,7 @@ try {
       await page.waitForSelector('header.tab-bar-container');
       await page.getByRole('button', { name: lang === 'en' ? 'Recent' : '搜索历史' }).click();
       const drawer = page.locator('.mobile-recent-drawer .ant-drawer-content-wrapper');
-      await drawer.waitFor();
+      await settled(drawer);
       const box = await drawer.boundingBox();
       assert(Math.round(box.width) === 260, `drawer width ${box?.width}`);
       await shot(page, `search-768-drawer-${lang}`);
@@ -231,10 +231,11 @@ try {
     for (const entry of ['My Account', 'Contact Us', 'Sign Out']) await page.getByText(entry, { exact: true }).first().waitFor();
     await shot(page, 'signed-in-user-menu');
 
-    // "My Account" opens the profile dialog; the name is renamed, trimmed, and the stand-in's answer shown.
-    await page.getByText('My Account', { exact: true }).first().click();
+    // "My Account" opens the profile dialog; the name is renamed, trimmed, and the stand-in's answer
+    // shown. The menu and the dialog zoom open: each is clicked once its opening has ended.
+    await clickSettled(page.getByText('My Account', { exact: true }).first());
     const dialog = page.locator('.ant-modal-wrap:visible .ant-modal');
-    await dialog.getByRole('button', { name: 'Edit' }).click();
+    await clickSettled(dialog.getByRole('button', { name: 'Edit' }));
     await dialog.getByRole('textbox', { name: 'My Account' }).fill('  Ada L.  ');
     await dialog.getByRole('button', { name: 'Confirm' }).click();
     await dialog.locator('.avatar-name-field__name').getByText('Ada Lovelace').waitFor();
@@ -273,7 +274,7 @@ try {
     });
     await page.goto(`${origin}/app/library`, { waitUntil: 'load' });
     await page.locator('.sidebar-bottom .avatar-trigger').click();
-    await page.getByText('My Account', { exact: true }).first().click();
+    await clickSettled(page.getByText('My Account', { exact: true }).first());
     const picture = twoColourPng(400, 400);
     // The red, middle and blue share of the uploaded crop's middle row.
     const middleRow = (base64) =>
@@ -289,29 +290,15 @@ try {
         });
       }, base64);
     const crop = async (dragBy) => {
+      // The avatar is pressed once the profile dialog's opening has ended: pressed while the dialog
+      // is about to zoom, the click is released elsewhere and no file chooser opens.
       const chooser = page.waitForEvent('filechooser');
-      await page.locator('.ant-modal-wrap:visible .avatar-name-field .avatar-image').click();
+      await clickSettled(page.locator('.ant-modal-wrap:visible .avatar-name-field .avatar-image'));
       await (await chooser).setFiles({ name: 'two.png', mimeType: 'image/png', buffer: picture });
       const stage = page.locator('.image-cropper canvas');
-      await stage.waitFor();
-      // The picture is drawn (the canvas gets its stage size) and the dialog's opening animation has
-      // ended: the canvas's box stays the same over a few frames.
-      await stage.evaluate(
-        (canvas) =>
-          new Promise((resolve) => {
-            let last = '';
-            let same = 0;
-            const check = () => {
-              const r = canvas.getBoundingClientRect();
-              const now = [r.x, r.y, r.width, r.height].join();
-              same = canvas.style.width !== '' && now === last ? same + 1 : 0;
-              last = now;
-              if (same >= 5) resolve();
-              else requestAnimationFrame(check);
-            };
-            requestAnimationFrame(check);
-          }),
-      );
+      // The picture is drawn (the canvas gets its stage size) and the cropper's opening has ended.
+      await until(() => stage.evaluate((canvas) => canvas.style.width !== ''), 'the cropper draws the picture');
+      await settled(stage);
       const box = await stage.boundingBox();
       const centre = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
       await page.mouse.move(centre.x, centre.y);

@@ -130,6 +130,50 @@ try {
     }
   });
 
+  // A held exchange ends without its answer: the user cancels it, or it gives up after 30 s (the
+  // page's clock is moved on). Either way the sign-in did not complete, the address is clean, the
+  // user is not signed in, and Sign In on the notice signs the user in.
+  // The signed-in page of the journeys above would write its session back into the shared storage.
+  if (!page.isClosed()) await page.goto('about:blank');
+  for (const [how, end] of [
+    ['Cancel', (held) => held.getByRole('button', { name: 'Cancel' }).click()],
+    ['the 30 s wait', (held) => held.page().clock.fastForward(30_000)],
+  ]) {
+    await test(`a held exchange ends with ${how}: not signed in, the address clean, Sign In again works`, async () => {
+      const held = await context.newPage();
+      try {
+        await held.clock.install();
+        // The storage is emptied from a document of the origin that does not start the workspace.
+        await held.goto(`${origin}/api/v1/not-a-page`);
+        await held.evaluate(() => localStorage.clear());
+        await held.goto(`${origin}/app/search`);
+        await held.waitForSelector('.tsr-new-search', { timeout: 30_000 });
+        let release = null;
+        const exchange = /\/api\/v1\/auth\/user\/callback(\?|$)/;
+        await held.route(exchange, (route) => {
+          release = () => route.continue().catch(() => undefined);
+        });
+        await held.getByRole('button', { name: 'Sign In' }).click();
+        await until(() => release !== null, 'no exchange of the returned code', 30_000);
+        const progress = held.locator('.ant-message-notice', { hasText: 'Signing you in...' });
+        await progress.waitFor({ timeout: 30_000 });
+        await end(progress);
+        await held.getByText('Sign-in did not complete. Please sign in again.').waitFor({ timeout: 30_000 });
+        await held.waitForFunction(() => !/[?&](code|state)=/.test(location.search), null, { timeout: 30_000 });
+        await progress.waitFor({ state: 'detached', timeout: 30_000 });
+        assertEqual(await held.evaluate(() => localStorage.getItem('tsr_user_data')), null, 'user');
+        // The page gave the exchange up (its request was aborted); the next one goes through.
+        release();
+        await held.unroute(exchange);
+        await held.locator('.ant-message-notice').getByRole('button', { name: 'Sign In' }).click();
+        await held.waitForFunction(() => localStorage.getItem('tsr_user_data') !== null, null, { timeout: 30_000 });
+        await held.waitForFunction(() => !location.search.includes('code='), null, { timeout: 30_000 });
+      } finally {
+        await held.close();
+      }
+    });
+  }
+
   await test('desktop: the automatic check offers the update, Confirm installs it; the menu event runs a manual check', async () => {
     const desktop = await context.newPage();
     await desktop.addInitScript(FAKE_BRIDGE);

@@ -9,7 +9,7 @@ import { getCurrentBrand, resolveBrandRoutePolicy } from '@tessarka/common/brand
 import { getPostHogEnv, getSiteUrl } from '@tessarka/common/env';
 import { GlobalEventHandler } from '../features/search/views/GlobalEventHandler';
 import { UploadProvider, useUploads } from '../features/upload/UploadProvider';
-import { userSelectors } from '../entities/user';
+import { useSessionEndNotice, userSelectors } from '../entities/user';
 import { antdLocaleOf } from '../i18n/kitLocale';
 import { getAnalyticsClient } from '../lib/analytics';
 import { useAppSelector } from '../store/hooks';
@@ -65,6 +65,7 @@ export function BrandRouteGate({ children }: { children: ReactNode }) {
 
 export function AppContent() {
   useCanonical();
+  useSessionEndNotice();
   return (
     <>
       <BrandRouteGate>

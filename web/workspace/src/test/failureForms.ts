@@ -3,7 +3,9 @@
 // answer at all. `failOn` makes one method and path fail in one of these ways.
 import { http, HttpResponse } from 'msw';
 
+import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { fixtureByName } from '../../../../tests/fixtures/service/fixtures.mjs';
+import { pickFixture } from './pickFixture';
 import { SERVICE_BASE, fixtureResponse, type useServiceFixtures } from './service';
 
 export const FAILURE_FORMS = {
@@ -57,3 +59,76 @@ export const REFRESH_FORMS: ReadonlyArray<readonly [form: string, fixture: strin
   ['an envelope without success', 'user-refresh-unsuccessful', false],
   ['no answer', null, false],
 ];
+
+/** A signed-in user whose session the refresh can renew: the stored record and refresh token. */
+export function storeRenewableSession<T extends Record<string, unknown>>(user: T): T {
+  StorageTTL.set(STORAGE_KEYS.USER_DATA, user);
+  StorageTTL.set(STORAGE_KEYS.REFRESH_TOKEN, 'rt-1', { expiresInMs: 86_400_000 });
+  return user;
+}
+
+/** One way a screen's load fails: how it is set up and what it costs before the failure shows. */
+export interface LoadFailureCase {
+  arrange: () => void;
+  /** Requests to the load's path before the failure shows. */
+  asked: number;
+  refreshes: number;
+  /** Whether the user is still signed in when the failure shows. */
+  signedIn: boolean;
+}
+
+/**
+ * Every way one load (`method path`) can fail for a user with a renewable session: each recorded
+ * failure answer, a 401 that the renewed session gets again (asked twice around one refresh), and a
+ * 401 whose refresh is refused (the session ends). Each fails the load's first asks only, so the
+ * screen's Retry gets the working answer.
+ */
+export function loadFailureCases(service: Service, method: Method, path: string): Record<string, LoadFailureCase> {
+  const failing = (fixture: string | null): LoadFailureCase => ({
+    arrange: () => failOn(service, method, path, fixture),
+    asked: 1,
+    refreshes: 0,
+    signedIn: true,
+  });
+  return {
+    ...Object.fromEntries(Object.entries(FAILURE_FORMS).map(([form, fixture]) => [form, failing(fixture)])),
+    'a 401 that the renewed session gets again': {
+      arrange: () => {
+        failOn(service, method, path, 'failure-unauthorized');
+        failOn(service, method, path, 'failure-unauthorized');
+        pickFixture(service, 'user-refresh', { once: true });
+      },
+      asked: 2,
+      refreshes: 1,
+      signedIn: true,
+    },
+    'a 401 whose refresh is refused': {
+      arrange: () => {
+        failOn(service, method, path, 'failure-unauthorized');
+        pickFixture(service, 'user-refresh-unauthorized', { once: true });
+      },
+      asked: 1,
+      refreshes: 1,
+      signedIn: false,
+    },
+  };
+}
+
+/**
+ * Holds the answers to `method path` (a service that has not answered yet): every request waits,
+ * recorded, until the returned function is called, and then gets the named fixture.
+ */
+export function holdAnswers(service: Service, method: Method, path: string, fixture: string): () => void {
+  let answer!: () => void;
+  const held = new Promise<void>((resolve) => {
+    answer = resolve;
+  });
+  service.server.use(
+    http[method](`${SERVICE_BASE}${path}`, async ({ request }) => {
+      service.requests.push({ method: request.method, url: new URL(request.url), headers: {}, body: await request.clone().text() });
+      await held;
+      return fixtureResponse(fixtureByName(fixture));
+    }),
+  );
+  return answer;
+}

@@ -203,7 +203,11 @@ export function installFakeLocalStore(items: LocalItemRecord[] = [], files: Loca
         };
       }
       case 'get_local_bootstrap_status':
-        return { accountId, initialSyncCompleted: store.items.some((item) => item.accountId === accountId) };
+        return {
+          accountId,
+          initialSyncCompleted: store.items.some((item) => item.accountId === accountId),
+          itemCount: store.items.filter((item) => item.accountId === accountId && !item.isDeleted).length,
+        };
       default:
         return null;
     }

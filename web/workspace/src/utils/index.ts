@@ -10,3 +10,4 @@ export * from './format';
 export * from './file';
 export * from './throttle';
 export * from './page';
+export * from './createdId';

@@ -44,6 +44,14 @@ describe('sanitizeHtml', () => {
     expect(sanitizeHtml(html, { extraTags: ['input'] })).toBe('<input type="checkbox" checked="" disabled="">');
   });
 
+  it('keeps no id or name, whatever a caller widens', () => {
+    const html = '<a id="__TESSARKA__" name="isTessarkaDesktop" href="#x">a</a><img name="n" src="https://e.org/a.png">';
+    const kept = '<a href="#x">a</a><img src="https://e.org/a.png">';
+    expect(sanitizeHtml(html)).toBe(kept);
+    expect(sanitizeHtml(html, { extraAttrs: ['id', 'name'] })).toBe(kept);
+    expect(sanitizeHtml(html, { userContentIds: true })).toBe('<a id="user-content-__TESSARKA__" href="#x">a</a><img src="https://e.org/a.png">');
+  });
+
   it('prefixes ids so content cannot take the page\'s own', () => {
     expect(sanitizeHtml('<h2 id="root">t</h2><h3 id="user-content-a">u</h3>', { userContentIds: true })).toBe(
       '<h2 id="user-content-root">t</h2><h3 id="user-content-a">u</h3>',

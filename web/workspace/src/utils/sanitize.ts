@@ -1,5 +1,9 @@
 // One HTML sanitiser for everything the service or a model sends as markup: rendered answers, table
 // cells, diagram labels. It is an allow-list over DOMPurify; callers widen it only by named options.
+// Markup never keeps an `id` or a `name`: an element with one becomes a property of the window (and
+// of forms and the document) of that name, so service text could stand in for the page's own
+// globals (the desktop's page API among them). Where a renderer needs ids (footnotes, heading
+// anchors) it keeps them under the "user-content-" prefix, which no global of the page has.
 import DOMPurify, { type Config } from 'dompurify';
 
 export const DOMPURIFY_ALLOWED_TAGS: readonly string[] = [
@@ -10,7 +14,10 @@ export const DOMPURIFY_ALLOWED_TAGS: readonly string[] = [
   'span', 'div', 'sup', 'sub',
 ];
 
-export const DOMPURIFY_ALLOWED_ATTR: readonly string[] = ['href', 'src', 'alt', 'title', 'class', 'id', 'target', 'rel'];
+export const DOMPURIFY_ALLOWED_ATTR: readonly string[] = ['href', 'src', 'alt', 'title', 'class', 'target', 'rel'];
+
+/** Never kept, whatever a caller widens: they name window, document and form properties. */
+export const DOMPURIFY_FORBIDDEN_ATTR: readonly string[] = ['id', 'name'];
 
 export interface SanitizeOptions {
   /** Tags allowed besides the base list, e.g. ['del', 'hr', 'input'] (input only as a disabled checkbox). */
@@ -25,7 +32,8 @@ export interface SanitizeOptions {
   rootRelativeLinks?: boolean;
 }
 
-const USER_CONTENT_PREFIX = 'user-content-';
+/** The prefix of the ids that rendered service content keeps. */
+export const USER_CONTENT_PREFIX = 'user-content-';
 const URL_ATTRIBUTES = ['href', 'src'] as const;
 
 /** Whether an address may stay on a link or a picture. */
@@ -46,13 +54,17 @@ export function isAllowedAddress(value: string, rootRelative = false): boolean {
 }
 
 function configFor(options: SanitizeOptions): Config {
+  const prefixedIds = options.userContentIds === true;
   return {
     ALLOWED_TAGS: [...DOMPURIFY_ALLOWED_TAGS, ...(options.extraTags ?? [])],
     ALLOWED_ATTR: [
       ...DOMPURIFY_ALLOWED_ATTR,
       ...(options.extraAttrs ?? []),
       ...(options.extraTags?.includes('input') ? ['type', 'checked', 'disabled'] : []),
+      // Kept only to be prefixed by the hook below.
+      ...(prefixedIds ? ['id'] : []),
     ],
+    FORBID_ATTR: DOMPURIFY_FORBIDDEN_ATTR.filter((name) => !(prefixedIds && name === 'id')),
     ALLOW_DATA_ATTR: options.dataAttributes === true,
     // DOMPurify's own address check runs first; the hook below narrows it to http(s), mailto: and anchors.
     SANITIZE_DOM: true,

@@ -9,7 +9,7 @@ function utmMetadata(): Rec {
 }
 
 export const userService = {
-  callback: (params: QueryParams) => httpClient.get('auth/user/callback', params),
+  callback: (params: QueryParams, signal?: AbortSignal) => httpClient.get('auth/user/callback', params, undefined, signal),
   refreshToken: (refreshToken: string, userId: string) =>
     httpClient.post('auth/user/refresh', { refresh_token: refreshToken, user_id: userId }),
   logout: (url: string, params?: QueryParams) => httpClient.fetch(url, { method: 'GET', params }),

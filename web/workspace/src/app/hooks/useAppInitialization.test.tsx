@@ -67,6 +67,18 @@ describe('identity start', () => {
       false,
     ],
     ['a valid session', session, ['auth/user/refresh'], true, false, true],
+    // A success without data renews nothing and refuses nothing: the stored session goes on.
+    [
+      'a refresh answered with success and no data',
+      () => {
+        session();
+        failOn(service, 'post', '/api/v1/auth/user/refresh', 'user-refresh-no-data');
+      },
+      ['auth/user/refresh'],
+      true,
+      false,
+      true,
+    ],
     // Only a refusal ends the session at the start; every other answer, and none, keeps it.
     ...REFRESH_FORMS.map(
       ([form, fixture, refused]) =>
@@ -92,6 +104,9 @@ describe('identity start', () => {
     expect(paths()).toEqual(requests);
     expect(store.getState().user.user !== null).toBe(restored);
     expect(store.getState().user.visitor !== null).toBe(visitor);
+    // Only a refused session's end (a refresh, then the visitor) is recorded, to be told, with its account.
+    const refused = visitor && requests[0] === 'auth/user/refresh';
+    expect(store.getState().user.endedSession ?? null).toEqual(refused ? { accountId: 'u-42', announced: false } : null);
     if (kept) {
       expect(StorageTTL.get(STORAGE_KEYS.REFRESH_TOKEN)).toBe(user.refresh_token);
       expect(StorageTTL.get(STORAGE_KEYS.USER_DATA)).toMatchObject({ user_id: 'u-42' });

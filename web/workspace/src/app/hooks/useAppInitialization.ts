@@ -58,7 +58,13 @@ async function applyRefresh(dispatch: AppDispatch, result: RefreshResult, restor
   if (thunks.user.refreshToken.fulfilled.match(result)) {
     const answer = result.payload;
     const record = readStoredUser();
-    if (!answer || !record) return;
+    if (!record) return;
+    if (!answer) {
+      // A success without data neither renews nor refuses the session: it stays as stored, as it
+      // does when the refresh gets no answer at all.
+      if (!restored) await restoreStoredUser(dispatch);
+      return;
+    }
     if (!record.team_id) {
       dispatch(resetLocalDbState());
       dispatch(userActions.clearUser());
@@ -72,12 +78,13 @@ async function applyRefresh(dispatch: AppDispatch, result: RefreshResult, restor
     // Not refused (no answer, a rate limit, a server fault): keep the session as stored; the
     // refresh timer and the sidebar's watch ask again.
     if (!restored) await restoreStoredUser(dispatch);
-  } else {
-    if (!isDevToolsEnabled()) {
-      dispatch(resetLocalDbState());
-      dispatch(userActions.clearUser());
-    }
+  } else if (isDevToolsEnabled()) {
+    // Refused, but a development build keeps the user signed in.
     restoreVisitor(dispatch);
+  } else {
+    // Refused: the session ends, and the user is told.
+    dispatch(resetLocalDbState());
+    await dispatch(thunks.user.endSession());
   }
 }
 

@@ -1,4 +1,5 @@
 import { act, render, screen, waitFor } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
 import { App as AntApp } from 'antd';
 import { http, HttpResponse } from 'msw';
 import { I18nextProvider } from 'react-i18next';
@@ -14,7 +15,8 @@ import { createAppStore } from '../store/createAppStore';
 import { sessionService } from '../../api/services/sessions';
 import { fixtureByName } from '../../../../../tests/fixtures/service/fixtures.mjs';
 import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../test/service';
-import { loginTypeOf, useOidcCallback } from './useOidcCallback';
+import { AUTH_OVERLAY_ID, removeAuthOverlay } from '../../entities/user';
+import { SIGN_IN_EXCHANGE_WAIT_MS, loginTypeOf, useOidcCallback } from './useOidcCallback';
 
 vi.mock('../../lib/analytics', () => ({ captureAnalyticsEvent: vi.fn() }));
 
@@ -145,6 +147,87 @@ describe('the returning code', () => {
     answer();
     await waitFor(() => expect(where).toBe(landing));
     await waitFor(() => expect(screen.queryByText('Signing you in...')).toBeNull());
+  });
+
+  // The exchange is held until the test lets it answer; `answered` settles once that answer has gone out.
+  function holdExchange(fixture = 'user-callback') {
+    let answer: () => void = () => undefined;
+    let sent: () => void = () => undefined;
+    const answered = new Promise<void>((resolve) => (sent = resolve));
+    service.server.use(
+      http.get(`${SERVICE_BASE}/api/v1/auth/user/callback`, async ({ request }) => {
+        service.requests.push({ method: 'GET', url: new URL(request.url), headers: {}, body: '' });
+        await new Promise<void>((resolve) => (answer = resolve));
+        queueMicrotask(sent);
+        return fixtureResponse(fixtureByName(fixture));
+      }),
+    );
+    return { answer: () => answer(), answered };
+  }
+
+  describe('a held exchange has a bounded wait and can be cancelled', () => {
+    beforeEach(() => {
+      // The page's clock is the test's; it also runs on its own so that waiting for the screen works.
+      vi.useFakeTimers({ shouldAdvanceTime: true, toFake: ['setTimeout', 'clearTimeout', 'Date'] });
+    });
+    afterEach(() => {
+      vi.useRealTimers();
+      removeAuthOverlay();
+    });
+
+    it.each<[string, (user: ReturnType<typeof userEvent.setup>) => Promise<void>]>([
+      [
+        'the wait runs out at 30 s',
+        async () => {
+          act(() => vi.advanceTimersByTime(SIGN_IN_EXCHANGE_WAIT_MS - 1_000));
+          // Still waiting a second before the bound.
+          expect(screen.getByText('Signing you in...')).toBeTruthy();
+          expect(where).toContain('code=');
+          act(() => vi.advanceTimersByTime(1_000));
+        },
+      ],
+      ['the user presses Cancel', (user) => user.click(screen.getByRole('button', { name: 'Cancel' }))],
+    ])('%s: it did not complete, the address is clean, Sign In starts again, and the late answer signs nobody in', async (_name, end) => {
+      const user = userEvent.setup({ advanceTimers: vi.advanceTimersByTime });
+      vi.spyOn(window, 'open').mockImplementation(() => null);
+      StorageTTL.set(STORAGE_KEYS.OIDC_STATE, PLAIN_STATE);
+      const exchange = holdExchange();
+      const store = mount(returning(PLAIN_STATE, '&tab=2'));
+      expect(await screen.findByText('Signing you in...')).toBeTruthy();
+      expect(screen.getByRole('button', { name: 'Cancel' })).toBeTruthy();
+      await end(user);
+      expect(await screen.findByText('Sign-in did not complete. Please sign in again.')).toBeTruthy();
+      await waitFor(() => expect(where).toBe('/app/search?tab=2'));
+      await waitFor(() => expect(screen.queryByText('Signing you in...')).toBeNull());
+      expect(captureAnalyticsEvent).toHaveBeenLastCalledWith('user_login_finished', { login_type: 'email', is_success: false });
+
+      // The service answers after all: the page has given the exchange up.
+      exchange.answer();
+      await act(() => exchange.answered.then(afterTasks));
+      expect(store.getState().user.user).toBeNull();
+      expect(StorageTTL.get(STORAGE_KEYS.USER_DATA)).toBeNull();
+      expect(StorageTTL.get(STORAGE_KEYS.REFRESH_TOKEN)).toBeNull();
+      expect(exchanges()).toHaveLength(1);
+
+      // Sign In on the notice starts the sign-in again.
+      await user.click(screen.getByRole('button', { name: 'Sign In' }));
+      expect(document.getElementById(AUTH_OVERLAY_ID)).toBeTruthy();
+      await waitFor(() => expect(window.open).toHaveBeenCalledWith(expect.stringContaining('/oidc/auth?'), '_self'));
+    });
+
+    it('an exchange that answers in time signs the user in, and nothing undoes it at 30 s', async () => {
+      StorageTTL.set(STORAGE_KEYS.OIDC_STATE, PLAIN_STATE);
+      const exchange = holdExchange();
+      const store = mount(returning(PLAIN_STATE));
+      expect(await screen.findByText('Signing you in...')).toBeTruthy();
+      act(() => vi.advanceTimersByTime(SIGN_IN_EXCHANGE_WAIT_MS / 2));
+      exchange.answer();
+      await waitFor(() => expect(where).toBe('/app/search'));
+      act(() => vi.advanceTimersByTime(SIGN_IN_EXCHANGE_WAIT_MS));
+      await act(afterTasks);
+      expect(store.getState().user.user).toMatchObject({ user_id: 'u-42' });
+      expect(screen.queryByText('Sign-in did not complete. Please sign in again.')).toBeNull();
+    });
   });
 
   it('a refused session creation leaves the page where it is, signed in', async () => {

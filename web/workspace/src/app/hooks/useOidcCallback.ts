@@ -14,7 +14,13 @@ import { thunks } from '../store/thunks';
 import { useAppDispatch, type AppDispatch } from '../../store/hooks';
 import { throttle } from '../../utils/throttle';
 import { resetLocalDbState } from '../../entities/localLibrary';
-import { getLogtoAuthRedirectUri, readStoredVisitor } from '../../entities/user';
+import {
+  getLogtoAuthRedirectUri,
+  hideSignInProgress,
+  readStoredVisitor,
+  showSignInNotCompleted,
+  showSignInProgress,
+} from '../../entities/user';
 
 export const OIDC_CALLBACK_THROTTLE_MS = 2_000;
 
@@ -37,15 +43,28 @@ function searchTextOf(state: string | null): string | undefined {
   }
 }
 
+/** How long a sign-in waits for the exchange of its code before it counts as not completed. */
+export const SIGN_IN_EXCHANGE_WAIT_MS = 30_000;
+
+export interface CallbackHooks {
+  /** An accepted code goes to the service; `cancel` gives up waiting for its answer. */
+  onExchange?: (cancel: () => void) => void;
+  /** The exchange signed the user in; what follows (their account, the session they asked for) cannot be cancelled. */
+  onSignedIn?: () => void;
+  /** The longest wait for the exchange's answer. */
+  exchangeWaitMs?: number;
+}
+
 /**
- * One pass over a returning query; answers whether a code was exchanged successfully. `onExchange`
- * is called when an accepted code goes to the service (the rest of the pass is the sign-in's work).
+ * One pass over a returning query; answers whether a code was exchanged successfully. The exchange
+ * is aborted when it is cancelled or has not answered within its wait, so an answer that comes
+ * after that signs nobody in: the pass has ended as a sign-in that did not complete.
  */
 export async function handleOidcCallback(
   search: string,
   dispatch: AppDispatch,
   navigate: NavigateFunction,
-  onExchange: () => void = () => undefined,
+  { onExchange, onSignedIn, exchangeWaitMs = SIGN_IN_EXCHANGE_WAIT_MS }: CallbackHooks = {},
 ): Promise<boolean> {
   const query = new URLSearchParams(search);
   const code = query.get('code');
@@ -63,18 +82,22 @@ export async function handleOidcCallback(
   const text = searchTextOf(state);
   const loginType = loginTypeOf(query);
 
-  onExchange();
-  const result = await dispatch(
+  const exchange = dispatch(
     thunks.user.userCallback({
       code,
       redirect_uri: getLogtoAuthRedirectUri(),
       visitor_id: readStoredVisitor()?.visitor_id ?? null,
     }),
   );
+  const giveUp = () => exchange.abort();
+  const bound = setTimeout(giveUp, exchangeWaitMs);
+  onExchange?.(giveUp);
+  const result = await exchange.finally(() => clearTimeout(bound));
   if (!thunks.user.userCallback.fulfilled.match(result)) {
     captureAnalyticsEvent('user_login_finished', { login_type: loginType, is_success: false });
     return false;
   }
+  onSignedIn?.();
 
   const userId = result.payload?.user_id;
   if (isDesktopRuntime() && typeof userId === 'string' && userId !== '') {
@@ -118,17 +141,15 @@ export function withoutSignInReturn(search: string): string {
   return rest ? `?${rest}` : '';
 }
 
-/** The key of the notice that shows while a sign-in's code is exchanged. */
-export const SIGN_IN_PROGRESS_KEY = 'tsr-sign-in-progress';
-
 /**
  * Mounted by the layouts; handles at most one returning query per throttle window. While an
- * accepted code is exchanged (and the account and the session it asked for are opened) a notice
- * says the user is being signed in. A return that did not sign the user in (the provider refused,
- * the state did not match, the exchange failed) leaves no code or state in the address and tells
- * the user.
+ * accepted code is exchanged a notice says the user is being signed in, with Cancel; it stays,
+ * without Cancel, while the account and the session the user asked for are opened. A return that
+ * did not sign the user in (the provider refused, the state did not match, the exchange failed,
+ * was cancelled or did not answer in time) leaves no code or state in the address and says so,
+ * with Sign In to try again.
  */
-export function useOidcCallback(throttleMs = OIDC_CALLBACK_THROTTLE_MS): void {
+export function useOidcCallback(throttleMs = OIDC_CALLBACK_THROTTLE_MS, exchangeWaitMs = SIGN_IN_EXCHANGE_WAIT_MS): void {
   const location = useLocation();
   const navigate = useNavigate();
   const dispatch = useAppDispatch();
@@ -140,23 +161,25 @@ export function useOidcCallback(throttleMs = OIDC_CALLBACK_THROTTLE_MS): void {
   if (!run.current) {
     run.current = throttle(
       (search: string) => {
-        // The kit's message calls exist only under its app frame (the workspace root).
-        const progress = latest.current.message;
         let shown = false;
-        const showProgress = () => {
+        const showProgress = (cancel?: () => void) => {
           shown = true;
-          void progress.open?.({ type: 'loading', content: latest.current.t('auth.signingIn'), duration: 0, key: SIGN_IN_PROGRESS_KEY });
+          showSignInProgress(latest.current.message, latest.current.t, cancel);
         };
-        const pass = handleOidcCallback(search, latest.current.dispatch, latest.current.navigate, showProgress);
+        const pass = handleOidcCallback(search, latest.current.dispatch, latest.current.navigate, {
+          onExchange: showProgress,
+          onSignedIn: () => showProgress(),
+          exchangeWaitMs,
+        });
         const hideProgress = () => {
-          if (shown) progress.destroy?.(SIGN_IN_PROGRESS_KEY);
+          if (shown) hideSignInProgress(latest.current.message);
         };
         void pass.then(hideProgress, hideProgress);
         void pass.then((signedIn) => {
           if (signedIn || !isSignInReturn(search)) return;
           const { navigate: go, pathname, message: notices, t: text } = latest.current;
           go({ pathname, search: withoutSignInReturn(search) }, { replace: true });
-          notices.warning?.(text('errors.signInNotCompleted'));
+          showSignInNotCompleted(notices, text);
         });
       },
       throttleMs,

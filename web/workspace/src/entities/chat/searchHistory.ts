@@ -16,13 +16,13 @@ export const selectHistoryLoad = (state: WithChat, sessionId: string | null | un
   (sessionId && state.chat.historyLoads[sessionId]) || null;
 
 /**
- * Loads the newest page of a search session's history (one message group, as the service keeps
- * it) into its rounds. A load already waiting for its answer is not asked again. A 401 goes through
- * one refresh of the sign-in first: a new token loads once more, a refused or unanswered refresh
- * leaves the load failed. Answers whether the history was loaded.
+ * Loads the newest page of a search session's history (`pageSize` messages; one message group, as
+ * the service keeps it, by default) into its rounds. A load already waiting for its answer is not
+ * asked again. A 401 goes through one refresh of the sign-in first: a new token loads once more, a
+ * refused or unanswered refresh leaves the load failed. Answers whether the history was loaded.
  */
 export const loadSearchHistory =
-  (sessionId: string): ThunkAction<Promise<boolean>, unknown, unknown, UnknownAction> =>
+  (sessionId: string, pageSize = 1): ThunkAction<Promise<boolean>, unknown, unknown, UnknownAction> =>
   async (dispatch, getState) => {
     const state = () => getState() as WithChat & WithPendingRuns;
     if (!sessionId || selectHistoryLoad(state(), sessionId)?.status === 'loading') return false;
@@ -31,7 +31,7 @@ export const loadSearchHistory =
     let answer: HistoryAnswer;
     try {
       answer = await withSessionRefresh(dispatch, () =>
-        dispatch(fetchChatHistory({ session_id: sessionId, page: 1, page_size: 1, isLibraryChat: false })).unwrap(),
+        dispatch(fetchChatHistory({ session_id: sessionId, page: 1, page_size: pageSize, isLibraryChat: false })).unwrap(),
       );
     } catch (error) {
       settle({ status: 'failed', error: isFailure(error) ? error : failure('chatHistoryFailed') });

@@ -26,6 +26,7 @@ export { useCollections } from './hooks/useCollections';
 export { bootstrapLibraryScope, loadLibraryScope } from './libraryScope';
 export {
   ROOT_LIBRARY_SCOPE,
+  countKeptLocalItems,
   extractErrorMessage,
   getLocalBootstrapStatus,
   getLocalItemDetail,

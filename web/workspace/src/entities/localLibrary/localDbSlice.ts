@@ -219,6 +219,21 @@ export const getLocalBootstrapStatus = commandThunk<string, LocalBootstrapStatus
   (accountId) => ({ accountId }),
 );
 
+/**
+ * How many items the local store keeps for an account, whether or not it is signed in (the
+ * library tells a user whose session ended that their papers are still here). 0 outside the
+ * desktop, for an account this machine has no store for, and when the store cannot say.
+ */
+export async function countKeptLocalItems(accountId: string): Promise<number> {
+  if (!isDesktopRuntime()) return 0;
+  try {
+    const status = await desktopInvoke<LocalBootstrapStatus>(DESKTOP_COMMANDS.getLocalBootstrapStatus, { accountId });
+    return typeof status?.itemCount === 'number' ? status.itemCount : 0;
+  } catch {
+    return 0;
+  }
+}
+
 export const probeZoteroAvailability = commandThunk<void, ZoteroAvailability>(
   'localDb/probeZoteroAvailability',
   DESKTOP_COMMANDS.probeZoteroAvailability,

@@ -42,6 +42,39 @@ describe('deeply nested service text', () => {
     expect(deepestOf(container, 'blockquote')).toBeLessThanOrEqual(MAX_NESTING_DEPTH);
   });
 
+  // Below the cut each block's words stay apart from the next block's: paragraphs, list items and
+  // headings under 3,000 quote levels, and text between 3,000 nested <div>s.
+  const QUOTED_BLOCKS = ['first paragraph', '', '- a list item', '', '# a heading', '', 'and the last word'].map((line) => '> '.repeat(3000) + line).join('\n');
+  const QUOTED_WORDS = 'first paragraph a list item a heading and the last word';
+  const NESTED_DIVS = `${Array.from({ length: 3000 }, (_, i) => `<div>w${i}`).join('')}${'</div>'.repeat(3000)}`;
+  const markdownIt = new MarkdownIt({ html: true }).use(markdownItCutNesting);
+  const RENDERERS: [string, (text: string) => Element][] = [
+    [
+      'answer renderer',
+      (text) =>
+        render(
+          <I18nextProvider i18n={i18n}>
+            <MarkdownRenderer content={text} />
+          </I18nextProvider>,
+        ).container,
+    ],
+    ['agent chat text', (text) => render(<MarkdownText text={text} />).container],
+    [
+      'markdown-it',
+      (text) => {
+        const box = document.createElement('div');
+        box.innerHTML = markdownIt.render(text);
+        return box;
+      },
+    ],
+  ];
+  it.each(RENDERERS)('%s: every word below the cut stays a word of its own', (name, renderText) => {
+    const words = (root: Element) => (root.textContent ?? '').replace(/\s+/g, ' ');
+    expect(words(renderText(QUOTED_BLOCKS))).toContain(QUOTED_WORDS);
+    // The agent chat text shows no raw HTML at all.
+    if (name !== 'agent chat text') expect(words(renderText(NESTED_DIVS))).toContain(' w2998 w2999');
+  });
+
   it('ordinary nesting keeps its structure', () => {
     const { container } = render(
       <I18nextProvider i18n={i18n}>

@@ -12,15 +12,47 @@ interface TreeNode {
   tagName?: string;
 }
 
-/** The text of a subtree, collected without recursion. */
+// Nodes whose text stands apart from its neighbours' (markdown blocks and HTML block elements),
+// and the ones that are a line break: in the text of a cut subtree they are separated by a line
+// break, so the words of two paragraphs, list items or quote levels never run together.
+const BLOCK_TYPES = new Set(['paragraph', 'heading', 'blockquote', 'list', 'listItem', 'code', 'math', 'table', 'tableRow', 'tableCell', 'footnoteDefinition', 'definition']);
+const BLOCK_TAGS = new Set([
+  'address', 'article', 'aside', 'blockquote', 'dd', 'details', 'div', 'dl', 'dt', 'figcaption', 'figure', 'footer',
+  'h1', 'h2', 'h3', 'h4', 'h5', 'h6', 'header', 'li', 'main', 'nav', 'ol', 'p', 'pre', 'section', 'summary',
+  'table', 'tbody', 'td', 'tfoot', 'th', 'thead', 'tr', 'ul',
+]);
+const BREAK_TYPES = new Set(['break', 'thematicBreak']);
+const BREAK_TAGS = new Set(['br', 'hr']);
+
+const isBlock = (node: TreeNode) => BLOCK_TYPES.has(node.type) || (node.type === 'element' && BLOCK_TAGS.has(node.tagName ?? ''));
+const isBreak = (node: TreeNode) => BREAK_TYPES.has(node.type) || (node.type === 'element' && BREAK_TAGS.has(node.tagName ?? ''));
+
+// Marks the end of a block's children on the walk's stack.
+const BLOCK_END: TreeNode = { type: 'blockEnd' };
+
+/** The text of a subtree, collected without recursion; blocks and line breaks keep their words apart. */
 export function textOfTree(node: TreeNode): string {
   const parts: string[] = [];
+  const separate = () => {
+    const last = parts[parts.length - 1];
+    if (last !== undefined && !/\s$/.test(last)) parts.push('\n');
+  };
   const stack: TreeNode[] = [node];
   while (stack.length) {
     const next = stack.pop()!;
+    if (next === BLOCK_END || isBreak(next)) {
+      separate();
+      continue;
+    }
     if (typeof next.value === 'string' && next.type !== 'comment') parts.push(next.value);
-    if (next.children) for (let i = next.children.length - 1; i >= 0; i -= 1) stack.push(next.children[i]);
+    if (!next.children) continue;
+    if (isBlock(next)) {
+      separate();
+      stack.push(BLOCK_END);
+    }
+    for (let i = next.children.length - 1; i >= 0; i -= 1) stack.push(next.children[i]);
   }
+  if (parts[parts.length - 1] === '\n') parts.pop();
   return parts.join('');
 }
 
@@ -49,7 +81,8 @@ const TAG = /<\/?([A-Za-z][A-Za-z0-9-]*)\b[^>]*>/g;
 /**
  * Raw HTML is parsed into a tree later on (recursively); its tags are filtered here in document
  * order, across every raw piece, so that elements open at most to the limit. Tags deeper than that
- * are dropped (with their closing tags) and their text stays.
+ * are dropped (with their closing tags) and their text stays; a dropped block's tag leaves a line
+ * break, so the words on either side stay apart.
  */
 export function limitRawHtmlNesting(pieces: string[], limit = MAX_NESTING_DEPTH): string[] {
   let depth = 0;
@@ -57,10 +90,11 @@ export function limitRawHtmlNesting(pieces: string[], limit = MAX_NESTING_DEPTH)
   return pieces.map((raw) =>
     raw.replace(TAG, (tag, name: string) => {
       const lower = name.toLowerCase();
+      const gone = BLOCK_TAGS.has(lower) ? '\n' : '';
       if (tag.startsWith('</')) {
         if (dropped > 0) {
           dropped -= 1;
-          return '';
+          return gone;
         }
         depth = Math.max(0, depth - 1);
         return tag;
@@ -68,7 +102,7 @@ export function limitRawHtmlNesting(pieces: string[], limit = MAX_NESTING_DEPTH)
       if (VOID_TAGS.has(lower) || tag.endsWith('/>')) return tag;
       if (depth >= limit) {
         dropped += 1;
-        return '';
+        return gone;
       }
       depth += 1;
       return tag;

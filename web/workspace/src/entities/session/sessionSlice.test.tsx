@@ -119,6 +119,12 @@ describe('session lists', () => {
       serviceCode: 500,
       notice: expect.any(Number),
     });
+    // An answer without the new session's id is a failed create, with no words of its own.
+    answerWith(service, 'search/session/new', 'search-session-new-without-id');
+    const nameless = await store.dispatch(createChat({ category: 'search', title: 't' }));
+    expect(createChat.rejected.match(nameless)).toBe(true);
+    expect(nameless.payload).toEqual({ code: 'createSessionFailed' });
+    expect(store.getState().session.search_session_id).toBe(S);
   });
 
   it('the owner mark of a session opened from its history', () => {

@@ -2,8 +2,9 @@
 import { createAsyncThunk, createSlice, type PayloadAction } from '@reduxjs/toolkit';
 
 import { searchService, sessionService } from '../../api/services';
-import { failureOf, type RejectFailure } from '../../lib/failure';
+import { failure, failureOf, type RejectFailure } from '../../lib/failure';
 import type { AppDispatch } from '../../store/hooks';
+import { createdId } from '../../utils/createdId';
 import { withSessionRefresh } from '../user';
 
 type LoadStatus = 'idle' | 'loading' | 'success' | 'error';
@@ -72,7 +73,11 @@ export const createChat = createAsyncThunk<
     // A create the service turns away as unauthorized goes through one refresh of the session, as
     // the screens' loads do: a new token sends it once more, and a refused refresh ends the session.
     const create = () => (isLibraryChat ? sessionService.createChat(body) : sessionService.createSearch(body));
-    return (await withSessionRefresh(dispatch as AppDispatch, create)) as SessionRecord;
+    const record = (await withSessionRefresh(dispatch as AppDispatch, create)) as SessionRecord | null;
+    // An answer without the new session's id made nothing that can be opened: the create failed.
+    const uuid = createdId(record?.uuid);
+    if (!record || !uuid) return rejectWithValue(failure('createSessionFailed'));
+    return { ...record, uuid };
   } catch (error) {
     return rejectWithValue(failureOf(error, 'createSessionFailed'));
   }

@@ -3,11 +3,13 @@
 export { useAccountId } from './hooks/useAccountId';
 export { useLoadStatus } from './hooks/useLoadStatus';
 export { useSessionLoad, withSessionRefresh } from './hooks/useSessionLoad';
+export type { LoadState, SessionLoad } from './hooks/useSessionLoad';
 export { getLogtoAuthRedirectUri, logoutLogto, signInLogto } from './signIn';
 export {
   NO_STORED_USER,
   confirmSession,
   createVisitor,
+  endSession,
   isUnauthorizedFailure,
   readStoredUser,
   readStoredVisitor,
@@ -24,8 +26,15 @@ export {
   userSelectors,
   userThunks,
 } from './userSlice';
-export type { RefreshFailure, UserRecord } from './userSlice';
+export type { EndedSession, RefreshFailure, UserRecord } from './userSlice';
 export type { WithUser } from './userSlice';
 export { AuthButtons } from './views/AuthButtons';
 export { AUTH_OVERLAY_ID, removeAuthOverlay, signInUnderCover } from './views/authOverlay';
 export { LoginLayout } from './views/LoginLayout';
+export {
+  hideSignInProgress,
+  showSignInNotCompleted,
+  showSignInProgress,
+} from './views/signInNotices';
+// The notice that a session ended (mounted once, in the workspace's frame).
+export { useSessionEndNotice } from './hooks/useSessionEndNotice';

@@ -20,13 +20,25 @@ export type UserRecord = Record<string, unknown> & {
 
 export type VisitorRecord = Record<string, unknown> & { visitor_id?: string; api_key?: string };
 
+/**
+ * A registered session that the service ended (a refused refresh), until the next sign-in:
+ * `accountId` is the account it belonged to (its papers may still be in the local store) and
+ * `announced` whether the user has been told.
+ */
+export interface EndedSession {
+  accountId: string | null;
+  announced: boolean;
+}
+
 export interface UserState {
   user: UserRecord | null;
   visitor: VisitorRecord | null;
   showProfile: boolean;
+  /** Absent or null while no session has ended since the last sign-in. */
+  endedSession?: EndedSession | null;
 }
 
-const initialState: UserState = { user: null, visitor: null, showProfile: false };
+const initialState: UserState = { user: null, visitor: null, showProfile: false, endedSession: null };
 
 /**
  * Why a refresh failed. `refused`: the service turned the session away, which ends it. Any other
@@ -75,11 +87,12 @@ export interface CallbackArgs {
 
 export const userCallback = createAsyncThunk<UserRecord, CallbackArgs, Reject>(
   'user/userCallback',
-  async ({ code, redirect_uri, visitor_id }, { rejectWithValue }) => {
+  async ({ code, redirect_uri, visitor_id }, { rejectWithValue, signal }) => {
     const params: Record<string, string> = { code, redirect_uri };
     if (visitor_id) params.visitor_id = visitor_id;
     try {
-      return (await userService.callback(params)) as UserRecord;
+      // An abandoned exchange (cancelled, or past its wait) is aborted: its answer signs nobody in.
+      return (await userService.callback(params, signal)) as UserRecord;
     } catch (error) {
       return rejectWithValue(messageOf(error));
     }
@@ -202,6 +215,14 @@ export const userSlice = createSlice({
       state.user = null;
       state.visitor = null;
     },
+    /** The service ended the registered session of `accountId` (see `endSession`). */
+    sessionEnded(state, action: PayloadAction<{ accountId: string | null }>) {
+      state.endedSession = { accountId: action.payload.accountId, announced: false };
+    },
+    /** The user has been told that the session ended. */
+    sessionEndAnnounced(state) {
+      if (state.endedSession) state.endedSession.announced = true;
+    },
     showProfile(state) {
       state.showProfile = true;
     },
@@ -219,12 +240,14 @@ export const userSlice = createSlice({
             return;
           }
           state.user = user;
+          state.endedSession = null;
         } catch (error) {
           console.error('Failed to process JWT token:', messageOf(error, 'unknown error'));
         }
       })
       .addCase(restoreUserFromJWT.fulfilled, (state, action) => {
         state.user = action.payload.user;
+        state.endedSession = null;
       })
       .addCase(restoreUserFromJWT.rejected, (state, action) => {
         state.user = null;
@@ -241,6 +264,32 @@ export const userSlice = createSlice({
 
 export const userActions = userSlice.actions;
 export const userReducer = userSlice.reducer;
+
+const accountIdOf = (record: UserRecord | null | undefined): string | null =>
+  typeof record?.user_id === 'string' && record.user_id !== '' ? record.user_id : null;
+
+/**
+ * The one way a session ends when the service refused it (the start's refresh, a screen's
+ * `confirmSession`, the sidebar's watch): the signed-in user goes and the visitor comes back.
+ * When a registered session was there (in the store or in storage) the ending is recorded once,
+ * with its account, for the notice that tells the user and for the library's signed-out text.
+ * With `announce` false (nothing registered is stored any more, so nothing was refused) only the
+ * user goes. A visitor with nothing registered keeps its sign-in: clearing it only to restore it
+ * at once would flip the sign-in, and every list that follows it would load again.
+ */
+export const endSession = createAsyncThunk<void, { announce?: boolean } | void>(
+  'user/endSession',
+  async (arg, { dispatch, getState }) => {
+    const { user } = getState() as WithUser;
+    const stored = readStoredUser();
+    const registered = user.user !== null || stored !== null;
+    if (registered || user.visitor === null) dispatch(userSlice.actions.clearUser());
+    if (registered && (arg?.announce ?? true)) {
+      dispatch(userSlice.actions.sessionEnded({ accountId: accountIdOf(stored) ?? accountIdOf(user.user) }));
+    }
+    void dispatch(restoreUserFromVisitor());
+  },
+);
 
 export type SessionCheck = 'refreshed' | 'unreachable' | 'ended';
 
@@ -265,8 +314,7 @@ export const confirmSession = createAsyncThunk<SessionCheck, void>(
       const result = await dispatch(refreshToken());
       if (refreshToken.fulfilled.match(result)) return result.payload ? 'refreshed' : 'unreachable';
       if (!(result.payload as RefreshFailure | undefined)?.refused) return 'unreachable';
-      dispatch(userSlice.actions.clearUser());
-      void dispatch(restoreUserFromVisitor());
+      await dispatch(endSession());
       return 'ended';
     })().finally(() => {
       sessionCheck = null;
@@ -290,6 +338,7 @@ export const userThunks = {
   userCallback,
   refreshToken,
   confirmSession,
+  endSession,
   restoreUserFromJWT,
   restoreUserFromVisitor,
   createVisitor,
@@ -322,4 +371,5 @@ export const userSelectors = {
   user: (state: WithUser) => state.user.user,
   visitor: (state: WithUser) => state.user.visitor,
   showProfile: (state: WithUser) => state.user.showProfile,
+  endedSession: (state: WithUser) => state.user.endedSession ?? null,
 };

@@ -14,12 +14,12 @@ import {
 export type StoreDispatch = ThunkDispatch<any, unknown, UnknownAction>;
 
 /**
- * Loads the newest page of a session's stored history into the tree (`pageSize` messages, one by
- * default). Answers whether the request succeeded (a malformed answer counts as success, with a
- * warning, as the service did answer).
+ * Loads the newest page of a session's stored history (one message) into the tree. Answers whether
+ * the request succeeded (a malformed answer counts as success, with a warning, as the service did
+ * answer).
  */
-export async function reloadSessionHistory(dispatch: StoreDispatch, sessionUuid: string, pageSize = 1): Promise<boolean> {
-  const result = await dispatch(fetchChatHistory({ session_id: sessionUuid, page: 1, page_size: pageSize }));
+export async function reloadSessionHistory(dispatch: StoreDispatch, sessionUuid: string): Promise<boolean> {
+  const result = await dispatch(fetchChatHistory({ session_id: sessionUuid, page: 1, page_size: 1 }));
   if (!fetchChatHistory.fulfilled.match(result)) return false;
   const answer = result.payload;
   if (answer && Array.isArray(answer.messages)) {

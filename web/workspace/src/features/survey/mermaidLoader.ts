@@ -27,7 +27,11 @@ export function loadMermaid(): Promise<Mermaid> {
     const win = window as unknown as { mermaidNodeClick?: () => void };
     // The flowchart's click lines name this callback; it must exist.
     if (typeof win.mermaidNodeClick !== 'function') win.mermaidNodeClick = () => {};
-    loading = import('mermaid')
+    // The diagram's node tooltips fade in through d3's transitions, which patch d3's selections
+    // when their module runs. d3's package declares itself free of side effects, so a bundle that
+    // reaches mermaid alone leaves that module out and every hover fails; it is loaded here first.
+    loading = import('d3-transition')
+      .then(() => import('mermaid'))
       .then((module) => {
         const mermaid = module.default;
         try {

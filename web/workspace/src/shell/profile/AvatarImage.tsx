@@ -167,22 +167,26 @@ export function AvatarImage({
 
   const clickable = editable ? { role: 'button', tabIndex: 0, onClick: () => void change() } : {};
   const containerClass = ['avatar-image', className, editable && (src ? loaded : true) && 'editable'].filter(Boolean).join(' ');
+  // The cropper stands beside the avatar, not inside it: a click in the cropper's dialog (its title,
+  // its margins) would otherwise reach the avatar's own click and ask for another picture.
   return (
-    <span className={containerClass} style={style} {...clickable}>
-      {src ? (
-        <>
-          {!loaded && <span className="avatar-placeholder" data-testid="avatar-placeholder" />}
-          {loaded && (failed || !picture) ? (
-            <DefaultAvatar />
-          ) : (
-            picture && <img src={picture} alt={alt} style={{ opacity: loaded ? 1 : 0 }} {...rest} />
-          )}
-        </>
-      ) : (
-        <DefaultAvatar />
-      )}
+    <>
+      <span className={containerClass} style={style} {...clickable}>
+        {src ? (
+          <>
+            {!loaded && <span className="avatar-placeholder" data-testid="avatar-placeholder" />}
+            {loaded && (failed || !picture) ? (
+              <DefaultAvatar />
+            ) : (
+              picture && <img src={picture} alt={alt} style={{ opacity: loaded ? 1 : 0 }} {...rest} />
+            )}
+          </>
+        ) : (
+          <DefaultAvatar />
+        )}
+      </span>
       {cropper.Wrapper}
-    </span>
+    </>
   );
 }
 

@@ -226,6 +226,30 @@ describe('useImageCropper', () => {
   });
 });
 
+describe('the editable avatar', () => {
+  it('clicks in the cropper that opens (its title, its margins) ask for no other picture; "Choose Again" does', async () => {
+    URL.createObjectURL = vi.fn(() => 'blob:two');
+    URL.revokeObjectURL = vi.fn();
+    // Each file chooser the page opens; the first one is answered with a picture.
+    const chooserInputs: HTMLInputElement[] = [];
+    vi.spyOn(HTMLInputElement.prototype, 'click').mockImplementation(function (this: HTMLInputElement) {
+      if (this.type !== 'file') return;
+      chooserInputs.push(this);
+      if (chooserInputs.length > 1) return;
+      Object.defineProperty(this, 'files', { value: [new File(['x'], 'two.png', { type: 'image/png' })] });
+      this.dispatchEvent(new Event('change'));
+    });
+    renderShell(<AvatarNameField />, { state: registeredUser() });
+    fireEvent.click(screen.getByRole('button', { name: 'avatar' }));
+    const dialog = await screen.findByRole('dialog', { name: 'Adjust and Confirm Your Avatar' });
+    fireEvent.click(within(dialog).getByText('Adjust and Confirm Your Avatar'));
+    fireEvent.click(dialog);
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Choose Again' }));
+    expect(chooserInputs).toHaveLength(2);
+    expect(screen.getByRole('dialog', { name: 'Adjust and Confirm Your Avatar' })).toBeInTheDocument();
+  });
+});
+
 describe('AvatarNameField rename', () => {
   const service = useServiceFixtures();
 

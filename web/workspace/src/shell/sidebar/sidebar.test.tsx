@@ -237,6 +237,8 @@ describe('useHeartbeat', () => {
     await settle();
     expect(refreshes(actions)).toBe(1);
     expect(clears(actions) === 0).toBe(kept);
+    // A refused session's end is recorded once, for the notice that tells the user.
+    expect(actions.filter((type) => type === 'user/sessionEnded')).toHaveLength(kept ? 0 : 1);
     if (kept) {
       expect(StorageTTL.get(STORAGE_KEYS.USER_DATA)).toMatchObject({ user_id: 'u-42' });
       expect(StorageTTL.get(STORAGE_KEYS.REFRESH_TOKEN)).toBe('rt-1');

@@ -4,9 +4,8 @@
 // rate limit, a server fault) keeps the stored session and is tried again later. The first check runs at mount; one timer
 // schedules the next. Once the session has ended the watch stops for the life of this mount.
 import { useCallback, useEffect, useRef } from 'react';
-import { useStore } from 'react-redux';
 
-import { refreshToken, restoreUserFromVisitor, userActions, type RefreshFailure, type WithUser } from '../../entities/user';
+import { endSession, refreshToken, type RefreshFailure } from '../../entities/user';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { useAppDispatch } from '../../store/hooks';
 import { isJwtExpired } from '../../utils/jwt';
@@ -37,7 +36,6 @@ export function isSignInValid(now = Date.now()): boolean {
 
 export function useHeartbeat(intervalSeconds = 5) {
   const dispatch = useAppDispatch();
-  const store = useStore<WithUser>();
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const stopped = useRef(false);
   const refreshing = useRef(false);
@@ -59,17 +57,14 @@ export function useHeartbeat(intervalSeconds = 5) {
         schedule();
         return;
       }
-      const endSession = () => {
+      const stop = (announce: boolean) => {
         stopped.current = true;
-        // A visitor with nothing registered stored has no session to end: clearing it only to
-        // restore it at once would flip the sign-in, and every list that follows it would load again.
-        const { user } = store.getState();
-        if (user.user !== null || user.visitor === null) dispatch(userActions.clearUser());
-        void dispatch(restoreUserFromVisitor());
+        void dispatch(endSession({ announce }));
       };
-      // Nothing stored: there is no session to keep, only the visitor to restore.
+      // Nothing stored: there is no session to keep, only the visitor to restore (nothing was
+      // refused, so nothing is announced).
       if (!hasStoredUser()) {
-        endSession();
+        stop(false);
         return;
       }
       if (refreshing.current || Date.now() < nextRefreshAt.current) {
@@ -87,7 +82,7 @@ export function useHeartbeat(intervalSeconds = 5) {
           } else if (!(result.payload as RefreshFailure | undefined)?.refused) {
             nextRefreshAt.current = Date.now() + HEARTBEAT_RETRY_MS;
           } else {
-            endSession();
+            stop(true);
             return;
           }
           schedule();
@@ -98,7 +93,7 @@ export function useHeartbeat(intervalSeconds = 5) {
           schedule();
         });
     },
-    [dispatch, intervalSeconds, store],
+    [dispatch, intervalSeconds],
   );
 
   const startHeartbeat = useCallback(() => {

@@ -18,6 +18,7 @@ import type { PluggableList } from 'unified';
 import { rehypeCutNesting, remarkCutNesting } from '../nestingLimit';
 import { useCardClickHandler } from '../hooks/useCardClickHandler';
 import { rehypeReferenceIcons, rehyprRefCitation } from '../referenceMarkers';
+import { USER_CONTENT_PREFIX } from '../../../utils/sanitize';
 import { rehypeOutsideLinks, rehypeSanitizeAnswer } from '../rehypeSanitize';
 
 // The nesting cut runs first in each phase, before any step that walks the tree recursively.
@@ -32,7 +33,8 @@ const REHYPE_PLUGINS: PluggableList = [
   rehyprRefCitation,
   [rehypeKatex, { strict: false, throwOnError: false, output: 'html' }],
   [rehypeHighlight, { detect: false, ignoreMissing: true }],
-  rehypeSlug,
+  // Heading ids come from the service's text: under the prefix of content ids, like the footnotes'.
+  [rehypeSlug, { prefix: USER_CONTENT_PREFIX }],
   rehypeAutolinkHeadings,
 ];
 

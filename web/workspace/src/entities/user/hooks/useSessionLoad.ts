@@ -45,7 +45,8 @@ export interface SessionLoad<T> {
  */
 export function useSessionLoad<T>(load: () => Promise<T>, deps: DependencyList, enabled = true): SessionLoad<T> {
   const dispatch = useAppDispatch();
-  const [state, setState] = useState<LoadState>('loading');
+  // A screen with nothing to ask for is loaded from its first frame, not loading for one.
+  const [state, setState] = useState<LoadState>(enabled ? 'loading' : 'loaded');
   const [data, setData] = useState<T | undefined>(undefined);
   const round = useRef(0);
   const loadRef = useRef(load);

@@ -19,6 +19,7 @@ import { IdeaDiscoveryForm } from './IdeaDiscoveryForm';
 import { IdeaHistory, type IdeaHistoryEntry } from './IdeaHistory';
 import type { ReferenceFile } from './ReferenceUpload';
 import { claimFailure, failureText } from '../../../lib/failure';
+import { createdId } from '../../../utils/createdId';
 
 export const IDEA_ROUTE = '/app/agents/idea-discovery';
 
@@ -85,8 +86,12 @@ export function IdeaDiscovery() {
       void message.error(action.payload ? failureText(t, claimFailure(action.payload)) : t('failures.createWorkflowFailed'));
       return;
     }
-    const id = action.payload?.workflowId;
-    if (!id) return;
+    // An answer without the workflow's id made nothing to open: told as a failed create.
+    const id = createdId(action.payload?.workflowId);
+    if (!id) {
+      void message.error(t('failures.createWorkflowFailed'));
+      return;
+    }
     dispatch(storedKeyActions.ideaProgress({ id, entry: newProgressEntry(Date.now()) }));
     navigate(`${IDEA_ROUTE}/${encodeURIComponent(id)}`, { replace: true });
   };

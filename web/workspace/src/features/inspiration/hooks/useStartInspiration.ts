@@ -7,6 +7,7 @@ import { useNavigate } from 'react-router-dom';
 import { inspirationService } from '../../../api/services';
 import { useAppSelector } from '../../../store/hooks';
 import { signInLogto, userSelectors } from '../../../entities/user';
+import { createdId } from '../../../utils/createdId';
 
 export type AgentWorkflowType = 'universal_agent' | 'universal_agent_deepseek';
 
@@ -25,7 +26,10 @@ export function useStartInspiration() {
       setIsGenerating(true);
       try {
         const created = await inspirationService.createWorkflow({ type, language: i18n.language });
-        navigate(`/app/agent/${encodeURIComponent(String(created.workflowId))}`, { state: { taskId: created.taskId, tips } });
+        // An answer without the workflow's id made nothing to open: told as a failed create.
+        const id = createdId(created.workflowId);
+        if (!id) throw new Error('the created workflow has no id');
+        navigate(`/app/agent/${encodeURIComponent(id)}`, { state: { taskId: created.taskId, tips } });
       } catch {
         void message.error(t('inspiration.requestFailed'));
       } finally {

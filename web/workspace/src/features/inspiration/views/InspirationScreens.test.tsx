@@ -1,4 +1,5 @@
 import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { message } from 'antd';
 import { Route, Routes } from 'react-router-dom';
 import { vi } from 'vitest';
 
@@ -26,6 +27,19 @@ test('starting an agent creates the workflow in the interface language and opens
   fireEvent.click(screen.getByRole('button', { name: 'Start DeepSeek-V4' }));
   await waitFor(() => expect(screen.getByTestId('location').textContent).toBe('/app/agent/wf-agent-new'));
   expect(JSON.parse(calls('POST', '/paperbypass/workflows')[0].body)).toEqual({ type: 'universal_agent_deepseek', language: 'en' });
+});
+
+test('a start answered without the workflow id says the request failed and stays on the landing page', async () => {
+  const error = vi.spyOn(message, 'error');
+  pickFixture(service, 'workflow-create-without-id');
+  renderPage(<InspirationPage />, { path: '/app/agent', user: OWNER });
+  fireEvent.click(screen.getByRole('button', { name: 'Start Agent' }));
+  await waitFor(() => expect(error).toHaveBeenCalledWith('Request failed, please try again'));
+  expect(screen.getByTestId('location').textContent).toBe('/app/agent');
+  expect(calls('POST', '/paperbypass/workflows')).toHaveLength(1);
+  expect(service.requests.filter((r) => r.url.pathname.includes('undefined'))).toHaveLength(0);
+  await waitFor(() => expect((screen.getByRole('button', { name: 'Start Agent' }) as HTMLButtonElement).disabled).toBe(false));
+  error.mockRestore();
 });
 
 test('the case gallery filters by tab', () => {

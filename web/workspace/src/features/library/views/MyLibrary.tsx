@@ -11,6 +11,7 @@ import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import {
   bootstrapLibraryScope,
   collectionActions,
+  countKeptLocalItems,
   collectionSelectors,
   deleteItem,
   getScopeLibraryId,
@@ -22,7 +23,7 @@ import {
   type WithLocalDb,
 } from '../../../entities/localLibrary';
 import type { CollectionItem, TableQuery } from '../../../entities/localLibrary';
-import { confirmSession, LoginLayout, useAccountId } from '../../../entities/user';
+import { confirmSession, LoginLayout, useAccountId, userSelectors } from '../../../entities/user';
 import { ItemDetailDrawer } from './NarrowFileMetadata';
 import { LibraryHeader } from './LibraryHeader';
 import { LibraryLocale } from './LibraryLocale';
@@ -40,16 +41,42 @@ const tableRows = (rows: CollectionItem[]): CollectionItem[] =>
 /** The id the reader opens for a row: the attachment itself, or an item's first attachment. */
 const readableId = (row: CollectionItem) => String(row.item_type === 'attachment' ? row.id : (row.children?.[0]?.id ?? row.id));
 
+/**
+ * Whether the local store keeps papers of the account whose session the service ended (null while
+ * it is asked, and when no session ended).
+ */
+function useKeptAfterSessionEnd(): boolean | null {
+  const ended = useAppSelector(userSelectors.endedSession);
+  const accountId = ended?.accountId ?? null;
+  const [kept, setKept] = useState<{ accountId: string; kept: boolean } | null>(null);
+  useEffect(() => {
+    if (!accountId) return;
+    let live = true;
+    void countKeptLocalItems(accountId).then((count) => {
+      if (live) setKept({ accountId, kept: count > 0 });
+    });
+    return () => {
+      live = false;
+    };
+  }, [accountId]);
+  return accountId && kept?.accountId === accountId ? kept.kept : null;
+}
+
+/** The signed-out library: after a session ended, it says when the papers are still on this machine. */
+function SignedOutLibrary() {
+  const { t } = useTranslation();
+  const kept = useKeptAfterSessionEnd();
+  return (
+    <section className="tsr-my-library">
+      <LoginLayout text={kept ? t('collection.keptOnThisMachine') : undefined} />
+    </section>
+  );
+}
+
 /** The library of the signed-in user; a visitor is asked to sign in first. */
 export function MyLibrary() {
   const accountId = useAccountId();
-  if (!accountId) {
-    return (
-      <section className="tsr-my-library">
-        <LoginLayout />
-      </section>
-    );
-  }
+  if (!accountId) return <SignedOutLibrary />;
   return (
     <LibraryLocale>
       <LibraryTable accountId={accountId} />

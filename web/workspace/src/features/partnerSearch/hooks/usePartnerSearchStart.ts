@@ -8,6 +8,7 @@ import { sessionService } from '../../../api/services';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
 import { useAppSelector } from '../../../store/hooks';
 import { signInLogto, userSelectors } from '../../../entities/user';
+import { createdId } from '../../../utils/createdId';
 import { PartnerSearchCategoryEnum, isPartnerMember } from '../partnerSearch';
 
 export function usePartnerSearchStart() {
@@ -28,12 +29,15 @@ export function usePartnerSearchStart() {
         return;
       }
       try {
-        const session = (await sessionService.createChat({ category: 'partner', title: text })) as { uuid?: string } | null;
-        if (!session?.uuid) return;
+        const session = (await sessionService.createChat({ category: 'partner', title: text })) as { uuid?: unknown } | null;
+        // An answer without the new session's id made nothing to open: told as a failed create.
+        const id = createdId(session?.uuid);
+        if (!id) throw new Error('the created session has no id');
         getGlobalEventBus().emit(EVENT_BUS_KEY.collapseSideBar, true);
-        navigate(`/app/partner-search/${encodeURIComponent(session.uuid)}?q=${encodeURIComponent(text)}`, { state: { type } });
+        navigate(`/app/partner-search/${encodeURIComponent(id)}?q=${encodeURIComponent(text)}`, { state: { type } });
       } catch (error) {
         console.warn(error);
+        void message.error(t('partnerSearch.requestFailed'));
       }
     },
     [signedIn, navigate, t],

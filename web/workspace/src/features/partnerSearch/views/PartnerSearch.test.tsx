@@ -1,7 +1,9 @@
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { message } from 'antd';
 import { vi } from 'vitest';
 
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
+import { failOn } from '../../../test/failureForms';
 import { pickFixture } from '../../../test/pickFixture';
 import { renderPage } from '../../../test/renderPage';
 import { useServiceFixtures } from '../../../test/service';
@@ -41,6 +43,22 @@ test('an example starts a partner session and opens its results', async () => {
   );
   const created = service.requests.find((r) => r.url.pathname.endsWith('/kb/chat/session/new'))!;
   expect(JSON.parse(created.body)).toEqual({ category: 'partner', title: 'Help me find books on ancient Chinese architecture history' });
+});
+
+// A start whose session create failed, or answered without the session's id, opens nothing and says so.
+test.each([
+  ['a failed create', 'failure-server-error'],
+  ['a create answered without the session id', 'chat-session-new-without-id'],
+])('%s: the request failed, the landing page stays', async (_case, fixture) => {
+  const error = vi.spyOn(message, 'error');
+  vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+  failOn(service, 'post', '/api/v1/kb/chat/session/new', fixture);
+  renderPage(<PartnerSearchLandingPage />, { path: '/app/partner-search', route: '/app/partner-search', user: MEMBER });
+  fireEvent.click(screen.getByText('Help me find books on ancient Chinese architecture history'));
+  await waitFor(() => expect(error).toHaveBeenCalledWith('Request failed, please try again'));
+  expect(screen.getByTestId('location').textContent).toBe('/app/partner-search');
+  expect(searches()).toHaveLength(0);
+  vi.restoreAllMocks();
 });
 
 test('results: cleaned cards, safe links, badges, and paging that stops for an ended category', async () => {

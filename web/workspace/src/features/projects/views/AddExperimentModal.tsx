@@ -1,10 +1,12 @@
 // Link existing reproduction workflows of the user to the project.
-import { Button, Checkbox, Modal, message } from 'antd';
+import { Button, Checkbox, Modal, Spin, message } from 'antd';
 import dayjs from '../../../dates';
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { tavrixService } from '../../../api/services';
+import { LoadFailed } from '../../../components/LoadFailed';
+import { useSessionLoad } from '../../../entities/user';
 import { listOf } from '../listOf';
 
 interface WorkflowSummary {
@@ -13,6 +15,8 @@ interface WorkflowSummary {
   title?: string;
   literatureTask?: { createdAt?: string } | null;
 }
+
+const NO_WORKFLOWS: WorkflowSummary[] = [];
 
 const workflowIdOf = (workflow: WorkflowSummary) => String(workflow.workflowId ?? workflow.id ?? '');
 
@@ -26,19 +30,16 @@ export interface AddExperimentModalProps {
 
 export function AddExperimentModal({ open, projectId, existing, onClose, onAdded }: AddExperimentModalProps) {
   const { t } = useTranslation();
-  const [workflows, setWorkflows] = useState<WorkflowSummary[]>([]);
   const [selected, setSelected] = useState<string[]>([]);
   const [busy, setBusy] = useState(false);
+  // Each opening reads the list afresh (the load runs whenever the dialog turns open); until it
+  // answers the dialog says it is loading, and a failed read says so with Retry (the empty text is
+  // only for a list that loaded empty).
+  const list = useSessionLoad(async () => listOf<WorkflowSummary>(await tavrixService.getWorkflowList(1, 100), 'data'), [], open);
+  const workflows = list.data ?? NO_WORKFLOWS;
 
   useEffect(() => {
-    if (!open) return;
-    setSelected([]);
-    tavrixService
-      .getWorkflowList(1, 100)
-      .then((answer) => {
-        setWorkflows(listOf<WorkflowSummary>(answer, 'data'));
-      })
-      .catch((error: unknown) => console.error(error));
+    if (open) setSelected([]);
   }, [open]);
 
   const add = async () => {
@@ -83,7 +84,13 @@ export function AddExperimentModal({ open, projectId, existing, onClose, onAdded
       ]}
     >
       <p className="tsr-modal-tip">{t('projects.addExperimentTip')}</p>
-      {workflows.length === 0 ? (
+      {list.state === 'failed' ? (
+        <LoadFailed className="tsr-add-experiment-failed" onRetry={list.retry} />
+      ) : list.state === 'loading' ? (
+        <div className="tsr-add-experiment-loading" aria-busy="true">
+          <Spin />
+        </div>
+      ) : workflows.length === 0 ? (
         <p className="tsr-empty">{t('projects.noExperimentsToAdd')}</p>
       ) : (
         workflows.map((workflow) => {

@@ -4,7 +4,7 @@ import { vi } from 'vitest';
 
 import i18n from '../../../i18n';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
-import { failOn } from '../../../test/failureForms';
+import { failOn, holdAnswers, loadFailureCases, storeRenewableSession } from '../../../test/failureForms';
 import { pickFixture } from '../../../test/pickFixture';
 import { renderPage } from '../../../test/renderPage';
 import { useServiceFixtures } from '../../../test/service';
@@ -148,6 +148,61 @@ test('adding experiments that the service refuses says so and keeps the dialog w
   expect(screen.queryByText(/Successfully added/)).toBeNull();
   expect(screen.getByRole('dialog')).toBe(dialog);
   expect((within(dialog).getAllByRole('checkbox')[1] as HTMLInputElement).checked).toBe(true);
+});
+
+// The add dialog's list of the user's reproduction workflows: a spinner while it loads, "Failed to
+// load" with Retry when it failed, and "No experiments available to add" only for a list that
+// loaded empty. A 401 goes through the session's one refresh.
+describe('the add-experiment dialog', () => {
+  const WORKFLOWS = '/api/v1/paperbypass/workflows';
+  const asked = () => service.requests.filter((r) => r.url.pathname === WORKFLOWS).length;
+  const EMPTY = 'No experiments available to add';
+
+  async function openDialog(user: Record<string, unknown> = USER) {
+    const view = renderPage(<Experiments collectionId="c-experiments" projectId="p1" />, { user });
+    await screen.findByText('Finished');
+    fireEvent.click(screen.getByRole('button', { name: 'Add Experiment' }));
+    return { ...view, dialog: await screen.findByRole('dialog') };
+  }
+
+  test('while the list loads: a spinner, not the empty text; then the workflows', async () => {
+    const answer = holdAnswers(service, 'get', WORKFLOWS, 'tavrix-workflows');
+    const { dialog } = await openDialog();
+    await waitFor(() => expect(asked()).toBe(1));
+    expect(dialog.querySelector('[aria-busy="true"] .ant-spin-spinning')).not.toBeNull();
+    expect(within(dialog).queryByText(EMPTY)).toBeNull();
+    answer();
+    expect(await within(dialog).findAllByRole('checkbox')).toHaveLength(2);
+    expect(dialog.querySelector('.ant-spin-spinning')).toBeNull();
+  });
+
+  test('a list that loaded empty says so', async () => {
+    pickFixture(service, 'tavrix-workflows-empty');
+    const { dialog } = await openDialog();
+    expect(await within(dialog).findByText(EMPTY)).toBeTruthy();
+    expect(within(dialog).queryByRole('alert')).toBeNull();
+  });
+
+  test.each(Object.entries(loadFailureCases(service, 'get', WORKFLOWS)))(
+    '%s: "Failed to load" with Retry, never the empty text; Retry reads the list once',
+    async (_form, failure) => {
+      vi.spyOn(console, 'error').mockImplementation(() => undefined);
+      pickFixture(service, 'tavrix-workflows');
+      failure.arrange();
+      const { dialog, store } = await openDialog(storeRenewableSession({ user_id: 'u1', token: 'old' }));
+      const alert = await within(dialog).findByRole('alert');
+      expect(alert.textContent).toContain('Failed to load');
+      expect(within(dialog).queryByText(EMPTY)).toBeNull();
+      expect(asked()).toBe(failure.asked);
+      expect(calls('POST', '/auth/user/refresh')).toHaveLength(failure.refreshes);
+      expect(store.getState().user.user !== null).toBe(failure.signedIn);
+
+      fireEvent.click(within(alert).getByRole('button', { name: 'Retry' }));
+      expect(await within(dialog).findAllByRole('checkbox')).toHaveLength(2);
+      expect(within(dialog).queryByRole('alert')).toBeNull();
+      expect(asked()).toBe(failure.asked + 1);
+    },
+  );
 });
 
 describe('surveys', () => {

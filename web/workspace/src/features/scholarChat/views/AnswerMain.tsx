@@ -1,8 +1,10 @@
 // The answer column: every round of the session in order, and the follow-up question box.
+import { Skeleton } from 'antd';
 import { useEffect, useLayoutEffect, useMemo, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useParams, useSearchParams } from 'react-router-dom';
 
+import { LoadFailed } from '../../../components/LoadFailed';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { sessionActions } from '../../../entities/session';
 import { useHistorySession } from '../hooks/useHistorySession';
@@ -41,8 +43,11 @@ export function AnswerMain() {
     // eslint-disable-next-line react-hooks/exhaustive-deps -- only a new session id re-runs this
   }, [dispatch, uuid]);
 
-  useScholarQueryFromUrl(uuid, handleSendMessage);
-  useHistorySession();
+  const history = useHistorySession();
+  // Until the stored conversation is in, a question would not continue it (it would start a new
+  // session): the box keeps what the user types, and sending waits for the conversation.
+  const held = history.state !== 'loaded';
+  useScholarQueryFromUrl(held ? null : uuid, handleSendMessage);
 
   const rounds = useMemo(
     () =>
@@ -90,7 +95,7 @@ export function AnswerMain() {
       void handleButtonClick();
       return;
     }
-    if (!text.trim()) return;
+    if (held || !text.trim()) return;
     setInputValue('');
     void handleButtonClick(text.trim());
   };
@@ -98,6 +103,12 @@ export function AnswerMain() {
   return (
     <div className="tsr-answer-main" ref={columnRef}>
       <div id="chat-main" className="tsr-answer-rounds">
+        {history.state === 'failed' && <LoadFailed className="tsr-qa-history-failed" onRetry={history.retry} />}
+        {history.state === 'loading' && rounds.length === 0 && (
+          <div className="tsr-qa-history-loading" aria-busy="true">
+            <Skeleton active paragraph={{ rows: 4 }} />
+          </div>
+        )}
         {rounds.map((round, i) => (
           <QaOutputContent
             key={round.roundId}
@@ -122,6 +133,7 @@ export function AnswerMain() {
           counts={counts}
           loading={loading}
           countFailed={failed}
+          held={held}
         />
       </div>
     </div>

@@ -25,6 +25,8 @@ export interface ChatInputProps {
   countFailed?: boolean;
   /** The question is on its way (its session is being created): the send button shows it is busy. */
   sending?: boolean;
+  /** Nothing can be sent yet (the conversation it belongs to is not loaded); typing still works. */
+  held?: boolean;
 }
 
 export function ChatInput({
@@ -38,6 +40,7 @@ export function ChatInput({
   loading = false,
   countFailed = false,
   sending = false,
+  held = false,
 }: ChatInputProps) {
   const { t } = useTranslation();
   const [messageApi, holder] = message.useMessage();
@@ -73,7 +76,7 @@ export function ChatInput({
     onEnter(text);
   }, [onAuditText, onEnter, requesting, value]);
 
-  const canSend = trimmed !== '' && !composing && !sending;
+  const canSend = trimmed !== '' && !composing && !sending && !held;
   const showTip = !loading && !countFailed && counts <= 0 && !tipClosed;
   // Until a count is known (still loading, or its fetch failed) the button names the library only.
   const libraryLabel = loading || countFailed ? t('scholarQa.knowledge.library') : t('scholarQa.knowledge.papers', { count: counts });
@@ -93,7 +96,7 @@ export function ChatInput({
           onCompositionEnd={() => setComposing(false)}
         />
         <div className="tsr-scholar-chat-input-bar">
-          <button type="button" className="tsr-scholar-library-button" onClick={() => onEnter(trimmed)}>
+          <button type="button" className="tsr-scholar-library-button" disabled={held} onClick={() => onEnter(trimmed)}>
             <BookOutlined aria-hidden="true" /> {libraryLabel}
           </button>
           {answering ? (

@@ -4,10 +4,10 @@ import { http, HttpResponse } from 'msw';
 import { Route, Routes, useNavigate, type NavigateFunction } from 'react-router-dom';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { FAILURE_FORMS, failOn, type FailureForm } from '../../../test/failureForms';
+import { FAILURE_FORMS, failOn, holdAnswers, loadFailureCases, storeRenewableSession, type FailureForm } from '../../../test/failureForms';
 import { renderPage } from '../../../test/renderPage';
 import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../../test/service';
-import { fixtureByName } from '../../../../../../tests/fixtures/service/fixtures.mjs';
+import { fixtureByName, type ServiceFixture } from '../../../../../../tests/fixtures/service/fixtures.mjs';
 import { MAX_NESTING_DEPTH } from '../../../entities/markdown';
 import * as signIn from '../../../entities/user/signIn';
 import { restoreUserFromVisitor } from '../../../entities/user';
@@ -119,6 +119,7 @@ describe('the question page', () => {
       true,
     ],
     ['a body cut off while it is read', () => answerCut(CREATE_PATH)],
+    ['an answer without the session id', () => service.answerWithFixture('chat-session-new-without-id')],
   ];
 
   it.each(CREATE_FAILURES)(
@@ -261,6 +262,25 @@ describe('the question page', () => {
   });
 });
 
+const HISTORY_PATH = '/api/v1/kb/chat/history';
+const histories = () => service.requests.filter((r) => r.url.pathname === HISTORY_PATH);
+const historyFailed = () => document.querySelector<HTMLElement>('.tsr-answer-rounds [data-load-state="failed"]');
+const historyLoading = () => document.querySelector('.tsr-answer-rounds [aria-busy="true"] .ant-skeleton');
+const sendButton = () => screen.getByRole('button', { name: 'Send' }) as HTMLButtonElement;
+const STORED_QUESTION = 'How do graph attention networks weigh neighbours?';
+
+/** The two scholar pages under their routes; `go` moves between them as the user would. */
+let go: NavigateFunction = () => undefined;
+function ScholarPages() {
+  go = useNavigate();
+  return (
+    <Routes>
+      <Route path="/app/scholar-qa" element={<ScholarQA />} />
+      <Route path="/app/scholar-qa/:uuid" element={<ScholarAnswer />} />
+    </Routes>
+  );
+}
+
 function openAnswerPage(history: string) {
   service.answerWithFixture(history);
   return renderPage(<ScholarAnswer />, { path: `/app/scholar-qa/${S}`, route: '/app/scholar-qa/:uuid', user: USER });
@@ -295,12 +315,59 @@ describe('the answer page', () => {
     for (const tag of ['blockquote', 'div']) expect(deepestOf(answer, tag)).toBeLessThanOrEqual(MAX_NESTING_DEPTH);
   });
 
+  // 3,000 quote levels with several blocks below the cut: each of their words stays a word of its
+  // own, down to the last one, in the answer as it streams in and as it is stored.
+  const SENTENCE = '**Multi-head** attention keeps training stable.';
+  const DEEP_QUOTE = '> '.repeat(3000);
+  const DEEP_ANSWER = `**Multi-head** attention.\n\n${['first paragraph', '', '- a list item', '', '# a heading', '', 'and the last word'].map((line) => DEEP_QUOTE + line).join('\n')}`;
+  const DEEP_WORDS = 'first paragraph a list item a heading and the last word';
+  /** A recorded answer whose last sentence is the deep answer. */
+  const withDeepAnswer = (name: string): ServiceFixture => {
+    const escaped = JSON.stringify(DEEP_ANSWER).slice(1, -1);
+    const fixture = fixtureByName(name);
+    // A stream's chunks hold their records as JSON text; a stored record holds the text itself.
+    if (fixture.kind === 'stream') {
+      const chunks = fixture.chunks.map((chunk) => (typeof chunk === 'string' ? chunk.replace(SENTENCE, escaped) : chunk));
+      return { ...fixture, chunks };
+    }
+    return JSON.parse(JSON.stringify(fixture).replace(SENTENCE, escaped)) as ServiceFixture;
+  };
+  const serve = (fixture: ServiceFixture) => service.server.use(http.post(`${SERVICE_BASE}${fixture.path}`, () => fixtureResponse(fixture)));
+
+  it.each<[string, () => Promise<void>]>([
+    [
+      'streamed',
+      async () => {
+        openAnswerPage('scholar-history-nested');
+        await screen.findAllByText('Open in PDF reader');
+        serve(withDeepAnswer('scholar-answer'));
+        ask('a follow-up');
+      },
+    ],
+    [
+      'stored',
+      async () => {
+        serve(withDeepAnswer('scholar-history-nested'));
+        renderPage(<ScholarAnswer />, { path: `/app/scholar-qa/${S}`, route: '/app/scholar-qa/:uuid', user: USER });
+      },
+    ],
+  ])('a %s answer nesting 3,000 quote levels keeps every word below the cut, the last one too', async (_name, open) => {
+    await open();
+    const deepAnswer = () =>
+      [...document.querySelectorAll('.tsr-qa-answer')].find((answer) => answer.querySelector('blockquote')) as HTMLElement | undefined;
+    await waitFor(() => expect(deepAnswer()).toBeTruthy(), { timeout: 30_000 });
+    await waitFor(() => expect(deepAnswer()!.textContent?.replace(/\s+/g, ' ')).toContain(DEEP_WORDS), { timeout: 30_000 });
+    expect(deepestOf(deepAnswer()!, 'blockquote')).toBeLessThanOrEqual(MAX_NESTING_DEPTH);
+  });
+
   it('on an answer page with no rounds, a question whose session cannot be made goes back into the emptied box', async () => {
     vi.spyOn(console, 'error').mockImplementation(() => undefined);
     const notice = vi.spyOn(message, 'error');
     failOn(service, 'post', CREATE_PATH, 'failure-server-error');
     openAnswerPage('scholar-history-empty');
+    // The empty history has answered: the page takes a question.
     await waitFor(() => expect(service.requests.some((r) => r.url.pathname.endsWith('/kb/chat/history'))).toBe(true));
+    await waitFor(() => expect(historyLoading()).toBeNull());
     ask('a first question here');
     await waitFor(() => expect(notice).toHaveBeenCalledWith('Failed to create the chat session'));
     await waitFor(() => expect((screen.getByRole('textbox') as HTMLTextAreaElement).value).toBe('a first question here'));
@@ -308,18 +375,8 @@ describe('the answer page', () => {
   });
 
   it('coming back to a session the page already holds asks for no history again', async () => {
-    let go: NavigateFunction = () => undefined;
-    function Pages() {
-      go = useNavigate();
-      return (
-        <Routes>
-          <Route path="/app/scholar-qa" element={<ScholarQA />} />
-          <Route path="/app/scholar-qa/:uuid" element={<ScholarAnswer />} />
-        </Routes>
-      );
-    }
     service.answerWithFixture('scholar-history-nested');
-    renderPage(<Pages />, { path: `/app/scholar-qa/${S}`, user: USER });
+    renderPage(<ScholarPages />, { path: `/app/scholar-qa/${S}`, user: USER });
     await screen.findAllByText('Open in PDF reader');
     const histories = () => service.requests.filter((r) => r.url.pathname.endsWith('/kb/chat/history'));
     expect(histories()).toHaveLength(1);
@@ -462,5 +519,85 @@ describe('the answer page', () => {
     ask('again');
     await waitFor(() => expect(completions()).toHaveLength(2));
     await waitFor(() => expect(store.getState().scholarChat.roundDoneEvents[S]?.['sq-run-1']).toBeTruthy());
+  });
+});
+
+// A stored session opened by its address: until its conversation is in, the page shows that it is
+// loading, or that the load failed with Retry, never an empty conversation; and a question typed
+// meanwhile waits (Send is held) instead of going out as a new session.
+describe('the answer page of a stored session whose history is not in', () => {
+  const openStored = (user: Record<string, unknown> = USER) =>
+    renderPage(<ScholarAnswer />, { path: `/app/scholar-qa/${S}`, route: '/app/scholar-qa/:uuid', user });
+
+  /** Types a follow-up, asks it once the page takes it, and checks it continued the stored session. */
+  async function askFollowUp() {
+    service.answerWithFixture('scholar-answer');
+    fireEvent.change(screen.getByRole('textbox'), { target: { value: 'a follow-up' } });
+    await waitFor(() => expect(sendButton().disabled).toBe(false));
+    fireEvent.click(sendButton());
+    await waitFor(() => expect(completions()).toHaveLength(1));
+    expect(JSON.parse(completions()[0].body)).toMatchObject({ message: 'a follow-up', session_id: S });
+    expect(creations()).toHaveLength(0);
+  }
+
+  it('while it loads: a skeleton, no rounds, Send held with the typed text kept; the answer shows the rounds and a question continues them', async () => {
+    const answer = holdAnswers(service, 'post', HISTORY_PATH, 'scholar-history-nested');
+    openStored();
+    await waitFor(() => expect(historyLoading()).not.toBeNull());
+    expect(historyFailed()).toBeNull();
+    expect(document.querySelectorAll('.tsr-qa-output')).toHaveLength(0);
+    fireEvent.change(screen.getByRole('textbox'), { target: { value: 'typed while it loads' } });
+    expect(sendButton().disabled).toBe(true);
+    fireEvent.click(sendButton());
+    expect(creations()).toHaveLength(0);
+
+    answer();
+    expect(await screen.findByText(STORED_QUESTION)).toBeTruthy();
+    expect(historyLoading()).toBeNull();
+    expect((screen.getByRole('textbox') as HTMLTextAreaElement).value).toBe('typed while it loads');
+    await askFollowUp();
+    expect(histories()).toHaveLength(1);
+  });
+
+  const cases = Object.entries(loadFailureCases(service, 'post', HISTORY_PATH));
+  it.each(cases)('%s: "Failed to load" with Retry, Send held; Retry asks once and shows the rounds', async (_form, failure) => {
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    // The recorded history answers every ask the case does not make fail (later handlers win).
+    service.answerWithFixture('scholar-history-nested');
+    failure.arrange();
+    const { store } = openStored(storeRenewableSession({ ...USER, user_id: 'u1', token: 'old' }));
+
+    await waitFor(() => expect(historyFailed()).not.toBeNull());
+    const failed = historyFailed()!;
+    expect(failed.textContent).toMatch(/Failed to load/);
+    expect(historyLoading()).toBeNull();
+    expect(screen.queryByText(STORED_QUESTION)).toBeNull();
+    expect(histories()).toHaveLength(failure.asked);
+    expect(service.requests.filter((r) => r.url.pathname === '/api/v1/auth/user/refresh')).toHaveLength(failure.refreshes);
+    expect(store.getState().user.user !== null).toBe(failure.signedIn);
+    // A question typed beside the failure does not go out as a new session.
+    fireEvent.change(screen.getByRole('textbox'), { target: { value: 'a follow-up' } });
+    expect(sendButton().disabled).toBe(true);
+    fireEvent.click(sendButton());
+    expect(creations()).toHaveLength(0);
+    expect(completions()).toHaveLength(0);
+
+    fireEvent.click(within(failed).getByRole('button', { name: 'Retry' }));
+    expect(await screen.findByText(STORED_QUESTION)).toBeTruthy();
+    expect(historyFailed()).toBeNull();
+    expect(histories()).toHaveLength(failure.asked + 1);
+    if (failure.signedIn) await askFollowUp();
+  });
+
+  it('a session the question page just made asks for no stored history', async () => {
+    service.answerWithFixture('scholar-session-new');
+    service.answerWithFixture('scholar-answer');
+    renderPage(<ScholarPages />, { path: '/app/scholar-qa', user: USER });
+    await screen.findByText('Hi, Ada. Ask anything based on your own library.');
+    ask(STORED_QUESTION);
+    await waitFor(() => expect(screen.getByTestId('location').textContent).toBe(`/app/scholar-qa/${S}`));
+    await waitFor(() => expect(document.querySelector('.tsr-qa-answer strong')?.textContent).toBe('Multi-head'));
+    expect(histories()).toHaveLength(0);
+    expect(historyFailed()).toBeNull();
   });
 });

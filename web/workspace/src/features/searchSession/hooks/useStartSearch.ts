@@ -71,6 +71,7 @@ export function useStartSearch({ latest, sendRequest, captureSearchStarted, capt
       if (deep) dispatch(chatActions.setNewSessionLoading({ sessionId: NEW_SESSION_PLACEHOLDER_ID, loading: true }));
       const clearPlaceholder = () =>
         dispatch(chatActions.setNewSessionLoading({ sessionId: NEW_SESSION_PLACEHOLDER_ID, loading: false }));
+      // A create that failed, or answered without the new session's id, is told; the page stays.
       const result = await dispatch(createChat({ category, title: raw }));
       if (!createChat.fulfilled.match(result)) {
         clearPlaceholder();
@@ -80,12 +81,8 @@ export function useStartSearch({ latest, sendRequest, captureSearchStarted, capt
         return;
       }
       const session = result.payload;
-      captureSearchStarted({ term, trigger, sessionId: session?.uuid, pathname: path });
+      captureSearchStarted({ term, trigger, sessionId: session.uuid, pathname: path });
       isUserScrolled.current = false;
-      if (!session?.uuid) {
-        clearPlaceholder();
-        return;
-      }
       dispatch(sessionActions.insertSearchSession({ ...session, title: raw }));
       dispatch(chatActions.sendMessage({ sessionId: session.uuid, message: raw }));
       if (deep) {

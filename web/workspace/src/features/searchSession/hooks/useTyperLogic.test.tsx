@@ -116,8 +116,11 @@ describe('useTyperLogic: what reaches the service', () => {
     expect(creations()).toHaveLength(0);
   });
 
-  it('keeps the text and shows the failure when the session cannot be created', async () => {
-    answerWith(service, 'search/session/new', 'search-session-new-failed');
+  it.each([
+    ['cannot be created', 'search-session-new-failed'],
+    ['is created without its id', 'search-session-new-without-id'],
+  ])('keeps the text and shows the failure when the session %s', async (_case, fixture) => {
+    answerWith(service, 'search/session/new', fixture);
     // Not shown: a real notice closes on a timer that can outlive this file's page environment.
     const error = vi.spyOn(message, 'error').mockImplementation(() => undefined as never);
     const { probe, store } = mount();

@@ -3,16 +3,14 @@
 // service fixtures.
 import '../../../shell/testing/polyfills';
 import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
-import { http } from 'msw';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
-import { fixtureByName } from '../../../../../../tests/fixtures/service/fixtures.mjs';
 import i18n from '../../../i18n';
 import { quickSearchActions } from '../../../entities/quickSearch';
 import { userActions } from '../../../entities/user';
-import { FAILURE_FORMS, failOn } from '../../../test/failureForms';
-import { fixtureResponse, SERVICE_BASE, useServiceFixtures } from '../../../test/service';
+import { FAILURE_FORMS, failOn, holdAnswers } from '../../../test/failureForms';
+import { useServiceFixtures } from '../../../test/service';
 import { answerWith, DEEP_SESSION } from '../../../test/namedFixtures';
 import { openSessionPage, SESSION_USER, validToken } from './sessionPageTest';
 
@@ -53,17 +51,7 @@ afterEach(async () => {
 
 describe('session page, while its history loads', () => {
   it.each(['list', 'table'] as const)('%s: a skeleton and nothing else until the answer comes, then the rounds', async (layout) => {
-    let answer!: () => void;
-    const held = new Promise<void>((resolve) => {
-      answer = resolve;
-    });
-    service.server.use(
-      http.post(`${SERVICE_BASE}${HISTORY}`, async ({ request }) => {
-        service.requests.push({ method: 'POST', url: new URL(request.url), headers: {}, body: await request.clone().text() });
-        await held;
-        return fixtureResponse(fixtureByName('search-history'));
-      }),
-    );
+    const answer = holdAnswers(service, 'post', HISTORY, 'search-history');
     const view = openSessionPage(service, null);
     act(() => {
       view.store.dispatch(quickSearchActions.setSearchLayout(layout));

@@ -1,11 +1,12 @@
 // A shared deep-search session, readable without signing in: its verified papers and workflow,
 // and an input that starts the reader's own search from the same question.
 import { ArrowUpOutlined } from '@ant-design/icons';
-import { Input } from 'antd';
+import { Input, Skeleton } from 'antd';
 import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { getItem, STORAGE_KEYS } from '@tessarka/common/storage';
+import { LoadFailed } from '../../../components/LoadFailed';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { lastSearchActions } from '../../../entities/quickSearch';
 import { ChatMain } from '../../agent';
@@ -22,7 +23,7 @@ const IME_SKIP_MS = 10;
 export function SharedSearchPage() {
   const { t } = useTranslation();
   const dispatch = useAppDispatch();
-  useShareHistory();
+  const history = useShareHistory();
   const signedIn = useAppSelector(userSelectors.isLogin);
   const round = useAppSelector(chatSelectors.getCurrentRound);
   const running = useAppSelector(chatSelectors.getTaskStart);
@@ -95,10 +96,19 @@ export function SharedSearchPage() {
           <ArrowUpOutlined />
         </button>
       </div>
-      <div className="tsr-shared-page__body">
-        <ChatMain type="/search/shared" className="tsr-shared-page__main" />
-        <ChatStep />
-      </div>
+      {history.state === 'loaded' ? (
+        <div className="tsr-shared-page__body">
+          <ChatMain type="/search/shared" className="tsr-shared-page__main" />
+          <ChatStep />
+        </div>
+      ) : history.state === 'failed' ? (
+        <LoadFailed className="tsr-shared-page__failed" onRetry={history.retry} />
+      ) : (
+        <div className="tsr-shared-page__loading" aria-busy="true">
+          <Skeleton active paragraph={{ rows: 4 }} />
+          <Skeleton active paragraph={{ rows: 4 }} />
+        </div>
+      )}
     </div>
   );
 }

@@ -8,6 +8,7 @@ import { tavrixService } from '../../../api/services';
 import { useFileDrop } from '../../../components/useFileDrop';
 import { useAppSelector } from '../../../store/hooks';
 import { signInLogto, userSelectors } from '../../../entities/user';
+import { createdId } from '../../../utils/createdId';
 import { useDocumentUploads } from '../hooks/useDocumentUploads';
 import { ACCEPTED_EXTENSIONS, buildUserPrompt } from '../tavrixLogic';
 import { HistoryProjectList } from './HistoryProjectList';
@@ -55,14 +56,17 @@ export function TavrixPage() {
       if (uploads.documentUrls.length > 0) record.documentUrls = uploads.documentUrls;
       if (uploads.jobs.length > 0) record.quorinrsJobIds = uploads.jobs;
       record.userPrompt = buildUserPrompt(instructions, i18n.language);
-      const created = (await tavrixService.createWorkflow(record)) as { workflowId: string };
+      const created = (await tavrixService.createWorkflow(record)) as { workflowId?: unknown } | null;
+      // An answer without the workflow's id made nothing to open or link: told as a failed create.
+      const id = createdId(created?.workflowId);
+      if (!id) throw new Error('the created workflow has no id');
       const projectId = query.get('collection_id');
       if (projectId) {
         await tavrixService
-          .linkExperimentToProject(created.workflowId, projectId, trimmed)
+          .linkExperimentToProject(id, projectId, trimmed)
           .catch((error: unknown) => console.error('linking the experiment to its project failed', error));
       }
-      navigate(`/app/tavrix/${encodeURIComponent(created.workflowId)}`);
+      navigate(`/app/tavrix/${encodeURIComponent(id)}`);
     } catch {
       void message.error(t('tavrix.form.generateFailed'));
     } finally {

@@ -83,13 +83,18 @@ describe('create page', () => {
     expect(uploads).toHaveLength(listed.length);
   });
 
-  test('a refused creation keeps the form and says so', async () => {
-    pickFixture(service, 'tavrix-create-refused');
-    renderPage(<TavrixPage />, { path: '/app/tavrix', user: USER });
+  // A create that made nothing to open (refused, or answered without the workflow's id) is told;
+  // the form stays, and nothing is linked to a project.
+  test.each([
+    ['a refused creation', 'tavrix-create-refused'],
+    ['a creation answered without its id', 'workflow-create-without-id'],
+  ])('%s keeps the form and says so', async (_case, fixture) => {
+    pickFixture(service, fixture);
+    renderPage(<TavrixPage />, { path: '/app/tavrix?collection_id=p1', user: USER });
     fireEvent.change(screen.getByLabelText(/Project Title/), { target: { value: 'T' } });
     fireEvent.click(screen.getByRole('button', { name: 'Generate Experiment Plan' }));
     expect(await screen.findByText('Failed to generate experiment plan')).toBeTruthy();
-    expect(screen.getByTestId('location').textContent).toBe('/app/tavrix');
+    expect(screen.getByTestId('location').textContent).toBe('/app/tavrix?collection_id=p1');
     expect(calls('POST', '/kb/project/experiment/create')).toHaveLength(0);
   });
 

@@ -1,5 +1,6 @@
 export const collection = {
   signInToCreateYourOwnLibrary: 'Sign in to Create Your Own Library.',
+  keptOnThisMachine: 'Your papers are kept on this machine. Sign in again to see them.',
   openNavigation: 'Open navigation',
   trash: 'Trash',
   addAttachment: 'Add',

@@ -1,5 +1,6 @@
 export const collection = {
   signInToCreateYourOwnLibrary: '请先登录以创建分类',
+  keptOnThisMachine: '您的文献仍保存在本机，重新登录即可查看。',
   openNavigation: '打开导航',
   trash: '回收站',
   addAttachment: '添加',

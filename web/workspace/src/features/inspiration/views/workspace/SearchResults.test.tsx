@@ -1,8 +1,9 @@
-import { screen, waitFor } from '@testing-library/react';
+import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, vi } from 'vitest';
 
 import { chatService } from '../../../../api/services';
 
+import { holdAnswers, loadFailureCases, storeRenewableSession } from '../../../../test/failureForms';
 import { renderPage } from '../../../../test/renderPage';
 import { useServiceFixtures } from '../../../../test/service';
 import { SearchResults } from './SearchResults';
@@ -40,7 +41,6 @@ test('a round the agent left running is resumed with its run id and its papers j
 test.each([
   ['an ended round', undefined, ENDED_SESSION, ['Verify paper ver-1'], null],
   ['an empty history', 'search-history-empty', ENDED_SESSION, [], 'No data yet'],
-  ['a failed history', 'search-history-failed', ENDED_SESSION, [], 'No data yet'],
 ])('%s shows what is stored and starts no stream', async (_case, fixture, session, expected, text) => {
   if (fixture) service.answerWithFixture(fixture);
   show(session, 'root-1');
@@ -60,3 +60,47 @@ test('leaving the panel aborts the resumed stream', async () => {
   view.unmount();
   expect(signal.aborted).toBe(true);
 });
+
+const HISTORY = '/api/v1/search/history';
+const failedState = () => document.querySelector<HTMLElement>('.tsr-search-results[data-load-state="failed"]');
+const busy = () => document.querySelector('.tsr-search-results[aria-busy="true"]');
+
+test('while the history loads the panel says so, never "No data yet"; the answer shows the papers', async () => {
+  const answer = holdAnswers(service, 'post', HISTORY, 'search-history');
+  show(ENDED_SESSION, 'root-1');
+  await waitFor(() => expect(posts('/search/history')).toHaveLength(1));
+  expect(busy()?.textContent).toBe('Loading...');
+  expect(screen.queryByText('No data yet')).toBeNull();
+  answer();
+  await waitFor(() => expect(titles()).toEqual(['Verify paper ver-1']));
+  expect(busy()).toBeNull();
+});
+
+// A failed read of the agent's search says so with Retry (never "No data yet", never a stream of
+// its own); a 401 goes through the session's one refresh; Retry reads it once and shows the papers.
+test.each(Object.entries(loadFailureCases(service, 'post', HISTORY)))(
+  '%s: "Failed to load" with Retry; Retry reads the history once and shows the papers',
+  async (_form, failure) => {
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    failure.arrange();
+    const view = renderPage(<SearchResults artifact={{ id: 'search-1', type: 'search', session_uuid: ENDED_SESSION, run_id: 'root-1' }} />, {
+      path: '/app/agent/wf-agent-search',
+      route: '/app/agent/:id',
+      user: storeRenewableSession({ user_id: 'u1', token: 'old' }),
+    });
+    await waitFor(() => expect(failedState()).not.toBeNull());
+    expect(failedState()!.textContent).toMatch(/Failed to load/);
+    expect(screen.queryByText('No data yet')).toBeNull();
+    expect(busy()).toBeNull();
+    expect(posts('/search/history')).toHaveLength(failure.asked);
+    expect(service.requests.filter((r) => r.url.pathname === '/api/v1/auth/user/refresh')).toHaveLength(failure.refreshes);
+    expect(view.store.getState().user.user !== null).toBe(failure.signedIn);
+    expect(posts('/search/completions')).toEqual([]);
+
+    fireEvent.click(within(failedState()!).getByRole('button', { name: 'Retry' }));
+    await waitFor(() => expect(titles()).toEqual(['Verify paper ver-1']));
+    expect(failedState()).toBeNull();
+    expect(posts('/search/history')).toHaveLength(failure.asked + 1);
+    expect(posts('/search/completions')).toEqual([]);
+  },
+);

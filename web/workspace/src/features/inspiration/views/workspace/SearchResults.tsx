@@ -7,15 +7,18 @@ import { useStore } from 'react-redux';
 
 import { chatService } from '../../../../api/services';
 import { useAppDispatch, useAppSelector } from '../../../../store/hooks';
+import { LoadFailed } from '../../../../components/LoadFailed';
 import {
   chatActions,
   chatSelectors,
+  loadSearchHistory,
+  selectHistoryLoad,
   type SearchRound,
   selectSearchVerificationRounds,
   shownVerifications,
   type WithChat,
 } from '../../../../entities/chat';
-import { reloadSessionHistory, useLocationSync } from '../../../search';
+import { useLocationSync } from '../../../search';
 import { setSearchSessionId, type WithSession } from '../../../../entities/session';
 import { VerifierItem } from '../../../verifier';
 import type { SearchArtifact } from '../../workspacePanels';
@@ -35,27 +38,24 @@ export function SearchResults({ artifact }: { artifact: SearchArtifact }) {
   const store = useStore<WithChat & WithSession>();
   const sessionUuid = artifact.session_uuid ?? '';
   const runId = artifact.run_id ?? '';
-  const [loading, setLoading] = useState(true);
   const [startLoadTime] = useState(() => Date.now());
+  // Each open of the panel, and each Retry, reads the history once.
+  const [attempt, setAttempt] = useState(0);
+  const load = useAppSelector((state: WithChat) => selectHistoryLoad(state, sessionUuid));
 
   // The session selectors (and the paper tools' votes) find the open session through the address.
   useLocationSync();
 
   useEffect(() => {
-    if (!sessionUuid) {
-      setLoading(false);
-      return;
-    }
+    if (!sessionUuid) return;
     let live = true;
     const controller = new AbortController();
-    setLoading(true);
     // The panel opens the session for as long as it is shown; the page's own session comes back after.
     const before = store.getState().session.search_session_id;
     dispatch(setSearchSessionId(sessionUuid));
     void (async () => {
-      await reloadSessionHistory(dispatch, sessionUuid, SEARCH_HISTORY_PAGE_SIZE);
-      if (!live) return;
-      setLoading(false);
+      const loaded = await dispatch(loadSearchHistory(sessionUuid, SEARCH_HISTORY_PAGE_SIZE));
+      if (!live || !loaded) return;
       const rounds = store.getState().chat.chatSessions[sessionUuid]?.rounds ?? [];
       if (!roundInProgress(rounds[rounds.length - 1])) return;
       await chatService
@@ -80,7 +80,7 @@ export function SearchResults({ artifact }: { artifact: SearchArtifact }) {
       controller.abort();
       if (store.getState().session.search_session_id === sessionUuid) dispatch(setSearchSessionId(before));
     };
-  }, [dispatch, store, sessionUuid, runId]);
+  }, [dispatch, store, sessionUuid, runId, attempt]);
 
   const rounds = useAppSelector(selectSearchVerificationRounds);
   const current = useAppSelector(chatSelectors.getCurrentSession);
@@ -91,7 +91,19 @@ export function SearchResults({ artifact }: { artifact: SearchArtifact }) {
   const total = lists.reduce((sum, list) => sum + list.length, 0);
   const running = roundInProgress(current?.rounds[current.rounds.length - 1]);
 
-  if (loading || (running && total === 0)) return <p className="tsr-search-results tsr-empty">{t('inspiration.detail.search.loading')}</p>;
+  // Until the history is read (also in the first frame, before its load has begun) the panel is
+  // loading; a failed read says so with Retry, never "No data yet".
+  if (sessionUuid && load?.status === 'failed') {
+    return <LoadFailed className="tsr-search-results tsr-search-results--failed" onRetry={() => setAttempt((n) => n + 1)} />;
+  }
+  const loading = !!sessionUuid && load?.status !== 'loaded';
+  if (loading || (running && total === 0)) {
+    return (
+      <p className="tsr-search-results tsr-empty" aria-busy="true">
+        {t('inspiration.detail.search.loading')}
+      </p>
+    );
+  }
   if (total === 0) return <p className="tsr-search-results tsr-empty">{t('inspiration.detail.search.noData')}</p>;
   return (
     <section className="tsr-search-results tsr-search-results--list" aria-label={t('inspiration.detail.workspace.searchResults')}>
