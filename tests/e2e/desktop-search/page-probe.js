@@ -5,8 +5,13 @@
 // the action tracked).
 (() => {
   const report = (what, value) => console.info(`[journey] ${what} ${JSON.stringify(value)}`);
+  // A hidden page (the paper's tab in front) draws no frames: the next task is its turn then.
   const afterTwoFrames = () =>
-    new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve, 0))));
+    new Promise((resolve) => {
+      if (document.hidden) setTimeout(resolve, 0);
+      else requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve, 0)));
+      document.addEventListener('visibilitychange', () => setTimeout(resolve, 0), { once: true });
+    });
 
   new MutationObserver((records) => {
     for (const record of records)

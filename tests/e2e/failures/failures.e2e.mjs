@@ -168,8 +168,8 @@ const SCREENS = [
     start: '/app/search',
     fails: '/api/v1/search/session/new',
     notices: true,
-    // The entry tells a failed create itself; a refused session asks the user to sign in instead.
-    tells: (form) => (form.refresh || form.hang ? null : 'Failed to create search session'),
+    // The entry tells a failed create itself.
+    tells: (form) => (form.hang ? null : 'Failed to create search session'),
     async act(page) {
       const box = page.getByRole('textbox', { name: 'Search question' });
       await box.waitFor({ timeout: 30_000 });
@@ -319,7 +319,7 @@ const SCREENS = [
     start: '/app/scholar-qa',
     fails: '/api/v1/kb/chat/session/new',
     notices: true,
-    tells: (form) => (form.refresh || form.hang ? null : 'Failed to create the chat session'),
+    tells: (form) => (form.hang ? null : 'Failed to create the chat session'),
     async act(page) {
       const box = page.getByPlaceholder('Type your question...');
       await box.waitFor({ timeout: 30_000 });
@@ -385,11 +385,12 @@ const SCREENS = [
     start: `/app/survey/9/${REVIEW}`,
     fails: '/api/v1/search/survey/v2',
     notices: true,
-    // The review tells a failed stream in its own notice; one that ended without its events only
-    // by its stopped state.
+    // The review tells a failed stream in its own notice; a stream answered 200 that ended without
+    // its events (a page or broken text in place of the events) only by its stopped state.
     tells: (form) => {
       if (form.hang) return 'The review received nothing for too long and was stopped. Please try again.';
-      return form.fixture?.startsWith('survey-run-') ? null : 'Survey generation failed. Please try again.';
+      const endedWithoutEvents = form.fixture?.startsWith('survey-run-') || ['failure-html-page', 'failure-invalid-json'].includes(form.fixture);
+      return endedWithoutEvents ? null : 'Survey generation failed. Please try again.';
     },
     async act() {},
     stream: true,
@@ -492,7 +493,7 @@ const SCREENS = [
     fails: '/api/v1/auth/user/notification/list',
     loaded: NOTIFICATION,
     empty: 'No notifications',
-    tells: (form) => (form.refresh || form.hang ? null : 'Failed to load notifications, please try again'),
+    tells: (form) => (form.hang ? null : 'Failed to load notifications, please try again'),
     act: (page) => page.getByRole('button', { name: 'Notifications' }).first().click({ timeout: 30_000 }),
   }),
   listScreen({ screen: 'projects', start: '/app/projects', fails: '/api/v1/kb/collections/roots', loaded: 'R&D + Safety', empty: 'No projects yet', places: 2 }),
@@ -810,10 +811,12 @@ const START_REFRESH_FORMS = [
   { form: 'no answer', abort: 'failed', ends: false },
 ];
 
-// The notices one failure gives: the screen's own when it tells the failure itself (`tells`: a
-// text, or a function of the form giving a text or null for none), else the window's network
+// The notices one failure gives: the session's end notice when the failure ended the session (a
+// 401 whose refresh was refused), else the screen's own when it tells the failure itself (`tells`:
+// a text, or a function of the form giving a text or null for none), else the window's network
 // notice for the form (none on a screen without the network notices).
-function expectedNotices(row, form) {
+function expectedNotices(row, form, sessionEnded) {
+  if (sessionEnded) return [SESSION_ENDED];
   const own = typeof row.tells === 'function' ? row.tells(form) : row.tells;
   if (own !== undefined) return own ? [own] : [];
   return row.notices && form.notice ? [form.notice] : [];
@@ -833,7 +836,8 @@ const settled = (page) =>
 
 // Exactly the failure's notice, and none in raw words.
 async function assertOneNotice(page, row, form) {
-  const expected = expectedNotices(row, form);
+  const sessionEnded = !!form.refresh && (await page.evaluate(() => !localStorage.getItem('tsr_user_data')));
+  const expected = expectedNotices(row, form, sessionEnded);
   const matches = (shown) => shown.length === expected.length && expected.every((text, at) => shown[at].includes(text));
   if (expected.length) await until(async () => matches(await page.evaluate(() => window.__notices)), `not the notices ${JSON.stringify(expected)}`).catch(() => undefined);
   await settled(page);

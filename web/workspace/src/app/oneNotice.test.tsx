@@ -20,7 +20,7 @@ import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { UploadProvider } from '../features/upload/UploadProvider';
 import type { PutObject } from '../features/upload/uploadFile';
 import i18n from '../i18n';
-import { failOn } from '../test/failureForms';
+import { failOn, storeRenewableSession } from '../test/failureForms';
 import { QUICK_SESSION, answerWith } from '../test/namedFixtures';
 import { pickFixture } from '../test/pickFixture';
 import { makeStore, registeredUser } from '../test/renderShell';
@@ -197,6 +197,43 @@ describe('one failure, one notice', () => {
     renderApp('/app/library/trash');
     await screen.findByText('加载失败', {}, slow);
     await waitFor(() => expect(notices()).toEqual(['服务器错误：Internal Server Error（500）']), slow);
+  });
+});
+
+// A create the service turns away with a 401 goes through one refresh of the session; refused, the
+// session ends, and its end notice is the one notice (the entry's own failure text is not added).
+describe('a create whose session is refused', () => {
+  it.each<[string, string, string, () => Promise<void>]>([
+    [
+      'Q&A',
+      '/app/scholar-qa',
+      '/api/v1/kb/chat/session/new',
+      async () => {
+        const box = await screen.findByPlaceholderText('Type your question...', {}, slow);
+        fireEvent.change(box, { target: { value: 'How do graph attention networks weigh neighbours?' } });
+        fireEvent.click(screen.getByRole('button', { name: 'Send' }));
+      },
+    ],
+    [
+      'search',
+      '/app/search',
+      '/api/v1/search/session/new',
+      async () => {
+        const box = await screen.findByRole('textbox', { name: 'Search question' }, slow);
+        fireEvent.change(box, { target: { value: 'graph neural networks for molecules' } });
+        fireEvent.keyDown(box, { key: 'Enter' });
+      },
+    ],
+  ])('%s: the session\'s end notice alone', async (_name, path, fails, ask) => {
+    storeRenewableSession({ token: 'x' });
+    failOn(service, 'post', fails, 'failure-unauthorized');
+    pickFixture(service, 'user-refresh-unauthorized', { once: true });
+    renderApp(path);
+    await ask();
+    await waitFor(() => expect(notices()).toEqual(['Your session has ended. Sign in again.']), slow);
+    await nextTask();
+    await nextTask();
+    expect(notices()).toEqual(['Your session has ended. Sign in again.']);
   });
 });
 

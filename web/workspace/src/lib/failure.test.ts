@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 
 import i18n from '../i18n';
 import { RequestFailure } from '../api/request';
-import { claimFailure, failure, failureOf, failureText, plainDetail, raiseFailureNotice, takeFailureNotice } from './failure';
+import { claimFailure, endedSession, failure, failureOf, failureText, plainDetail, raiseFailureNotice, takeFailureNotice } from './failure';
 
 afterEach(() => i18n.changeLanguage('en'));
 
@@ -59,6 +59,11 @@ describe('the failure a caught error gives', () => {
       new RequestFailure('Request failed', { status: 502, notice: 8 }),
       { code: 'restoreFailed', message: 'Request failed', status: 502, notice: 8 },
     ],
+    [
+      'a refusal that ended the session',
+      Object.assign(new RequestFailure('Request failed', { status: 401, notice: 9 }), { sessionEnded: true }),
+      { code: 'restoreFailed', message: 'Request failed', status: 401, notice: 9, sessionEnded: true },
+    ],
     ['no answer at all: the transport\'s error', new TypeError('Failed to fetch'), { code: 'restoreFailed', message: 'Failed to fetch' }],
     ['a thrown value that is no error', 'boom', { code: 'restoreFailed' }],
   ])('%s', (_name, error, value) => {
@@ -111,5 +116,15 @@ describe('one failure, one notice', () => {
 
   it('an event that carries no notice id is shown', () => {
     expect(takeFailureNotice(undefined)).toBe(true);
+  });
+
+  it.each<[string, unknown, boolean]>([
+    ['the failure', { ...failure('createSessionFailed'), sessionEnded: true }, true],
+    ['the settled thunk action', { type: 'x/rejected', payload: { code: 'createSessionFailed', sessionEnded: true } }, true],
+    ['an error that wraps it', new Error('x', { cause: Object.assign(new RequestFailure('x'), { sessionEnded: true }) }), true],
+    ['a failure of a session that goes on', failure('createSessionFailed'), false],
+    ['no failure', undefined, false],
+  ])('whether %s ended the session (its end notice tells it)', (_name, value, ended) => {
+    expect(endedSession(value)).toBe(ended);
   });
 });

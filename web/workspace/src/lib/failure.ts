@@ -24,6 +24,8 @@ export interface Failure {
   serviceCode?: number | string;
   /** The network notice this failure raised (see `claimFailure`). */
   notice?: number;
+  /** The service refused the session and it ended: the session's end notice tells the user. */
+  sessionEnded?: boolean;
 }
 
 export type RejectFailure = { rejectValue: Failure };
@@ -37,6 +39,7 @@ export interface ServiceFailureFields {
   serviceCode?: number | string;
   serviceMessage?: string;
   notice?: number;
+  sessionEnded?: boolean;
 }
 
 export const failure = (code: FailureCode, message?: string | null): Failure =>
@@ -54,12 +57,13 @@ const fieldsOf = (error: unknown): ServiceFailureFields =>
  * service's own message, the status, the service's code and the notice it raised.
  */
 export function failureOf(error: unknown, code: FailureCode): Failure {
-  const { status, serviceCode, serviceMessage, notice } = fieldsOf(error);
+  const { status, serviceCode, serviceMessage, notice, sessionEnded } = fieldsOf(error);
   const value = failure(code, error instanceof Error ? error.message : undefined);
   if (typeof serviceMessage === 'string' && serviceMessage && serviceMessage !== value.message) value.serviceMessage = serviceMessage;
   if (typeof status === 'number') value.status = status;
   if (typeof serviceCode === 'number' || typeof serviceCode === 'string') value.serviceCode = serviceCode;
   if (typeof notice === 'number') value.notice = notice;
+  if (sessionEnded === true) value.sessionEnded = true;
   return value;
 }
 
@@ -162,13 +166,27 @@ export function raiseFailureNotice(): number {
   return lastNoticeId;
 }
 
-const noticeOf = (value: unknown, depth = 0): number | undefined => {
+// A field of a failure, of the failure a settled thunk action carries as its payload, or of the
+// one an error wraps as its cause.
+const failureField = (value: unknown, key: 'notice' | 'sessionEnded', depth = 0): unknown => {
   if (!value || typeof value !== 'object' || depth > 3) return undefined;
-  const own = (value as { notice?: unknown }).notice;
-  if (typeof own === 'number') return own;
-  // A settled thunk action carries its failure as the payload; a wrapping error as its cause.
-  return noticeOf((value as { payload?: unknown }).payload, depth + 1) ?? noticeOf((value as { cause?: unknown }).cause, depth + 1);
+  const own = (value as Record<string, unknown>)[key];
+  if (own !== undefined) return own;
+  return (
+    failureField((value as { payload?: unknown }).payload, key, depth + 1) ??
+    failureField((value as { cause?: unknown }).cause, key, depth + 1)
+  );
 };
+const noticeOf = (value: unknown): number | undefined => {
+  const id = failureField(value, 'notice');
+  return typeof id === 'number' ? id : undefined;
+};
+
+/**
+ * Whether the failure (the caught error, its `Failure` or the settled thunk action) ended the
+ * session: the session's end notice tells the user, so the screen tells nothing more.
+ */
+export const endedSession = (value: unknown): boolean => failureField(value, 'sessionEnded') === true;
 
 /**
  * Says that the caller tells the user of this failure itself, in a notice of its own, so the
