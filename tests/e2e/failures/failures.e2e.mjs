@@ -120,11 +120,13 @@ async function panelRetry(page) {
 // `places`: how many parts of the screen load the list and show its failure (the projects page and
 // the sidebar's project list ask for the same list); the case goes on once all of them have failed,
 // so that none is still asking when the failing answers stop.
-const listScreen = ({ screen, start, fails, loaded, empty, places = 1, act = async () => {} }) => ({
+// `tells`: the list's own notice of a failed load, when it has one (see expectedNotices).
+const listScreen = ({ screen, start, fails, loaded, empty, places = 1, tells, act = async () => {} }) => ({
   screen,
   start,
   fails,
   notices: true,
+  tells,
   act,
   busy: (page) => assertBusy(page, { empty }),
   async failed(page, form) {
@@ -207,6 +209,8 @@ const SCREENS = [
     start: '/app/search',
     fails: '/api/v1/search/session/new',
     notices: true,
+    // The entry tells a failed create itself.
+    tells: (form) => (form.hang ? null : 'Failed to create search session'),
     async act(page) {
       const box = page.getByRole('textbox', { name: 'Search question' });
       await box.waitFor({ timeout: 30_000 });
@@ -356,6 +360,7 @@ const SCREENS = [
     start: '/app/scholar-qa',
     fails: '/api/v1/kb/chat/session/new',
     notices: true,
+    tells: (form) => (form.hang ? null : 'Failed to create the chat session'),
     async act(page) {
       const box = page.getByPlaceholder('Type your question...');
       await box.waitFor({ timeout: 30_000 });
@@ -421,6 +426,13 @@ const SCREENS = [
     start: `/app/survey/9/${REVIEW}`,
     fails: '/api/v1/search/survey/v2',
     notices: true,
+    // The review tells a failed stream in its own notice; a stream answered 200 that ended without
+    // its events (a page or broken text in place of the events) only by its stopped state.
+    tells: (form) => {
+      if (form.hang) return 'The review received nothing for too long and was stopped. Please try again.';
+      const endedWithoutEvents = form.fixture?.startsWith('survey-run-') || ['failure-html-page', 'failure-invalid-json'].includes(form.fixture);
+      return endedWithoutEvents ? null : 'Survey generation failed. Please try again.';
+    },
     async act() {},
     stream: true,
     // Streams that answer with no event at all, beside the forms every screen gets.
@@ -685,10 +697,158 @@ const SCREENS = [
     fails: '/api/v1/auth/user/notification/list',
     loaded: NOTIFICATION,
     empty: 'No notifications',
+    tells: (form) => (form.hang ? null : 'Failed to load notifications, please try again'),
     act: (page) => page.getByRole('button', { name: 'Notifications' }).first().click({ timeout: 30_000 }),
   }),
   listScreen({ screen: 'projects', start: '/app/projects', fails: '/api/v1/kb/collections/roots', loaded: 'R&D + Safety', empty: 'No projects yet', places: 2 }),
   listScreen({ screen: 'agent history', start: '/app/agent', fails: '/api/v1/paperbypass/workflows', loaded: 'GPU reproduction of GAT', empty: 'No history yet' }),
+  // The reader's failed state: its own title, the service's message only when it is a sentence,
+  // and Retry. Its page, outside the workspace's layout, has no network notice: the failed state is
+  // the failure's one notice.
+  {
+    screen: 'reader: the item',
+    start: '/app/library/files/srv-1',
+    fails: '/api/v1/kb/items/srv-1',
+    notices: true,
+    tells: null,
+    waitsInFrame: true,
+    async act() {},
+    busy: (page) => assertBusy(page),
+    async failed(page) {
+      await page.getByText('The item could not be loaded').first().waitFor({ timeout: 30_000 });
+      await page.getByRole('button', { name: 'Retry' }).first().waitFor({ timeout: 30_000 });
+      const body = await page.locator('body').innerText();
+      assert(!NOTICE_RAW_WORDS.test(body) && !/store unavailable|quota exhausted/.test(body), `the reader shows raw words: ${body.slice(0, 400)}`);
+    },
+    async goOn(page, form) {
+      if (!form.hang) await page.getByRole('button', { name: 'Retry' }).first().click();
+      await page.getByText(SERVICE_ITEM).first().waitFor({ timeout: 30_000 });
+    },
+  },
+  // Actions whose screen tells the failure in a notice of its own, in place of the network notice.
+  {
+    screen: 'trash: restore',
+    start: '/app/library/trash',
+    fails: '/api/v1/kb/trash/trash/items/batch/restore',
+    notices: true,
+    tells: (form) => (form.hang ? null : 'Restore failed'),
+    async act(page) {
+      const row = page.getByRole('row').filter({ hasText: 'A trashed paper' });
+      await row.getByRole('checkbox').check({ timeout: 30_000 });
+      await page.getByRole('button', { name: 'Restore' }).click();
+    },
+    busy: (page) => page.locator('button.ant-btn-loading', { hasText: 'Restore' }).waitFor({ timeout: 30_000 }),
+    async failed(page) {
+      await page.getByRole('row').filter({ hasText: 'A trashed paper' }).waitFor({ timeout: 30_000 });
+      await until(() => page.evaluate(() => window.__notices.includes('Restore failed')), 'no "Restore failed" notice');
+    },
+    async goOn(page, form) {
+      if (!form.hang) await page.getByRole('button', { name: 'Restore' }).click();
+      await until(() => page.evaluate(() => window.__notices.includes('Restored')), 'the restore did not go through');
+    },
+  },
+  {
+    screen: 'library: delete',
+    start: '/app/library',
+    fails: '/api/v1/kb/items/batch/delete',
+    notices: true,
+    tells: (form) => (form.hang ? null : 'Failed to delete from the library list'),
+    act: (page) => deleteLibraryRow(page),
+    busy: (page) => page.locator('.ant-modal-confirm button.ant-btn-loading').waitFor({ timeout: 30_000 }),
+    async failed(page) {
+      await until(() => page.evaluate(() => window.__notices.includes('Failed to delete from the library list')), 'no delete failure notice');
+      await page.getByRole('row').filter({ hasText: SERVICE_ITEM }).first().waitFor({ timeout: 30_000 });
+    },
+    async goOn(page, form) {
+      const sent = () => log.slice(caseStart).filter((entry) => entry.path === '/api/v1/kb/items/batch/delete' && !entry.held && !entry.aborted).length;
+      const before = sent();
+      if (!form.hang) await deleteLibraryRow(page);
+      await until(() => sent() > before || (form.hang && sent() >= 1), 'deleting again sent nothing');
+      await page.locator('.ant-modal-confirm').waitFor({ state: 'detached', timeout: 30_000 });
+    },
+  },
+  {
+    screen: 'projects: create',
+    start: '/app/projects',
+    fails: '/api/v1/kb/collections/project/new',
+    notices: true,
+    tells: (form) => (form.hang ? null : 'Failed to create the project'),
+    async act(page) {
+      await page.getByRole('button', { name: '+ New Project' }).click({ timeout: 30_000 });
+      const dialog = page.getByRole('dialog').filter({ hasText: 'Create New Project' });
+      await dialog.getByPlaceholder('e.g., LLM Safety Research').fill('Safety');
+      await dialog.getByPlaceholder('Brief description of this project...').fill('Evals');
+      await dialog.getByRole('button', { name: 'Create Project' }).click();
+    },
+    busy: (page) => page.getByRole('dialog').locator('button.ant-btn-loading', { hasText: 'Create Project' }).waitFor({ timeout: 30_000 }),
+    async failed(page) {
+      await until(() => page.evaluate(() => window.__notices.includes('Failed to create the project')), 'no create failure notice');
+      // The dialog stays with what the user typed.
+      const name = await page.getByRole('dialog').getByPlaceholder('e.g., LLM Safety Research').inputValue();
+      assert(name === 'Safety', `the dialog lost the name: "${name}"`);
+    },
+    async goOn(page, form) {
+      if (!form.hang) await page.getByRole('dialog').getByRole('button', { name: 'Create Project' }).click();
+      await page.getByRole('dialog').filter({ hasText: 'Create New Project' }).waitFor({ state: 'detached', timeout: 30_000 });
+    },
+  },
+  // The upload shelf says which file was not added and why: it is the failure's one notice.
+  {
+    screen: 'library: upload',
+    start: '/app/library',
+    fails: '/api/v1/kb/items/oss-credential',
+    notices: true,
+    tells: null,
+    async act(page) {
+      await page.getByRole('row').filter({ hasText: SERVICE_ITEM }).first().waitFor({ timeout: 30_000 });
+      await page.getByRole('button', { name: /Add/ }).first().click();
+      await page.getByTestId('upload-input-header-add-file').setInputFiles(`${repo}/tests/fixtures/pdf/one-page.pdf`);
+    },
+    busy: (page) => page.getByRole('status', { name: 'Uploads' }).locator('.ant-progress').waitFor({ timeout: 30_000 }),
+    async failed(page) {
+      const shelf = page.getByRole('status', { name: 'Uploads' });
+      await shelf.getByText('one-page.pdf was not added to your library.').waitFor({ timeout: 30_000 });
+      await shelf.getByText('The server did not accept the upload.').waitFor({ timeout: 30_000 });
+    },
+    async goOn(page, form) {
+      // Retry asks for the credential again and gets past it (the recorded object store does not
+      // answer: the shelf names that step next).
+      const asked = () => log.slice(caseStart).filter((entry) => entry.path === '/api/v1/kb/items/oss-credential' && !entry.held).length;
+      const before = asked();
+      const shelf = page.getByRole('status', { name: 'Uploads' });
+      if (!form.hang) await shelf.getByRole('button', { name: 'Retry one-page.pdf' }).click();
+      await until(() => asked() > before || (form.hang && asked() >= 1), 'Retry asked for no credential');
+      await shelf.getByText('The file could not be sent to the server. Check the connection and try again.').waitFor({ timeout: 30_000 });
+    },
+  },
+  // A background call: whatever its answer, the user is told nothing, and the like stays.
+  {
+    screen: 'tracking: a like',
+    start: `/app/search/${DEEP}`,
+    fails: '/api/v1/trace/track',
+    answers: { '/api/v1/search/history': 'search-history' },
+    notices: true,
+    tells: null,
+    extraForms: [{ form: '202 Accepted', fixture: 'track-accepted', notice: null }],
+    async act(page) {
+      // The call's end, answered or failed, as the page sees it.
+      tracked = new Promise((resolve) => {
+        const done = (request) => request.url().includes('/api/v1/trace/track') && resolve();
+        page.on('requestfinished', done);
+        page.on('requestfailed', done);
+      });
+      await likeButton(page).click({ timeout: 30_000 });
+    },
+    busy: (page) => until(async () => (await likeButton(page).getAttribute('aria-pressed')) === 'true', 'the like is not shown'),
+    async failed(page) {
+      await tracked;
+      assert((await likeButton(page).getAttribute('aria-pressed')) === 'true', 'the like did not stay');
+    },
+    async goOn(page) {
+      await likeButton(page).click();
+      await until(async () => (await likeButton(page).getAttribute('aria-pressed')) === 'false', 'the like was not taken back');
+    },
+  },
   // A stored Q&A session opened by its address: a skeleton while its history loads, "Failed to
   // load" with Retry in the conversation's place when it fails (never an empty conversation), and
   // Send held meanwhile, so a question typed there cannot start a new session; after Retry the
@@ -773,6 +933,19 @@ const SCREENS = [
   }),
 ];
 
+// The library's service row the reader and the delete use.
+const SERVICE_ITEM = 'Attention Is All You Need';
+// Deletes the service row from the library: its delete control, then the confirmation.
+async function deleteLibraryRow(page) {
+  const row = page.getByRole('row').filter({ hasText: SERVICE_ITEM }).first();
+  await row.getByRole('button', { name: 'Delete' }).click({ timeout: 30_000 });
+  await page.locator('.ant-modal-confirm').getByRole('button', { name: 'Confirm' }).click();
+}
+// The first verified paper's like on the session page.
+const likeButton = (page) => page.locator('.tsr-verifier-item[data-run-id="ver-1"]').getByRole('button', { name: 'Like', exact: true });
+// The tracking case's call, settled.
+let tracked = Promise.resolve();
+
 // The recorded answers every screen gets when nothing fails.
 const WORKING = {
   '/api/v1/search/session/new': 'search-session-new',
@@ -793,6 +966,12 @@ const WORKING = {
   [`/api/v1/search/runs/${REVIEW}`]: 'survey-runs-none',
   '/api/v1/search/sessions/info': 'survey-session-info',
   '/api/v1/search/survey/v2': 'survey-full-run',
+  '/api/v1/kb/items/srv-1': 'item-detail',
+  '/api/v1/kb/trash/trash/items/batch/restore': 'trash-restore-items',
+  '/api/v1/kb/items/batch/delete': 'items-batch-delete',
+  '/api/v1/kb/collections/project/new': 'project-new',
+  '/api/v1/kb/items/oss-credential': 'oss-credential',
+  '/api/v1/trace/track': 'track-accepted',
 };
 
 // The screens that ask the service on their own (on mount, or on the user's one click), each with
@@ -835,6 +1014,42 @@ const START_REFRESH_FORMS = [
   { form: 'invalid JSON', fixture: 'user-refresh-invalid-json', ends: false },
   { form: 'no answer', abort: 'failed', ends: false },
 ];
+
+// The notices one failure gives: the session's end notice when the failure ended the session (a
+// 401 whose refresh was refused), else the screen's own when it tells the failure itself (`tells`:
+// a text, or a function of the form giving a text or null for none), else the window's network
+// notice for the form (none on a screen without the network notices).
+function expectedNotices(row, form, sessionEnded) {
+  if (sessionEnded) return [SESSION_ENDED];
+  const own = typeof row.tells === 'function' ? row.tells(form) : row.tells;
+  if (own !== undefined) return own ? [own] : [];
+  return row.notices && form.notice ? [form.notice] : [];
+}
+
+// Words that never reach the user in a notice: the service's error object, a parser's and the
+// transport's own words.
+const NOTICE_RAW_WORDS = /\{"code"|JSON|Unexpected token|Failed to fetch/;
+
+// Two turns of the page's event loop with a frame between: a notice raised by what the page
+// already received has been drawn after it.
+const settled = (page) =>
+  page.evaluate(async () => {
+    for (let turn = 0; turn < 2; turn += 1)
+      await new Promise((resolve) => setTimeout(() => requestAnimationFrame(() => setTimeout(resolve, 0)), 0));
+  });
+
+// Exactly the failure's notice, and none in raw words.
+async function assertOneNotice(page, row, form) {
+  const sessionEnded = !!form.refresh && (await page.evaluate(() => !localStorage.getItem('tsr_user_data')));
+  const expected = expectedNotices(row, form, sessionEnded);
+  const matches = (shown) => shown.length === expected.length && expected.every((text, at) => shown[at].includes(text));
+  if (expected.length) await until(async () => matches(await page.evaluate(() => window.__notices)), `not the notices ${JSON.stringify(expected)}`).catch(() => undefined);
+  await settled(page);
+  const shown = await page.evaluate(() => window.__notices);
+  assert(matches(shown), `notices ${JSON.stringify(shown)}, not ${JSON.stringify(expected)}`);
+  const raw = shown.filter((notice) => NOTICE_RAW_WORDS.test(notice));
+  assert(raw.length === 0, `notices in raw words: ${raw.join(' | ')}`);
+}
 
 // Texts of every antd notice shown on the page, kept after they vanish.
 const NOTICE_RECORDER = `
@@ -1012,16 +1227,10 @@ try {
           } else {
             await row.failed(page, form).catch(reportSeen(page, 'failed'));
           }
-          if (row.notices && form.notice) {
-            await until(() => page.evaluate((text) => window.__notices.some((n) => n.includes(text)), form.notice), `no notice "${form.notice}"`);
-          }
-          if (row.notices && !form.notice) {
-            const shown = await page.evaluate(() => window.__notices);
-            const status = shown.filter((n) => /Server error|Request error|permission|usage limit|Bad Gateway/.test(n));
-            assert(status.length === 0, `a notice for another form: ${status.join(' | ')}`);
-          }
+          await assertOneNotice(page, row, form);
           const text = (await page.locator('body').innerText()).trim();
-          assert(text.length > 40, `the page is blank: "${text}"`);
+          // A reader still waiting shows its frame (Back, the zoom) round a spinner, few words.
+          if (!(form.hang && row.waitsInFrame)) assert(text.length > 40, `the page is blank: "${text}"`);
           await shot(page, `${row.screen}-${form.form}`.replace(/[^a-z0-9]+/gi, '-'));
           failing = null;
           // The held requests get their answers now: a screen still waiting shows them.

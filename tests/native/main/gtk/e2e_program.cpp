@@ -2,7 +2,7 @@
 // embedding the page folder built by tests/e2e/lib/build-e2e-web.mjs, whose workspace talks to
 // the loopback stand-in service and sign-in provider. Run by the desktop journeys under Xvfb.
 //
-// Two additions for the journeys:
+// Additions for the journeys:
 // - every page load of every view goes to standard error as a navigation line
 //   "[e2e] navigation <view> <started|finished> <address without query or fragment>", with
 //   " route <path>" when the address carries the page's route in `__tessarka_route` (queries are
@@ -10,6 +10,9 @@
 // - when TESSARKA_E2E_APP_SCRIPT is set, its text runs once in the workspace page as soon as the
 //   strip, the workspace and the six pooled tabs have loaded, so a journey can make the page call
 //   the shell the way its own code does (for instance `open_tab`);
+// - when TESSARKA_E2E_PAGE_SCRIPT is set, its text runs in the workspace page each time one of its
+//   loads finishes (a sign-in and a search load the page anew), so a journey can watch the page
+//   through every load;
 // - when TESSARKA_E2E_BRIDGE_LOG is set, every call of a program command goes to standard error
 //   once answered, as "[e2e] bridge <command> <view> sent <bytes> answered <bytes> <ok|failed>"
 //   (the bytes of the argument text and of the answer), so a benchmark can count what crosses.
@@ -53,6 +56,20 @@ struct StartScript {
         ran = true;
         const auto view = app ? app->webview("app") : nullptr;
         if (!view || !view->eval(script).ok()) std::fprintf(stderr, "e2e: cannot run the start script\n");
+    }
+};
+
+// Runs `script` in the workspace page after each of its loads.
+struct PageScript {
+    std::string script;
+    platform::App* app = nullptr;
+
+    void on_load(const platform::PageLoad& load) const {
+        if (load.event != platform::PageLoadEvent::Finished || load.webview_label != "app" ||
+            load.url.empty())
+            return;
+        const auto view = app ? app->webview("app") : nullptr;
+        if (!view || !view->eval(script).ok()) std::fprintf(stderr, "e2e: cannot run the page script\n");
     }
 };
 
@@ -126,18 +143,25 @@ int main(int argc, char** argv) {
     auto start_script = std::make_shared<StartScript>();
     if (const char* script = std::getenv("TESSARKA_E2E_APP_SCRIPT"); script != nullptr)
         start_script->script = script;
-    options.make_app =
-        [start_script](platform::AppOptions app_options) -> Result<std::unique_ptr<platform::App>> {
+    auto page_script = std::make_shared<PageScript>();
+    if (const char* script = std::getenv("TESSARKA_E2E_PAGE_SCRIPT"); script != nullptr)
+        page_script->script = script;
+    options.make_app = [start_script, page_script](
+                           platform::AppOptions app_options) -> Result<std::unique_ptr<platform::App>> {
         if (std::getenv("TESSARKA_E2E_BRIDGE_LOG") != nullptr && app_options.commands)
             app_options.commands = logging_calls(std::move(app_options.commands));
         auto page_loads = app_options.on_page_load;
-        app_options.on_page_load = [start_script, page_loads](const platform::PageLoad& load) {
+        app_options.on_page_load = [start_script, page_script, page_loads](const platform::PageLoad& load) {
             log_navigation(load);
             if (page_loads) page_loads(load);
             if (!start_script->script.empty()) start_script->on_load(load);
+            if (!page_script->script.empty()) page_script->on_load(load);
         };
         auto app = platform::gtk::make_gtk_app(std::move(app_options));
-        if (app.ok()) start_script->app = app->get();
+        if (app.ok()) {
+            start_script->app = app->get();
+            page_script->app = app->get();
+        }
         return app;
     };
     options.make_context = [] { return tessarka::app_context_with_files(tessarka::embedded::e2e_web_files); };

@@ -129,8 +129,15 @@ describe('requestSSE', () => {
     const { seen, done } = collect('kb/survey/v2/library');
     await expect(done).resolves.toMatchObject({ outcome: 'failed' });
     handle.unsubscribe();
-    expect(events).toEqual([{ status: 4031001, statusText: 'Library review\nnot permitted' }]);
+    expect(events).toEqual([{ status: 4031001, statusText: 'Library review\nnot permitted', notice: expect.any(Number) }]);
     expect(seen.errors.map((e) => e.message)).toEqual(['{"code":4031001,"message":"Library reviewnot permitted"}']);
+    // Beside the message, what a screen tells the user and the notice it may claim.
+    expect(seen.errors[0]).toMatchObject({
+      status: 403,
+      serviceCode: 4031001,
+      serviceMessage: 'Library reviewnot permitted',
+      notice: (events[0] as { notice: number }).notice,
+    });
   });
 
   // A failure status goes with the error; an answer that is no event stream fails only where the

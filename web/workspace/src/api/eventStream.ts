@@ -6,11 +6,13 @@ import {
   authorizationHeader,
   buildServiceUrl,
   describeServiceError,
-  emitNetworkError,
   isAbortError,
   isFormData,
+  raiseNetworkError,
   readErrorBody,
+  RequestFailure,
   requestBody,
+  serviceFieldsOf,
   setHeader,
   type Headers,
   type ServiceErrorBody,
@@ -164,19 +166,18 @@ export async function requestSSE(record: StreamRecord): Promise<StreamOutcome> {
     });
 
     let serviceError: ServiceErrorBody | undefined;
+    let notice: number | undefined;
     if (response.status !== 200) {
-      const { parsed, error } = await readErrorBody(response);
-      if (parsed && error && error.code === 4031001) {
-        emitNetworkError({ status: 4031001, statusText: String(error.message ?? '') });
-      } else {
-        emitNetworkError({ status: response.status, statusText: response.statusText });
-      }
-      serviceError = error;
+      serviceError = (await readErrorBody(response)).error;
+      notice = raiseNetworkError(response, serviceError, [4031001]);
     }
     if (response.status < 200 || response.status > 299) {
       // The status goes with the error, so the caller can name what the service answered.
-      const failure = new Error(describeServiceError(serviceError) ?? 'SSE connection failed');
-      throw Object.assign(failure, { status: response.status });
+      throw new RequestFailure(describeServiceError(serviceError) ?? 'SSE connection failed', {
+        status: response.status,
+        ...serviceFieldsOf(serviceError),
+        notice,
+      });
     }
     const type = response.headers.get('Content-Type');
     if (record.eventStreamOnly && type && !type.toLowerCase().startsWith('text/event-stream')) {

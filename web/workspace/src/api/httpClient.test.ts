@@ -5,7 +5,8 @@ import { EVENT_BUS_KEY, getGlobalEventBus } from '../lib/eventBus';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { pickFixture } from '../test/pickFixture';
 import { SERVICE_BASE, useServiceFixtures } from '../test/service';
-import { buildServiceUrl, httpClient, isServiceOrigin, normalizePath } from './httpClient';
+import { failOn } from '../test/failureForms';
+import { buildServiceUrl, httpClient, isServiceOrigin, normalizePath, RequestFailure } from './httpClient';
 
 const service = useServiceFixtures();
 
@@ -63,7 +64,36 @@ describe('httpClient error paths', () => {
     const seen = captureNetworkErrors();
     await expect(call()).rejects.toThrow(message);
     seen.stop();
-    expect(seen.events).toEqual(events);
+    // Each event carries the id of the notice it raises, which the failure carries too.
+    expect(seen.events).toEqual(events.map((event) => ({ ...event, notice: expect.any(Number) })));
+  });
+
+  it.each<[string, () => Promise<unknown>, Record<string, unknown>]>([
+    [
+      'a refusal with an error body: its status, code and message beside the JSON text',
+      () => httpClient.get('team/list'),
+      { status: 403, serviceCode: 4031001, serviceMessage: 'No permission for this team', message: '{"code":4031001,"message":"No permission for this team"}' },
+    ],
+    ['a 500 whose body is not JSON: its status alone', () => httpClient.get('kb/libraries/usage'), { status: 500, message: 'Request failed' }],
+    [
+      'an envelope without success: its message, and no status',
+      () => httpClient.post('kb/collections', { name: 'x' }),
+      { status: undefined, serviceMessage: 'Collection name already exists', message: 'Collection name already exists' },
+    ],
+  ])('the failure carries what the screens tell: %s', async (_name, call, fields) => {
+    const failure = await call().then(
+      () => null,
+      (error: unknown) => error,
+    );
+    expect(failure).toBeInstanceOf(RequestFailure);
+    expect(failure).toMatchObject(fields);
+  });
+
+  it('a 200 whose body is not JSON fails with the client\'s own words; the parser\'s stay in the cause', async () => {
+    failOn(service, 'get', '/api/v1/kb/items', 'failure-invalid-json');
+    const failure = (await httpClient.get('kb/items').catch((error: unknown) => error)) as RequestFailure;
+    expect(failure.message).toBe('Request failed');
+    expect(failure.cause).toBeInstanceOf(SyntaxError);
   });
 
   it('a network failure reaches the caller unchanged and raises no event', async () => {
@@ -82,6 +112,30 @@ describe('httpClient error paths', () => {
       name: 'AbortError',
     });
     seen.stop();
+    expect(seen.events).toEqual([]);
+  });
+});
+
+describe('a background call (tracking)', () => {
+  const track = () => httpClient.request({ path: 'trace/track', method: 'POST', data: { action_type: 'click_like' }, background: true });
+
+  it.each<[string, string | null, boolean]>([
+    ['202 Accepted', 'track-accepted', true],
+    ['200', 'trace-track', true],
+    ['500', 'failure-server-error', false],
+    ['429', 'failure-rate-limited', false],
+    ['502 HTML page', 'failure-bad-gateway-page', false],
+    ['no answer', null, false],
+  ])('answered %s: %s, and no network notice', async (_name, fixture, done) => {
+    if (fixture?.startsWith('failure-') || fixture === null) failOn(service, 'post', '/api/v1/trace/track', fixture);
+    else pickFixture(service, fixture);
+    const seen = captureNetworkErrors();
+    const settled = await track().then(
+      () => true,
+      () => false,
+    );
+    seen.stop();
+    expect(settled).toBe(done);
     expect(seen.events).toEqual([]);
   });
 });

@@ -2,6 +2,7 @@
 // service's envelope and its error bodies. Event streams (eventStream.ts) reuse these pieces.
 import { getApiBaseUrl, getHttpPrefix, getPosthogKey } from '@tessarka/common/env';
 import { EVENT_BUS_KEY, getGlobalEventBus, type NetworkErrorPayload } from '../lib/eventBus';
+import { raiseFailureNotice, type ServiceFailureFields } from '../lib/failure';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 
 export const API_BASE_URL = typeof window === 'undefined' ? '' : getApiBaseUrl();
@@ -21,6 +22,8 @@ export interface RequestRecord {
   data?: unknown;
   headers?: Headers;
   signal?: AbortSignal;
+  /** A call the user does not wait for: any 2xx is done, and a failure raises no notice. */
+  background?: boolean;
 }
 
 export type QueryParams = Record<string, unknown> | null | undefined;
@@ -162,24 +165,67 @@ export async function readErrorBody(response: Response): Promise<{ parsed: boole
   }
 }
 
+/**
+ * How a call of the client fails when the service answered: an Error whose message keeps the text
+ * callers may read (the service's error object as JSON, the envelope's message, or "Request
+ * failed"), and beside it what the screens use to tell the user: the HTTP status (of an answer
+ * other than 200; a 200 whose envelope failed or whose body is no JSON carries none), the service's
+ * error code and message, and the network notice the failure raised (lib/failure.ts). No answer at
+ * all (the transport's own error) and an abort reach the caller unchanged.
+ */
+export class RequestFailure extends Error implements ServiceFailureFields {
+  status?: number;
+  serviceCode?: number | string;
+  serviceMessage?: string;
+  notice?: number;
+
+  constructor(message: string, fields: ServiceFailureFields = {}, options?: { cause?: unknown }) {
+    super(message, options);
+    this.name = 'RequestFailure';
+    for (const [key, value] of Object.entries(fields)) if (value !== undefined) Object.assign(this, { [key]: value });
+  }
+}
+
 /** A failed answer's error carries the HTTP status beside its message, so callers can tell a
  * refusal (4xx) from a service that is down (5xx) without parsing the message. */
 export type StatusError = Error & { status?: number };
-
-function withStatus(error: Error, status: number): StatusError {
-  return Object.assign(error, { status });
-}
 
 export const statusOf = (error: unknown): number | undefined => {
   const status = error && typeof error === 'object' ? (error as { status?: unknown }).status : undefined;
   return typeof status === 'number' ? status : undefined;
 };
 
+/**
+ * The "NetworkError" event of an answer that is not 200, and the notice id it carries: the
+ * service's permission and quota codes name themselves, any other answer its HTTP status.
+ */
+export function raiseNetworkError(response: Response, error: ServiceErrorBody | undefined, permissionCodes: readonly unknown[]): number {
+  const notice = raiseFailureNotice();
+  if (error && permissionCodes.includes(error.code)) {
+    emitNetworkError({ status: error.code as number, statusText: String(error.message ?? ''), notice });
+  } else {
+    emitNetworkError({ status: response.status, statusText: response.statusText, notice });
+  }
+  return notice;
+}
+
+/** What a failed answer's error body tells: the service's code and message, on one line. */
+export function serviceFieldsOf(error: ServiceErrorBody | undefined): ServiceFailureFields {
+  if (!error) return {};
+  const code = typeof error.code === 'number' || typeof error.code === 'string' ? error.code : undefined;
+  const message = typeof error.message === 'string' ? error.message.replace(/[\r\n]/g, '') : undefined;
+  return { serviceCode: code, serviceMessage: message };
+}
+
 export const isAbortError = (error: unknown): boolean =>
   !!error && typeof error === 'object' && (error as { name?: unknown }).name === 'AbortError';
 
-/** One call with the service's envelope: answers `data`, or throws the service's error text. */
-export async function request<T = unknown>({ path, method, data, headers = {}, signal }: RequestRecord): Promise<T> {
+/**
+ * One call with the service's envelope: answers `data`, or throws a `RequestFailure`. A background
+ * call (`background`: tracking and the like, which the user never waits for) takes any 2xx answer
+ * as done, whatever its body, and raises no network notice when it fails: its caller logs it.
+ */
+export async function request<T = unknown>({ path, method, data, headers = {}, signal, background = false }: RequestRecord): Promise<T> {
   const sent: Headers = { ...headers };
   if (!isFormData(data)) setHeader(sent, 'Content-Type', 'application/json');
   setHeader(sent, 'x-experiment-group', 'test');
@@ -197,19 +243,31 @@ export async function request<T = unknown>({ path, method, data, headers = {}, s
     body: requestBody(method, data),
   });
 
-  if (response.status !== 200) {
-    const { parsed, error } = await readErrorBody(response);
-    if (parsed && error && (error.code === 4031001 || error.code === 403200)) {
-      emitNetworkError({ status: error.code as number, statusText: String(error.message ?? '') });
-    } else {
-      emitNetworkError({ status: response.status, statusText: response.statusText });
-    }
-    throw withStatus(new Error(describeServiceError(error) ?? 'Request failed'), response.status);
+  if (background && response.status >= 200 && response.status <= 299) {
+    const envelope = (await response.json().catch(() => null)) as ApiEnvelope<T> | null;
+    return (envelope && typeof envelope === 'object' ? envelope.data : undefined) as T;
   }
 
-  const envelope = (await response.json()) as ApiEnvelope<T> | null;
+  if (response.status !== 200) {
+    const { error } = await readErrorBody(response);
+    const notice = background ? undefined : raiseNetworkError(response, error, [4031001, 403200]);
+    throw new RequestFailure(describeServiceError(error) ?? 'Request failed', {
+      status: response.status,
+      ...serviceFieldsOf(error),
+      notice,
+    });
+  }
+
+  let envelope: ApiEnvelope<T> | null;
+  try {
+    envelope = (await response.json()) as ApiEnvelope<T> | null;
+  } catch (parserError) {
+    // A page or broken text in place of the service's JSON: the parser's words stay in the cause.
+    throw new RequestFailure('Request failed', {}, { cause: parserError });
+  }
   if (!envelope || envelope.success !== true) {
-    throw new Error((envelope && envelope.message) || 'Request failed');
+    const message = envelope && typeof envelope.message === 'string' ? envelope.message : '';
+    throw new RequestFailure(message || 'Request failed', { serviceMessage: message || undefined });
   }
   return envelope.data;
 }

@@ -4,6 +4,8 @@
 import { Button, message } from 'antd';
 import { useRef, useState } from 'react';
 
+import { claimFailure } from '../lib/failure';
+
 export interface FileUploadButtonProps {
   label: string;
   busyLabel: string;
@@ -27,7 +29,9 @@ export function FileUploadButton({ label, busyLabel, successText, failureText, i
       await upload(file);
       void message.success(successText);
       await onUploaded?.();
-    } catch {
+    } catch (error) {
+      // Told here, in place of the window's network notice.
+      claimFailure(error);
       void message.error(failureText);
     } finally {
       setUploading(false);

@@ -13,6 +13,7 @@ import { REFRESH_FORMS, failOn } from '../../test/failureForms';
 import { SERVICE_BASE, fixtureResponse, useServiceFixtures } from '../../test/service';
 import { TOKEN_REFRESH_INTERVAL_MS, runAppInitialization, useTokenRefreshTimer } from './useAppInitialization';
 import { noticeFor, useNetworkErrorHandler } from '../../components/useNetworkErrorHandler';
+import i18n from '../../i18n';
 
 const service = useServiceFixtures();
 const user = ((fixtureByName('user-callback') as { body: { data: Record<string, unknown> } }).body.data);
@@ -243,27 +244,35 @@ describe('refresh timer and notices', () => {
     vi.useRealTimers();
   });
 
-  const t = (key: string) => `<${key}>`;
   it.each([
-    [4031001, 'x', '/app/search', { kind: 'error', text: '<common.notification.networkError403>' }],
-    [403, 'Forbidden', '/app/search', { kind: 'warning', text: '<common.notification.networkError403>' }],
-    [429, 'Too Many Requests', '/app/search', { kind: 'warning', text: '<common.notification.networkError429>' }],
-    [500, 'Internal Server Error', '/app/search', { kind: 'error', text: 'Server error: Internal Server Error (500)' }],
-    [422, 'Unprocessable Entity', '/app/search', { kind: 'error', text: 'Request error: Unprocessable Entity (422)' }],
-    [404, 'Not Found', '/app/search', { kind: 'error', text: 'Not Found' }],
-    [404, 'Not Found', '/app/ai-feeds', null],
-    [401, 'Unauthorized', '/app/search', null],
-    [502, '', '/app/search', null],
-  ])('status %s (%s) on %s', (status, statusText, path, expected) => {
-    expect(noticeFor({ status, statusText }, t, path)).toEqual(expected);
+    [4031001, 'x', '/app/search', 'en', { kind: 'error', text: 'You do not have permission to access this resource.' }],
+    [403, 'Forbidden', '/app/search', 'en', { kind: 'warning', text: 'You do not have permission to access this resource.' }],
+    [429, 'Too Many Requests', '/app/search', 'en', { kind: 'warning', text: 'You have reached your usage limit. Please try again later.' }],
+    [500, 'Internal Server Error', '/app/search', 'en', { kind: 'error', text: 'Server error: Internal Server Error (500)' }],
+    [422, 'Unprocessable Entity', '/app/search', 'en', { kind: 'error', text: 'Request error: Unprocessable Entity (422)' }],
+    [404, 'Not Found', '/app/search', 'en', { kind: 'error', text: 'Not Found' }],
+    [500, 'Internal Server Error', '/app/search', 'zh', { kind: 'error', text: '服务器错误：Internal Server Error（500）' }],
+    [422, 'Unprocessable Entity', '/app/search', 'zh', { kind: 'error', text: '请求错误：Unprocessable Entity（422）' }],
+    [502, 'Bad Gateway', '/app/search', 'zh', { kind: 'error', text: '请求失败：Bad Gateway（502）' }],
+    [429, 'Too Many Requests', '/app/search', 'zh', { kind: 'warning', text: '您的使用额度已用完，请稍后再试。' }],
+    [404, 'Not Found', '/app/ai-feeds', 'en', null],
+    [401, 'Unauthorized', '/app/search', 'en', null],
+    [502, '', '/app/search', 'en', null],
+  ])('status %s (%s) on %s in %s', async (status, statusText, path, language, expected) => {
+    await i18n.loadLanguages(language);
+    expect(noticeFor({ status, statusText }, i18n.getFixedT(language), path)).toEqual(expected);
   });
 
-  it('three 500s within two seconds show one message; the handler unsubscribes on unmount', () => {
+  // The handler shows a notice once the task that raised it has run (a screen may claim it first).
+  const nextTask = () => act(() => new Promise<void>((resolve) => setTimeout(resolve, 0)));
+
+  it('three 500s within two seconds show one message; the handler unsubscribes on unmount', async () => {
     const api = { error: vi.fn(), warning: vi.fn() };
     const { store } = createAppStore();
     const { unmount } = renderHook(() => useNetworkErrorHandler(api), { wrapper: wrapperFor(store) });
     const bus = getGlobalEventBus();
     for (let i = 0; i < 3; i += 1) bus.emit(EVENT_BUS_KEY.networkError, { status: 500, statusText: 'Internal Server Error' });
+    await nextTask();
     expect(api.error).toHaveBeenCalledTimes(1);
     expect(api.error).toHaveBeenCalledWith('Server error: Internal Server Error (500)');
     unmount();

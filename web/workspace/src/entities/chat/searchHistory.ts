@@ -4,15 +4,12 @@
 // page's Retry runs the same load again.
 import type { ThunkAction, UnknownAction } from '@reduxjs/toolkit';
 
-import { failure, type Failure } from '../../lib/failure';
+import { failure, isFailure } from '../../lib/failure';
 import { withSessionRefresh } from '../user';
 import { chatActions, fetchChatHistory, type HistoryAnswer, type HistoryLoad, type WithChat } from './chatSlice';
 import { processHistoryMessages } from './events';
 import { selectPendingRuns, type WithPendingRuns } from './pendingRuns';
 import type { HistoryItem } from './roundsSlice';
-
-const isFailure = (value: unknown): value is Failure =>
-  !!value && typeof value === 'object' && typeof (value as { code?: unknown }).code === 'string';
 
 /** The history load of a session (by UUID), or null when none was started in this page. */
 export const selectHistoryLoad = (state: WithChat, sessionId: string | null | undefined): HistoryLoad | null =>

@@ -72,6 +72,10 @@ describe('deleting items', () => {
     await expect(store.dispatch(deleteItem({ item_ids: ['srv-1'] })).unwrap()).rejects.toEqual({
       code: 'deleteCollectionFailed',
       message: '{"code":500,"message":"delete failed"}',
+      serviceMessage: 'delete failed',
+      status: 500,
+      serviceCode: 500,
+      notice: expect.any(Number),
     });
     expect(local.calls).toHaveLength(0);
     service.server.resetHandlers();

@@ -2,14 +2,19 @@
 // the scholar pages).
 import type { ThunkDispatch, UnknownAction } from '@reduxjs/toolkit';
 
+import { failure } from '../../lib/failure';
 import { createChat, type SessionRecord } from './sessionSlice';
 
-/** Opens the chat session of a first question: its record, or null when the service refused it. */
+/**
+ * Opens the chat session of a first question: its record, or null when the service answered none.
+ * A create the service refused throws its `Failure`, for the caller to tell.
+ */
 export async function openQuestionSession(
   dispatch: ThunkDispatch<unknown, unknown, UnknownAction>,
   teamId: string,
 ): Promise<(SessionRecord & { uuid: string }) | null> {
   const created = await dispatch(createChat({ team_id: teamId, category: 'chat', isLibraryChat: true }));
-  if (!createChat.fulfilled.match(created) || !created.payload?.uuid) return null;
+  if (createChat.rejected.match(created)) throw created.payload ?? failure('createChatFailed');
+  if (!created.payload?.uuid) return null;
   return { ...created.payload, uuid: String(created.payload.uuid) };
 }

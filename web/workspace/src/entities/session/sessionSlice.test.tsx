@@ -111,7 +111,14 @@ describe('session lists', () => {
     expect(store.getState().session.search_session_id).toBe(S);
     answerWith(service, 'search/session/new', 'search-session-new-failed');
     const failed = await store.dispatch(createChat({ category: 'search', title: 't' }));
-    expect(failed.payload).toEqual({ code: 'createSessionFailed', message: '{"code":500,"message":"create failed"}' });
+    expect(failed.payload).toEqual({
+      code: 'createSessionFailed',
+      message: '{"code":500,"message":"create failed"}',
+      serviceMessage: 'create failed',
+      status: 500,
+      serviceCode: 500,
+      notice: expect.any(Number),
+    });
     // An answer without the new session's id is a failed create, with no words of its own.
     answerWith(service, 'search/session/new', 'search-session-new-without-id');
     const nameless = await store.dispatch(createChat({ category: 'search', title: 't' }));
@@ -178,6 +185,10 @@ describe('sharing', () => {
     expect(store.getState().shared.shareError).toEqual({
       code: 'shareSessionFailed',
       message: '{"code":500,"message":"history unavailable"}',
+      serviceMessage: 'history unavailable',
+      status: 500,
+      serviceCode: 500,
+      notice: expect.any(Number),
     });
   });
 

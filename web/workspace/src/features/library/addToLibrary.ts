@@ -3,7 +3,7 @@
 // collection. A paper with a PDF address is imported by that address, any other by its metadata.
 import type { AppDispatch } from '../../store/hooks';
 import { importPdfToCollection, importToCollection } from '../../entities/localLibrary';
-import { failure, type Failure } from '../../lib/failure';
+import { claimFailure, failure, type Failure } from '../../lib/failure';
 
 export interface MoveLibsPaper {
   type?: 'url' | 'text' | string;
@@ -54,13 +54,17 @@ export interface AddOutcome {
   failures: Failure[];
 }
 
-/** Imports every paper of the request, one after the other, and tells which ones went in. */
+/**
+ * Imports every paper of the request, one after the other, and tells which ones went in. The
+ * caller tells the failures in one notice of its own, so each is claimed as it comes (the window's
+ * network notice for it is not shown).
+ */
 export async function addToLibrary(dispatch: AppDispatch, request: MoveLibsRequest, collectionId: string): Promise<AddOutcome> {
   const outcome: AddOutcome = { added: [], failures: [] };
   for (const paper of papersOf(request)) {
     const failure = await importPaper(dispatch, paper, collectionId);
     if (failure === null) outcome.added.push(paper);
-    else outcome.failures.push(failure);
+    else outcome.failures.push(claimFailure(failure));
   }
   return outcome;
 }

@@ -61,7 +61,16 @@ describe('the add-to-library request', () => {
     const request = readMoveLibsRequest({ isBatch: true, params: [{ title: 'A', metadata: {} }, { title: 'B', metadata: { pdf_url: 'https://x.example/b.pdf' } }] })!;
     const outcome = await addToLibrary(store.dispatch, request, 'col-1');
     expect(outcome.added.map((paper) => paper.title)).toEqual(['B']);
-    expect(outcome.failures).toEqual([{ code: 'importFailed', message: '{"code":500,"message":"import failed"}' }]);
+    expect(outcome.failures).toEqual([
+      {
+        code: 'importFailed',
+        message: '{"code":500,"message":"import failed"}',
+        serviceMessage: 'import failed',
+        status: 500,
+        serviceCode: 500,
+        notice: expect.any(Number),
+      },
+    ]);
   });
 
   it('the root dialog opens on the event, asks for a collection, imports and reports success', async () => {
@@ -140,7 +149,18 @@ describe('the review of chosen items', () => {
 describe('the indexed-paper count', () => {
   it.each([
     [null, { indexed_count: 7 }, undefined],
-    ['indexed-count-failed', undefined, { code: 'indexCountFailed', message: '{"code":500,"message":"count failed"}' }],
+    [
+      'indexed-count-failed',
+      undefined,
+      {
+        code: 'indexCountFailed',
+        message: '{"code":500,"message":"count failed"}',
+        serviceMessage: 'count failed',
+        status: 500,
+        serviceCode: 500,
+        notice: expect.any(Number),
+      },
+    ],
   ])('with fixture %s', async (fixture, payload, error) => {
     if (fixture) service.answerWithFixture(fixture);
     const action = await createSignedInStore().dispatch(getIndexCount());

@@ -101,6 +101,32 @@ describe('the Zotero import controls', () => {
     expect(console.error).toHaveBeenCalledWith('[zotero-import] failed', expect.objectContaining({ targetLibraryId: '__root__' }));
   });
 
+  const LOCKED = 'Zotero 数据库当前被占用，请先完全退出 Zotero 后再重试导入。';
+  const NOT_FOUND = '未找到 Zotero 数据库，请确认 Zotero 已安装，或后续使用手动路径导入。';
+  it.each([
+    ['the database in use', LOCKED, 'en', 'The Zotero database is in use. Quit Zotero completely, then import again.'],
+    ['the database in use', LOCKED, 'zh', LOCKED],
+    ['no database', NOT_FOUND, 'en', 'No Zotero database was found. Make sure Zotero is installed, or import from a path of your choice later.'],
+    ['no database', NOT_FOUND, 'zh', NOT_FOUND],
+    ['no account database', 'account database is not initialized', 'en', 'The library on this computer is not ready yet. Sign in again, then import.'],
+    ['no account database', 'account database is not initialized', 'zh', '本机的文献库尚未就绪，请重新登录后再导入。'],
+    ['an answer not known', 'zotero database not found', 'zh', 'zotero database not found'],
+  ])('the command\'s answer for %s (%s), in a window in %s, is told in its language', async (_name, answer, language, text) => {
+    await i18n.changeLanguage(language);
+    try {
+      installFakeBridge(() => {
+        throw answer;
+      });
+      const store = createSignedInStore();
+      const message = messages();
+      vi.spyOn(console, 'error').mockImplementation(() => undefined);
+      await runZoteroImport({ accountId: 'u1', collections: [], dispatch: store.dispatch, getState: store.getState, message });
+      expect(message.error).toHaveBeenCalledWith({ content: text, key: 'zotero-import' });
+    } finally {
+      await i18n.changeLanguage('en');
+    }
+  });
+
   it('without an account nothing is imported', async () => {
     const { invoke } = installFakeBridge();
     const store = createSignedInStore(null);

@@ -16,7 +16,7 @@ import {
   ROOT_LIBRARY_SCOPE,
   type ZoteroImportResult,
 } from '../../entities/localLibrary';
-import { failureText } from '../../lib/failure';
+import type { Failure } from '../../lib/failure';
 import i18n from '../../i18n';
 
 type AppDispatch = ThunkDispatch<unknown, unknown, UnknownAction> & Dispatch;
@@ -66,6 +66,36 @@ export function afterNextPaint(): Promise<void> {
     // A page hidden meanwhile paints no frame: it is not waited for.
     document.addEventListener('visibilitychange', done);
   });
+}
+
+/**
+ * The native import's own answers for failures the user can act on, each with the text key that
+ * says it in the window's language. The command answers these in Chinese, word for word the Chinese
+ * texts of the keys, so the Chinese locale holds them; its one English answer is given here.
+ */
+const ZOTERO_NATIVE_CHINESE_KEYS = ['library.zoteroImport.databaseLocked', 'library.zoteroImport.databaseNotFound'] as const;
+const ZOTERO_NATIVE_ENGLISH: Readonly<Record<string, string>> = {
+  'account database is not initialized': 'library.zoteroImport.accountDatabaseMissing',
+};
+
+/** The text key of a known answer of the native import, if it is one (the Chinese texts load first). */
+export async function zoteroNativeTextKey(answer: string): Promise<string | undefined> {
+  await i18n.loadLanguages('zh');
+  const chinese = i18n.getFixedT('zh');
+  return ZOTERO_NATIVE_CHINESE_KEYS.find((key) => chinese(key) === answer) ?? ZOTERO_NATIVE_ENGLISH[answer];
+}
+
+/**
+ * What a failed import says: a known answer of the command in the window's language, any other
+ * text of the command as it came, else the code's text ("Zotero import failed").
+ */
+export async function zoteroFailureText(failed: Failure | undefined): Promise<string> {
+  const answer = failed?.message;
+  if (answer) {
+    const key = await zoteroNativeTextKey(answer);
+    return key ? i18n.t(key) : answer;
+  }
+  return failed ? i18n.t(`failures.${failed.code}`) : i18n.t('library.zoteroImport.failed');
 }
 
 export interface ImportMessages {
@@ -119,7 +149,7 @@ export async function runZoteroImport({
     return;
   }
   const failed = importZoteroSqlite.rejected.match(result) ? result.payload : undefined;
-  const content = failed ? failureText((key) => i18n.t(key), failed) : i18n.t('library.zoteroImport.failed');
+  const content = await zoteroFailureText(failed);
   console.error('[zotero-import] failed', { accountId, targetLibraryId, targetLibraryName, result });
   message.error({ content, key: ZOTERO_IMPORT_MESSAGE_KEY });
 }

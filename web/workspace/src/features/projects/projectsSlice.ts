@@ -5,6 +5,7 @@ import { createAsyncThunk, createSlice } from '@reduxjs/toolkit';
 import { projectsService } from '../../api/services';
 import type { AppDispatch } from '../../store/hooks';
 import { withSessionRefresh } from '../../entities/user';
+import { serviceThunk } from '../../lib/failure';
 
 export interface ProjectRecord {
   id: string;
@@ -34,10 +35,10 @@ export const fetchProjects = createAsyncThunk('projects/fetchProjects', async (_
   return answer?.items ?? [];
 });
 
-export const createProject = createAsyncThunk(
+export const createProject = serviceThunk<{ name: string; description: string }, ProjectRecord>(
   'projects/createProject',
-  async ({ name, description }: { name: string; description: string }) =>
-    (await projectsService.createProject({ name: name.trim(), description: description.trim() })) as ProjectRecord,
+  'createProjectFailed',
+  ({ name, description }) => projectsService.createProject({ name: name.trim(), description: description.trim() }),
 );
 
 export const projectsSlice = createSlice({

@@ -122,7 +122,9 @@ describe('what a page shows when it could not be drawn', () => {
 
   it.each([
     [{ key: 'reader.reason.status', values: { status: 403 } }, 'reader.reason.status {"status":403}'],
-    [{ key: 'reader.reason.network', detail: 'Load failed' }, 'reader.reason.network (Load failed)'],
+    [{ key: 'reader.reason.network', detail: 'Load failed' }, 'reader.reason.network'],
+    [{ key: 'reader.reason.network', detail: 'Failed to fetch' }, 'reader.reason.network'],
+    [{ key: 'reader.reason.other', detail: 'Worker was destroyed' }, 'reader.reason.other (Worker was destroyed)'],
   ])('the reason %j reads %j', (reason, text) => {
     expect(reasonTextOf(t, reason)).toBe(text);
   });

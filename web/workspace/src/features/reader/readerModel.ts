@@ -6,6 +6,7 @@ import { resolveDesktopAttachmentUrl } from '@tessarka/common/desktop';
 import type { CollectionItemDetail } from '../../entities/localLibrary';
 import { scaleOptions } from '../../utils/enums';
 import { isHttpAddress } from '../../utils/httpAddress';
+import { isMachineWords } from '../../lib/failure';
 import type { FailureReason } from './loadFailure';
 
 /** What the reader shows instead of the PDF: a title, its reason, and whether Retry helps. */
@@ -106,10 +107,14 @@ export const scaleOf = (step: number): number => Number(scaleOptions[step].value
 export const canvasRatio = (wanted: number, width: number, height: number): number =>
   Math.min(wanted, Math.sqrt(MAX_CANVAS_PIXELS / (width * height)));
 
-/** A failure's reason in the window's language, with the engine's own words when they add something. */
+/**
+ * A failure's reason in the window's language, with the engine's own words when they add something:
+ * not the transport's words ("Failed to fetch", "Load failed"), which the reason already says.
+ */
 export function reasonTextOf(t: Translate, reason: FailureReason): string {
   const text = t(reason.key, reason.values);
-  return reason.detail ? `${text} (${reason.detail})` : text;
+  const detail = reason.detail?.trim();
+  return detail && !isMachineWords(detail) ? `${text} (${detail})` : text;
 }
 
 /** The issues without those of one kind. */

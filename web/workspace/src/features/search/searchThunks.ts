@@ -18,8 +18,12 @@ interface TrackRecord {
   query?: { raw_query: string; query_features: { intent_classification: string } };
 }
 
-// Tracking never waits for or reads the answer, and never fails its caller.
-const sendTrack = (record: TrackRecord) => httpClient.post('trace/track', record).catch(() => undefined);
+// Tracking is a background call: the user never waits for it, any 2xx answer is done, and a
+// failure is only logged (the console reaches the program's log in the desktop), never told.
+const sendTrack = (record: TrackRecord) =>
+  httpClient.request({ path: 'trace/track', method: 'POST', data: record, background: true }).catch((error: unknown) => {
+    console.warn('[track] not recorded:', record.action_type, error instanceof Error ? error.message : error);
+  });
 
 const dwell = (start: number) => Date.now() - start;
 

@@ -8,6 +8,7 @@ import { createContext, useCallback, useContext, useMemo, useRef, useState, type
 import { useTranslation } from 'react-i18next';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../lib/eventBus';
+import { claimFailure } from '../../lib/failure';
 import { useAppDispatch } from '../../store/hooks';
 import { useAccountId } from '../../entities/user';
 import { beginsAsPdf, refusalOf, uploadLibraryFile, UploadFailure, type PutObject, type UploadStep } from './uploadFile';
@@ -103,7 +104,9 @@ export function UploadProvider({ children, putObject }: { children: ReactNode; p
           const attachmentId = (created as { id?: unknown } | null)?.id ?? null;
           setTimeout(() => getGlobalEventBus().emit(EVENT_BUS_KEY.uploadAttachmentSuccess, attachmentId), UPLOAD_SUCCESS_DELAY_MS);
         } catch (error) {
-          // The user reads the step in plain words; the request's own error goes to the log.
+          // The user reads the step in plain words on the shelf, which takes the place of the
+          // window's network notice; the request's own error goes to the log.
+          claimFailure(error);
           const failedAt = error instanceof UploadFailure ? error.step : 'send';
           console.error('[upload] not added', file.name, failedAt, error instanceof UploadFailure ? error.cause : error);
           update(uid, { status: 'error', failedAt });

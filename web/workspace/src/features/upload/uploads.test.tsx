@@ -6,6 +6,7 @@ import { MemoryRouter, Route, Routes } from 'react-router-dom';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { removeDesktopGlobals } from '@tessarka/common/desktop/testing';
+import '../../test/blobBytes';
 import i18n from '../../i18n';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../lib/eventBus';
 import { pickFixture } from '../../test/pickFixture';
@@ -18,15 +19,6 @@ import { UploadProvider, useUploads } from './UploadProvider';
 import { beginsAsPdf, refusalOf, uploadLibraryFile, type PutObject } from './uploadFile';
 
 const service = useServiceFixtures();
-
-// jsdom's Blob cannot give its bytes as a promise; the page reads them that way to hash a file.
-Blob.prototype.arrayBuffer ??= function arrayBuffer(this: Blob) {
-  return new Promise<ArrayBuffer>((resolve) => {
-    const reader = new FileReader();
-    reader.onload = () => resolve(reader.result as ArrayBuffer);
-    reader.readAsArrayBuffer(this);
-  });
-};
 
 afterEach(() => {
   removeDesktopGlobals();

@@ -37,4 +37,6 @@ export const EVENT_BUS_KEY = {
 export interface NetworkErrorPayload {
   status: number;
   statusText: string;
+  /** The notice id the failure carries, so a screen that tells it can claim it (lib/failure.ts). */
+  notice?: number;
 }

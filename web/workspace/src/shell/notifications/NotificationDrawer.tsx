@@ -6,6 +6,7 @@ import { useTranslation } from 'react-i18next';
 
 import { notificationService } from '../../api';
 import { LoadFailed } from '../../components/LoadFailed';
+import { claimFailure } from '../../lib/failure';
 import { useLoadStatus } from '../../entities/user';
 import { PAGE_SIZE, mapRecordToItem, notificationLanguage, type NotificationItem, type NotificationRecord } from './mapRecordToItem';
 import { NOTIFICATION_ICONS } from './notificationIcons';
@@ -46,6 +47,9 @@ export function NotificationDrawer({ open, onClose, onNotificationClick, onUnrea
         setPage(next);
         setHasMore(next < (answer?.pagination?.total_pages ?? 0));
       } catch (error) {
+        // The drawer tells a failed load itself (its notice, and Retry for the first page), in
+        // place of the window's network notice.
+        claimFailure(error);
         if (next === 1) throw error;
         void messageApi.error(t('common.notification.loadFailed'));
       } finally {
@@ -75,7 +79,8 @@ export function NotificationDrawer({ open, onClose, onNotificationClick, onUnrea
       await notificationService.markRead({ items: [{ id: Number(item.id), scope: item.scope }] });
       setItems((current) => current.map((entry) => (entry.id === item.id ? { ...entry, read: true } : entry)));
       onNotificationClick?.({ ...item, read: true });
-    } catch {
+    } catch (error) {
+      claimFailure(error);
       void messageApi.error(t('common.notification.markReadFailed'));
     }
   };
@@ -85,7 +90,8 @@ export function NotificationDrawer({ open, onClose, onNotificationClick, onUnrea
       await notificationService.markAllRead({ scope: 'all' });
       setItems((current) => current.map((entry) => ({ ...entry, read: true })));
       onUnreadCountChange?.(0);
-    } catch {
+    } catch (error) {
+      claimFailure(error);
       void messageApi.error(t('common.notification.markReadFailed'));
     }
   };

@@ -65,7 +65,18 @@ describe('useChatHistory', () => {
     [
       'failed: the rejection is the error',
       () => failOn(service, 'post', '/api/v1/search/history', 'failure-server-error'),
-      { loading: false, error: { code: 'chatHistoryFailed', message: '{"code":500,"message":"store unavailable"}' } },
+      // The error's message, and beside it the service's own message, status and code.
+      {
+        loading: false,
+        error: {
+          code: 'chatHistoryFailed',
+          message: '{"code":500,"message":"store unavailable"}',
+          serviceMessage: 'store unavailable',
+          status: 500,
+          serviceCode: 500,
+          notice: expect.any(Number),
+        },
+      },
     ],
   ])('answers {loading, error}: %s', async (_name, arrange, settled) => {
     answers = [];

@@ -24,6 +24,8 @@ export async function withSessionRefresh<T>(dispatch: AppDispatch, load: () => P
     if (!isUnauthorizedError(error)) throw error;
     const check = (await dispatch(confirmSession())).payload;
     if (check === 'refreshed') return load();
+    // The session's end notice tells the user of a refused session (see `endedSession`).
+    if (check === 'ended' && error && typeof error === 'object') Object.assign(error, { sessionEnded: true });
     throw error;
   }
 }

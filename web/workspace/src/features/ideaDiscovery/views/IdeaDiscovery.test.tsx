@@ -51,7 +51,8 @@ test('generating sends the prompt and type, caches the progress and opens the wo
 // A create that made nothing to open (refused, or answered without the workflow's id) is told and
 // leaves the form as it was, on the form's page.
 test.each([
-  ['a refused creation', 'idea-create-refused', 'idea quota used up'],
+  // The window's text: the service's message is no sentence for people.
+  ['a refused creation', 'idea-create-refused', 'Failed to create the workflow'],
   ['a creation answered without its id', 'workflow-create-without-id', 'Failed to create the workflow'],
 ])('%s ends the waiting, says so and keeps the form', async (_case, fixture, text) => {
   pickFixture(service, fixture);
@@ -59,6 +60,7 @@ test.each([
   fill();
   fireEvent.click(screen.getByRole('button', { name: 'Generate Research Ideas' }));
   expect(await screen.findByText(text)).toBeTruthy();
+  expect(screen.queryByText(/idea quota used up/)).toBeNull();
   expect((screen.getByLabelText(/Research Title/) as HTMLInputElement).value).toBe('Robust RAG');
   expect(screen.queryByText('Searching literature and generating research ideas...')).toBeNull();
   expect(screen.getByTestId('location').textContent).toBe('/app/agents/idea-discovery');

@@ -19,20 +19,8 @@ import { useIdeaWorkflow } from '../hooks/useIdeaWorkflow';
 import { IdeaDiscoveryForm } from './IdeaDiscoveryForm';
 import { IdeaHistory, type IdeaHistoryEntry } from './IdeaHistory';
 import type { ReferenceFile } from './ReferenceUpload';
-import { failureText } from '../../../lib/failure';
+import { claimFailure, failureText } from '../../../lib/failure';
 import { createdId } from '../../../utils/createdId';
-
-/** A refusal's own message when the service sent one, else the text as it came. */
-export function refusalText(text: unknown): string {
-  const raw = String(text ?? '');
-  try {
-    const parsed = JSON.parse(raw) as { message?: unknown };
-    if (parsed && typeof parsed.message === 'string' && parsed.message) return parsed.message;
-  } catch {
-    // not JSON: shown as it is
-  }
-  return raw;
-}
 
 export const IDEA_ROUTE = '/app/agents/idea-discovery';
 
@@ -96,7 +84,7 @@ export function IdeaDiscovery() {
     setCreating(false);
     if (!createWorkflow.fulfilled.match(action)) {
       // The form stays as it was, so the user can try again.
-      void message.error(refusalText(action.payload ? failureText(t, action.payload) : action.error.message));
+      void message.error(action.payload ? failureText(t, claimFailure(action.payload)) : t('failures.createWorkflowFailed'));
       return;
     }
     // An answer without the workflow's id made nothing to open: told as a failed create.

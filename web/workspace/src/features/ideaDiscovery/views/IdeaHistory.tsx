@@ -8,7 +8,7 @@ import { useNavigate } from 'react-router-dom';
 import { useAppDispatch } from '../../../store/hooks';
 import { deleteWorkflow } from '../discoveryThunks';
 import { historyTitle } from '../ideaDiscovery';
-import { failureText } from '../../../lib/failure';
+import { claimFailure, failureText } from '../../../lib/failure';
 
 export interface IdeaHistoryEntry {
   workflowId: string;
@@ -38,7 +38,7 @@ export function IdeaHistory({ entries, onReload }: { entries: IdeaHistoryEntry[]
           onReload();
           void message.success(t('ideaDiscovery.history.deleted'));
         } else {
-          void message.error(failureText(t, action.payload));
+          void message.error(failureText(t, claimFailure(action.payload)));
         }
       },
     });

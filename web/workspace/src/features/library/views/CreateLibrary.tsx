@@ -6,7 +6,7 @@ import { useTranslation } from 'react-i18next';
 import { useAppDispatch } from '../../../store/hooks';
 import { list2Tree } from '../../../entities/chat';
 import { createCollection, getCollectionTreeList, renameCollection, type CollectionNode } from '../../../entities/localLibrary';
-import { failureText } from '../../../lib/failure';
+import { claimFailure, failureText } from '../../../lib/failure';
 
 export interface CreateLibraryProps {
   open: boolean;
@@ -55,7 +55,7 @@ export function CreateLibrary({ open, collections, editing, defaultParentId, onC
       ? await dispatch(renameCollection({ id: editing.id, name: trimmed }))
       : await dispatch(createCollection({ name: trimmed, parent_id: parentId }));
     if ('error' in result) {
-      message.error(failureText(t, result.payload));
+      message.error(failureText(t, claimFailure(result.payload)));
       return;
     }
     message.success(t('collection.saved'));

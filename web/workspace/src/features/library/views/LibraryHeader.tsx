@@ -22,7 +22,7 @@ import { UploadWrapper } from '../../upload';
 import { useLibraryToSurvey } from '../hooks/useLibraryToSurvey';
 import { isHttpAddress } from '../../../utils/httpAddress';
 import { runZoteroImport, zoteroImportMenuItem } from '../zoteroImport';
-import { failureText } from '../../../lib/failure';
+import { claimFailure, failureText } from '../../../lib/failure';
 
 export interface LibraryHeaderProps {
   accountId: string | null;
@@ -129,7 +129,7 @@ export function LibraryHeader({
     }
     const result = await dispatch(importPdfToCollection({ pdf_url: address, ...(libraryId ? { collection_id: libraryId } : {}) }));
     if (importPdfToCollection.rejected.match(result)) {
-      message.error(failureText(t, result.payload));
+      message.error(failureText(t, claimFailure(result.payload)));
       return;
     }
     setLinkOpen(false);
@@ -171,7 +171,7 @@ export function LibraryHeader({
       onOk: async () => {
         const result = await dispatch(deleteItem({ item_ids: selectedIds }));
         if (deleteItem.rejected.match(result)) {
-          message.error(failureText(t, result.payload));
+          message.error(failureText(t, claimFailure(result.payload)));
           return;
         }
         message.success(t('collection.deleted'));

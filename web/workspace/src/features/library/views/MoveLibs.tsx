@@ -7,7 +7,7 @@ import { useTranslation } from 'react-i18next';
 import { useAppDispatch } from '../../../store/hooks';
 import { batchMoveItems, getCollectionTreeList, moveCollection, type CollectionNode } from '../../../entities/localLibrary';
 import { collectionTreeData } from './CreateLibrary';
-import { failureText, type Failure } from '../../../lib/failure';
+import { claimFailure, failureText, type Failure } from '../../../lib/failure';
 
 export type MoveTarget =
   | { kind: 'items'; itemIds: string[]; sourceCollectionId?: string | null }
@@ -35,7 +35,7 @@ export function MoveLibs({ target, collections, onClose }: { target: MoveTarget 
       failed = 'error' in result ? result.payload : undefined;
     }
     if (failed !== undefined) {
-      message.error(failureText(t, failed));
+      message.error(failureText(t, claimFailure(failed)));
       return;
     }
     message.success(t('collection.moved'));

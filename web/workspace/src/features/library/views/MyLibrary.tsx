@@ -31,7 +31,7 @@ import { NarrowLibraryList } from './NarrowLibraryList';
 import { LibraryItemsTable } from './LibraryItemsTable';
 import { useRowsAfterFirstFrame } from './firstFrameRows';
 import { useNarrow } from '@tessarka/common/narrow';
-import { failureText } from '../../../lib/failure';
+import { claimFailure, failureText } from '../../../lib/failure';
 import { useEffectEvent } from '../../../lib/useEffectEvent';
 
 /** Rows as the table takes them: an empty child list would still draw an expander. */
@@ -204,7 +204,7 @@ function LibraryTable({ accountId }: { accountId: string }) {
       cancelText: t('common.cancel'),
       onOk: async () => {
         const result = await dispatch(deleteItem({ item_ids: [String(row.id)] }));
-        if (deleteItem.rejected.match(result)) message.error(failureText(t, result.payload));
+        if (deleteItem.rejected.match(result)) message.error(failureText(t, claimFailure(result.payload)));
         else void refresh();
       },
     });

@@ -18,7 +18,7 @@ import {
   getCollectionTreeList,
   useCollections,
 } from '../../../entities/localLibrary';
-import { failureText } from '../../../lib/failure';
+import { claimFailure, failureText } from '../../../lib/failure';
 import { useEffectEvent } from '../../../lib/useEffectEvent';
 
 export function RootFolders() {
@@ -43,7 +43,7 @@ export function RootFolders() {
       onOk: async () => {
         const result = await dispatch(deleteCollection({ id: node.id }));
         if ('error' in result) {
-          message.error(failureText(t, result.payload));
+          message.error(failureText(t, claimFailure(result.payload)));
           return;
         }
         void dispatch(getCollectionTreeList());

@@ -8,6 +8,7 @@ import { useNavigate } from 'react-router-dom';
 import { chatService, httpClient } from '../../../api';
 import { CHAT_STREAM_BREAK_MODEL, NO_TEAM_ID } from '../../../api/services/sessions';
 import i18n from '../../../i18n';
+import { claimFailure } from '../../../lib/failure';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { libraryQuestionMetadata } from '../../../entities/chat';
 import { openQuestionSession, sessionActions, setChatSessionId } from '../../../entities/session';
@@ -32,7 +33,8 @@ export function useLibraryChat(sessionId: string | null) {
       if (sessionId) return sessionId;
       setCreating(true);
       try {
-        const uuid = (await openQuestionSession(dispatch, NO_TEAM_ID))?.uuid;
+        // A refused create is told here, in place of the window's network notice.
+        const uuid = (await openQuestionSession(dispatch, NO_TEAM_ID).catch(claimFailure))?.uuid;
         if (!uuid) {
           message.error(i18n.t('failures.createChatFailed'));
           return null;
@@ -89,6 +91,7 @@ export function useLibraryChat(sessionId: string | null) {
       await httpClient.request({ ...CHAT_STREAM_BREAK_MODEL, data: { chat_id: runId } });
     } catch (error) {
       console.error('[Typer] stopping the chat failed:', error);
+      claimFailure(error);
       message.error(i18n.t('failures.stopChatFailed'));
       return;
     }

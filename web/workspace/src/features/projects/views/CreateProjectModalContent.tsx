@@ -4,6 +4,7 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
+import { claimFailure, failureText, isFailure } from '../../../lib/failure';
 import { useAppDispatch } from '../../../store/hooks';
 import { createProject, type ProjectRecord } from '../projectsSlice';
 
@@ -28,8 +29,11 @@ export function CreateProjectModalContent({ open, onCancel, onCreated }: CreateP
       getGlobalEventBus().emit(EVENT_BUS_KEY.refreshProjectsList);
       await onCreated(project);
     } catch (error) {
+      // The dialog tells the failure itself; what a creation that went through then threw goes
+      // to the log.
       setBusy(false);
-      void message.error(error instanceof Error ? error.message : String((error as { message?: string })?.message ?? error));
+      if (isFailure(error)) void message.error(failureText(t, claimFailure(error)));
+      else console.error('[projects] after the creation:', error);
     }
   };
 

@@ -1,10 +1,12 @@
 // The PDF of a library item: its address and title, read from the local store or from the
 // service. On the chunk route the chunk names the item, and the reader opens at the chunk's
-// first page. Each Retry loads the item again.
+// first page. Each Retry loads the item again. A failed load shows the reader's own text, with the
+// service's message under it only when that is a sentence; the window's network notice names the
+// cause (a status), so the failure is not claimed here.
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 
-import { failureText } from '../../../lib/failure';
+import { failureDetail } from '../../../lib/failure';
 import { useAppDispatch } from '../../../store/hooks';
 import { getItemDetail, isLocalEntityId } from '../../../entities/localLibrary';
 import { useAccountId } from '../../../entities/user';
@@ -43,7 +45,7 @@ export function useItemPdf(fileId: string | undefined, chunkId: string | undefin
         const chunk = await dispatch(fetchKnowledgeDocumentChunks(chunkId));
         if (!live) return;
         if (!fetchKnowledgeDocumentChunks.fulfilled.match(chunk)) {
-          setFailure({ title: t('reader.loadFailed'), reason: chunk.payload ? failureText(t, chunk.payload) : undefined, retry: true });
+          setFailure({ title: t('reader.loadFailed'), reason: failureDetail(chunk.payload), retry: true });
           return;
         }
         const id = chunk.payload.item?.id;
@@ -58,7 +60,7 @@ export function useItemPdf(fileId: string | undefined, chunkId: string | undefin
       const action = await dispatch(getItemDetail({ itemId, accountId, localFirst: isLocalEntityId(itemId) }));
       if (!live) return;
       if (!getItemDetail.fulfilled.match(action)) {
-        setFailure({ title: t('reader.loadFailed'), reason: action.payload ? failureText(t, action.payload) : undefined, retry: true });
+        setFailure({ title: t('reader.loadFailed'), reason: failureDetail(action.payload), retry: true });
         return;
       }
       setTitle(paperTitleOf(action.payload));

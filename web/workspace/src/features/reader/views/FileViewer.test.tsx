@@ -38,13 +38,15 @@ describe('the chunk route', () => {
   });
 
   it.each([
-    ['kdocs-chunk-refused', '{"code":404,"message":"chunk not found"}'],
+    ['kdocs-chunk-refused', 'The item could not be loaded'],
     ['library-chunk-without-item', 'This item has no PDF to read'],
   ])('with %s it shows %s and reads no item', async (fixture, text) => {
     service.answerWithFixture(fixture);
     renderChunk('ch9');
     expect(await screen.findByText(text)).toBeTruthy();
     await waitFor(() => expect(paths()).toEqual(['GET /api/v1/kb/items/chunks/ch9']));
+    // The service's error object is not for the user (its message "chunk not found" is no sentence).
+    expect(document.body.textContent).not.toMatch(/"code"|chunk not found/);
   });
 });
 
@@ -77,7 +79,7 @@ describe('a PDF that cannot be opened', () => {
     try {
       renderChunk('ch1');
       expect(await screen.findByText('The PDF could not be opened')).toBeTruthy();
-      expect(screen.getByText('The file could not be downloaded. Check the connection and retry. (Failed to fetch)')).toBeTruthy();
+      expect(screen.getByText('The file could not be downloaded. Check the connection and retry.')).toBeTruthy();
       pdfjs.load = never;
       fireEvent.click(screen.getByRole('button', { name: 'Retry' }));
       expect(await screen.findByLabelText('Loading the PDF')).toBeTruthy();
@@ -201,7 +203,7 @@ describe('a page that cannot be drawn', () => {
       renderChunk('ch1');
       fireEvent.click(await screen.findByRole('button', { name: 'Retry page 2' }));
       expect(
-        await within(holder(2)).findByText('The file could not be downloaded. Check the connection and retry. (Failed to fetch)'),
+        await within(holder(2)).findByText('The file could not be downloaded. Check the connection and retry.'),
       ).toBeTruthy();
       expect(drawn()).toEqual(['1', '3']);
       reachable = true;

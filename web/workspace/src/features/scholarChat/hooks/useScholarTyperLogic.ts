@@ -8,6 +8,7 @@ import { useNavigate } from 'react-router-dom';
 import { NO_TEAM_ID } from '../../../api/services/sessions';
 import i18n from '../../../i18n';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
+import { claimFailure, endedSession } from '../../../lib/failure';
 import { useAppDispatch } from '../../../store/hooks';
 import { libraryQuestionMetadata } from '../../../entities/chat';
 import { openQuestionSession, sessionActions, sessionSelectors, type SessionReads } from '../../../entities/session';
@@ -67,7 +68,10 @@ export function useScholarTyperLogic({ collapseSideBarOnClick = false }: Scholar
         // box (the answer page empties it on sending), the failure is told, and Send works again.
         const failed = (error?: unknown) => {
           if (error !== undefined) console.error('[useTyperLogic] Error auto-creating chat session:', error);
-          toast.error(i18n.t('failures.createChatFailed'));
+          // Told here, in place of the window's network notice; a session that ended is told by
+          // its end notice.
+          claimFailure(error);
+          if (!endedSession(error)) toast.error(i18n.t('failures.createChatFailed'));
           setInputValue((current) => (current.trim() ? current : text));
           dispatch(scholarChatActions.setCreatingSession(false));
           return false;

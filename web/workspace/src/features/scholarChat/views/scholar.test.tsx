@@ -104,7 +104,7 @@ describe('the question page', () => {
 
   // Every way the session create can fail: the recorded failure answers, a refusal of the service's
   // own, a 401 whose refresh is refused, and a body cut off while it is read. The refused refresh
-  // ends the session: asking again then meets the sign-in dialog.
+  // ends the session (its end notice tells it): asking again then meets the sign-in dialog.
   const CREATE_FAILURES: [string, () => void, boolean?][] = [
     ['refused (422)', () => service.answerWithFixture('scholar-session-refused')],
     ...(Object.keys(FAILURE_FORMS) as FailureForm[]).map(
@@ -131,7 +131,9 @@ describe('the question page', () => {
       fail();
       const { store } = renderPage(<ScholarQA />, { path: '/app/scholar-qa', user: USER });
       ask('How do graph attention networks weigh neighbours?');
-      await waitFor(() => expect(notice).toHaveBeenCalledWith('Failed to create the chat session'));
+      // A session that ended is told by its end notice, not by the create's failure text.
+      if (endsSession) await waitFor(() => expect(store.getState().user.user).toBeNull());
+      else await waitFor(() => expect(notice).toHaveBeenCalledWith('Failed to create the chat session'));
       await waitFor(() => expect(store.getState().scholarChat.creatingSession).toBe(false));
       expect(creations()).toHaveLength(1);
       expect(completions()).toHaveLength(0);
@@ -144,6 +146,7 @@ describe('the question page', () => {
         // Signed out to the visitor: asking again asks for a registered account and sends nothing.
         await waitFor(() => expect(store.getState().user.visitor).not.toBeNull());
         expect(store.getState().user.user).toBeNull();
+        expect(notice).not.toHaveBeenCalledWith('Failed to create the chat session');
         fireEvent.click(send);
         const dialog = await screen.findByRole('dialog');
         expect(dialog.textContent).toContain('Sign in to continue searching');

@@ -7,6 +7,7 @@ import { useTranslation } from 'react-i18next';
 import { useStore } from 'react-redux';
 
 import { showRegisteredLoginModal } from '../../../components/Modal';
+import { claimFailure } from '../../../lib/failure';
 import { useAppDispatch } from '../../../store/hooks';
 import { createChat, type SessionRecord } from '../../../entities/session';
 import { userSelectors, type WithUser } from '../../../entities/user';
@@ -26,10 +27,13 @@ export function useSearchSession() {
           return null;
         }
         console.warn('Failed to create new search session');
+        // Told here, in place of the window's network notice.
+        claimFailure(result);
         void message.error(t('search.createSessionFailed'));
         return null;
       } catch (error) {
         console.error('Error creating new search session:', error);
+        claimFailure(error);
         void message.error(t('search.createSessionFailed'));
         return null;
       }

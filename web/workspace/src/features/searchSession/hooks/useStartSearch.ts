@@ -10,6 +10,7 @@ import { chatActions, NEW_SESSION_PLACEHOLDER_ID } from '../../../entities/chat'
 import { createChat, sessionActions } from '../../../entities/session';
 import { signInLogto } from '../../../entities/user';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
+import { claimFailure, endedSession } from '../../../lib/failure';
 import { useAppDispatch } from '../../../store/hooks';
 import {
   captureEvent,
@@ -74,7 +75,10 @@ export function useStartSearch({ latest, sendRequest, captureSearchStarted, capt
       const result = await dispatch(createChat({ category, title: raw }));
       if (!createChat.fulfilled.match(result)) {
         clearPlaceholder();
-        void message.error(t('search.createSessionFailed'));
+        // The entry tells the failure itself, in place of the window's network notice; a session
+        // that ended is told by its end notice.
+        claimFailure(result);
+        if (!endedSession(result)) void message.error(t('search.createSessionFailed'));
         return;
       }
       const session = result.payload;

@@ -10,6 +10,7 @@ import { httpClient } from '../../../api/httpClient';
 import { chatService } from '../../../api/services';
 import { chatSelectors, type ChatReads } from '../../../entities/chat';
 import { sessionSelectors } from '../../../entities/session';
+import { claimFailure } from '../../../lib/failure';
 import { useAppDispatch } from '../../../store/hooks';
 import { throttle } from '../../../utils/throttle';
 import { captureEvent, closeStoppedStream } from '../../search';
@@ -50,6 +51,7 @@ export function useStopSearch() {
             void message.success(t('search.searchStopped'));
           } catch (error) {
             console.error(error);
+            claimFailure(error);
             void message.error(t('search.stopFailed'));
           } finally {
             setStoping(false);

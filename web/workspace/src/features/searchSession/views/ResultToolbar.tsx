@@ -4,6 +4,7 @@ import { useTranslation } from 'react-i18next';
 
 import { projectsService } from '../../../api/services';
 import { EVENT_BUS_KEY, getGlobalEventBus } from '../../../lib/eventBus';
+import { claimFailure } from '../../../lib/failure';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import type { EventNode } from '../../../entities/chat';
 import type { CellMap } from '../../search';
@@ -74,12 +75,18 @@ export function ResultToolbar({ rows, getColumns }: ResultToolbarProps) {
       onConfirm: async (project) => {
         try {
           const results = await Promise.allSettled(
+            // The batch's own notice tells each failed import, in place of the window's network
+            // notice: each failure is claimed as it comes, not once all have settled.
             papers.map((paper) =>
-              projectsService.addToProject({
-                collection_id: project.id,
-                paper: { data: paper.metadata, type: 'deep_search' },
-                columns: paper.columns,
-              }),
+              projectsService
+                .addToProject({
+                  collection_id: project.id,
+                  paper: { data: paper.metadata, type: 'deep_search' },
+                  columns: paper.columns,
+                })
+                .catch((error: unknown) => {
+                  throw claimFailure(error);
+                }),
             ),
           );
           for (const result of results) if (result.status === 'rejected') console.error('Failed to add to project:', result.reason);

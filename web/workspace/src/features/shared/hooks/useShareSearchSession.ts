@@ -5,6 +5,7 @@ import { useTranslation } from 'react-i18next';
 
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { throttle } from '../../../utils/throttle';
+import { claimFailure } from '../../../lib/failure';
 import { chatSelectors } from '../../../entities/chat';
 import { captureEvent } from '../../search';
 import { sessionSelectors, ZERO_UUID } from '../../../entities/session';
@@ -52,6 +53,7 @@ export function useShareSearchSession() {
       return answer;
     } catch (error) {
       console.log('[useShareSearchSession] share failed', error);
+      claimFailure(error);
       void message.error(t('search.shareFailedRetryLater'));
       return undefined;
     } finally {

@@ -255,8 +255,8 @@ export function useSurveySession() {
   // closed without a single event (a page or text in place of the stream, an empty stream).
   const interrupted = isRoundInterrupted(round) || !!streamError || survey.stopped || history.stopped;
   // A new stream failure is told once, in the window's language, and stops both streams. The
-  // error's own message is the transport's or the service's raw text (the status's own notice
-  // comes from the request client's handler), so it is not what the user reads.
+  // error's own message is the transport's or the service's raw text, so it is not what the user
+  // reads; this notice takes the place of the window's network notice (the stream run claims it).
   const stopAfter = useEffectEvent((error: NonNullable<typeof streamError>) => {
     void toast.error(t(error.message === STREAM_IDLE_MESSAGE ? 'survey.streamIdle' : 'survey.error'));
     setProgress(0);

@@ -5,6 +5,7 @@ import { useStore } from 'react-redux';
 
 import { httpClient } from '../../../api/httpClient';
 import type { StreamOutcome } from '../../../api/httpClient';
+import { claimFailure } from '../../../lib/failure';
 import { surveyChatActions, type WithSurveyChat } from '../surveyChatSlice';
 import { captureSurveyError, isAbortFailure } from '../surveyStream';
 import type { ChatReads } from '../../../entities/chat';
@@ -80,6 +81,9 @@ export function useSurveyStreamRun(options: SurveyStreamOptions) {
             }
             console.error('SSE error:', failure);
             if (mine()) {
+              // The review tells a failed stream itself (its notice and the stopped state), in
+              // place of the window's network notice.
+              claimFailure(failure);
               setError(failure ?? new Error('SSE connection error'));
               setIsLoading(false);
             }

@@ -20,7 +20,7 @@ import {
 } from '../../../entities/localLibrary';
 import type { CollectionItem } from '../../../entities/localLibrary';
 import { LibraryLocale } from '../../library';
-import { failureText } from '../../../lib/failure';
+import { claimFailure, failureText } from '../../../lib/failure';
 
 type Kind = 'items' | 'collections';
 const PAGE_SIZE = 20;
@@ -70,13 +70,23 @@ function TrashTables({ accountId }: { accountId: string }) {
     setSelected([]);
   }, [load]);
 
+  // While a restore waits for its answer, its button says so (and takes no second press).
+  const [restoring, setRestoring] = useState(false);
   const restore = async () => {
+    setRestoring(true);
+    try {
+      await restoreSelected();
+    } finally {
+      setRestoring(false);
+    }
+  };
+  const restoreSelected = async () => {
     const local = kind === 'items' ? selected.filter((id) => localIds.has(id)) : [];
     const remote = selected.filter((id) => !local.includes(id));
     if (local.length) {
       const action = await dispatch(restoreLocalItems({ accountId, ids: local }));
       if ('error' in action) {
-        message.error(failureText(t, action.payload));
+        message.error(failureText(t, claimFailure(action.payload)));
         return;
       }
     }
@@ -86,7 +96,7 @@ function TrashTables({ accountId }: { accountId: string }) {
           ? await dispatch(restoreItems({ item_ids: remote }))
           : await dispatch(restoreCollections({ collection_ids: remote }));
       if ('error' in action) {
-        message.error(failureText(t, action.payload));
+        message.error(failureText(t, claimFailure(action.payload)));
         return;
       }
     }
@@ -118,7 +128,7 @@ function TrashTables({ accountId }: { accountId: string }) {
           { key: 'collections', label: t('library.trashCollections') },
         ]}
         tabBarExtraContent={
-          <Button type="primary" disabled={selected.length === 0} onClick={() => void restore()}>
+          <Button type="primary" disabled={selected.length === 0} loading={restoring} onClick={() => void restore()}>
             {t('library.restore')}
           </Button>
         }

@@ -69,4 +69,5 @@ export const failures = {
   fileContentFailed: 'Failed to load the file content',
   shareSessionFailed: 'Failed to share the session',
   shareFailed: 'Sharing failed',
+  createProjectFailed: 'Failed to create the project',
 };

@@ -32,5 +32,8 @@ export const library = {
     importedWithFailures: 'Imported metadata for {{imported}} item(s), {{failed}} file(s) failed',
     skipped: ', {{skipped}} skipped',
     failed: 'Import Zotero failed',
+    databaseLocked: 'The Zotero database is in use. Quit Zotero completely, then import again.',
+    databaseNotFound: 'No Zotero database was found. Make sure Zotero is installed, or import from a path of your choice later.',
+    accountDatabaseMissing: 'The library on this computer is not ready yet. Sign in again, then import.',
   },
 };

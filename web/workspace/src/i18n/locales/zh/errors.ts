@@ -4,4 +4,5 @@ export const errors = {
   pageCrashed: '此页面出错了。',
   reload: '重新加载',
   signInNotCompleted: '登录未完成，请重新登录。',
+  detailSeparator: '：',
 };

@@ -68,4 +68,5 @@ export const failures = {
   fileContentFailed: '获取文件内容失败',
   shareSessionFailed: '分享会话失败',
   shareFailed: '分享失败',
+  createProjectFailed: '创建项目失败',
 };

@@ -32,5 +32,8 @@ export const library = {
     importedWithFailures: '已导入 {{imported}} 个条目的元数据，{{failed}} 个文件导入失败',
     skipped: '，跳过 {{skipped}} 个',
     failed: '导入 Zotero 失败',
+    databaseLocked: 'Zotero 数据库当前被占用，请先完全退出 Zotero 后再重试导入。',
+    databaseNotFound: '未找到 Zotero 数据库，请确认 Zotero 已安装，或后续使用手动路径导入。',
+    accountDatabaseMissing: '本机的文献库尚未就绪，请重新登录后再导入。',
   },
 };
