@@ -37,7 +37,11 @@ export function paperErrorMessage(error: unknown, t: (key: string) => string = (
   if (isAbortError(error)) return null;
   // A parser's or the network layer's own words mean nothing to a reader: say what happened.
   const name = error && typeof error === 'object' ? (error as { name?: unknown }).name : undefined;
-  if (name === 'SyntaxError') return t('site.paper.errorUnreadable');
+  // The client's failure keeps the parser's error as its cause (a page or broken text in place of
+  // the service's JSON).
+  const cause = error && typeof error === 'object' ? (error as { cause?: unknown }).cause : undefined;
+  const causeName = cause && typeof cause === 'object' ? (cause as { name?: unknown }).name : undefined;
+  if (name === 'SyntaxError' || causeName === 'SyntaxError') return t('site.paper.errorUnreadable');
   if (name === 'TypeError') return t('site.paper.errorUnreachable');
   const text = error instanceof Error ? error.message : typeof error === 'string' ? error : String(error ?? '');
   try {

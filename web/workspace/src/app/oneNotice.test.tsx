@@ -151,7 +151,7 @@ const SCREENS: Record<string, Screen> = {
       // The library header's Add menu holds the picker.
       fireEvent.click(await screen.findByRole('button', { name: /Add/ }, slow));
       const picker = await screen.findByTestId('upload-input-header-add-file', {}, slow);
-      fireEvent.change(picker, { target: { files: [new File([new Uint8Array(8)], 'paper.pdf', { type: 'application/pdf' })] } });
+      fireEvent.change(picker, { target: { files: [new File(['%PDF-1.4\n'], 'paper.pdf', { type: 'application/pdf' })] } });
     },
     async failed() {
       const panel = await screen.findByRole('status', { name: 'Uploads' }, slow);
