@@ -374,7 +374,9 @@ const SCREENS = [
       assert(kept === QA_QUESTION, `the question is not kept while it waits: ${kept}`);
     },
     async failed(page) {
-      await until(() => page.evaluate(() => window.__notices.some((n) => n.includes('Failed to create the chat session'))), 'no failure notice');
+      // A refused session is told by the session's end notice alone (the table's notice check).
+      const ended = await page.evaluate(() => !localStorage.getItem('tsr_user_data'));
+      if (!ended) await until(() => page.evaluate(() => window.__notices.some((n) => n.includes('Failed to create the chat session'))), 'no failure notice');
       assert(new URL(page.url()).pathname === '/app/scholar-qa', `the question page was left: ${page.url()}`);
       const kept = await page.getByPlaceholder('Type your question...').inputValue();
       assert(kept === QA_QUESTION, `the question is not kept in its box: ${kept}`);
@@ -430,7 +432,8 @@ const SCREENS = [
     // its events (a page or broken text in place of the events) only by its stopped state.
     tells: (form) => {
       if (form.hang) return 'The review received nothing for too long and was stopped. Please try again.';
-      const endedWithoutEvents = form.fixture?.startsWith('survey-run-') || ['failure-html-page', 'failure-invalid-json'].includes(form.fixture);
+      const endedWithoutEvents =
+        form.fixture?.startsWith('survey-run-') || ['failure-html-page', 'failure-invalid-json', 'survey-preview-run'].includes(form.fixture);
       return endedWithoutEvents ? null : 'Survey generation failed. Please try again.';
     },
     async act() {},
@@ -515,6 +518,8 @@ const SCREENS = [
     answers: PANEL_ANSWERS,
     countsAsks: true,
     notices: true,
+    // The panel's failed state, in place of the preview, is the failure's one notice.
+    tells: null,
     stream: true,
     // Replays that answer with nothing of this review, beside the forms every screen gets.
     extraForms: [

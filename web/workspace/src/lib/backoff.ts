@@ -27,8 +27,10 @@ export interface Poll {
 /**
  * Starts trying at once. Each try is awaited before the next is timed, so tries never overlap; a
  * try that throws counts as failed. `tryNow` while a try runs asks for one more right after it.
+ * Each try is told how many tries before it failed in a row (none after an answer or the user's
+ * Retry), so that a failure the user was told of already is not told again at every try.
  */
-export function startPoll(attempt: () => Promise<TryOutcome>, pace: number): Poll {
+export function startPoll(attempt: (failedBefore: number) => Promise<TryOutcome>, pace: number): Poll {
   let failures = 0;
   let timer: ReturnType<typeof setTimeout> | undefined;
   let stopped = false;
@@ -46,7 +48,7 @@ export function startPoll(attempt: () => Promise<TryOutcome>, pace: number): Pol
     running = true;
     let outcome: TryOutcome;
     try {
-      outcome = await attempt();
+      outcome = await attempt(failures);
     } catch {
       outcome = 'failed';
     }

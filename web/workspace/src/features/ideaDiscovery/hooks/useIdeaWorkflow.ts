@@ -7,6 +7,7 @@ import { useStore } from 'react-redux';
 
 import { sessionRefused, withSessionRefresh, type WithUser } from '../../../entities/user';
 import { startPoll, type Poll, type TryOutcome } from '../../../lib/backoff';
+import { claimFailure } from '../../../lib/failure';
 import { useAppDispatch } from '../../../store/hooks';
 import { storedKeyActions } from '../../../store/storedKeys';
 import { getWorkflow, type IdeaWorkflow } from '../discoveryThunks';
@@ -64,11 +65,13 @@ export function useIdeaWorkflow(workflowId: string | undefined) {
     };
     tickTimer = setInterval(tick, PROGRESS_TICK);
 
-    const read = async (): Promise<TryOutcome> => {
+    const read = async (failedBefore: number): Promise<TryOutcome> => {
       let record: IdeaWorkflow;
       try {
         record = (await withSessionRefresh(dispatch, () => dispatch(getWorkflow(workflowId)).unwrap())) ?? {};
       } catch (failure) {
+        // The page shows the failed state; the window's notice told the first failure of the row.
+        if (failedBefore > 0) claimFailure(failure);
         if (stopped) return 'stop';
         setFailed(true);
         return sessionRefused(failure, store.getState()) ? 'stop' : 'failed';

@@ -6,6 +6,7 @@ import { useStore } from 'react-redux';
 
 import { tavrixService } from '../../../api/services';
 import { startPoll, type TryOutcome } from '../../../lib/backoff';
+import { claimFailure } from '../../../lib/failure';
 import { useAppDispatch } from '../../../store/hooks';
 import { sessionRefused, withSessionRefresh, type WithUser } from '../../../entities/user';
 import type { RunStatus, TavrixWorkflow } from '../tavrixLogic';
@@ -47,7 +48,9 @@ export function useWorkflowStatus(workflowId: string | undefined, { onPlanReady,
   const idRef = useRef(workflowId);
   idRef.current = workflowId;
 
-  const readStatus = useCallback(async (): Promise<StatusRead> => {
+  // `failedBefore`: the poll's tries before this one that failed in a row; the window's notice
+  // told the first of them, so the later ones are not told again.
+  const readStatus = useCallback(async (failedBefore = 0): Promise<StatusRead> => {
     const id = idRef.current;
     if (!id) return { record: null, outcome: 'stop' };
     try {
@@ -68,6 +71,7 @@ export function useWorkflowStatus(workflowId: string | undefined, { onPlanReady,
       previous.current = { planStatus: record.planStatus, gpuStatus: record.gpuStatus, runStatus: record.runStatus };
       return { record, outcome: 'answered' };
     } catch (failure) {
+      if (failedBefore > 0) claimFailure(failure);
       // Only a failure before the first answer is shown; a later one waits for the next round.
       if (live.current && !loadedOnce.current) setError('tavrix.detail.loadWorkflowFailed');
       return { record: null, outcome: sessionRefused(failure, store.getState()) ? 'stop' : 'failed' };
@@ -99,8 +103,8 @@ export function useWorkflowStatus(workflowId: string | undefined, { onPlanReady,
     }
     let active = true;
     if (awaitingRead.current) setLoading(true);
-    const running = startPoll(async () => {
-      const { record, outcome } = await readStatus();
+    const running = startPoll(async (failedBefore) => {
+      const { record, outcome } = await readStatus(failedBefore);
       if (!active) return 'stop';
       if (awaitingRead.current) {
         awaitingRead.current = false;
