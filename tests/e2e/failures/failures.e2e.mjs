@@ -374,9 +374,12 @@ const SCREENS = [
       assert(kept === QA_QUESTION, `the question is not kept while it waits: ${kept}`);
     },
     async failed(page) {
-      // A refused session is told by the session's end notice alone (the table's notice check).
-      const ended = await page.evaluate(() => !localStorage.getItem('tsr_user_data'));
-      if (!ended) await until(() => page.evaluate(() => window.__notices.some((n) => n.includes('Failed to create the chat session'))), 'no failure notice');
+      // A refused session is told by the session's end notice alone (the table's notice check
+      // counts the notices); either one tells of this failure.
+      await until(
+        () => page.evaluate((ended) => window.__notices.some((n) => n.includes('Failed to create the chat session') || n.includes(ended)), SESSION_ENDED),
+        'no failure notice',
+      );
       assert(new URL(page.url()).pathname === '/app/scholar-qa', `the question page was left: ${page.url()}`);
       const kept = await page.getByPlaceholder('Type your question...').inputValue();
       assert(kept === QA_QUESTION, `the question is not kept in its box: ${kept}`);
@@ -979,12 +982,25 @@ const WORKING = {
   '/api/v1/trace/track': 'track-accepted',
 };
 
+// Whether the sidebar starts folded (the page keeps the user's choice across pages).
+const sidebarFolded = (folded) => (page) =>
+  page.addInitScript((value) => localStorage.setItem('tsr_sidebar_collapsed', JSON.stringify({ value })), folded);
+
 // The screens that ask the service on their own (on mount, or on the user's one click), each with
 // the request that is turned away as unauthorized while the refresh is refused too. The session
 // ends; after that the screen may ask again once for the visitor (the sign-in changed), and then
 // nothing more may go out on its own: `MAX_ASKS` is the most the page may send to any one path.
 const REFUSED_SESSION_SCREENS = [
-  { screen: 'sidebar search history', start: '/app/search', fails: '/api/v1/search/sessions/list' },
+  { screen: 'sidebar search history', start: '/app/search', fails: '/api/v1/search/sessions/list', prepare: sidebarFolded(false) },
+  // Folded, the sidebar shows no history (and no sign-in entry): the search screen's own read of
+  // the history meets the refusal.
+  {
+    screen: 'search history, sidebar folded',
+    start: '/app/search',
+    fails: '/api/v1/search/sessions/list',
+    prepare: sidebarFolded(true),
+    noSignInEntry: true,
+  },
   { screen: 'sidebar Q&A sessions', start: '/app/scholar-qa', fails: '/api/v1/kb/chat/sessions/list' },
   { screen: 'sidebar agent history', start: '/app/agent', fails: '/api/v1/paperbypass/workflows' },
   { screen: 'projects', start: '/app/projects', fails: '/api/v1/kb/collections/roots' },
@@ -1269,6 +1285,7 @@ try {
       failing = { path: row.fails, fixture: 'failure-unauthorized', refresh: 'user-refresh-unauthorized', times: [] };
       const { page, problems } = await signedInPage();
       try {
+        await row.prepare?.(page);
         const before = log.length;
         await page.goto(`${origin}${row.start}`, { waitUntil: 'load' });
         await row.act?.(page);
@@ -1276,7 +1293,7 @@ try {
         // The session ends at the visitor's sign-in entry.
         if (!row.keepsSession) {
           await until(async () => !(await sessionStored(page)), 'a refused refresh kept the session').catch(reportSeen(page, 'signed-out'));
-          await page.getByRole('button', { name: 'Sign In' }).first().waitFor({ timeout: 30_000 }).catch(reportSeen(page, 'sign-in'));
+          if (!row.noSignInEntry) await page.getByRole('button', { name: 'Sign In' }).first().waitFor({ timeout: 30_000 }).catch(reportSeen(page, 'sign-in'));
         }
         const quiet = () => Date.now() - lastAsked >= QUIET_MS;
         await until(quiet, `the page is still asking: ${failing.times.length} requests to ${row.fails}`, 60_000, 200);
