@@ -1,4 +1,5 @@
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import i18n from '../i18n';
@@ -7,6 +8,7 @@ import { isEmptyAbstract } from './isEmptyAbstract';
 import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { AUTH_OVERLAY_ID, removeAuthOverlay } from '../entities/user';
 import { DO_NOT_CLOSE, showCommonModal, showRegisteredLoginModal } from './Modal';
+import { HoverTooltip } from './HoverTooltip';
 import { LoadFailed } from './LoadFailed';
 import { Popover } from './Popover';
 import { TruncatedLine } from './TruncatedLine';
@@ -198,5 +200,29 @@ describe('popover and truncated line', () => {
     fireEvent.mouseEnter(line);
     await waitFor(() => expect(document.querySelector('.ant-tooltip')).not.toBeNull(), slow);
     vi.restoreAllMocks();
+  });
+});
+
+describe('hover tooltip', () => {
+  // The control stays the same element from first to last, so a press right after the pointer
+  // came over it (a tap, a click) reaches its handler.
+  it('mounts the tooltip only at the first hover, shows and hides it with the pointer, and keeps the control', async () => {
+    const user = userEvent.setup();
+    const pressed = vi.fn();
+    render(
+      <HoverTooltip title="Details">
+        <button type="button" aria-label="Details of the paper" onClick={pressed} />
+      </HoverTooltip>,
+    );
+    const control = screen.getByRole('button', { name: 'Details of the paper' });
+    expect(document.querySelector('.ant-tooltip')).toBeNull();
+    await user.click(control);
+    expect(pressed).toHaveBeenCalledTimes(1);
+    expect(screen.getByRole('button', { name: 'Details of the paper' })).toBe(control);
+    await waitFor(() => expect(screen.getByRole('tooltip').textContent).toBe('Details'), slow);
+    await user.unhover(control);
+    await waitFor(() => expect(document.querySelector('.ant-tooltip-hidden')).not.toBeNull(), slow);
+    await user.hover(control);
+    await waitFor(() => expect(document.querySelector('.ant-tooltip:not(.ant-tooltip-hidden)')).not.toBeNull(), slow);
   });
 });

@@ -1,9 +1,10 @@
 // Uploads the PDF of an item imported into the local store, as an attachment of its service copy.
 import { CloudUploadOutlined } from '@ant-design/icons';
-import { App as AntApp, Button, Tooltip } from 'antd';
+import { App as AntApp, Button } from 'antd';
 import { useTranslation } from 'react-i18next';
 import { useParams } from 'react-router-dom';
 
+import { HoverTooltip } from '../../components/HoverTooltip';
 import { useAppDispatch } from '../../store/hooks';
 import { buildLocalImportUploadFile } from '../../entities/localLibrary';
 import type { CollectionItem } from '../../entities/localLibrary';
@@ -29,8 +30,8 @@ export function UploaderBtn({ row }: { row: CollectionItem }) {
     }
   };
   return (
-    <Tooltip title={t('collection.upload')}>
+    <HoverTooltip title={t('collection.upload')}>
       <Button type="text" size="small" aria-label={t('collection.upload')} icon={<CloudUploadOutlined />} onClick={() => void upload()} />
-    </Tooltip>
+    </HoverTooltip>
   );
 }

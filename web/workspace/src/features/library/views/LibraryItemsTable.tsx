@@ -5,13 +5,14 @@
 // component per cell. The sort and the page are the view's (controlled): the header shows the
 // order the rows are in, also when the view comes back from another screen.
 import { DeleteOutlined, FilePdfOutlined, InfoCircleOutlined } from '@ant-design/icons';
-import { Button, Table, Tag, Tooltip } from 'antd';
+import { Button, Table, Tag } from 'antd';
 import type { TableProps } from 'antd';
 import { memo, useMemo, type CSSProperties, type Key } from 'react';
 import { useTranslation } from 'react-i18next';
 
 import dayjs from '../../../dates';
 import type { CollectionItem } from '../../../entities/localLibrary';
+import { HoverTooltip } from '../../../components/HoverTooltip';
 import { LoadFailed } from '../../../components/LoadFailed';
 import { UploaderBtn } from '../../upload';
 import { authorsText } from './NarrowLibraryList';
@@ -109,17 +110,17 @@ export const LibraryItemsTable = memo(function LibraryItemsTable({
         render: (_value, row) => (
           <span style={ACTIONS_ROW}>
             {row.item_type === 'attachment' || (row.children?.length ?? 0) > 0 ? (
-              <Tooltip title={t('collection.read')}>
+              <HoverTooltip title={t('collection.read')}>
                 <Button type="text" size="small" aria-label={t('collection.read')} icon={<FilePdfOutlined />} onClick={() => onRead(row)} />
-              </Tooltip>
+              </HoverTooltip>
             ) : null}
             {row.parent_item_id ? null : <UploaderBtn row={row} />}
-            <Tooltip title={t('collection.details')}>
+            <HoverTooltip title={t('collection.details')}>
               <Button type="text" size="small" aria-label={t('collection.details')} icon={<InfoCircleOutlined />} onClick={() => onDetails(row)} />
-            </Tooltip>
-            <Tooltip title={t('collection.delete')}>
+            </HoverTooltip>
+            <HoverTooltip title={t('collection.delete')}>
               <Button type="text" size="small" danger aria-label={t('collection.delete')} icon={<DeleteOutlined />} onClick={() => onDelete(row)} />
-            </Tooltip>
+            </HoverTooltip>
           </span>
         ),
       },
