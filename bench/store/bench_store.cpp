@@ -1,7 +1,7 @@
 // Item upserts as the pages send them (the command's JSON body read into records, then written in
 // one transaction) beside a bare loop of prepared-statement inserts of the same rows through the
-// SQLite C API, on the same kind of account connection. Both start from an empty `items` table in
-// every iteration.
+// SQLite C API, on the same kind of account connection: each item's row and its row in the scope
+// that lists it. Both start from empty `items` and `item_scopes` tables in every iteration.
 //
 // The bare loop is also run with the repository's upsert statement: its DO UPDATE clause assigns
 // the foreign-key column library_id, which makes SQLite keep a statement journal for every row
@@ -77,8 +77,10 @@ class Store {
         if (!repositories::upsert_libraries(*conn_, kAccount, {root}).ok()) std::abort();
     }
     sqlite::Connection& conn() { return *conn_; }
+    // The scope rows name their items (a foreign key): they go first.
     void clear_items() {
-        auto r = conn_->execute_batch("DELETE FROM items; PRAGMA wal_checkpoint(TRUNCATE);");
+        auto r = conn_->execute_batch(
+            "DELETE FROM item_scopes; DELETE FROM items; PRAGMA wal_checkpoint(TRUNCATE);");
         if (!r.ok()) {
             std::fprintf(stderr, "%s\n", r.error().c_str());
             std::abort();
@@ -142,15 +144,36 @@ std::string upsert_sql() {
     return sql;
 }
 
-// The baseline: one prepared INSERT, bound and stepped per row, in one transaction.
-void bare_insert(sqlite3* db, const std::vector<records::LocalItemRecord>& items,
-                 const std::string& sql = kInsertSql) {
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+// The item's row in the scope that lists it (its library), as the store keeps one per item.
+constexpr const char* kScopeRowSql =
+    "INSERT INTO item_scopes (account_id, scope_id, item_id, written_seq, is_deleted, origin, title, "
+    "title_key, authors_json, year, created_at, updated_at) "
+    "VALUES (?1, ?2, ?3, 1, ?4, ?5, ?6, trim(?6), ?7, ?8, ?9, ?10)";
+
+sqlite3_stmt* prepare_or_abort(sqlite3* db, const char* sql) {
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
         std::abort();
     }
+    return stmt;
+}
+
+void step_or_abort(sqlite3* db, sqlite3_stmt* stmt) {
+    if (sqlite3_step(stmt) != SQLITE_DONE) {
+        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+        std::abort();
+    }
+    sqlite3_reset(stmt);
+}
+
+// The baseline: one prepared INSERT of the item and one of its scope row, bound and stepped per
+// row, in one transaction.
+void bare_insert(sqlite3* db, const std::vector<records::LocalItemRecord>& items,
+                 const std::string& sql = kInsertSql) {
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* stmt = prepare_or_abort(db, sql.c_str());
+    sqlite3_stmt* scope = prepare_or_abort(db, kScopeRowSql);
     for (const auto& r : items) {
         bind_text(stmt, 1, r.id);
         bind_text(stmt, 2, r.account_id);
@@ -173,13 +196,21 @@ void bare_insert(sqlite3* db, const std::vector<records::LocalItemRecord>& items
         bind_text(stmt, 19, r.server_updated_at);
         bind_text(stmt, 20, r.raw_zotero_json);
         bind_text(stmt, 21, r.raw_server_json);
-        if (sqlite3_step(stmt) != SQLITE_DONE) {
-            std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
-            std::abort();
-        }
-        sqlite3_reset(stmt);
+        step_or_abort(db, stmt);
+        bind_text(scope, 1, r.account_id);
+        bind_text(scope, 2, r.library_id);
+        bind_text(scope, 3, r.id);
+        sqlite3_bind_int64(scope, 4, r.is_deleted ? 1 : 0);
+        bind_text(scope, 5, r.origin);
+        bind_text(scope, 6, r.title);
+        bind_text(scope, 7, r.authors_json);
+        bind_text(scope, 8, r.year);
+        bind_text(scope, 9, r.created_at);
+        bind_text(scope, 10, r.updated_at);
+        step_or_abort(db, scope);
     }
     sqlite3_finalize(stmt);
+    sqlite3_finalize(scope);
     if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
 }
 
