@@ -451,8 +451,10 @@ try {
       assertEqual(await inWindow(lastRow), false, 'last row in the window before scrolling');
       // Nothing focused: End and Home scroll the page as they would any page.
       await page.keyboard.press('End');
+      // The scroll may still be on its way when the last row comes into the window: the pager,
+      // below it, follows by the scroll's end.
       await until(() => inWindow(lastRow), 'End did not bring the last row into the window');
-      if (width > 768) assert(await inWindow(page.locator('.ant-pagination')), 'the pager is in the window');
+      if (width > 768) await until(() => inWindow(page.locator('.ant-pagination')), 'End did not bring the pager into the window');
       await shot(page, `library-end-${width}-${lang}`);
       await page.keyboard.press('Home');
       await until(async () => (await scrollTop(page)) === 0, 'Home did not return to the top');
