@@ -11,6 +11,7 @@ export {
   editSession,
   fetchSessions,
   getSessionInfo,
+  reloadSessions,
   sessionActions,
   sessionReducer,
   sessionThunks,

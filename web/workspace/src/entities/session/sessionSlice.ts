@@ -103,6 +103,20 @@ export const fetchSessions = createAsyncThunk<
   }
 });
 
+/**
+ * Reads a session list again for a screen that does not show it itself (the list's own view loads
+ * through its load state). A 401 goes through the one session refresh, so a refused session ends
+ * and is told here too, also while no list is on screen; any other failure is left to the list's
+ * state (`searchStatus`).
+ */
+export async function reloadSessions(dispatch: AppDispatch, arg: FetchSessionsArg): Promise<void> {
+  await withSessionRefresh(dispatch, async () => {
+    const answer = await dispatch(fetchSessions(arg));
+    if (fetchSessions.rejected.match(answer)) throw answer.payload ?? answer.error.message;
+    return answer;
+  }).catch(() => undefined);
+}
+
 export const editSession = createAsyncThunk<
   { sessionId: string; title: string },
   LibraryFlag & { sessionId: string; title: string },

@@ -9,8 +9,8 @@ import { STORAGE_KEYS, StorageTTL } from '@tessarka/common/storage';
 import { useAppDispatch, useAppSelector } from '../../../store/hooks';
 import { getRestorableSearchCategory } from '../../../utils/enums';
 import { aiFeedsThunks } from '../../aiFeeds';
-import { fetchSessions, SEARCH_LIST_CATEGORIES } from '../../../entities/session';
-import { signInLogto, userSelectors, withSessionRefresh } from '../../../entities/user';
+import { reloadSessions, SEARCH_LIST_CATEGORIES } from '../../../entities/session';
+import { signInLogto, userSelectors } from '../../../entities/user';
 import { useSearchSession } from '../hooks/useSearchSession';
 import { useSearchUrlHandler } from '../hooks/useSearchUrlHandler';
 import { pageLoader, sessionPageAddress } from '../navigation';
@@ -24,16 +24,9 @@ export function NewScholarSearch() {
   const { createNewSearchSession } = useSearchSession();
   const [loading, setLoading] = useState(false);
 
-  // The search history of the sidebar, read again for this screen. A 401 goes through the one
-  // session refresh as the sidebar's own load does, also while the sidebar is folded and shows no
-  // history: a refused session ends (and is told) here too rather than staying on silently.
+  // The sidebar's search history, read again for this screen (also while the sidebar is folded).
   useEffect(() => {
-    if (!signedIn) return;
-    void withSessionRefresh(dispatch, async () => {
-      const answer = await dispatch(fetchSessions({ team_id: NO_TEAM_ID, category: SEARCH_LIST_CATEGORIES }));
-      if (fetchSessions.rejected.match(answer)) throw answer.payload ?? answer.error.message;
-      return answer;
-    }).catch(() => undefined);
+    if (signedIn) void reloadSessions(dispatch, { team_id: NO_TEAM_ID, category: SEARCH_LIST_CATEGORIES });
   }, [dispatch, signedIn]);
 
   // The feed preferences (sources, the user's settings, preset tags) load once a user is signed in.
